@@ -1,0 +1,285 @@
+#include "app/form1.h"
+
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "convert/presets.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/needed.h"
+#include "shell/sites.h"
+
+#include <QDir>
+
+#include <exception>
+
+namespace {
+
+// Runs one step of a handler; a step that fails is skipped.
+template <typename Step>
+void guarded(Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserNo2"}, {"UserYes3", "UserNo3"}};
+
+} // namespace
+
+Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_launcher(launcher)
+{
+    model.chooserEntries = presets::chooserOrder();
+    m_refresher.setInterval(100);
+    connect(&m_refresher, &QTimer::timeout, this, &Form1::refresherTick);
+    connect(&model, &MainModel::downloadTriggerChanged, this, &Form1::onDownloadTrigger);
+}
+
+Form1::~Form1() = default;
+
+bool Form1::startUp()
+{
+    // 1. The encoder job, its events handled by the conversion queue.
+    guarded([this] {
+        m_job = std::make_unique<AVC>();
+        m_queue = std::make_unique<ConversionQueue>(model, m_dialogs, *m_job, m_launcher);
+    });
+    // 2. SetStatus("Ready").
+    guarded([this] { model.setText(PanelField::StatusText, QStringLiteral("Ready")); });
+    // 3. The conversion progress step.
+    guarded([this] {
+        if (m_queue)
+            m_queue->convertStep = 0;
+    });
+    // 4. "MP3 Sound (MP3)", handled as the user's pick.
+    guarded([this] { pickOutputFormat(QStringLiteral("MP3 Sound (MP3)")); });
+    // 5. The output folders from the settings.
+    guarded([this] {
+        model.setConvertOutputFolder(m_settings.read(QStringLiteral("UserBrowse2")).value_or(QString()));
+        model.setDownloadOutputFolder(m_settings.read(QStringLiteral("UserBrowse1")).value_or(QString()));
+    });
+    // 6. The default folder for either one that is empty.
+    guarded([this] {
+        if (model.convertOutputFolder().isEmpty())
+            if (auto folder = Needed::DefaultOutputFolder())
+                model.setConvertOutputFolder(*folder);
+    });
+    guarded([this] {
+        if (model.downloadOutputFolder().isEmpty())
+            if (auto folder = Needed::DefaultOutputFolder())
+                model.setDownloadOutputFolder(*folder);
+    });
+    // 7. The progress bar runs from 0 to 40.
+    guarded([this] { model.setConvertProgressMax(40); });
+    // 8. Conversion mode.
+    guarded([this] { selectMode(Mode::Conversion); });
+    // 9. The command-state refresher.
+    guarded([this] { m_refresher.start(); });
+    // 10. The option defaults.
+    guarded([this] {
+        model.setOption(0, true, false);
+        model.setOption(1, false, true);
+        model.setOption(2, false, true);
+    });
+    // 11. The skin.
+    guarded([this] {
+        if (hooks.applySkin)
+            hooks.applySkin();
+    });
+    // 12. The silent update check, which may hand over to the updater.
+    bool handedOver = false;
+    guarded([this, &handedOver] {
+        if (hooks.silentUpdateCheck)
+            handedOver = hooks.silentUpdateCheck();
+    });
+    if (handedOver) {
+        m_refresher.stop();
+        Q_EMIT quitRequested();
+        return false;
+    }
+    // 13. The stored options.
+    guarded([this] { readOptionSettings(); });
+    return true;
+}
+
+void Form1::readOptionSettings()
+{
+    for (int pair = 0; pair < 3; ++pair) {
+        for (int entry = 0; entry < 2; ++entry) {
+            guarded([&] {
+                const auto text = m_settings.read(QString::fromLatin1(OptionKeys[pair][entry]));
+                if (!text)
+                    return;
+                const auto value = Settings::parseTruth(*text);
+                if (!value)
+                    return;
+                if (entry == 0)
+                    model.setOption(pair, *value, model.optionNo(pair));
+                else
+                    model.setOption(pair, model.optionYes(pair), *value);
+            });
+        }
+    }
+}
+
+bool Form1::requestExit()
+{
+    if (m_dialogs.message(QStringLiteral("Are you sure you want to exit the program?"), QStringLiteral("Exit?"),
+                          DialogButtons::YesNo, DialogIcon::Question)
+        != DialogAnswer::Yes)
+        return false;
+    m_settings.write(QStringLiteral("UserBrowse2"), model.convertOutputFolder());
+    m_settings.write(QStringLiteral("UserBrowse1"), model.downloadOutputFolder());
+    for (int pair = 0; pair < 3; ++pair) {
+        m_settings.write(QString::fromLatin1(OptionKeys[pair][0]), Settings::truthText(model.optionYes(pair)));
+        m_settings.write(QString::fromLatin1(OptionKeys[pair][1]), Settings::truthText(model.optionNo(pair)));
+    }
+    m_settings.sync();
+    m_refresher.stop();
+    if (m_queue)
+        m_queue->timer().stop();
+    Q_EMIT quitRequested();
+    return true;
+}
+
+void Form1::selectMode(Mode mode)
+{
+    model.switchMode(mode);
+}
+
+void Form1::addCommand()
+{
+    guarded([this] { listops::AddCommand(model, m_dialogs); });
+}
+
+void Form1::deleteCommand()
+{
+    guarded([this] { listops::DeleteOne(model, m_dialogs); });
+}
+
+void Form1::deleteAllCommand()
+{
+    guarded([this] { listops::DeleteAll(model, m_dialogs); });
+}
+
+void Form1::selectConversionRow(int index)
+{
+    listops::SelectConversionRow(model, index);
+}
+
+void Form1::browse()
+{
+    guarded([this] {
+        QString folder = m_dialogs.browseFolder(QStringLiteral("Select the folder you want to save output files to:"));
+        if (folder.isEmpty())
+            return;
+        folder = QDir::toNativeSeparators(folder);
+        if (!folder.endsWith(QDir::separator()))
+            folder += QDir::separator();
+        if (model.mode() == Mode::Conversion)
+            model.setConvertOutputFolder(folder);
+        else
+            model.setDownloadOutputFolder(folder);
+    });
+}
+
+void Form1::playClip()
+{
+    guarded([this] {
+        const JobList &list = model.currentList();
+        const int row = list.selected();
+        if (row < 0)
+            return;
+        Needed::ShellOpen(list.cell(row, model.mode() == Mode::Conversion ? 1 : 0), m_launcher);
+    });
+}
+
+void Form1::howToUse()
+{
+    Needed::OpenAddress(sites::productPage(QStringLiteral("Tutorials.htm")), m_launcher);
+}
+
+void Form1::feedback()
+{
+    Needed::OpenAddress(sites::productPage(QStringLiteral("Feedback.htm")), m_launcher);
+}
+
+void Form1::chooseOption(int pair, bool yes)
+{
+    model.setOption(pair, yes, !yes);
+}
+
+void Form1::restoreOptions()
+{
+    model.setOption(0, true, false);
+    model.setOption(1, false, true);
+    model.setOption(2, false, true);
+    m_dialogs.inform(QStringLiteral("Options have been is restored"), MainModel::Title);
+}
+
+void Form1::pressStartStop()
+{
+    if (m_queue)
+        m_queue->pressStartStop();
+}
+
+void Form1::pressDownloadStop()
+{
+    if (hooks.pressDownloadStop)
+        hooks.pressDownloadStop();
+}
+
+void Form1::addToConvert()
+{
+    if (m_queue)
+        m_queue->AddToConvert();
+}
+
+void Form1::pickOutputFormat(const QString &name)
+{
+    if (m_queue)
+        m_queue->pickOutputFormat(name);
+    else {
+        model.setChooserText(name);
+        model.pendingOutputFormat = name;
+    }
+}
+
+void Form1::typeOutputFolder(const QString &text)
+{
+    if (model.mode() == Mode::Conversion)
+        model.setConvertOutputFolder(text);
+    else
+        model.setDownloadOutputFolder(text);
+}
+
+bool Form1::busy() const
+{
+    const bool converting = m_queue && m_queue->isRunning();
+    const bool downloading = hooks.downloadRunning && hooks.downloadRunning();
+    return converting || downloading;
+}
+
+void Form1::refresherTick()
+{
+    CommandStates states = model.commands();
+    const bool idle = !busy();
+    states.add = idle;
+    states.remove = idle;
+    states.removeAll = idle;
+    states.menuStart = idle;
+    if (model.mode() == Mode::Download)
+        states.addToConvert = idle;
+    model.setCommands(states);
+}
+
+void Form1::onDownloadTrigger(const QString &text)
+{
+    if (text != QLatin1String("1"))
+        return;
+    model.setDownloadTrigger(QString());
+    pressDownloadStop();
+}

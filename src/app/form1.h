@@ -1,0 +1,86 @@
+#pragma once
+// The main window's logic: start-up and exit, the mode switch, the option
+// pairs, the shell commands, the command-state refresher and the download
+// trigger. The widgets of the window show its model and call these.
+
+#include "shell/mainmodel.h"
+#include "shell/settings.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class AVC;
+class ConversionQueue;
+class Dialogs;
+class Launcher;
+
+class Form1 : public QObject
+{
+    Q_OBJECT
+public:
+    Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent = nullptr);
+    ~Form1() override;
+
+    MainModel model;
+
+    // Seams that later parts of the program fill. Each returns true when its
+    // step succeeded; an empty one counts as a step that failed and is skipped.
+    struct Hooks
+    {
+        std::function<bool()> applySkin;          // start-up step 11
+        std::function<bool()> silentUpdateCheck;  // step 12; true: the program ends here
+        std::function<void()> pressDownloadStop;  // the Download/Stop button
+        std::function<bool()> downloadRunning;    // the download queue's timer
+    } hooks;
+
+    // Runs the start-up steps in order; false when the program must end.
+    bool startUp();
+    // The exit question; true when the user confirmed and the settings are stored.
+    bool requestExit();
+
+    // Commands of the window.
+    void selectMode(Mode mode);
+    void addCommand();
+    void deleteCommand();
+    void deleteAllCommand();
+    void selectConversionRow(int index);
+    void browse();
+    void playClip();
+    void howToUse();
+    void feedback();
+    void chooseOption(int pair, bool yes);
+    void restoreOptions();
+    void pressStartStop();
+    void pressDownloadStop();
+    void addToConvert();
+    void pickOutputFormat(const QString &name);
+    void typeOutputFolder(const QString &text);
+
+    // The command-state refresher's tick (every 100 ms from start-up on).
+    void refresherTick();
+    bool busy() const;
+    QTimer &refresher() { return m_refresher; }
+
+    AVC *job() const { return m_job.get(); }
+    ConversionQueue *conversionQueue() const { return m_queue.get(); }
+    // The idle indicator read by other windows: the add button's enabled state.
+    bool isIdle() const { return model.commands().add; }
+
+Q_SIGNALS:
+    // The program must end at once (confirmed exit or hand-over).
+    void quitRequested();
+
+private:
+    void readOptionSettings();
+    void onDownloadTrigger(const QString &text);
+
+    Dialogs &m_dialogs;
+    Launcher &m_launcher;
+    Settings m_settings;
+    std::unique_ptr<AVC> m_job;
+    std::unique_ptr<ConversionQueue> m_queue;
+    QTimer m_refresher;
+};

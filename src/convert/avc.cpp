@@ -1,0 +1,194 @@
+#include "convert/avc.h"
+
+#include "convert/commandline.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+AVC::AVC(QObject *parent) : QObject(parent)
+{
+    m_pollTimer.setInterval(300);
+    connect(&m_pollTimer, &QTimer::timeout, this, &AVC::pollTick);
+}
+
+AVC::~AVC()
+{
+    // A running encoder is left to run to its end: the process object lets
+    // go of it instead of ending it.
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->setParent(nullptr);
+        (void)m_process.release();
+    }
+}
+
+QString AVC::programFolder() const
+{
+    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+}
+
+QString AVC::encoderPath() const
+{
+    return QDir::toNativeSeparators(programFolder()) + QDir::separator() + EncoderName;
+}
+
+QString AVC::optionString(bool overWrite) const
+{
+    QString s;
+    auto add = [&s](const QString &option, const QString &value) {
+        if (!value.isEmpty())
+            s += option + value + QLatin1Char(' ');
+    };
+    if (overWrite)
+        s += QStringLiteral("-y ");
+    add(QStringLiteral("-b "), m_videoBitrate);
+    add(QStringLiteral("-r "), m_videoFrameRate);
+    add(QStringLiteral("-s "), m_videoSize);
+    add(QStringLiteral("-vcodec "), m_videoCodec);
+    add(QStringLiteral("-vtag "), m_videoFourCCTag);
+    add(QStringLiteral("-aspect "), m_videoAspectRatio);
+    add(QStringLiteral("-bt "), m_videoBitrateTolerance);
+    add(QStringLiteral("-f "), m_forceFormat);
+    add(QStringLiteral("-target "), m_targetFormat);
+    add(QStringLiteral("-bufsize "), m_rateControlBuffer);
+    add(QStringLiteral("-g "), m_groupOfPictureSize);
+    add(QStringLiteral("-qscale "), m_videoQuantiserScale);
+    add(QStringLiteral("-maxrate "), m_maxVideoBitrate);
+    if (m_deInterlace)
+        s += QStringLiteral("-deinterlace ");
+    if (m_sameQuality)
+        s += QStringLiteral("-sameq ");
+    add(QStringLiteral("-acodec "), m_audioCodec);
+    add(QStringLiteral("-atag "), m_audioFourCCTag);
+    add(QStringLiteral("-ab "), m_audioBitrate);
+    add(QStringLiteral("-ar "), m_audioSamples);
+    add(QStringLiteral("-ac "), m_audioChannels);
+    return s;
+}
+
+QString AVC::commandLine(bool overWrite) const
+{
+    // The encoder path in its short form, which has no blanks. Where the
+    // system has no short names the path comes back as it is and is quoted.
+    QString encoder = platform::shortPathName(encoderPath(), 255);
+    if (!platform::hasShortPathNames() || encoder.contains(QLatin1Char(' ')))
+        encoder = commandline::quoteArgument(encoder);
+    return encoder + QStringLiteral(" -i ") + commandline::quoteArgument(m_sourceFile) + QLatin1Char(' ')
+        + optionString(overWrite) + commandline::quoteArgument(m_destFile);
+}
+
+void AVC::ConvertMedia(bool OverWrite)
+{
+    if (m_sourceFile.isEmpty()) {
+        m_outcome = Outcome::Refused;
+        Q_EMIT ErrorEvent(QStringLiteral("No source filename defined"));
+        return;
+    }
+    if (m_destFile.isEmpty()) {
+        m_outcome = Outcome::Refused;
+        Q_EMIT ErrorEvent(QStringLiteral("No destination filename defined"));
+        return;
+    }
+    const QString line = commandLine(OverWrite);
+    const QFileInfo encoder(encoderPath());
+    if (!encoder.exists() || encoder.isDir()) {
+        m_outcome = Outcome::Refused;
+        Q_EMIT ErrorEvent(QStringLiteral("Unable to locate ") + EncoderName);
+        return;
+    }
+    RunEncoder(line);
+}
+
+void AVC::RunEncoder(const QString &commandLine)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setWorkingDirectory(QDir::currentPath());
+#ifdef Q_OS_WIN
+    // The text is handed to the system as it is, and the encoder gets no window.
+    process->setProgram(commandline::splitCommandLine(commandLine).value(0));
+    process->setNativeArguments(commandLine.mid(commandLine.indexOf(QLatin1Char(' ')) + 1));
+    process->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
+        args->flags |= CREATE_NO_WINDOW;
+    });
+#else
+    QStringList words = commandline::splitCommandLine(commandLine);
+    if (words.isEmpty()) {
+        m_outcome = Outcome::StartFailed;
+        return;
+    }
+    process->setProgram(words.takeFirst());
+    process->setArguments(words);
+#endif
+    process->start(QIODevice::ReadOnly);
+    if (!process->waitForStarted(10000)) {
+        m_outcome = Outcome::StartFailed;
+        return;
+    }
+    m_process = std::move(process);
+    m_outcome = Outcome::Running;
+    m_exitCode = 0;
+    m_pollTimer.start(300);
+}
+
+void AVC::pollTick()
+{
+    if (!m_process) {
+        m_pollTimer.stop();
+        return;
+    }
+    // Take at most 256 bytes of what is pending without waiting; the bytes
+    // are a sign of life only. The read "fails" once the encoder has ended
+    // and everything it wrote has been taken.
+    const QByteArray taken = m_process->read(256);
+    const bool ended = taken.isEmpty() && m_process->bytesAvailable() == 0
+        && m_process->state() == QProcess::NotRunning;
+    Q_EMIT Converting();
+    if (!ended)
+        return;
+    const bool crashed = m_process->exitStatus() == QProcess::CrashExit;
+    m_exitCode = m_process->exitCode();
+    m_outcome = crashed ? Outcome::Crashed : Outcome::Finished;
+    m_process->close();
+    m_process.reset();
+    m_pollTimer.stop();
+    clearJob();
+    Q_EMIT Complete();
+}
+
+void AVC::CancelConvert()
+{
+    platform::killProcessesNamed(EncoderName);
+}
+
+void AVC::clearJob()
+{
+    m_rateControlBuffer.clear();
+    m_videoBitrateTolerance.clear();
+    m_targetFormat.clear();
+    m_groupOfPictureSize.clear();
+    m_videoQuantiserScale.clear();
+    m_maxVideoBitrate.clear();
+    m_sourceFile.clear();
+    m_destFile.clear();
+    m_deInterlace = false;
+    m_sameQuality = false;
+    m_videoSize.clear();
+    m_videoBitrate.clear();
+    m_videoFrameRate.clear();
+    m_videoCodec.clear();
+    m_videoFourCCTag.clear();
+    m_videoAspectRatio.clear();
+    m_forceFormat.clear();
+    m_audioBitrate.clear();
+    m_audioCodec.clear();
+    m_audioFourCCTag.clear();
+    m_audioSamples.clear();
+    m_audioChannels.clear();
+}

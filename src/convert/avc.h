@@ -1,0 +1,97 @@
+#pragma once
+// The encoder job: one conversion of one media file by the external encoder
+// "avformat.dll" of the program folder. Callers write the job's properties,
+// start it with ConvertMedia and learn of it only through its events.
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class AVC : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString EncoderName = QStringLiteral("avformat.dll");
+
+    explicit AVC(QObject *parent = nullptr);
+    ~AVC() override;
+
+    // Write-only properties, in the encoder's own notation. A value is kept
+    // exactly as given; the empty text means "not set".
+    void setRateControlBuffer(const QString &strValue) { m_rateControlBuffer = strValue; }
+    void setVideoBitrateTolerance(const QString &strValue) { m_videoBitrateTolerance = strValue; }
+    void setTargetFormat(const QString &strValue) { m_targetFormat = strValue; }
+    void setGroupOfPictureSize(const QString &strValue) { m_groupOfPictureSize = strValue; }
+    void setVideoQuantiserScale(const QString &strValue) { m_videoQuantiserScale = strValue; }
+    void setMaxVideoBitrate(const QString &strValue) { m_maxVideoBitrate = strValue; }
+    void setSourceFile(const QString &strValue) { m_sourceFile = strValue; }
+    void setDestFile(const QString &strValue) { m_destFile = strValue; }
+    void setDeInterlace(bool value) { m_deInterlace = value; }
+    void setSameQuality(bool value) { m_sameQuality = value; }
+    void setVideoSize(const QString &strValue) { m_videoSize = strValue; }
+    void setVideoBitrate(const QString &strValue) { m_videoBitrate = strValue; }
+    void setVideoFrameRate(const QString &strValue) { m_videoFrameRate = strValue; }
+    void setVideoCodec(const QString &strValue) { m_videoCodec = strValue; }
+    void setVideoFourCCTag(const QString &strValue) { m_videoFourCCTag = strValue; }
+    void setVideoAspectRatio(const QString &strValue) { m_videoAspectRatio = strValue; }
+    void setForceFormat(const QString &strValue) { m_forceFormat = strValue; }
+    void setAudioBitrate(const QString &strValue) { m_audioBitrate = strValue; }
+    void setAudioCodec(const QString &strValue) { m_audioCodec = strValue; }
+    void setAudioFourCCTag(const QString &strValue) { m_audioFourCCTag = strValue; }
+    void setAudioSamples(const QString &strValue) { m_audioSamples = strValue; }
+    void setAudioChannels(const QString &strValue) { m_audioChannels = strValue; }
+
+    // Checks the job, builds its command line and starts the encoder. A job
+    // that cannot start raises ErrorEvent before this returns.
+    void ConvertMedia(bool OverWrite);
+    // Ends every process named "avformat.dll" (any letter case, ending match).
+    void CancelConvert();
+
+    // The option string and the whole command line the job would run now.
+    QString optionString(bool overWrite) const;
+    QString commandLine(bool overWrite) const;
+    // The encoder file: program folder, separator, "avformat.dll".
+    QString encoderPath() const;
+
+    // The folder in which the encoder is looked for; the program's own
+    // folder unless set (tests use their own folders).
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    QString programFolder() const;
+
+    // How the last started or refused job went, for callers that must tell
+    // a failure from a success once Complete has been raised.
+    enum class Outcome { None, Refused, StartFailed, Running, Finished, Crashed };
+    Outcome outcome() const { return m_outcome; }
+    int exitCode() const { return m_exitCode; }
+    bool isRunning() const { return m_pollTimer.isActive(); }
+
+    // The poll tick, public so that tests can drive it step by step.
+    void pollTick();
+    QTimer &pollTimer() { return m_pollTimer; }
+
+Q_SIGNALS:
+    void Converting();
+    void Complete();
+    void ErrorEvent(const QString &ErrorMessage);
+
+private:
+    void RunEncoder(const QString &commandLine);
+    void clearJob();
+
+    QString m_rateControlBuffer, m_videoBitrateTolerance, m_targetFormat, m_groupOfPictureSize;
+    QString m_videoQuantiserScale, m_maxVideoBitrate, m_sourceFile, m_destFile;
+    bool m_deInterlace = false;
+    bool m_sameQuality = false;
+    QString m_videoSize, m_videoBitrate, m_videoFrameRate, m_videoCodec, m_videoFourCCTag;
+    QString m_videoAspectRatio, m_forceFormat, m_audioBitrate, m_audioCodec, m_audioFourCCTag;
+    QString m_audioSamples, m_audioChannels;
+
+    QString m_programFolder;
+    std::unique_ptr<QProcess> m_process;
+    QTimer m_pollTimer;
+    Outcome m_outcome = Outcome::None;
+    int m_exitCode = 0;
+};

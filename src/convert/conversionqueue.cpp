@@ -1,0 +1,267 @@
+#include "convert/conversionqueue.h"
+
+#include "convert/avc.h"
+#include "convert/presets.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "shell/needed.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString DoneConverting = QStringLiteral("Done converting");
+const QString Dots = QStringLiteral("...");
+} // namespace
+
+ConversionQueue::ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, Launcher &launcher, QObject *parent)
+    : QObject(parent), waitSeconds(Needed::WaitSeconds), m_model(model), m_dialogs(dialogs), m_job(job),
+      m_launcher(launcher)
+{
+    m_timer.setInterval(400);
+    connect(&m_timer, &QTimer::timeout, this, &ConversionQueue::tick);
+    connect(&m_job, &AVC::Converting, this, &ConversionQueue::onConverting);
+    connect(&m_job, &AVC::Complete, this, &ConversionQueue::onComplete);
+    connect(&m_job, &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
+}
+
+void ConversionQueue::resetCursor()
+{
+    m_model.resetCursor(m_model.conversionCursor, 0);
+    m_model.setText(PanelField::ConvertPositionText, QStringLiteral("0"));
+    m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
+    const int rows = m_model.conversionList.rowCount();
+    m_model.resetCursor(m_model.conversionCursor, rows);
+    if (rows == 1)
+        m_model.selectConversionCursor(0);
+}
+
+void ConversionQueue::pressStartStop()
+{
+    if (m_model.conversionList.rowCount() == 0) {
+        m_dialogs.inform(NoSourceMessage, MainModel::Title);
+        return;
+    }
+    CommandStates states = m_model.commands();
+    if (states.startCaption == QLatin1String("Start")) {
+        resetCursor();
+        m_errors.clear();
+        m_timer.start();
+        states.startCaption = QStringLiteral("Stop");
+        m_model.setCommands(states);
+        return;
+    }
+    if (!m_dialogs.ask(QStringLiteral("Do you want to stop the conversion?"), QStringLiteral("Stop ?")))
+        return;
+    resetCursor();
+    states.startCaption = QStringLiteral("Start");
+    m_model.setCommands(states);
+    m_timer.stop();
+    showErrors();
+}
+
+ConversionQueue::LastState ConversionQueue::lastState() const
+{
+    const int rows = m_model.conversionList.rowCount();
+    if (rows == 0)
+        return LastState::None;
+    // A failed row counts like a done one: no work remains there.
+    return m_model.conversionList.mark(rows - 1) == RowMark::Waiting ? LastState::Waiting : LastState::Done;
+}
+
+bool ConversionQueue::statusIsIdle() const
+{
+    const QString status = m_model.text(PanelField::StatusText);
+    return status == DoneConverting || status == Dots || status == QLatin1String("Ready");
+}
+
+void ConversionQueue::tick()
+{
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    const LastState last = lastState();
+    if (statusIsIdle() && last == LastState::Waiting) {
+        QueueCursor &cursor = m_model.conversionCursor;
+        if (cursor.selected + 1 < cursor.entries.size())
+            m_model.selectConversionCursor(cursor.selected + 1);
+        Convert();
+    }
+    if (m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
+        && last == LastState::Done && m_timer.isActive())
+        endRun();
+    m_inTick = false;
+}
+
+void ConversionQueue::endRun()
+{
+    CommandStates states = m_model.commands();
+    m_timer.stop();
+    states.startCaption = QStringLiteral("Start");
+    m_model.setCommands(states);
+
+    const JobList &list = m_model.conversionList;
+    int failed = 0;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) != RowMark::Done)
+            ++failed;
+    showErrors();
+    if (m_model.optionYes(1)) {
+        const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
+        if (failed == 0)
+            m_dialogs.inform(QStringLiteral("Successfully Extract Audio and Saved to ") + folder, MainModel::Title);
+        else
+            m_dialogs.inform(QString::number(failed) + QStringLiteral(" of ") + QString::number(list.rowCount())
+                                 + QStringLiteral(" files could not be converted. The others were saved to ") + folder,
+                             MainModel::Title);
+    }
+    m_job.CancelConvert();
+    m_model.conversionList.clear();
+    m_model.setText(PanelField::ConvertPositionText, QStringLiteral("0"));
+    m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
+    if (m_model.optionYes(2))
+        Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
+}
+
+void ConversionQueue::showErrors()
+{
+    for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
+        m_dialogs.message(it.key() + QStringLiteral("\n(") + it.value().join(QStringLiteral(", ")) + QStringLiteral(")"),
+                          MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    m_errors.clear();
+}
+
+void ConversionQueue::Convert()
+{
+    if (!ConvertFLV(m_model.chooserText(), m_model.currentLink) && m_model.conversionCursor.selected >= 0) {
+        // The job did not start: its row is marked failed so that the run
+        // moves on instead of retrying it on every tick.
+        failLoadedRow({});
+    }
+}
+
+void ConversionQueue::failLoadedRow(const QString &reason)
+{
+    const QueueCursor &cursor = m_model.conversionCursor;
+    if (cursor.selected < 0)
+        return;
+    const int row = cursor.entries.value(cursor.selected).toInt() - 1;
+    m_model.conversionList.setMark(row, RowMark::Failed);
+    if (!reason.isEmpty()) {
+        QStringList &titles = m_errors[reason];
+        const QString title = m_model.conversionList.cell(row, 0);
+        if (!titles.contains(title))
+            titles << title;
+    }
+}
+
+bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPath)
+{
+    const Preset *preset = presets::find(FormatType);
+    if (!preset) {
+        m_dialogs.message(QStringLiteral("Error: ") + FormatType + QStringLiteral(" is not defined."),
+                          QStringLiteral("Not Supported"), DialogButtons::Ok, DialogIcon::Exclamation);
+        return false;
+    }
+    preset->applyTo(m_job);
+    m_job.setSourceFile(SrcPath);
+    QString destination = m_model.convertOutputFolder() + m_model.currentTitle;
+    destination.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
+    m_job.setDestFile(destination);
+
+    // An encoder told to write over its own input would destroy it.
+    const QFileInfo source(SrcPath);
+    const QFileInfo target(destination);
+    if (!SrcPath.isEmpty() && !destination.isEmpty()
+        && (source.absoluteFilePath() == target.absoluteFilePath()
+            || (source.exists() && target.exists() && source.canonicalFilePath() == target.canonicalFilePath()))) {
+        failLoadedRow(QStringLiteral("The converted file would replace its own source, so it was not converted. "
+                                     "Choose another output folder or output format."));
+        return true; // refused here; the row is already marked
+    }
+    m_destination = destination;
+    m_job.ConvertMedia(true);
+    return m_job.outcome() == AVC::Outcome::Running;
+}
+
+void ConversionQueue::pickOutputFormat(const QString &name)
+{
+    m_model.setChooserText(name);
+    m_model.pendingOutputFormat = name;
+    JobList &list = m_model.conversionList;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        list.setSelected(i);
+        list.setCell(i, 3, name);
+    }
+}
+
+void ConversionQueue::onConverting()
+{
+    static const struct
+    {
+        const char *status;
+        int bar;
+    } steps[4] = {{"Please wait", 40}, {"Please wait", 10}, {"Converting", 20}, {"Converting", 30}};
+    const int step = (convertStep >= 0 && convertStep < 4) ? convertStep : 0;
+    m_model.setText(PanelField::StatusText, QString::fromLatin1(steps[step].status));
+    m_model.setConvertProgressBar(steps[step].bar);
+    convertStep = (step + 1) % 4;
+    m_model.setText(PanelField::ConvertFromText, m_model.currentSourceFormat);
+    m_model.setText(PanelField::ConvertToText, m_model.chooserText());
+}
+
+void ConversionQueue::onComplete()
+{
+    m_model.setText(PanelField::StatusText, DoneConverting);
+    convertStep = 0;
+    m_model.setConvertProgressBar(m_model.convertProgressMax());
+    m_model.setText(PanelField::ConvertFromText, Dots);
+    m_model.setText(PanelField::ConvertToText, Dots);
+    m_model.setText(PanelField::ConvertTitleText, Dots);
+
+    const bool succeeded = m_job.outcome() == AVC::Outcome::Finished && m_job.exitCode() == 0
+        && QFileInfo(m_destination).isFile();
+    JobList &list = m_model.conversionList;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        list.setSelected(i);
+        if (list.cell(i, 0) == m_model.currentTitle)
+            list.setMark(i, succeeded ? RowMark::Done : RowMark::Failed);
+    }
+}
+
+void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
+{
+    // The run moves on (the row is marked failed by Convert); the text is
+    // shown once at the end of the run, with the rows it hit.
+    if (m_timer.isActive() || m_inTick) {
+        const QueueCursor &cursor = m_model.conversionCursor;
+        const int row = cursor.selected >= 0 ? cursor.entries.value(cursor.selected).toInt() - 1 : -1;
+        QStringList &titles = m_errors[ErrorMessage];
+        const QString title = row >= 0 ? m_model.conversionList.cell(row, 0) : m_model.currentTitle;
+        if (!titles.contains(title))
+            titles << title;
+    } else {
+        m_dialogs.message(ErrorMessage, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    }
+}
+
+void ConversionQueue::AddToConvert()
+{
+    JobList &downloads = m_model.downloadList;
+    if (downloads.rowCount() == 0) {
+        m_dialogs.inform(NoSourceMessage, MainModel::Title);
+        return;
+    }
+    for (int i = 0; i < downloads.rowCount(); ++i) {
+        m_model.pendingTitle = downloads.cell(i, 1) + QStringLiteral(".flv");
+        m_model.pendingLink = downloads.cell(i, 2);
+        m_model.pendingSourceFormat = QStringLiteral("flv");
+        listops::Add(m_model);
+    }
+    downloads.clear();
+    m_model.switchMode(Mode::Conversion);
+    if (m_model.optionYes(0)) {
+        waitSeconds(1);
+        pressStartStop();
+    }
+}

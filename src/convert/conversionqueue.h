@@ -1,0 +1,71 @@
+#pragma once
+// The conversion queue: converts the conversion list row after row with the
+// chosen output format, driven by a 400 ms tick, and handles the encoder
+// job's events. Its state is what the main window shows: the rows' marks,
+// the conversion cursor, the position, count and status texts.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class AVC;
+class Dialogs;
+class Launcher;
+class MainModel;
+
+class ConversionQueue : public QObject
+{
+    Q_OBJECT
+public:
+    ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, Launcher &launcher, QObject *parent = nullptr);
+
+    // Start/Stop: the button "Start"/"Stop", the Actions menu entry "Start".
+    void pressStartStop();
+    // One queue tick (every 400 ms while a run is going).
+    void tick();
+    // Converts the row loaded into the current-row fields.
+    void Convert();
+    // Writes the preset into the job, forms the destination and starts it.
+    // Returns true when the job started.
+    bool ConvertFLV(const QString &FormatType, const QString &SrcPath);
+    // A pick in the output-format chooser (also the one made at start-up).
+    void pickOutputFormat(const QString &name);
+    // Moves the download list into the conversion list and, with the
+    // automatic conversion on, starts the run.
+    void AddToConvert();
+
+    void onConverting();
+    void onComplete();
+    void onErrorEvent(const QString &ErrorMessage);
+
+    bool isRunning() const { return m_timer.isActive(); }
+    QTimer &timer() { return m_timer; }
+    int convertStep = 0;
+
+    // How Add to Convert waits before it starts the run; tests replace it.
+    std::function<void(int)> waitSeconds;
+
+    static inline const QString NoSourceMessage = QStringLiteral("No source file is ready! Please add a source file.");
+
+private:
+    enum class LastState { None, Waiting, Done };
+    LastState lastState() const;
+    bool statusIsIdle() const;
+    void endRun();
+    void resetCursor();
+    void failLoadedRow(const QString &reason);
+    void showErrors();
+
+    MainModel &m_model;
+    Dialogs &m_dialogs;
+    AVC &m_job;
+    Launcher &m_launcher;
+    QTimer m_timer;
+    bool m_inTick = false;
+    QString m_destination;      // destination of the job that runs
+    QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
+};

@@ -1,0 +1,136 @@
+#include "convert/presets.h"
+
+#include "convert/avc.h"
+
+#include <algorithm>
+
+void Preset::applyTo(AVC &job) const
+{
+    auto set = [&job](const QString &value, void (AVC::*setter)(const QString &)) {
+        if (!value.isEmpty())
+            (job.*setter)(value);
+    };
+    set(forceFormat, &AVC::setForceFormat);
+    set(videoSize, &AVC::setVideoSize);
+    set(videoFrameRate, &AVC::setVideoFrameRate);
+    set(videoBitrate, &AVC::setVideoBitrate);
+    set(videoCodec, &AVC::setVideoCodec);
+    set(videoBitrateTolerance, &AVC::setVideoBitrateTolerance);
+    set(groupOfPictureSize, &AVC::setGroupOfPictureSize);
+    set(videoQuantiserScale, &AVC::setVideoQuantiserScale);
+    set(maxVideoBitrate, &AVC::setMaxVideoBitrate);
+    set(rateControlBuffer, &AVC::setRateControlBuffer);
+    set(videoAspectRatio, &AVC::setVideoAspectRatio);
+    set(audioCodec, &AVC::setAudioCodec);
+    set(audioChannels, &AVC::setAudioChannels);
+    set(audioBitrate, &AVC::setAudioBitrate);
+    set(audioSamples, &AVC::setAudioSamples);
+    if (bothFlags) {
+        job.setDeInterlace(true);
+        job.setSameQuality(true);
+    }
+}
+
+namespace presets {
+
+namespace {
+
+// One row of the table. Video extras: tolerance, GOP size, quantiser scale,
+// max rate, buffer size, aspect ratio.
+Preset row(int chooser, const char *name, const char *ext, const char *format, const char *size,
+           const char *rate, const char *vbitrate, const char *vcodec, const char *acodec,
+           const char *channels, const char *abitrate, const char *samples, bool both,
+           const char *tolerance = "", const char *gop = "", const char *qscale = "",
+           const char *maxrate = "", const char *bufsize = "", const char *aspect = "")
+{
+    Preset p;
+    p.chooserPosition = chooser;
+    p.name = QString::fromUtf8(name);
+    p.extension = QString::fromUtf8(ext);
+    p.forceFormat = QString::fromUtf8(format);
+    p.videoSize = QString::fromUtf8(size);
+    p.videoFrameRate = QString::fromUtf8(rate);
+    p.videoBitrate = QString::fromUtf8(vbitrate);
+    p.videoCodec = QString::fromUtf8(vcodec);
+    p.audioCodec = QString::fromUtf8(acodec);
+    p.audioChannels = QString::fromUtf8(channels);
+    p.audioBitrate = QString::fromUtf8(abitrate);
+    p.audioSamples = QString::fromUtf8(samples);
+    p.bothFlags = both;
+    p.videoBitrateTolerance = QString::fromUtf8(tolerance);
+    p.groupOfPictureSize = QString::fromUtf8(gop);
+    p.videoQuantiserScale = QString::fromUtf8(qscale);
+    p.maxVideoBitrate = QString::fromUtf8(maxrate);
+    p.rateControlBuffer = QString::fromUtf8(bufsize);
+    p.videoAspectRatio = QString::fromUtf8(aspect);
+    return p;
+}
+
+std::vector<Preset> makeTable()
+{
+    return {
+        row(27, "WAVE Sound (WAV)", ".wav", "wav", "", "", "", "", "pcm_s16le", "2", "128", "41000", false),
+        row(26, "MP3 Sound (MP3)", ".mp3", "mp3", "", "", "", "", "mp3", "2", "128", "44100", false),
+        row(25, "3G2 (for Mobile)", ".3g2", "", "176x144", "11", "120", "mpeg4", "amr_nb", "1", "48", "8000", false, "60"),
+        row(24, "3GP (for Mobile)", ".3gp", "", "176x144", "11", "120", "h263", "amr_nb", "1", "48", "8000", false, "60"),
+        row(23, "Zune WMV", ".wmv", "", "320x240", "29.97", "1500", "wmv2", "mp3", "2", "128", "48000", false),
+        row(22, "Zune MPEG-4 AVC", ".avi", "", "320x240", "29.97", "1500", "h264", "aac", "2", "64", "48000", false,
+            "", "250", "25", "1500", "128"),
+        row(21, "Zune MPEG-4 Video", ".avi", "", "320x240", "29.97", "1500", "mpeg4", "aac", "2", "128", "48000", false),
+        row(20, "Sony PSP (PSP AVC)", ".avi", "", "368x208", "29.97", "400", "h264", "aac", "2", "128", "48000", false,
+            "", "250", "25", "1500", "128"),
+        row(19, "Sony PSP (Minimal Size)", ".avi", "", "160x112", "29.97", "216", "xvid", "aac", "2", "64", "24000", false),
+        row(18, "Sony PSP (Excellent Quality)", ".avi", "", "368x208", "29.97", "768", "xvid", "aac", "2", "64", "24000", false),
+        row(17, "Sony PSP (Normal)", ".avi", "", "368x208", "29.97", "512", "xvid", "aac", "2", "64", "24000", false),
+        row(16, "QuickTime MOV", ".mov", "", "320x240", "29.97", "360", "", "aac", "2", "48", "44100", true),
+        row(15, "RM (RealONE/RealPlayer)", ".rm", "", "", "", "", "rv20", "", "2", "", "44100", true),
+        row(14, "WMV(WindowsMedia-Best Quality)", ".wmv", "", "", "", "", "wmv2", "", "2", "", "", true),
+        row(13, "WMV(WindowsMedia-Compatible)", ".wmv", "", "", "", "", "wmv2", "", "2", "", "44100", true),
+        row(12, "MPEG (Best Quality)", ".mpg", "", "", "29.97", "", "mpeg1video", "", "2", "", "", true),
+        row(11, "MPEG (Max Compatible)", ".mpg", "", "", "29.97", "", "mpeg1video", "", "2", "", "44100", true),
+        row(8, "iPOD Nano (MP3)", ".mp3", "", "", "", "", "", "mp3", "", "", "", false),
+        row(9, "iPOD Mini (MP3)", ".mp3", "", "", "", "", "", "mp3", "", "", "", false),
+        row(10, "iPOD Shuffle (MP3)", ".mp3", "", "", "", "", "", "mp3", "", "", "", false),
+        row(7, "iPhone Video", ".mpg", "", "320x240", "", "1200", "mpeg4", "aac", "2", "80", "44100", false,
+            "", "", "", "", "", "4:3"),
+        row(6, "iPOD Video2 (640x480) MPEG4", ".mpg", "", "640x480", "", "1200", "mpeg4", "aac", "2", "80", "44100", false,
+            "", "", "", "", "", "4:3"),
+        row(5, "iPOD Video (320x240) MPEG4", ".mpg", "", "320x240", "", "512", "mpeg4", "aac", "2", "64", "44100", false,
+            "", "", "", "", "", "4:3"),
+        row(4, "AVI (MPEG4-XviD-Best Quality)", ".avi", "", "320x240", "29.97", "360", "xvid", "", "2", "", "", true),
+        row(3, "AVI (MPEG4-XviD-Compatible)", ".avi", "", "320x240", "29.97", "360", "xvid", "", "2", "48", "22050", true),
+        row(2, "AVI (MPEG4-DivX-Best Quality)", ".avi", "", "320x240", "29.97", "360", "mpeg4", "", "2", "", "", true),
+        row(1, "AVI (MPEG4-DivX-Compatible)", ".avi", "", "320x240", "29.97", "360", "mpeg4", "", "2", "48", "22050", true),
+    };
+}
+
+} // namespace
+
+const std::vector<Preset> &all()
+{
+    static const std::vector<Preset> table = makeTable();
+    return table;
+}
+
+const Preset *find(const QString &name)
+{
+    for (const Preset &p : all())
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+QStringList chooserOrder()
+{
+    std::vector<const Preset *> sorted;
+    for (const Preset &p : all())
+        sorted.push_back(&p);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Preset *a, const Preset *b) { return a->chooserPosition < b->chooserPosition; });
+    QStringList names;
+    for (const Preset *p : sorted)
+        names << p->name;
+    return names;
+}
+
+} // namespace presets

@@ -1,0 +1,200 @@
+// avformat.dll: the encoder program of Vornik. It accepts the FFmpeg
+// command line of 2008 that the output formats use and runs today's ffmpeg
+// with the equivalent options. ffmpeg writes a temporary file beside the
+// destination, which replaces the destination only when ffmpeg succeeded.
+// ffmpeg's output is relayed, and the exit code is ffmpeg's.
+
+#include "encoder/translate.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifndef Q_OS_WIN
+// What the signal handler needs, prepared before it can run.
+volatile pid_t g_child = 0;
+char g_temporary[4096] = {};
+
+void onTerminate(int sig)
+{
+    if (g_child > 0)
+        ::kill(g_child, SIGKILL);
+    if (g_temporary[0] != '\0')
+        ::unlink(g_temporary);
+    ::_exit(128 + sig);
+}
+#endif
+
+std::filesystem::path toPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString ffmpegProgram()
+{
+    const QString configured = qEnvironmentVariable("VORNIK_FFMPEG");
+    return configured.isEmpty() ? QStringLiteral("ffmpeg") : configured;
+}
+
+struct Attempt
+{
+    int exitCode = 1;
+    bool started = false;
+    QString unknownEncoder; // the encoder ffmpeg does not have, if that was why it failed
+};
+
+Attempt runFfmpeg(const QStringList &arguments)
+{
+    Attempt attempt;
+    QProcess ffmpeg;
+    ffmpeg.setProgram(ffmpegProgram());
+    ffmpeg.setArguments(arguments);
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+#ifndef Q_OS_WIN
+    // ffmpeg goes down with its parent, whatever ends the parent.
+    ffmpeg.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    QByteArray tail;
+    QObject::connect(&ffmpeg, &QProcess::readyRead, [&] {
+        const QByteArray data = ffmpeg.readAll();
+        std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), stdout);
+        std::fflush(stdout);
+        tail = (tail + data).right(8192);
+    });
+    ffmpeg.start(QIODevice::ReadOnly);
+    if (!ffmpeg.waitForStarted(-1)) {
+        std::fprintf(stdout, "avformat.dll: cannot start %s\n", qPrintable(ffmpegProgram()));
+        return attempt;
+    }
+    attempt.started = true;
+#ifdef Q_OS_WIN
+    // A job object takes ffmpeg down when this program ends.
+    static HANDLE job = [] {
+        HANDLE h = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION info {};
+        info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(h, JobObjectExtendedLimitInformation, &info, sizeof info);
+        return h;
+    }();
+    if (HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(ffmpeg.processId()))) {
+        AssignProcessToJobObject(job, process);
+        CloseHandle(process);
+    }
+#else
+    g_child = static_cast<pid_t>(ffmpeg.processId());
+#endif
+    ffmpeg.waitForFinished(-1);
+    const QByteArray rest = ffmpeg.readAll();
+    std::fwrite(rest.constData(), 1, static_cast<size_t>(rest.size()), stdout);
+    std::fflush(stdout);
+    tail = (tail + rest).right(8192);
+#ifndef Q_OS_WIN
+    g_child = 0;
+#endif
+    attempt.exitCode = ffmpeg.exitStatus() == QProcess::NormalExit ? ffmpeg.exitCode() : 1;
+    const QString text = QString::fromLocal8Bit(tail);
+    const qsizetype at = text.indexOf(QLatin1String("Unknown encoder '"));
+    if (attempt.exitCode != 0 && at >= 0) {
+        const qsizetype start = at + 17;
+        attempt.unknownEncoder = text.mid(start, text.indexOf(QLatin1Char('\''), start) - start);
+    }
+    return attempt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const encoder::Parsed parsed = encoder::parse(QCoreApplication::arguments().mid(1));
+    if (!parsed.ok) {
+        std::fprintf(stderr, "avformat.dll: %s\n%s", qPrintable(parsed.error), qPrintable(encoder::usage()));
+        return 2;
+    }
+    const encoder::Request &request = parsed.request;
+    if (!request.overwrite && QFileInfo::exists(request.destination)) {
+        std::fprintf(stdout, "avformat.dll: %s already exists (use -y to replace it)\n", qPrintable(request.destination));
+        return 1;
+    }
+    if (QFileInfo(request.source).exists() && QFileInfo(request.destination).exists()
+        && QFileInfo(request.source).canonicalFilePath() == QFileInfo(request.destination).canonicalFilePath()) {
+        std::fprintf(stdout, "avformat.dll: the destination is the source file itself\n");
+        return 1;
+    }
+
+    const QString temporary = encoder::temporaryFor(request.destination, QCoreApplication::applicationPid());
+#ifndef Q_OS_WIN
+    const QByteArray temporaryBytes = QFile::encodeName(temporary);
+    if (static_cast<size_t>(temporaryBytes.size()) < sizeof g_temporary)
+        std::memcpy(g_temporary, temporaryBytes.constData(), static_cast<size_t>(temporaryBytes.size()) + 1);
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
+        sigaction(sig, &action, nullptr);
+#endif
+
+    // Each 2008 codec name starts with its most preferred encoder; one that
+    // this ffmpeg lacks gives way to the next candidate.
+    QMap<QString, QStringList> candidates;
+    if (!request.videoCodec.isEmpty())
+        candidates[request.videoCodec] = encoder::encoderCandidates(request.videoCodec, true);
+    if (!request.audioCodec.isEmpty())
+        candidates[request.audioCodec] = encoder::encoderCandidates(request.audioCodec, false);
+
+    Attempt attempt;
+    for (;;) {
+        QMap<QString, QString> choice;
+        for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
+            choice[it.key()] = it.value().constFirst();
+        attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, choice));
+        if (attempt.exitCode == 0 || attempt.unknownEncoder.isEmpty())
+            break;
+        bool replaced = false;
+        for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+            if (it.value().size() > 1 && it.value().constFirst() == attempt.unknownEncoder) {
+                it.value().removeFirst();
+                std::fprintf(stdout, "avformat.dll: %s is not available, using %s\n",
+                             qPrintable(attempt.unknownEncoder), qPrintable(it.value().constFirst()));
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            break;
+    }
+
+    std::error_code error;
+    const std::filesystem::path temporaryPath = toPath(temporary);
+    if (attempt.exitCode == 0) {
+        std::filesystem::rename(temporaryPath, toPath(request.destination), error);
+        if (error) {
+            std::fprintf(stdout, "avformat.dll: cannot put the file in place: %s\n", error.message().c_str());
+            std::filesystem::remove(temporaryPath, error);
+            return 1;
+        }
+        return 0;
+    }
+    std::filesystem::remove(temporaryPath, error);
+    return attempt.exitCode == 0 ? 1 : attempt.exitCode;
+}

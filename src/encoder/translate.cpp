@@ -1,0 +1,244 @@
+#include "encoder/translate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace encoder {
+
+namespace {
+
+const QStringList ValueOptions = {
+    QStringLiteral("-i"), QStringLiteral("-b"), QStringLiteral("-r"), QStringLiteral("-s"),
+    QStringLiteral("-vcodec"), QStringLiteral("-vtag"), QStringLiteral("-aspect"), QStringLiteral("-bt"),
+    QStringLiteral("-f"), QStringLiteral("-target"), QStringLiteral("-bufsize"), QStringLiteral("-g"),
+    QStringLiteral("-qscale"), QStringLiteral("-maxrate"), QStringLiteral("-acodec"), QStringLiteral("-atag"),
+    QStringLiteral("-ab"), QStringLiteral("-ar"), QStringLiteral("-ac"),
+};
+
+// A path as ffmpeg must read it: through the file protocol, so that a name
+// starting with "-" or holding ":" is never an option or another protocol.
+QString filePath(const QString &path)
+{
+    return QStringLiteral("file:") + QDir::fromNativeSeparators(path);
+}
+
+// Bitrates of 2008 were given in kbit/s; today's ffmpeg reads bit/s.
+QString kilobits(const QString &value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    return plain.match(value).hasMatch() ? value + QLatin1Char('k') : value;
+}
+
+// The NTSC rates written in decimals name the exact fractions, which the
+// MPEG encoders insist on.
+QString frameRate(const QString &value)
+{
+    if (value == QLatin1String("29.97"))
+        return QStringLiteral("30000/1001");
+    if (value == QLatin1String("23.976") || value == QLatin1String("23.98"))
+        return QStringLiteral("24000/1001");
+    if (value == QLatin1String("59.94"))
+        return QStringLiteral("60000/1001");
+    return value;
+}
+
+bool isAudioOnly(const QString &container)
+{
+    static const QStringList audio = {QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("mp2"),
+                                      QStringLiteral("ac3"), QStringLiteral("adts"), QStringLiteral("ipod"),
+                                      QStringLiteral("ogg"), QStringLiteral("asf_audio"), QStringLiteral("amr"),
+                                      QStringLiteral("aiff"), QStringLiteral("flac")};
+    return audio.contains(container);
+}
+
+} // namespace
+
+Parsed parse(const QStringList &arguments)
+{
+    Parsed parsed;
+    Request &r = parsed.request;
+    QStringList positional;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("-y")) {
+            r.overwrite = true;
+        } else if (a == QLatin1String("-deinterlace")) {
+            r.deinterlace = true;
+        } else if (a == QLatin1String("-sameq")) {
+            r.sameQuality = true;
+        } else if (ValueOptions.contains(a)) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = QStringLiteral("option %1 needs a value").arg(a);
+                return parsed;
+            }
+            const QString value = arguments[++i];
+            if (a == QLatin1String("-i"))
+                r.source = value;
+            else if (a == QLatin1String("-f"))
+                r.format = value;
+            else if (a == QLatin1String("-vcodec"))
+                r.videoCodec = value;
+            else if (a == QLatin1String("-acodec"))
+                r.audioCodec = value;
+            else
+                r.options.append({a, value});
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            parsed.error = QStringLiteral("unknown option %1").arg(a);
+            return parsed;
+        } else {
+            positional << a;
+        }
+    }
+    if (r.source.isEmpty()) {
+        parsed.error = QStringLiteral("no input file (-i)");
+        return parsed;
+    }
+    if (positional.size() != 1) {
+        parsed.error = positional.isEmpty() ? QStringLiteral("no output file")
+                                            : QStringLiteral("unexpected words: %1").arg(positional.join(QLatin1Char(' ')));
+        return parsed;
+    }
+    r.destination = positional.constFirst();
+    parsed.ok = true;
+    return parsed;
+}
+
+QStringList encoderCandidates(const QString &codec, bool video)
+{
+    const QString c = codec.toLower();
+    if (video) {
+        if (c == QLatin1String("xvid"))
+            return {QStringLiteral("libxvid"), QStringLiteral("mpeg4")};
+        if (c == QLatin1String("h264") || c == QLatin1String("x264"))
+            return {QStringLiteral("libx264"), QStringLiteral("mpeg4")};
+        if (c == QLatin1String("divx"))
+            return {QStringLiteral("mpeg4")};
+        return {c};
+    }
+    if (c == QLatin1String("mp3"))
+        return {QStringLiteral("libmp3lame"), QStringLiteral("libshine"), QStringLiteral("mp2")};
+    if (c == QLatin1String("amr_nb") || c == QLatin1String("libamr_nb"))
+        return {QStringLiteral("libopencore_amrnb"), QStringLiteral("aac")};
+    if (c == QLatin1String("aac") || c == QLatin1String("libfaac"))
+        return {QStringLiteral("aac")};
+    return {c};
+}
+
+QString containerOf(const Request &request)
+{
+    if (!request.format.isEmpty())
+        return request.format.toLower();
+    const QString ext = QFileInfo(request.destination).suffix().toLower();
+    static const QMap<QString, QString> byExtension = {
+        {QStringLiteral("mpg"), QStringLiteral("mpeg")}, {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
+        {QStringLiteral("vob"), QStringLiteral("vob")},  {QStringLiteral("avi"), QStringLiteral("avi")},
+        {QStringLiteral("mp3"), QStringLiteral("mp3")},  {QStringLiteral("wav"), QStringLiteral("wav")},
+        {QStringLiteral("rm"), QStringLiteral("rm")},    {QStringLiteral("wmv"), QStringLiteral("asf")},
+        {QStringLiteral("asf"), QStringLiteral("asf")},  {QStringLiteral("wma"), QStringLiteral("asf_audio")},
+        {QStringLiteral("mov"), QStringLiteral("mov")},  {QStringLiteral("3gp"), QStringLiteral("3gp")},
+        {QStringLiteral("3g2"), QStringLiteral("3g2")},  {QStringLiteral("mp4"), QStringLiteral("mp4")},
+        {QStringLiteral("flv"), QStringLiteral("flv")},  {QStringLiteral("mp2"), QStringLiteral("mp2")},
+        {QStringLiteral("ac3"), QStringLiteral("ac3")},  {QStringLiteral("aac"), QStringLiteral("adts")},
+        {QStringLiteral("ogg"), QStringLiteral("ogg")},  {QStringLiteral("m4a"), QStringLiteral("ipod")},
+    };
+    return byExtension.value(ext);
+}
+
+QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice)
+{
+    const QString container = containerOf(request);
+    QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                        QStringLiteral("-i"), filePath(request.source)};
+
+    QString videoEncoder = request.videoCodec.isEmpty() ? QString() : choice.value(request.videoCodec, request.videoCodec);
+    QString audioEncoder = request.audioCodec.isEmpty() ? QString() : choice.value(request.audioCodec, request.audioCodec);
+
+    // Containers that refuse a codec get the nearest one they take, so that
+    // the file is still written.
+    if (container == QLatin1String("mpeg") || container == QLatin1String("vob")) {
+        static const QStringList psAudio = {QStringLiteral("mp2"), QStringLiteral("libmp3lame"), QStringLiteral("libshine"),
+                                            QStringLiteral("ac3"), QStringLiteral("pcm_s16be"), QStringLiteral("mp2fixed"),
+                                            QStringLiteral("libtwolame")};
+        if (!audioEncoder.isEmpty() && !psAudio.contains(audioEncoder))
+            audioEncoder = QStringLiteral("mp2");
+    } else if (container == QLatin1String("rm")) {
+        if (!audioEncoder.isEmpty() && audioEncoder != QLatin1String("ac3"))
+            audioEncoder = QStringLiteral("ac3");
+        if (!videoEncoder.isEmpty() && videoEncoder != QLatin1String("rv10") && videoEncoder != QLatin1String("rv20"))
+            videoEncoder = QStringLiteral("rv20");
+    }
+
+    const bool audioOnly = isAudioOnly(container);
+    if (audioOnly) {
+        args << QStringLiteral("-vn");
+    } else {
+        if (!videoEncoder.isEmpty())
+            args << QStringLiteral("-c:v") << videoEncoder;
+        if (videoEncoder == QLatin1String("mpeg4") && request.videoCodec.compare(QLatin1String("xvid"), Qt::CaseInsensitive) == 0)
+            args << QStringLiteral("-tag:v") << QStringLiteral("XVID");
+    }
+    if (!audioEncoder.isEmpty())
+        args << QStringLiteral("-c:a") << audioEncoder;
+    if (!request.format.isEmpty())
+        args << QStringLiteral("-f") << request.format;
+
+    const bool x264 = videoEncoder == QLatin1String("libx264")
+        || (videoEncoder.isEmpty() && (container == QLatin1String("mov") || container == QLatin1String("mp4")));
+    for (const auto &[option, value] : request.options) {
+        const bool videoOption = option != QLatin1String("-ab") && option != QLatin1String("-ar")
+            && option != QLatin1String("-ac") && option != QLatin1String("-atag") && option != QLatin1String("-target");
+        if (audioOnly && videoOption)
+            continue;
+        if (option == QLatin1String("-b"))
+            args << QStringLiteral("-b:v") << kilobits(value);
+        else if (option == QLatin1String("-ab"))
+            args << QStringLiteral("-b:a") << kilobits(value);
+        else if (option == QLatin1String("-bt") || option == QLatin1String("-maxrate") || option == QLatin1String("-bufsize"))
+            args << option << kilobits(value);
+        else if (option == QLatin1String("-r"))
+            args << QStringLiteral("-r") << frameRate(value);
+        else if (option == QLatin1String("-vtag"))
+            args << QStringLiteral("-tag:v") << value;
+        else if (option == QLatin1String("-atag"))
+            args << QStringLiteral("-tag:a") << value;
+        else if (option == QLatin1String("-qscale")) {
+            if (!x264) // x264 rates by bitrate or CRF, not by a quantiser scale
+                args << QStringLiteral("-q:v") << value;
+        } else
+            args << option << value;
+    }
+    if (!audioOnly) {
+        if (request.deinterlace)
+            args << QStringLiteral("-vf") << QStringLiteral("yadif=deint=interlaced");
+        // "Same quality as the source" is today a high fixed quality.
+        if (request.sameQuality)
+            args << (x264 ? QStringList{QStringLiteral("-crf"), QStringLiteral("18")}
+                          : QStringList{QStringLiteral("-q:v"), QStringLiteral("2")});
+    }
+    args << filePath(output);
+    return args;
+}
+
+QString temporaryFor(const QString &destination, qint64 pid)
+{
+    const QFileInfo info(destination);
+    const QString suffix = info.suffix();
+    QString name = QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".vornik-part-") + QString::number(pid);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return QDir::toNativeSeparators(info.dir().filePath(name));
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "usage: avformat.dll -i SOURCE [options] DESTINATION\n"
+        "Converts SOURCE to DESTINATION with ffmpeg (VORNIK_FFMPEG, or ffmpeg on the PATH).\n"
+        "Options (FFmpeg 2008 syntax; bitrates in kbit/s):\n"
+        "  -y  -b RATE  -r FPS  -s WxH  -vcodec NAME  -vtag TAG  -aspect A  -bt RATE  -f FORMAT\n"
+        "  -target T  -bufsize SIZE  -g N  -qscale Q  -maxrate RATE  -deinterlace  -sameq\n"
+        "  -acodec NAME  -atag TAG  -ab RATE  -ar HZ  -ac N\n");
+}
+
+} // namespace encoder

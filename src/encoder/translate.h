@@ -1,0 +1,51 @@
+#pragma once
+// Turns an encoder command line in the FFmpeg syntax of 2008 into the
+// arguments of today's ffmpeg.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace encoder {
+
+struct Request
+{
+    QString source;
+    QString destination;
+    bool overwrite = false;
+    QString format;           // -f
+    QString videoCodec;       // -vcodec, as given
+    QString audioCodec;       // -acodec, as given
+    bool deinterlace = false;
+    bool sameQuality = false;
+    // The other options in the order given: option (2008 name) and value.
+    QList<QPair<QString, QString>> options;
+};
+
+struct Parsed
+{
+    bool ok = false;
+    QString error; // what was wrong, for the usage message
+    Request request;
+};
+
+// Reads the arguments after the program name.
+Parsed parse(const QStringList &arguments);
+
+// The ffmpeg encoder chosen for a 2008 codec name, most preferred first.
+QStringList encoderCandidates(const QString &codec, bool video);
+
+// The ffmpeg arguments that write `request` to `output` (a temporary file
+// beside the destination), using the encoders in `choice` (2008 codec name
+// -> ffmpeg encoder).
+QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice);
+
+// The output container's name as ffmpeg knows it: -f, else by extension.
+QString containerOf(const Request &request);
+
+// The temporary file beside `destination` that ffmpeg writes first.
+QString temporaryFor(const QString &destination, qint64 pid);
+
+QString usage();
+
+} // namespace encoder

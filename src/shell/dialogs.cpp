@@ -1,0 +1,54 @@
+#include "shell/dialogs.h"
+
+DialogAnswer ScriptedDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
+{
+    shown.push_back({Kind::Message, text, caption, buttons, icon});
+    if (buttons == DialogButtons::Ok)
+        return DialogAnswer::Ok;
+    if (answers.empty())
+        return DialogAnswer::No;
+    const DialogAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::prompt(const QString &text, const QString &caption, const QString &defaultText)
+{
+    Q_UNUSED(defaultText);
+    shown.push_back({Kind::Prompt, text, caption, DialogButtons::Ok, DialogIcon::None});
+    if (prompts.empty())
+        return std::nullopt;
+    std::optional<QString> answer;
+    answer.swap(prompts.front());
+    prompts.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::openFile(const QString &title, const QString &filter)
+{
+    shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None});
+    if (files.empty())
+        return {};
+    QString file = files.front();
+    files.pop_front();
+    return file;
+}
+
+QString ScriptedDialogs::browseFolder(const QString &text)
+{
+    shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None});
+    if (folders.empty())
+        return {};
+    QString folder = folders.front();
+    folders.pop_front();
+    return folder;
+}
+
+QStringList ScriptedDialogs::messageTexts() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        if (s.kind == Kind::Message)
+            texts << s.text;
+    return texts;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Every modal message, question, prompt and file or folder dialog of the
+// program goes through this interface, so that the windows can be driven by
+// tests that answer the dialogs and read what a person would have seen.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+enum class DialogIcon { None, Information, Question, Exclamation, Critical };
+enum class DialogButtons { Ok, YesNo };
+enum class DialogAnswer { Ok, Yes, No };
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box; with YesNo only DialogAnswer::Yes means "go ahead".
+    virtual DialogAnswer message(const QString &text, const QString &caption,
+                                 DialogButtons buttons, DialogIcon icon) = 0;
+    // A one-line prompt; nullopt when the user cancelled.
+    virtual std::optional<QString> prompt(const QString &text, const QString &caption,
+                                          const QString &defaultText) = 0;
+    // An open-file dialog for one file. `filter` is the "description|patterns|..."
+    // text; the result is the chosen full path, empty when cancelled.
+    virtual QString openFile(const QString &title, const QString &filter) = 0;
+    // A folder browser; the chosen folder's full path, empty when cancelled.
+    virtual QString browseFolder(const QString &text) = 0;
+
+    // Shorthands for the two kinds the program uses most.
+    void inform(const QString &text, const QString &caption) { message(text, caption, DialogButtons::Ok, DialogIcon::None); }
+    bool ask(const QString &text, const QString &caption)
+    {
+        return message(text, caption, DialogButtons::YesNo, DialogIcon::Question) == DialogAnswer::Yes;
+    }
+};
+
+// Answers dialogs from a script and records what was shown. Unscripted
+// questions are answered No, prompts and file dialogs are cancelled.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    enum class Kind { Message, Prompt, OpenFile, BrowseFolder };
+    struct Shown
+    {
+        Kind kind;
+        QString text;    // message or prompt text, dialog title, filter
+        QString caption; // caption, or the filter of an open-file dialog
+        DialogButtons buttons = DialogButtons::Ok;
+        DialogIcon icon = DialogIcon::None;
+    };
+
+    DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
+    std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &filter) override;
+    QString browseFolder(const QString &text) override;
+
+    std::deque<DialogAnswer> answers;               // for questions
+    std::deque<std::optional<QString>> prompts;     // for prompts
+    std::deque<QString> files;                      // for open-file dialogs
+    std::deque<QString> folders;                    // for folder browsers
+    std::vector<Shown> shown;
+
+    QStringList messageTexts() const;
+    void clear() { shown.clear(); }
+};

@@ -1,0 +1,110 @@
+#include "shell/joblist.h"
+
+JobList::JobList(QStringList headers, QObject *parent)
+    : QObject(parent), m_headers(std::move(headers))
+{
+}
+
+QString JobList::cell(int index, int column) const
+{
+    if (index < 0 || index >= rowCount() || column < 0)
+        return {};
+    const QStringList &cells = m_rows[static_cast<size_t>(index)].cells;
+    return column < cells.size() ? cells[column] : QString();
+}
+
+QStringList JobList::rowCells(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    return m_rows[static_cast<size_t>(index)].cells;
+}
+
+void JobList::setCell(int index, int column, const QString &text)
+{
+    if (index < 0 || index >= rowCount() || column < 0 || column >= m_headers.size())
+        return;
+    QStringList &cells = m_rows[static_cast<size_t>(index)].cells;
+    while (cells.size() < m_headers.size())
+        cells << QString();
+    if (cells[column] == text)
+        return;
+    cells[column] = text;
+    Q_EMIT changed();
+}
+
+RowMark JobList::mark(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return RowMark::Waiting;
+    return m_rows[static_cast<size_t>(index)].mark;
+}
+
+void JobList::setMark(int index, RowMark mark)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    Row &row = m_rows[static_cast<size_t>(index)];
+    if (row.mark == mark)
+        return;
+    row.mark = mark;
+    Q_EMIT changed();
+}
+
+void JobList::setSelected(int index)
+{
+    if (index < -1 || index >= rowCount())
+        index = -1;
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    Q_EMIT selectionChanged();
+}
+
+void JobList::append(const QStringList &cells, RowMark mark)
+{
+    QStringList padded = cells;
+    while (padded.size() < m_headers.size())
+        padded << QString();
+    m_rows.push_back({padded, mark});
+    Q_EMIT changed();
+}
+
+void JobList::removeAt(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    m_rows.erase(m_rows.begin() + index);
+    const int oldSelected = m_selected;
+    if (m_selected == index)
+        m_selected = -1;
+    else if (m_selected > index)
+        --m_selected;
+    Q_EMIT changed();
+    if (oldSelected != m_selected)
+        Q_EMIT selectionChanged();
+}
+
+int JobList::removeWhereKey(const QString &key)
+{
+    int removed = 0;
+    for (int i = rowCount() - 1; i >= 0; --i) {
+        if (cell(i, 0) == key) {
+            removeAt(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void JobList::clear()
+{
+    if (m_rows.empty() && m_selected == -1)
+        return;
+    m_rows.clear();
+    const bool hadSelection = m_selected != -1;
+    m_selected = -1;
+    Q_EMIT changed();
+    if (hadSelection)
+        Q_EMIT selectionChanged();
+}

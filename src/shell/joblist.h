@@ -1,0 +1,56 @@
+#pragma once
+// A job list: rows of text columns, each with a state mark, kept in the order
+// in which they were appended, and at most one selected row. Rows are
+// numbered from 1 in display order wherever the program speaks of them.
+
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+enum class RowMark {
+    Done = 1,    // blue dot: the row's work completed
+    Waiting = 2, // red dot: appended, not yet done
+    Failed = 3,  // red cross: the row's work was tried and failed
+};
+
+class JobList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit JobList(QStringList headers, QObject *parent = nullptr);
+
+    const QStringList &headers() const { return m_headers; }
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // Column text of the row at 0-based `index`; empty when out of range.
+    QString cell(int index, int column) const;
+    QStringList rowCells(int index) const;
+    void setCell(int index, int column, const QString &text);
+    RowMark mark(int index) const;
+    void setMark(int index, RowMark mark);
+
+    // 0-based index of the selected row, -1 when none is selected.
+    int selected() const { return m_selected; }
+    void setSelected(int index);
+
+    void append(const QStringList &cells, RowMark mark = RowMark::Waiting);
+    void removeAt(int index);
+    // Removes every row whose first column equals `key` (whole text, letter
+    // case significant). Returns how many rows went.
+    int removeWhereKey(const QString &key);
+    void clear();
+
+Q_SIGNALS:
+    // Rows were added, removed or rewritten.
+    void changed();
+    void selectionChanged();
+
+private:
+    struct Row
+    {
+        QStringList cells;
+        RowMark mark;
+    };
+    QStringList m_headers;
+    std::vector<Row> m_rows;
+    int m_selected = -1;
+};

@@ -1,0 +1,84 @@
+#include "shell/listops.h"
+
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "shell/needed.h"
+
+#include <QFileInfo>
+
+namespace listops {
+
+void Add(MainModel &model)
+{
+    model.conversionList.removeWhereKey(model.pendingTitle);
+    model.conversionList.append(
+        {model.pendingTitle, model.pendingLink, model.pendingSourceFormat, model.pendingOutputFormat});
+}
+
+void AddFiles(MainModel &model, Dialogs &dialogs)
+{
+    const QString path = dialogs.openFile(QStringLiteral("Open File"), OpenFileFilter);
+    if (path.isEmpty())
+        return;
+    model.pendingLink = path;
+    model.pendingTitle = QFileInfo(path).fileName();
+    model.pendingSourceFormat = Needed::ExtensionOf(path);
+    Add(model);
+}
+
+void AddUrl(MainModel &model, Dialogs &dialogs)
+{
+    const auto answer = dialogs.prompt(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
+    if (!answer || answer->isEmpty())
+        return;
+    AppendDownloadRow(model, *answer);
+}
+
+void AppendDownloadRow(MainModel &model, const QString &address)
+{
+    model.downloadList.removeWhereKey(address);
+    model.downloadList.append({address, QString(), QString()});
+}
+
+void AddCommand(MainModel &model, Dialogs &dialogs)
+{
+    if (model.mode() == Mode::Conversion)
+        AddFiles(model, dialogs);
+    else
+        AddUrl(model, dialogs);
+}
+
+void DeleteOne(MainModel &model, Dialogs &dialogs)
+{
+    JobList &list = model.currentList();
+    const int row = list.selected();
+    if (row < 0) {
+        dialogs.inform(QStringLiteral("Please select a video from the list!"), MainModel::Title);
+        return;
+    }
+    const QString question = QStringLiteral("Are you sure you want to delete the current item (") + list.cell(row, 0)
+        + QStringLiteral(")?");
+    if (dialogs.ask(question, QStringLiteral("Delete File?")))
+        list.removeAt(row);
+}
+
+void DeleteAll(MainModel &model, Dialogs &dialogs)
+{
+    JobList &list = model.currentList();
+    if (dialogs.ask(QStringLiteral("Are you sure you want to delete all the files?"), QStringLiteral("Delete All Files?")))
+        list.clear();
+}
+
+void SelectConversionRow(MainModel &model, int index)
+{
+    JobList &list = model.conversionList;
+    list.setSelected(index);
+    const int row = list.selected();
+    if (row >= 0)
+        model.setText(PanelField::ConvertTitleText, list.cell(row, 0));
+    model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
+    if (row >= 0)
+        model.setText(PanelField::ConvertPositionText, QString::number(row + 1));
+}
+
+} // namespace listops

@@ -1,0 +1,39 @@
+#pragma once
+// The list operations of the main window: adding files and addresses,
+// the Add operation, deleting rows and showing the selected conversion row.
+
+#include <QString>
+
+class Dialogs;
+class MainModel;
+
+namespace listops {
+
+inline const QString OpenFileFilter = QStringLiteral(
+    "All Supported Media Files |*.mp3;*.avi;*.mpg;*.mpeg;*.vob;*.mov;*.wmv;*.wma;*.wav;*.rm;*.flv;*.3gp;*.3g2;"
+    "*.m4a;*.dat;*.fla;*.swf;*.m1v;*.m2v;*.ram;*.qt;*.ogm;*.ogg;*.mpv;*.mp2;*.mp1;*.m2p;*.mp4;*.mpa;*.aac;*.divx;"
+    "*.dv;*.aif;*.aiff;*.asf;*.ac3|Flash Files (*.flv)|*.flv|AVI Files (*.avi)|*.avi|MPEG Files (*.mpeg)|*.mpeg|"
+    "VCD Files (*.dat)|*.dat|Windows Media Files (*.asf *.wmv)|*.asf;*.wmv|QuickTime Files (*.mov *.qt)|*.mov;*.qt|"
+    "MP4/3GP Files (*.mp4 *.3gp)|*.mp4;*.3gp|MP3 Files (*.mp3)|*.mp3|WAV Files (*.wav)|*.wav|All Files (*.*)|*.*|");
+
+// Appends the pending item as a conversion row, after removing every row
+// whose Title equals pendingTitle.
+void Add(MainModel &model);
+// Asks for one file and adds it (conversion mode).
+void AddFiles(MainModel &model, Dialogs &dialogs);
+// Asks for an address and appends it (download mode).
+void AddUrl(MainModel &model, Dialogs &dialogs);
+// Appends an address to the download list, after removing every row that
+// holds the same address.
+void AppendDownloadRow(MainModel &model, const QString &address);
+// "Add Files" / "Add URL" by mode.
+void AddCommand(MainModel &model, Dialogs &dialogs);
+// Deletes the selected row of the current mode's list, after asking.
+void DeleteOne(MainModel &model, Dialogs &dialogs);
+// Deletes every row of the current mode's list, after asking.
+void DeleteAll(MainModel &model, Dialogs &dialogs);
+// Selects conversion row `index` (0-based, -1 for none) and shows it in the
+// conversion panel.
+void SelectConversionRow(MainModel &model, int index);
+
+} // namespace listops

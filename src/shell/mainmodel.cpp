@@ -1,0 +1,147 @@
+#include "shell/mainmodel.h"
+
+MainModel::MainModel(QObject *parent)
+    : QObject(parent),
+      conversionList({QStringLiteral("Title"), QStringLiteral("Input Path"), QStringLiteral("Source Format"),
+                      QStringLiteral("Output Format")}),
+      downloadList({QStringLiteral("Youtube URL:"), QStringLiteral("Title:"), QStringLiteral("Output Path:")})
+{
+    const QString dots = QStringLiteral("...");
+    const QString inBits = QStringLiteral("in bits");
+    m_panel = {
+        {PanelField::StatusText, dots},
+        {PanelField::ConvertPositionText, QStringLiteral("0")},
+        {PanelField::ConvertCountText, QStringLiteral("0")},
+        {PanelField::ConvertFromText, dots},
+        {PanelField::ConvertToText, dots},
+        {PanelField::ConvertTitleText, dots},
+        {PanelField::DownloadPositionText, QStringLiteral("0")},
+        {PanelField::DownloadCountText, QStringLiteral("0")},
+        {PanelField::DownloadPercentText, QStringLiteral("Download Progress in %")},
+        {PanelField::DownloadSavedText, inBits},
+        {PanelField::DownloadRemainingText, inBits},
+        {PanelField::DownloadSizeText, inBits},
+        {PanelField::DownloadTitleText, dots},
+    };
+}
+
+void MainModel::setConvertOutputFolder(const QString &folder)
+{
+    if (folder == m_convertOutputFolder)
+        return;
+    m_convertOutputFolder = folder;
+    Q_EMIT outputFoldersChanged();
+}
+
+void MainModel::setDownloadOutputFolder(const QString &folder)
+{
+    if (folder == m_downloadOutputFolder)
+        return;
+    m_downloadOutputFolder = folder;
+    Q_EMIT outputFoldersChanged();
+}
+
+void MainModel::setDownloadTrigger(const QString &text)
+{
+    if (text == m_downloadTrigger)
+        return;
+    m_downloadTrigger = text;
+    Q_EMIT downloadTriggerChanged(text);
+}
+
+void MainModel::resetCursor(QueueCursor &cursor, int rows)
+{
+    cursor.entries.clear();
+    cursor.selected = -1;
+    for (int i = 1; i <= rows; ++i)
+        cursor.entries << QString::number(i);
+}
+
+void MainModel::selectConversionCursor(int index)
+{
+    if (index < 0 || index >= conversionCursor.entries.size())
+        return;
+    conversionCursor.selected = index;
+    const int row = conversionCursor.entries[index].toInt() - 1;
+    currentTitle = conversionList.cell(row, 0);
+    setText(PanelField::ConvertTitleText, currentTitle);
+    currentLink = conversionList.cell(row, 1);
+    currentSourceFormat = conversionList.cell(row, 2);
+    setText(PanelField::ConvertCountText, QString::number(conversionList.rowCount()));
+    setText(PanelField::ConvertPositionText, conversionCursor.entries[index]);
+}
+
+void MainModel::selectDownloadCursor(int index)
+{
+    if (index < 0 || index >= downloadCursor.entries.size())
+        return;
+    downloadCursor.selected = index;
+    const int row = downloadCursor.entries[index].toInt() - 1;
+    downloadAddress = downloadList.cell(row, 0);
+    setText(PanelField::DownloadCountText, QString::number(downloadList.rowCount()));
+    setText(PanelField::DownloadPositionText, downloadCursor.entries[index]);
+}
+
+void MainModel::setText(PanelField field, const QString &text)
+{
+    auto it = m_panel.find(field);
+    if (it != m_panel.end() && *it == text)
+        return;
+    m_panel.insert(field, text);
+    Q_EMIT panelChanged(field);
+}
+
+void MainModel::setConvertProgressBar(int value)
+{
+    value = qBound(0, value, m_progressMax);
+    if (value == m_progress)
+        return;
+    m_progress = value;
+    Q_EMIT progressChanged();
+}
+
+void MainModel::setConvertProgressMax(int maximum)
+{
+    if (maximum == m_progressMax || maximum < 0)
+        return;
+    m_progressMax = maximum;
+    m_progress = qMin(m_progress, maximum);
+    Q_EMIT progressChanged();
+}
+
+void MainModel::setOption(int pair, bool yes, bool no)
+{
+    if (pair < 0 || pair > 2 || (m_yes[pair] == yes && m_no[pair] == no))
+        return;
+    m_yes[pair] = yes;
+    m_no[pair] = no;
+    Q_EMIT optionsChanged();
+}
+
+void MainModel::switchMode(Mode mode)
+{
+    CommandStates states = m_commands;
+    states.download = mode == Mode::Download;
+    states.addToConvert = mode == Mode::Download;
+    setCommands(states);
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void MainModel::setCommands(const CommandStates &states)
+{
+    if (states == m_commands)
+        return;
+    m_commands = states;
+    Q_EMIT commandsChanged();
+}
+
+void MainModel::setChooserText(const QString &text)
+{
+    if (text == m_chooserText)
+        return;
+    m_chooserText = text;
+    Q_EMIT chooserChanged();
+}

@@ -1,0 +1,54 @@
+#include "shell/settings.h"
+
+#include <QLocale>
+#include <QSettings>
+#include <cmath>
+
+namespace {
+QString fullKey(const QString &key)
+{
+    return Settings::Section + QLatin1Char('/') + key;
+}
+} // namespace
+
+std::optional<QString> Settings::read(const QString &key) const
+{
+    QSettings store(Application, Application);
+    if (store.status() != QSettings::NoError)
+        return std::nullopt;
+    const QVariant value = store.value(fullKey(key));
+    if (!value.isValid())
+        return std::nullopt;
+    // A value that is not a single text (a list written by another tool) is unreadable.
+    if (value.typeId() == QMetaType::QStringList)
+        return std::nullopt;
+    return value.toString();
+}
+
+void Settings::write(const QString &key, const QString &value)
+{
+    QSettings store(Application, Application);
+    store.setValue(fullKey(key), value);
+}
+
+void Settings::sync()
+{
+    QSettings store(Application, Application);
+    store.sync();
+}
+
+std::optional<bool> Settings::parseTruth(const QString &text)
+{
+    const QString word = text.trimmed();
+    if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (word.isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const double number = QLocale::c().toDouble(word, &isNumber);
+    if (!isNumber || !std::isfinite(number))
+        return std::nullopt;
+    return number != 0.0;
+}

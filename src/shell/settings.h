@@ -1,0 +1,23 @@
+#pragma once
+// The per-user settings store: application "Vornik", section "Datainfo",
+// string values. On Linux an INI file under the XDG config home.
+
+#include <QString>
+#include <optional>
+
+class Settings
+{
+public:
+    static inline const QString Application = QStringLiteral("Vornik");
+    static inline const QString Section = QStringLiteral("Datainfo");
+
+    // The stored text of a key; nullopt when the key is missing or unreadable.
+    std::optional<QString> read(const QString &key) const;
+    void write(const QString &key, const QString &value);
+    void sync();
+
+    // A stored check as a truth value: True or False in any letter case, or
+    // a number (0 false, any other number true). Anything else is nullopt.
+    static std::optional<bool> parseTruth(const QString &text);
+    static QString truthText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+};

@@ -1,0 +1,439 @@
+#include "ui/mainwindow.h"
+
+#include "app/form1.h"
+#include "ui/marks.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace {
+
+QPushButton *commandButton(QWidget *parent, const QString &caption, const char *name, int y, int height = 495)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    twips::place(button, 8160, y, 1335, height);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_form(form)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(MainModel::Caption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, QColor(224, 224, 224));
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+    const qreal dpi = client->logicalDpiX();
+    client->setFixedSize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
+
+    MainModel &model = m_form.model;
+    m_convertList = buildList(client, model.conversionList, "ListView1");
+    m_downloadList = buildList(client, model.downloadList, "ListView2");
+    {
+        QHeaderView *header = m_convertList->header();
+        const int width = twips::toPixels(7935, dpi) - 4;
+        for (int c = 0; c < 4; ++c)
+            header->resizeSection(c, width / 4);
+        header = m_downloadList->header();
+        header->resizeSection(0, width / 4);
+        header->resizeSection(1, width / 4);
+        header->resizeSection(2, width / 2);
+    }
+    connect(m_convertList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_syncing)
+            return;
+        const auto items = m_convertList->selectedItems();
+        m_form.selectConversionRow(items.isEmpty() ? -1 : m_convertList->indexOfTopLevelItem(items.first()));
+    });
+    connect(m_downloadList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_syncing)
+            return;
+        const auto items = m_downloadList->selectedItems();
+        m_form.model.downloadList.setSelected(items.isEmpty() ? -1 : m_downloadList->indexOfTopLevelItem(items.first()));
+    });
+
+    buildPanels(client);
+    buildFrames(client);
+    buildCommandColumn(client);
+    buildMenus();
+
+    connect(&model, &MainModel::panelChanged, this, &MainWindow::syncPanel);
+    connect(&model, &MainModel::progressChanged, this, [this] {
+        m_progress->setMaximum(m_form.model.convertProgressMax());
+        m_progress->setValue(m_form.model.convertProgressBar());
+    });
+    connect(&model, &MainModel::modeChanged, this, &MainWindow::syncMode);
+    connect(&model, &MainModel::commandsChanged, this, &MainWindow::syncCommands);
+    connect(&model, &MainModel::optionsChanged, this, &MainWindow::syncOptions);
+    connect(&model, &MainModel::outputFoldersChanged, this, &MainWindow::syncFolders);
+    connect(&model, &MainModel::chooserChanged, this, &MainWindow::syncChooser);
+    connect(&m_form, &Form1::quitRequested, this, &MainWindow::closeNow);
+
+    syncMode();
+    syncCommands();
+    syncOptions();
+    syncFolders();
+    syncChooser();
+    for (auto it = m_fieldLabels.cbegin(); it != m_fieldLabels.cend(); ++it)
+        syncPanel(static_cast<PanelField>(it.key()));
+    m_progress->setMaximum(model.convertProgressMax());
+    m_progress->setValue(model.convertProgressBar());
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+QTreeWidget *MainWindow::buildList(QWidget *client, JobList &list, const char *name)
+{
+    auto *tree = new QTreeWidget(client);
+    tree->setObjectName(QString::fromLatin1(name));
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setIconSize(QSize(13, 13));
+    tree->setHeaderLabels(list.headers());
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionsClickable(false);
+    twips::place(tree, 120, 120, 7935, 3375);
+    connect(&list, &JobList::changed, this, [this, tree, &list] { syncList(tree, list); });
+    connect(&list, &JobList::selectionChanged, this, [this, tree, &list] { syncSelection(tree, list); });
+    return tree;
+}
+
+void MainWindow::buildPanels(QWidget *client)
+{
+    auto addRow = [this](QGroupBox *panel, int row, const QString &caption) {
+        auto *label = new QLabel(caption, panel);
+        twips::place(label, 120, 300 + row * 360, 1000, 285);
+        return label;
+    };
+    auto value = [this](QGroupBox *panel, PanelField field, int x, int row, int width) {
+        auto *label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("field%1").arg(static_cast<int>(field)));
+        twips::place(label, x, 300 + row * 360, width, 285);
+        m_fieldLabels.insert(static_cast<int>(field), label);
+        return label;
+    };
+    auto total = [&](QGroupBox *panel, PanelField position, PanelField count, int captionWidth) {
+        value(panel, position, captionWidth, 0, 500);
+        auto *slash = new QLabel(QStringLiteral("/"), panel);
+        twips::place(slash, captionWidth + 520, 300, 150, 285);
+        value(panel, count, captionWidth + 690, 0, 800);
+    };
+
+    m_convertPanel = new QGroupBox(QStringLiteral("Preview"), client);
+    m_convertPanel->setObjectName(QStringLiteral("convertPanel"));
+    twips::place(m_convertPanel, 120, 3600, 3135, 2535);
+    addRow(m_convertPanel, 0, QStringLiteral("Total:"));
+    total(m_convertPanel, PanelField::ConvertPositionText, PanelField::ConvertCountText, 1080);
+    addRow(m_convertPanel, 1, QStringLiteral("Progress:"));
+    m_progress = new QProgressBar(m_convertPanel);
+    m_progress->setObjectName(QStringLiteral("convertProgressBar"));
+    m_progress->setTextVisible(false);
+    twips::place(m_progress, 1080, 300 + 360 + 30, 1935, 225);
+    addRow(m_convertPanel, 2, QStringLiteral("From:"));
+    value(m_convertPanel, PanelField::ConvertFromText, 1080, 2, 1935);
+    addRow(m_convertPanel, 3, QStringLiteral("To:"));
+    value(m_convertPanel, PanelField::ConvertToText, 1080, 3, 1935);
+    addRow(m_convertPanel, 4, QStringLiteral("Status:"));
+    value(m_convertPanel, PanelField::StatusText, 1080, 4, 1935);
+    addRow(m_convertPanel, 5, QStringLiteral("Title:"));
+    value(m_convertPanel, PanelField::ConvertTitleText, 1080, 5, 1935);
+
+    m_downloadPanel = new QGroupBox(QStringLiteral("Preview"), client);
+    m_downloadPanel->setObjectName(QStringLiteral("downloadPanel"));
+    twips::place(m_downloadPanel, 120, 3600, 3135, 2535);
+    const int x = 1560;
+    addRow(m_downloadPanel, 0, QStringLiteral("Total:"));
+    total(m_downloadPanel, PanelField::DownloadPositionText, PanelField::DownloadCountText, x);
+    addRow(m_downloadPanel, 1, QStringLiteral("Progress:"));
+    value(m_downloadPanel, PanelField::DownloadPercentText, x, 1, 1500);
+    addRow(m_downloadPanel, 2, QStringLiteral("Video Saved:"))->setFixedWidth(twips::toPixels(1440, logicalDpiX()));
+    value(m_downloadPanel, PanelField::DownloadSavedText, x, 2, 1500);
+    addRow(m_downloadPanel, 3, QStringLiteral("Video Remaining:"))->setFixedWidth(twips::toPixels(1440, logicalDpiX()));
+    value(m_downloadPanel, PanelField::DownloadRemainingText, x, 3, 1500);
+    addRow(m_downloadPanel, 4, QStringLiteral("Video Size:"))->setFixedWidth(twips::toPixels(1440, logicalDpiX()));
+    value(m_downloadPanel, PanelField::DownloadSizeText, x, 4, 1500);
+    addRow(m_downloadPanel, 5, QStringLiteral("Title:"));
+    value(m_downloadPanel, PanelField::DownloadTitleText, x, 5, 1500);
+}
+
+void MainWindow::buildFrames(QWidget *client)
+{
+    auto *format = new QGroupBox(QStringLiteral("Output Conversion Format"), client);
+    format->setObjectName(QStringLiteral("formatFrame"));
+    twips::place(format, 3360, 3600, 4695, 855);
+    m_chooser = new QComboBox(format);
+    m_chooser->setObjectName(QStringLiteral("Combo1"));
+    m_chooser->setEditable(false);
+    m_chooser->addItems(m_form.model.chooserEntries);
+    m_chooser->setMaxVisibleItems(27);
+    twips::place(m_chooser, 120, 330, 4455, 375);
+    connect(m_chooser, &QComboBox::activated, this, [this](int index) {
+        if (!m_syncing)
+            m_form.pickOutputFormat(m_chooser->itemText(index));
+    });
+
+    auto pathFrame = [&](const char *name, QLineEdit *&edit) {
+        auto *frame = new QGroupBox(QStringLiteral("Output Path"), client);
+        frame->setObjectName(QString::fromLatin1(name));
+        twips::place(frame, 3360, 4560, 4695, 1575);
+        auto *label = new QLabel(QStringLiteral("Output Path"), frame);
+        twips::place(label, 120, 330, 2000, 285);
+        edit = new QLineEdit(frame);
+        edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Folder"));
+        twips::place(edit, 120, 660, 4455, 345);
+        auto *browse = new QPushButton(QStringLiteral("Browse"), frame);
+        browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
+        twips::place(browse, 3360, 1080, 1215, 375);
+        connect(browse, &QPushButton::clicked, this, [this] { m_form.browse(); });
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { m_form.typeOutputFolder(text); });
+        return frame;
+    };
+    m_convertPathFrame = pathFrame("convertPathFrame", m_convertFolder);
+    m_downloadPathFrame = pathFrame("downloadPathFrame", m_downloadFolder);
+}
+
+void MainWindow::buildCommandColumn(QWidget *client)
+{
+    m_add = commandButton(client, QStringLiteral("Add Files"), "Command2", 240);
+    m_delete = commandButton(client, QStringLiteral("Delete File"), "Command4", 960);
+    m_deleteAll = commandButton(client, QStringLiteral("Delete All"), "Button1", 1680);
+    m_playClip = commandButton(client, QStringLiteral("Play Clip"), "playClip", 2400);
+    m_download = commandButton(client, QStringLiteral("Download"), "Button6", 3120);
+    m_addToConvert = commandButton(client, QStringLiteral("Add to Convert"), "addToConvert", 3840);
+
+    QFont bold = font();
+    bold.setBold(true);
+    m_youtube = new QRadioButton(QStringLiteral("Youtube"), client);
+    m_youtube->setObjectName(QStringLiteral("optionYoutube"));
+    m_youtube->setFont(bold);
+    twips::place(m_youtube, 8160, 4560, 1335, 255);
+    m_convert = new QRadioButton(QStringLiteral("Convert"), client);
+    m_convert->setObjectName(QStringLiteral("optionConvert"));
+    m_convert->setFont(bold);
+    twips::place(m_convert, 8160, 4800, 1335, 255);
+
+    m_start = commandButton(client, QStringLiteral("Start"), "Button2", 5280, 735);
+    QFont startFont = font();
+    startFont.setPointSizeF(13.5);
+    m_start->setFont(startFont);
+    m_start->setToolTip(QStringLiteral("Converting"));
+    QPalette orange = m_start->palette();
+    orange.setColor(QPalette::Button, QColor(255, 128, 0));
+    m_start->setPalette(orange);
+    m_start->setAutoFillBackground(true);
+
+    connect(m_add, &QPushButton::clicked, this, [this] { m_form.addCommand(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_form.deleteCommand(); });
+    connect(m_deleteAll, &QPushButton::clicked, this, [this] { m_form.deleteAllCommand(); });
+    connect(m_playClip, &QPushButton::clicked, this, [this] { m_form.playClip(); });
+    connect(m_download, &QPushButton::clicked, this, [this] { m_form.pressDownloadStop(); });
+    connect(m_addToConvert, &QPushButton::clicked, this, [this] { m_form.addToConvert(); });
+    connect(m_start, &QPushButton::clicked, this, [this] { m_form.pressStartStop(); });
+    connect(m_youtube, &QRadioButton::clicked, this, [this] { m_form.selectMode(Mode::Download); });
+    connect(m_convert, &QRadioButton::clicked, this, [this] { m_form.selectMode(Mode::Conversion); });
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("menuOptions"));
+    const QString pairCaptions[3] = {
+        QStringLiteral("&Automatically convert videos after successfully downloaded"),
+        QStringLiteral("Show msgbox after successfully extracted/downloaded videos"),
+        QStringLiteral("Browse output path after successfully extracted/downloaded videos"),
+    };
+    for (int pair = 0; pair < 3; ++pair) {
+        QMenu *sub = options->addMenu(pairCaptions[pair]);
+        m_optionYes[pair] = sub->addAction(QStringLiteral("Yes"));
+        m_optionNo[pair] = sub->addAction(QStringLiteral("No"));
+        m_optionYes[pair]->setObjectName(QStringLiteral("optionYes%1").arg(pair + 1));
+        m_optionNo[pair]->setObjectName(QStringLiteral("optionNo%1").arg(pair + 1));
+        for (QAction *a : {m_optionYes[pair], m_optionNo[pair]})
+            a->setCheckable(true);
+        connect(m_optionYes[pair], &QAction::triggered, this, [this, pair] { m_form.chooseOption(pair, true); });
+        connect(m_optionNo[pair], &QAction::triggered, this, [this, pair] { m_form.chooseOption(pair, false); });
+    }
+    QAction *restore = options->addAction(QStringLiteral("Restore options"));
+    restore->setObjectName(QStringLiteral("restoreOptions"));
+    connect(restore, &QAction::triggered, this, [this] { m_form.restoreOptions(); });
+    options->addSeparator();
+    QAction *check = options->addAction(QStringLiteral("Check For New Updates"));
+    check->setObjectName(QStringLiteral("CheckForNewUpdates"));
+
+    QMenu *actions = menuBar()->addMenu(QStringLiteral("&Actions"));
+    actions->setObjectName(QStringLiteral("menuActions"));
+    m_menuAdd = actions->addAction(QStringLiteral("Add Files"));
+    m_menuDelete = actions->addAction(QStringLiteral("Delete Files"));
+    m_menuDeleteAll = actions->addAction(QStringLiteral("Delete All Files"));
+    QAction *play = actions->addAction(QStringLiteral("Play Clip"));
+    m_menuStart = actions->addAction(QStringLiteral("Start"));
+    m_menuDownload = actions->addAction(QStringLiteral("Download"));
+    m_menuAddToConvert = actions->addAction(QStringLiteral("Add to Convert"));
+    actions->addSeparator();
+    QAction *browseYoutube = actions->addAction(QStringLiteral("Browse Youtube"));
+    m_menuAdd->setObjectName(QStringLiteral("menuAdd"));
+    m_menuDelete->setObjectName(QStringLiteral("menuDelete"));
+    m_menuDeleteAll->setObjectName(QStringLiteral("menuDeleteAll"));
+    play->setObjectName(QStringLiteral("menuPlayClip"));
+    m_menuStart->setObjectName(QStringLiteral("menuStart"));
+    m_menuDownload->setObjectName(QStringLiteral("menuDownload"));
+    m_menuAddToConvert->setObjectName(QStringLiteral("menuAddToConvert"));
+    browseYoutube->setObjectName(QStringLiteral("menuBrowseYoutube"));
+    connect(m_menuAdd, &QAction::triggered, this, [this] { m_form.addCommand(); });
+    connect(m_menuDelete, &QAction::triggered, this, [this] { m_form.deleteCommand(); });
+    connect(m_menuDeleteAll, &QAction::triggered, this, [this] { m_form.deleteAllCommand(); });
+    // The Actions menu's "Play Clip" does what the button does.
+    connect(play, &QAction::triggered, this, [this] { m_form.playClip(); });
+    connect(m_menuStart, &QAction::triggered, this, [this] { m_form.pressStartStop(); });
+    connect(m_menuDownload, &QAction::triggered, this, [this] { m_form.pressDownloadStop(); });
+    connect(m_menuAddToConvert, &QAction::triggered, this, [this] { m_form.addToConvert(); });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    QAction *howTo = help->addAction(QStringLiteral("How To Use"));
+    howTo->setObjectName(QStringLiteral("menuHowToUse"));
+    QAction *about = help->addAction(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("menuAbout"));
+    connect(howTo, &QAction::triggered, this, [this] { m_form.howToUse(); });
+
+    QAction *feedback = menuBar()->addAction(QStringLiteral("Feedback"));
+    feedback->setObjectName(QStringLiteral("menuFeedback"));
+    connect(feedback, &QAction::triggered, this, [this] { m_form.feedback(); });
+}
+
+void MainWindow::syncList(QTreeWidget *tree, const JobList &list)
+{
+    m_syncing = true;
+    tree->clear();
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        auto *item = new QTreeWidgetItem(list.rowCells(i));
+        item->setIcon(0, marks::icon(list.mark(i)));
+        items << item;
+    }
+    tree->addTopLevelItems(items);
+    m_syncing = false;
+    syncSelection(tree, list);
+}
+
+void MainWindow::syncSelection(QTreeWidget *tree, const JobList &list)
+{
+    m_syncing = true;
+    const int row = list.selected();
+    QTreeWidgetItem *item = row >= 0 ? tree->topLevelItem(row) : nullptr;
+    if (item) {
+        tree->setCurrentItem(item);
+        tree->scrollToItem(item);
+    } else {
+        tree->clearSelection();
+    }
+    m_syncing = false;
+}
+
+void MainWindow::syncPanel(PanelField field)
+{
+    if (QLabel *label = m_fieldLabels.value(static_cast<int>(field)))
+        label->setText(m_form.model.text(field));
+}
+
+void MainWindow::syncMode()
+{
+    const bool download = m_form.model.mode() == Mode::Download;
+    m_downloadList->setVisible(download);
+    m_convertList->setVisible(!download);
+    m_downloadPanel->setVisible(download);
+    m_convertPanel->setVisible(!download);
+    m_downloadPathFrame->setVisible(download);
+    m_convertPathFrame->setVisible(!download);
+    m_youtube->setChecked(download);
+    m_convert->setChecked(!download);
+    m_add->setText(download ? QStringLiteral("Add URL") : QStringLiteral("Add Files"));
+    m_delete->setText(download ? QStringLiteral("Delete URL") : QStringLiteral("Delete Files"));
+}
+
+void MainWindow::syncCommands()
+{
+    const CommandStates &c = m_form.model.commands();
+    m_add->setEnabled(c.add);
+    m_menuAdd->setEnabled(c.add);
+    m_delete->setEnabled(c.remove);
+    m_menuDelete->setEnabled(c.remove);
+    m_deleteAll->setEnabled(c.removeAll);
+    m_menuDeleteAll->setEnabled(c.removeAll);
+    m_menuStart->setEnabled(c.menuStart);
+    m_addToConvert->setEnabled(c.addToConvert);
+    m_menuAddToConvert->setEnabled(c.addToConvert);
+    m_download->setEnabled(c.download);
+    m_menuDownload->setEnabled(c.download);
+    m_start->setText(c.startCaption);
+    m_download->setText(c.downloadCaption);
+}
+
+void MainWindow::syncOptions()
+{
+    for (int pair = 0; pair < 3; ++pair) {
+        m_optionYes[pair]->setChecked(m_form.model.optionYes(pair));
+        m_optionNo[pair]->setChecked(m_form.model.optionNo(pair));
+    }
+}
+
+void MainWindow::syncFolders()
+{
+    if (m_convertFolder->text() != m_form.model.convertOutputFolder())
+        m_convertFolder->setText(m_form.model.convertOutputFolder());
+    if (m_downloadFolder->text() != m_form.model.downloadOutputFolder())
+        m_downloadFolder->setText(m_form.model.downloadOutputFolder());
+}
+
+void MainWindow::syncChooser()
+{
+    m_syncing = true;
+    const int index = m_chooser->findText(m_form.model.chooserText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_chooser->setCurrentIndex(index);
+    m_syncing = false;
+}
+
+void MainWindow::closeNow()
+{
+    m_closing = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || m_form.requestExit()) {
+        m_closing = true;
+        event->accept();
+        return;
+    }
+    event->ignore();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The main window "Vornik 9": the job list and panel of the current mode,
+// the output-format chooser, the output folder, the command column and the
+// menus. It shows Form1's model and hands every action to Form1.
+
+#include <QMainWindow>
+
+class Form1;
+class JobList;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+enum class PanelField;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(Form1 &form, QWidget *parent = nullptr);
+
+    // Client area below the menu bar, in twips.
+    static constexpr int ClientWidthTwips = 9630;
+    static constexpr int ClientHeightTwips = 6270;
+
+    // Lets the window close without the exit question (after a confirmed
+    // exit or a hand-over to the updater).
+    void closeNow();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildCommandColumn(QWidget *client);
+    void buildPanels(QWidget *client);
+    void buildFrames(QWidget *client);
+    void buildMenus();
+    QTreeWidget *buildList(QWidget *client, JobList &list, const char *name);
+
+    void syncList(QTreeWidget *tree, const JobList &list);
+    void syncSelection(QTreeWidget *tree, const JobList &list);
+    void syncPanel(PanelField field);
+    void syncMode();
+    void syncCommands();
+    void syncOptions();
+    void syncFolders();
+    void syncChooser();
+
+    Form1 &m_form;
+    bool m_syncing = false;
+    bool m_closing = false;
+
+    QTreeWidget *m_convertList = nullptr;
+    QTreeWidget *m_downloadList = nullptr;
+    QGroupBox *m_convertPanel = nullptr;
+    QGroupBox *m_downloadPanel = nullptr;
+    QGroupBox *m_convertPathFrame = nullptr;
+    QGroupBox *m_downloadPathFrame = nullptr;
+    QLineEdit *m_convertFolder = nullptr;
+    QLineEdit *m_downloadFolder = nullptr;
+    QComboBox *m_chooser = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QHash<int, QLabel *> m_fieldLabels;
+
+    QPushButton *m_add = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_deleteAll = nullptr;
+    QPushButton *m_playClip = nullptr;
+    QPushButton *m_download = nullptr;
+    QPushButton *m_addToConvert = nullptr;
+    QPushButton *m_start = nullptr;
+    QRadioButton *m_youtube = nullptr;
+    QRadioButton *m_convert = nullptr;
+
+    QAction *m_menuAdd = nullptr;
+    QAction *m_menuDelete = nullptr;
+    QAction *m_menuDeleteAll = nullptr;
+    QAction *m_menuStart = nullptr;
+    QAction *m_menuDownload = nullptr;
+    QAction *m_menuAddToConvert = nullptr;
+    QAction *m_optionYes[3] = {};
+    QAction *m_optionNo[3] = {};
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The 13 by 13 row marks of the job lists.
+
+#include "shell/joblist.h"
+
+#include <QIcon>
+
+namespace marks {
+QIcon icon(RowMark mark);
+}

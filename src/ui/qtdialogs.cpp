@@ -1,0 +1,70 @@
+#include "ui/qtdialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+DialogAnswer QtDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
+{
+    QMessageBox box(m_owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case DialogIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case DialogIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case DialogIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case DialogIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    if (buttons == DialogButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? DialogAnswer::Yes : DialogAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return DialogAnswer::Ok;
+}
+
+std::optional<QString> QtDialogs::prompt(const QString &text, const QString &caption, const QString &defaultText)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_owner, caption, text, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+QStringList QtDialogs::nameFilters(const QString &filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        if (description.isEmpty() && patterns.isEmpty())
+            continue;
+        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+QString QtDialogs::openFile(const QString &title, const QString &filter)
+{
+    QFileDialog dialog(m_owner, title);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The descriptions already name their patterns; Qt need not repeat them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(nameFilters(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+QString QtDialogs::browseFolder(const QString &text)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileDialog::getExistingDirectory(m_owner, text, desktop, QFileDialog::ShowDirsOnly);
+}

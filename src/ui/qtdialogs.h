@@ -1,0 +1,26 @@
+#pragma once
+// The dialogs interface on Qt's message boxes, input dialog, file dialog
+// and folder dialog, each modal to its owner window.
+
+#include "shell/dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QtDialogs : public Dialogs
+{
+public:
+    explicit QtDialogs(QWidget *owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget *owner) { m_owner = owner; }
+
+    DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
+    std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &filter) override;
+    QString browseFolder(const QString &text) override;
+
+    // "description|patterns|..." as Qt name filters ("description (patterns)").
+    static QStringList nameFilters(const QString &filter);
+
+private:
+    QPointer<QWidget> m_owner;
+};
