@@ -24,6 +24,10 @@ QPushButton *commandButton(QWidget *parent, const QString &caption, const char *
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
+    // The column is narrow; a slightly smaller face keeps every caption whole.
+    QFont face = button->font();
+    face.setPointSizeF(qMin<qreal>(face.pointSizeF(), 8.0));
+    button->setFont(face);
     twips::place(button, 8160, y, 1335, height);
     return button;
 }

@@ -1,0 +1,190 @@
+// Drives the real main window on the offscreen platform through its
+// buttons, menus and fields.
+
+#include "app/form1.h"
+#include "shell/dialogs.h"
+#include "support/testsupport.h"
+#include "ui/mainwindow.h"
+#include "ui/qtdialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form{dialogs, launcher};
+        MainWindow window{form};
+        Fixture()
+        {
+            form.startUp();
+            window.show();
+        }
+        template <typename T>
+        T *child(const char *name)
+        {
+            T *w = window.findChild<T *>(QString::fromLatin1(name));
+            if (!w)
+                qFatal("no child %s", name);
+            return w;
+        }
+        QPushButton *button(const char *name) { return child<QPushButton>(name); }
+        QAction *action(const char *name) { return child<QAction>(name); }
+    };
+
+    static int px(int twips) { return qRound(twips * qApp->primaryScreen()->logicalDotsPerInchX() / 1440.0); }
+
+private Q_SLOTS:
+    void layoutFollowsTheDesign()
+    {
+        Fixture f;
+        QCOMPARE(f.window.windowTitle(), QStringLiteral("Vornik 9"));
+        QCOMPARE(f.window.centralWidget()->size(), QSize(px(9630), px(6270)));
+        QCOMPARE(f.window.centralWidget()->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(f.child<QTreeWidget>("ListView1")->geometry(), QRect(px(120), px(120), px(7935), px(3375)));
+        QCOMPARE(f.child<QGroupBox>("convertPanel")->geometry(), QRect(px(120), px(3600), px(3135), px(2535)));
+        QCOMPARE(f.child<QGroupBox>("formatFrame")->geometry(), QRect(px(3360), px(3600), px(4695), px(855)));
+        QCOMPARE(f.child<QGroupBox>("convertPathFrame")->geometry(), QRect(px(3360), px(4560), px(4695), px(1575)));
+        const char *column[] = {"Command2", "Command4", "Button1", "playClip", "Button6", "addToConvert"};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(f.button(column[i])->geometry(), QRect(px(8160), px(240 + i * 720), px(1335), px(495)));
+        QPushButton *start = f.button("Button2");
+        QCOMPARE(start->geometry(), QRect(px(8160), px(5280), px(1335), px(735)));
+        QCOMPARE(start->font().pointSizeF(), 13.5);
+        QCOMPARE(start->toolTip(), QStringLiteral("Converting"));
+        QCOMPARE(start->palette().color(QPalette::Button), QColor(255, 128, 0));
+        QVERIFY(f.child<QRadioButton>("optionYoutube")->font().bold());
+        QCOMPARE(f.child<QTreeWidget>("ListView1")->headerItem()->text(3), QStringLiteral("Output Format"));
+        QCOMPARE(f.child<QTreeWidget>("ListView2")->headerItem()->text(0), QStringLiteral("Youtube URL:"));
+        QCOMPARE(f.child<QComboBox>("Combo1")->count(), 27);
+        QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), QStringLiteral("MP3 Sound (MP3)"));
+        QCOMPARE(f.child<QComboBox>("Combo1")->itemText(0), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
+    }
+
+    void modeSwitchThroughTheOptions()
+    {
+        Fixture f;
+        QPushButton *add = f.button("Command2");
+        QCOMPARE(add->text(), QStringLiteral("Add Files"));
+        QCOMPARE(f.button("Command4")->text(), QStringLiteral("Delete Files"));
+        QVERIFY(!f.button("Button6")->isEnabled());
+        QVERIFY(!f.action("menuAddToConvert")->isEnabled());
+        QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
+        QCOMPARE(add->text(), QStringLiteral("Add URL"));
+        QCOMPARE(f.button("Command4")->text(), QStringLiteral("Delete URL"));
+        QVERIFY(f.button("Button6")->isEnabled());
+        QVERIFY(f.action("menuDownload")->isEnabled());
+        QVERIFY(f.child<QTreeWidget>("ListView2")->isVisible());
+        QVERIFY(!f.child<QTreeWidget>("ListView1")->isVisible());
+        QVERIFY(f.child<QGroupBox>("downloadPanel")->isVisible());
+        QVERIFY(f.child<QGroupBox>("downloadPathFrame")->isVisible());
+        QTest::mouseClick(f.child<QRadioButton>("optionConvert"), Qt::LeftButton);
+        QCOMPARE(add->text(), QStringLiteral("Add Files"));
+        QVERIFY(f.child<QTreeWidget>("ListView1")->isVisible());
+    }
+
+    void addSelectAndDeleteThroughButtonsAndMenus()
+    {
+        Fixture f;
+        f.dialogs.files = {QStringLiteral("/v/a.flv"), QStringLiteral("/v/b.avi")};
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        f.action("menuAdd")->trigger();
+        auto *tree = f.child<QTreeWidget>("ListView1");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("b.avi"));
+        QCOMPARE(tree->topLevelItem(1)->text(2), QStringLiteral("avi"));
+
+        // A click on a row shows it in the panel.
+        const QRect rect = tree->visualItemRect(tree->topLevelItem(1));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("b.avi"));
+        QCOMPARE(f.child<QLabel>("field5")->text(), QStringLiteral("b.avi"));
+        QCOMPARE(f.form.model.text(PanelField::ConvertPositionText), QStringLiteral("2"));
+
+        // Another output format rewrites every row.
+        auto *chooser = f.child<QComboBox>("Combo1");
+        Q_EMIT chooser->activated(chooser->findText(QStringLiteral("QuickTime MOV")));
+        QCOMPARE(tree->topLevelItem(0)->text(3), QStringLiteral("QuickTime MOV"));
+        QCOMPARE(f.form.model.pendingOutputFormat, QStringLiteral("QuickTime MOV"));
+
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.action("menuDelete")->trigger();
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Are you sure you want to delete the current item (b.avi)?"));
+        QCOMPARE(tree->topLevelItemCount(), 1);
+
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        QTest::mouseClick(f.button("Button1"), Qt::LeftButton);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.action("menuDeleteAll")->trigger();
+        QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+
+    void addUrlAndOptionsMenus()
+    {
+        Fixture f;
+        QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
+        f.dialogs.prompts.push_back(QStringLiteral("http://127.0.0.1/watch?v=abc"));
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        QCOMPARE(f.child<QTreeWidget>("ListView2")->topLevelItemCount(), 1);
+
+        QAction *yes2 = f.action("optionYes2");
+        QAction *no2 = f.action("optionNo2");
+        QVERIFY(no2->isChecked() && !yes2->isChecked());
+        yes2->trigger();
+        QVERIFY(yes2->isChecked() && !no2->isChecked());
+        f.action("restoreOptions")->trigger();
+        QVERIFY(no2->isChecked() && !yes2->isChecked());
+        QCOMPARE(f.dialogs.messageTexts().last(), QStringLiteral("Options have been is restored"));
+    }
+
+    void typedFolderIsUsedAsTyped()
+    {
+        Fixture f;
+        auto *edit = f.child<QLineEdit>("convertPathFrameFolder");
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("/tmp/out"));
+        QCOMPARE(f.form.model.convertOutputFolder(), QStringLiteral("/tmp/out"));
+        f.dialogs.folders.push_back(QStringLiteral("/srv/x"));
+        QTest::mouseClick(f.child<QPushButton>("convertPathFrameBrowse"), Qt::LeftButton);
+        QCOMPARE(edit->text(), QStringLiteral("/srv/x/"));
+    }
+
+    void closingAsksAndStoresOnlyOnYes()
+    {
+        Fixture f;
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        f.window.close();
+        QVERIFY(f.window.isVisible());
+        QVERIFY(!QFile::exists(f.store.file()));
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.window.close();
+        QVERIFY(!f.window.isVisible());
+        QSettings stored(QStringLiteral("Vornik"), QStringLiteral("Vornik"));
+        QCOMPARE(stored.value("Datainfo/UserYes").toString(), QStringLiteral("True"));
+    }
+
+    void qtDialogFiltersNameTheirPatterns()
+    {
+        const QStringList filters = QtDialogs::nameFilters(QStringLiteral("All Supported |*.mp3;*.avi|All Files (*.*)|*.*|"));
+        QCOMPARE(filters, QStringList({"All Supported (*.mp3 *.avi)", "All Files (*.*) (*.*)"}));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

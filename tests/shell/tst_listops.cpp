@@ -1,0 +1,186 @@
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+
+#include <QTest>
+
+class TestListOps : public QObject
+{
+    Q_OBJECT
+
+    static QStringList titles(const MainModel &m)
+    {
+        QStringList t;
+        for (int i = 0; i < m.conversionList.rowCount(); ++i)
+            t << m.conversionList.cell(i, 0);
+        return t;
+    }
+    static QStringList addresses(const MainModel &m)
+    {
+        QStringList t;
+        for (int i = 0; i < m.downloadList.rowCount(); ++i)
+            t << m.downloadList.cell(i, 0);
+        return t;
+    }
+    static void addFile(MainModel &m, ScriptedDialogs &d, const QString &path)
+    {
+        d.files.push_back(path);
+        listops::AddFiles(m, d);
+    }
+
+private Q_SLOTS:
+    void addFilesFillsAllColumnsWithWaitingMark()
+    {
+        MainModel m;
+        ScriptedDialogs d;
+        m.pendingOutputFormat = QStringLiteral("MP3 Sound (MP3)");
+        addFile(m, d, QStringLiteral("/music/in.dir/Song.Final.mp4"));
+        QCOMPARE(d.shown.size(), size_t(1));
+        QCOMPARE(d.shown[0].text, QStringLiteral("Open File"));
+        QCOMPARE(d.shown[0].caption, listops::OpenFileFilter);
+        QVERIFY(listops::OpenFileFilter.startsWith(QStringLiteral("All Supported Media Files |*.mp3;*.avi;")));
+        QVERIFY(listops::OpenFileFilter.endsWith(QStringLiteral("|All Files (*.*)|*.*|")));
+        QCOMPARE(m.conversionList.rowCells(0),
+                 QStringList({"Song.Final.mp4", "/music/in.dir/Song.Final.mp4", "mp4", "MP3 Sound (MP3)"}));
+        QCOMPARE(m.conversionList.mark(0), RowMark::Waiting);
+    }
+
+    void addReplacesRowsWithTheSameTitle_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("expectedTitles");
+        QTest::addColumn<QString>("lastPath");
+        QTest::newRow("same name, other folder")
+            << QStringList{"/a/clip.flv", "/b/clip.flv"} << QStringList{"clip.flv"} << "/b/clip.flv";
+        QTest::newRow("middle of the list")
+            << QStringList{"/a/one.avi", "/a/two.avi", "/a/three.avi", "/c/two.avi"}
+            << QStringList{"one.avi", "three.avi", "two.avi"} << "/c/two.avi";
+        QTest::newRow("letter case differs")
+            << QStringList{"/a/Clip.flv", "/a/clip.flv"} << QStringList{"Clip.flv", "clip.flv"} << "/a/clip.flv";
+    }
+    void addReplacesRowsWithTheSameTitle()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, expectedTitles);
+        QFETCH(QString, lastPath);
+        MainModel m;
+        ScriptedDialogs d;
+        for (const QString &p : paths)
+            addFile(m, d, p);
+        QCOMPARE(titles(m), expectedTitles);
+        QCOMPARE(m.conversionList.cell(m.conversionList.rowCount() - 1, 1), lastPath);
+    }
+
+    void addWithEmptyPendingFieldsGivesEmptyColumns()
+    {
+        MainModel m;
+        listops::Add(m);
+        QCOMPARE(m.conversionList.rowCount(), 1);
+        QCOMPARE(m.conversionList.rowCells(0), QStringList({"", "", "", ""}));
+    }
+
+    void appendDownloadRowKeepsAddressesUnique()
+    {
+        MainModel m;
+        for (const char *a : {"http://x/watch?v=1", "http://x/watch?v=2", "http://x/watch?v=1", "HTTP://x/watch?v=2"})
+            listops::AppendDownloadRow(m, QString::fromLatin1(a));
+        QCOMPARE(addresses(m), QStringList({"http://x/watch?v=2", "http://x/watch?v=1", "HTTP://x/watch?v=2"}));
+        QCOMPARE(m.downloadList.rowCells(1), QStringList({"http://x/watch?v=1", "", ""}));
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        MainModel m;
+        ScriptedDialogs d;
+        m.pendingTitle = QStringLiteral("keep");
+        listops::AddFiles(m, d); // open-file dialog cancelled
+        m.switchMode(Mode::Download);
+        listops::AddUrl(m, d); // prompt cancelled
+        d.prompts.push_back(QString());
+        listops::AddUrl(m, d); // prompt answered with nothing
+        QCOMPARE(m.conversionList.rowCount(), 0);
+        QCOMPARE(m.downloadList.rowCount(), 0);
+        QCOMPARE(m.pendingTitle, QStringLiteral("keep"));
+        QCOMPARE(d.shown[1].text, QStringLiteral("Please type the Youtube URL"));
+        QCOMPARE(d.shown[1].caption, QStringLiteral("Youtube URL"));
+    }
+
+    void deleteOne()
+    {
+        MainModel m;
+        ScriptedDialogs d;
+        listops::DeleteOne(m, d);
+        QCOMPARE(d.messageTexts(), QStringList({"Please select a video from the list!"}));
+
+        for (const char *p : {"/a/1.mp3", "/a/2.mp3", "/a/3.mp3"})
+            addFile(m, d, QString::fromLatin1(p));
+        m.conversionList.setSelected(1);
+        d.clear();
+        d.answers.push_back(DialogAnswer::No);
+        listops::DeleteOne(m, d);
+        QCOMPARE(m.conversionList.rowCount(), 3);
+        QCOMPARE(d.shown.back().text, QStringLiteral("Are you sure you want to delete the current item (2.mp3)?"));
+        QCOMPARE(d.shown.back().caption, QStringLiteral("Delete File?"));
+        d.answers.push_back(DialogAnswer::Yes);
+        listops::DeleteOne(m, d);
+        QCOMPARE(titles(m), QStringList({"1.mp3", "3.mp3"}));
+    }
+
+    void deleteAllAsksEvenOnAnEmptyList()
+    {
+        MainModel m;
+        ScriptedDialogs d;
+        m.switchMode(Mode::Download);
+        listops::DeleteAll(m, d);
+        QCOMPARE(d.shown.size(), size_t(1));
+        QCOMPARE(d.shown[0].text, QStringLiteral("Are you sure you want to delete all the files?"));
+        QCOMPARE(d.shown[0].caption, QStringLiteral("Delete All Files?"));
+
+        listops::AppendDownloadRow(m, QStringLiteral("a"));
+        listops::AppendDownloadRow(m, QStringLiteral("b"));
+        d.answers.push_back(DialogAnswer::No);
+        listops::DeleteAll(m, d);
+        QCOMPARE(m.downloadList.rowCount(), 2);
+        d.answers.push_back(DialogAnswer::Yes);
+        m.conversionList.append({"c", "", "", ""});
+        listops::DeleteAll(m, d);
+        QCOMPARE(m.downloadList.rowCount(), 0);
+        QCOMPARE(m.conversionList.rowCount(), 1); // only the current mode's list
+    }
+
+    void selectingAConversionRowShowsIt()
+    {
+        MainModel m;
+        ScriptedDialogs d;
+        for (const char *p : {"/a/1.mp3", "/a/2.mp3", "/a/3.mp3"})
+            addFile(m, d, QString::fromLatin1(p));
+        listops::SelectConversionRow(m, 2);
+        QCOMPARE(m.text(PanelField::ConvertTitleText), QStringLiteral("3.mp3"));
+        QCOMPARE(m.text(PanelField::ConvertPositionText), QStringLiteral("3"));
+        QCOMPARE(m.text(PanelField::ConvertCountText), QStringLiteral("3"));
+        listops::SelectConversionRow(m, -1); // no selection: only the count is set
+        m.conversionList.append({"4.mp3", "", "", ""});
+        listops::SelectConversionRow(m, -1);
+        QCOMPARE(m.text(PanelField::ConvertTitleText), QStringLiteral("3.mp3"));
+        QCOMPARE(m.text(PanelField::ConvertPositionText), QStringLiteral("3"));
+        QCOMPARE(m.text(PanelField::ConvertCountText), QStringLiteral("4"));
+    }
+
+    void queueCursorLoadsRows()
+    {
+        MainModel m;
+        m.conversionList.append({"a.flv", "/in/a.flv", "flv", "x"});
+        m.conversionList.append({"b.avi", "/in/b.avi", "avi", "x"});
+        m.resetCursor(m.conversionCursor, 2);
+        QCOMPARE(m.conversionCursor.entries, QStringList({"1", "2"}));
+        m.selectConversionCursor(1);
+        QCOMPARE(m.currentTitle, QStringLiteral("b.avi"));
+        QCOMPARE(m.currentLink, QStringLiteral("/in/b.avi"));
+        QCOMPARE(m.currentSourceFormat, QStringLiteral("avi"));
+        QCOMPARE(m.text(PanelField::ConvertPositionText), QStringLiteral("2"));
+        QCOMPARE(m.text(PanelField::ConvertCountText), QStringLiteral("2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListOps)
+#include "tst_listops.moc"

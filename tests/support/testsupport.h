@@ -1,0 +1,73 @@
+#pragma once
+// Small helpers shared by the tests: a private settings store, a launcher
+// that records what it was asked to open, and the fake encoder program.
+
+#include "shell/needed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// Points the settings store (XDG_CONFIG_HOME) and the desktop folder at a
+// temporary folder for the lifetime of the object.
+class PrivateSettings
+{
+public:
+    PrivateSettings()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+        qputenv("HOME", m_dir.path().toLocal8Bit());
+        // The settings store fixes its folder once per process; move it.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+    QString path() const { return m_dir.path(); }
+    QString file() const { return m_dir.path() + QStringLiteral("/Vornik/Vornik.conf"); }
+    QString contents() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void write(const QString &text) const
+    {
+        QDir().mkpath(m_dir.path() + QStringLiteral("/Vornik"));
+        QFile f(file());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text.toUtf8());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class RecordingLauncher : public Launcher
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url;
+        return succeed;
+    }
+    void beep() override { ++beeps; }
+    QList<QUrl> opened;
+    int beeps = 0;
+    bool succeed = true;
+};
+
+// The folder that holds the program and its encoder.
+inline QString binFolder()
+{
+    return qEnvironmentVariable("VORNIK_TEST_BIN");
+}
+
+// Puts the fake encoder into `folder` as "avformat.dll".
+inline bool installFakeEncoder(const QString &folder)
+{
+    const QString target = folder + QStringLiteral("/avformat.dll");
+    QFile::remove(target);
+    return QFile::copy(binFolder() + QStringLiteral("/fake_encoder"), target)
+        && QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeUser);
+}
