@@ -134,7 +134,7 @@ void AVC::RunEncoder(const QString &commandLine)
     m_process = std::move(process);
     m_outcome = Outcome::Running;
     m_exitCode = 0;
-    m_pollTimer.start(300);
+    m_pollTimer.start();
 }
 
 void AVC::pollTick()

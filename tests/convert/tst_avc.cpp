@@ -1,0 +1,307 @@
+#include "convert/avc.h"
+#include "convert/commandline.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+class TestAVC : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString quotedEncoder() const
+    {
+        return commandline::quoteArgument(m_folder.path() + QStringLiteral("/avformat.dll"));
+    }
+
+    // Records the events of a job in the order they come.
+    struct Events
+    {
+        QStringList seen;
+        explicit Events(AVC &job)
+        {
+            QObject::connect(&job, &AVC::Converting, [this] { seen << QStringLiteral("Converting"); });
+            QObject::connect(&job, &AVC::Complete, [this] { seen << QStringLiteral("Complete"); });
+            QObject::connect(&job, &AVC::ErrorEvent, [this](const QString &m) { seen << QStringLiteral("Error:") + m; });
+        }
+    };
+
+    static bool writeProperty(AVC &job, const QString &name, const QString &value)
+    {
+        static const QHash<QString, void (AVC::*)(const QString &)> setters = {
+            {"RateControlBuffer", &AVC::setRateControlBuffer}, {"VideoBitrateTolerance", &AVC::setVideoBitrateTolerance},
+            {"TargetFormat", &AVC::setTargetFormat},           {"GroupOfPictureSize", &AVC::setGroupOfPictureSize},
+            {"VideoQuantiserScale", &AVC::setVideoQuantiserScale}, {"MaxVideoBitrate", &AVC::setMaxVideoBitrate},
+            {"VideoSize", &AVC::setVideoSize},                 {"VideoBitrate", &AVC::setVideoBitrate},
+            {"VideoFrameRate", &AVC::setVideoFrameRate},       {"VideoCodec", &AVC::setVideoCodec},
+            {"VideoFourCCTag", &AVC::setVideoFourCCTag},       {"VideoAspectRatio", &AVC::setVideoAspectRatio},
+            {"ForceFormat", &AVC::setForceFormat},             {"AudioBitrate", &AVC::setAudioBitrate},
+            {"AudioCodec", &AVC::setAudioCodec},               {"AudioFourCCTag", &AVC::setAudioFourCCTag},
+            {"AudioSamples", &AVC::setAudioSamples},           {"AudioChannels", &AVC::setAudioChannels},
+        };
+        if (name == QLatin1String("DeInterlace"))
+            job.setDeInterlace(true);
+        else if (name == QLatin1String("SameQuality"))
+            job.setSameQuality(true);
+        else if (setters.contains(name))
+            (job.*setters.value(name))(value);
+        else
+            return false;
+        return true;
+    }
+
+    // Lets the encoder end and its output arrive without the poll timer.
+    static void waitUntilEnded(AVC &job)
+    {
+        Q_UNUSED(job);
+        QTest::qWait(400);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(installFakeEncoder(m_folder.path()));
+    }
+
+    void commandLine_data()
+    {
+        // Each row: the properties to set as "Name=value" texts, OverWrite, expected options.
+        QTest::addColumn<QStringList>("properties");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("nothing") << QStringList{} << false << "";
+        QTest::newRow("overwrite only") << QStringList{} << true << "-y ";
+        QTest::newRow("table order")
+            << QStringList{"AudioChannels=2", "VideoBitrate=360", "ForceFormat=mp3", "VideoSize=320x240",
+                           "AudioCodec=mp3", "MaxVideoBitrate=1500", "VideoFrameRate=29.97"}
+            << true << "-y -b 360 -r 29.97 -s 320x240 -f mp3 -maxrate 1500 -acodec mp3 -ac 2 ";
+        QTest::newRow("deinterlace alone") << QStringList{"DeInterlace", "MaxVideoBitrate=9", "AudioCodec=aac"} << false
+                                           << "-maxrate 9 -deinterlace -acodec aac ";
+        QTest::newRow("both flags") << QStringList{"DeInterlace", "SameQuality"} << false << "-deinterlace -sameq ";
+        QTest::newRow("blank counts as set") << QStringList{"VideoSize= "} << false << "-s   ";
+        QTest::newRow("value with blank stays unquoted") << QStringList{"VideoAspectRatio=4 3"} << false << "-aspect 4 3 ";
+        QTest::newRow("last value wins, empty removes")
+            << QStringList{"VideoCodec=h264", "VideoCodec=mpeg4", "AudioBitrate=64", "AudioBitrate="} << false
+            << "-vcodec mpeg4 ";
+        QTest::newRow("every option")
+            << QStringList{"RateControlBuffer=1", "VideoBitrateTolerance=2", "TargetFormat=3", "GroupOfPictureSize=4",
+                           "VideoQuantiserScale=5", "MaxVideoBitrate=6", "VideoSize=7", "VideoBitrate=8",
+                           "VideoFrameRate=9", "VideoCodec=10", "VideoFourCCTag=11", "VideoAspectRatio=12",
+                           "ForceFormat=13", "AudioBitrate=14", "AudioCodec=15", "AudioFourCCTag=16",
+                           "AudioSamples=17", "AudioChannels=18", "DeInterlace", "SameQuality"}
+            << true
+            << "-y -b 8 -r 9 -s 7 -vcodec 10 -vtag 11 -aspect 12 -bt 2 -f 13 -target 3 -bufsize 1 -g 4 -qscale 5 "
+               "-maxrate 6 -deinterlace -sameq -acodec 15 -atag 16 -ab 14 -ar 17 -ac 18 ";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, properties);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, options);
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("/in/a.flv"));
+        job.setDestFile(QStringLiteral("/out/a.mp3"));
+        for (const QString &p : properties) {
+            const QString name = p.section(QLatin1Char('='), 0, 0);
+            const QString value = p.section(QLatin1Char('='), 1);
+            QVERIFY2(writeProperty(job, name, value), qPrintable(name));
+        }
+        QCOMPARE(job.optionString(overwrite), options);
+        QCOMPARE(job.commandLine(overwrite),
+                 quotedEncoder() + QStringLiteral(" -i \"/in/a.flv\" ") + options + QStringLiteral("\"/out/a.mp3\""));
+    }
+
+    void checksComeInOrderAndStartNothing()
+    {
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        Events events(job);
+        job.ConvertMedia(true);
+        QCOMPARE(events.seen, QStringList({"Error:No source filename defined"}));
+        job.setSourceFile(QStringLiteral("/in/a.flv"));
+        job.ConvertMedia(true);
+        QCOMPARE(events.seen.last(), QStringLiteral("Error:No destination filename defined"));
+
+        QTemporaryDir empty;
+        job.setProgramFolder(empty.path());
+        job.setDestFile(QStringLiteral("/out/a.mp3"));
+        job.ConvertMedia(true);
+        QCOMPARE(events.seen.last(), QStringLiteral("Error:Unable to locate avformat.dll"));
+        QCOMPARE(events.seen.size(), 3);
+        QVERIFY(!job.isRunning());
+        QCOMPARE(job.outcome(), AVC::Outcome::Refused);
+    }
+
+    void aDestinationWithAQuoteReachesTheEncoderWhole()
+    {
+        QTemporaryDir out;
+        const QString args = out.path() + QStringLiteral("/args.txt");
+        qputenv("VORNIK_FAKE_ARGS", args.toLocal8Bit());
+        qputenv("VORNIK_FAKE_MODE", "write");
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("/in/-i x.flv"));
+        const QString dest = out.path() + QStringLiteral("/He said \"hi\" -y.mp3");
+        job.setDestFile(dest);
+        job.setVideoSize(QStringLiteral("4 3"));
+        QSignalSpy complete(&job, &AVC::Complete);
+        job.ConvertMedia(true);
+        QVERIFY(complete.wait(5000));
+        qunsetenv("VORNIK_FAKE_ARGS");
+        QFile f(args);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList received = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(received, QStringList({"-i", "/in/-i x.flv", "-y", "-s", "4", "3", dest}));
+        QVERIFY(QFile::exists(dest));
+        QCOMPARE(job.outcome(), AVC::Outcome::Finished);
+    }
+
+    void encoderThatExitsAtOnce()
+    {
+        qputenv("VORNIK_FAKE_MODE", "exit");
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("a"));
+        job.setDestFile(QStringLiteral("b"));
+        Events events(job);
+        QSignalSpy complete(&job, &AVC::Complete);
+        QElapsedTimer clock;
+        clock.start();
+        job.ConvertMedia(true);
+        QVERIFY(job.isRunning());
+        QVERIFY(complete.wait(5000));
+        QVERIFY(clock.elapsed() >= 250); // the first poll comes 300 ms after the start
+        QCOMPARE(events.seen, QStringList({"Converting", "Complete"}));
+        QVERIFY(!job.isRunning());
+        // Completion cleared the job.
+        job.ConvertMedia(true);
+        QCOMPARE(events.seen.last(), QStringLiteral("Error:No source filename defined"));
+    }
+
+    void outputIsTakenAtMost256BytesATick()
+    {
+        qputenv("VORNIK_FAKE_MODE", "chatty");
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("a"));
+        job.setDestFile(QStringLiteral("b"));
+        Events events(job);
+        job.pollTimer().setInterval(3600 * 1000); // ticks by hand
+        job.ConvertMedia(true);
+        waitUntilEnded(job);
+        for (int i = 0; i < 4; ++i) // 1000 bytes: 256 + 256 + 256 + 232
+            job.pollTick();
+        QCOMPARE(events.seen, QStringList({"Converting", "Converting", "Converting", "Converting"}));
+        job.pollTick();
+        QCOMPARE(events.seen.size(), 6);
+        QCOMPARE(events.seen.mid(4), QStringList({"Converting", "Complete"}));
+        QCOMPARE(job.outcome(), AVC::Outcome::Finished);
+        QCOMPARE(job.exitCode(), 0);
+    }
+
+    void crashAndFailureStillComplete_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("crash") << QByteArray("crash") << int(AVC::Outcome::Crashed);
+        QTest::newRow("fail") << QByteArray("fail") << int(AVC::Outcome::Finished);
+    }
+    void crashAndFailureStillComplete()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, outcome);
+        qputenv("VORNIK_FAKE_MODE", mode);
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("a"));
+        job.setDestFile(QStringLiteral("b"));
+        QSignalSpy complete(&job, &AVC::Complete);
+        job.ConvertMedia(true);
+        QVERIFY(complete.wait(5000));
+        QCOMPARE(int(job.outcome()), outcome);
+        if (mode == "fail")
+            QCOMPARE(job.exitCode(), 3);
+    }
+
+    void cancelEndsAnEncoderThatNeverEnds()
+    {
+        qputenv("VORNIK_FAKE_MODE", "hang");
+        AVC job;
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("a"));
+        job.setDestFile(QStringLiteral("b"));
+        Events events(job);
+        job.ConvertMedia(true);
+        QTest::qWait(700);
+        QVERIFY(job.isRunning());
+        QVERIFY(events.seen.contains(QStringLiteral("Converting")));
+        QVERIFY(!events.seen.contains(QStringLiteral("Complete")));
+        job.CancelConvert();
+        QSignalSpy complete(&job, &AVC::Complete);
+        QVERIFY(complete.wait(5000));
+        QCOMPARE(job.outcome(), AVC::Outcome::Crashed);
+        QCOMPARE(events.seen.last(), QStringLiteral("Complete"));
+    }
+
+    void cancelMatchesTheEndOfTheNameInAnyCase()
+    {
+        qputenv("VORNIK_FAKE_MODE", "hang");
+        QTemporaryDir dir;
+        auto start = [&](const QString &name) {
+            const QString path = dir.path() + QLatin1Char('/') + name;
+            QFile::copy(binFolder() + QStringLiteral("/fake_encoder"), path);
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+            auto *p = new QProcess(this);
+            p->start(path, {});
+            p->waitForStarted();
+            return p;
+        };
+        QProcess *upper = start(QStringLiteral("xAVFORMAT.DLL"));
+        QProcess *longName = start(QStringLiteral("my-long-named-avformat.dll"));
+        QProcess *other = start(QStringLiteral("avformat.dll.bak"));
+        QProcess *plain = start(QStringLiteral("encoder"));
+        QTest::qWait(100);
+        AVC job; // nothing of its own runs: no event follows
+        Events events(job);
+        job.CancelConvert();
+        QVERIFY(upper->waitForFinished(3000));
+        QVERIFY(longName->waitForFinished(3000));
+        QVERIFY(!other->waitForFinished(300));
+        QCOMPARE(plain->state(), QProcess::Running);
+        QVERIFY(events.seen.isEmpty());
+        for (QProcess *p : {other, plain}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    void aProgramThatCannotStartRaisesNothing()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.path() + QStringLiteral("/avformat.dll"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a program");
+        f.close(); // not executable
+        AVC job;
+        job.setProgramFolder(dir.path());
+        job.setSourceFile(QStringLiteral("a"));
+        job.setDestFile(QStringLiteral("b"));
+        Events events(job);
+        job.ConvertMedia(true);
+        QCOMPARE(job.outcome(), AVC::Outcome::StartFailed);
+        QTest::qWait(400);
+        QVERIFY(events.seen.isEmpty());
+        QVERIFY(!job.isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAVC)
+#include "tst_avc.moc"

@@ -1,0 +1,334 @@
+// The conversion queue driven tick by tick, with the fake encoder of a
+// temporary program folder.
+
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "support/testsupport.h"
+
+#include <QProcess>
+#include <QTest>
+
+class TestConversionQueue : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        QTemporaryDir program;
+        QTemporaryDir media;
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        ConversionQueue queue{model, dialogs, job, launcher};
+        QList<int> waits;
+
+        explicit Fixture(bool withEncoder = true)
+        {
+            if (withEncoder)
+                installFakeEncoder(program.path());
+            job.setProgramFolder(program.path());
+            // Ticks by hand: the order of the steps is what these tests look at.
+            queue.timer().setInterval(3600 * 1000);
+            job.pollTimer().setInterval(3600 * 1000);
+            queue.waitSeconds = [this](int n) { waits << n; };
+            model.setConvertOutputFolder(media.path() + QStringLiteral("/out/"));
+            QDir().mkpath(media.path() + QStringLiteral("/out"));
+            model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+            model.setConvertProgressMax(40);
+            queue.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+        }
+        void addFile(const QString &name)
+        {
+            const QString path = media.path() + QLatin1Char('/') + name;
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("source");
+            f.close();
+            dialogs.files.push_back(path);
+            listops::AddFiles(model, dialogs);
+        }
+        // Lets the running encoder end, then polls until its Complete.
+        void finishJob()
+        {
+            QVERIFY(job.isRunning());
+            for (int i = 0; i < 200 && job.isRunning(); ++i) {
+                QTest::qWait(20);
+                job.pollTick();
+            }
+            QVERIFY(!job.isRunning());
+        }
+        QString position() const
+        {
+            return model.text(PanelField::ConvertPositionText) + QLatin1Char('/') + model.text(PanelField::ConvertCountText);
+        }
+        QString caption() const { return model.commands().startCaption; }
+    };
+
+private Q_SLOTS:
+    void init() { qputenv("VORNIK_FAKE_MODE", "write"); }
+
+    void emptyListStartsNothing()
+    {
+        Fixture f;
+        f.queue.pressStartStop();
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
+        QVERIFY(!f.queue.isRunning());
+    }
+
+    void oneRow()
+    {
+        Fixture f;
+        f.model.setOption(1, true, false); // message at the end
+        f.model.setOption(2, true, false); // open the folder at the end
+        f.addFile(QStringLiteral("song.flv"));
+        f.queue.pressStartStop();
+        QCOMPARE(f.position(), QStringLiteral("1/1"));
+        QCOMPARE(f.caption(), QStringLiteral("Stop"));
+        QVERIFY(f.queue.isRunning());
+
+        f.queue.tick();
+        QVERIFY(f.job.isRunning());
+        // The first poll moves the status away from the idle texts.
+        f.job.pollTick();
+        QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Please wait"));
+        QCOMPARE(f.model.convertProgressBar(), 40);
+        QCOMPARE(f.model.text(PanelField::ConvertFromText), QStringLiteral("flv"));
+        QCOMPARE(f.model.text(PanelField::ConvertToText), QStringLiteral("MP3 Sound (MP3)"));
+        f.queue.tick(); // a job runs: nothing new starts, the run goes on
+        QVERIFY(f.queue.isRunning());
+        f.finishJob();
+        QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Done converting"));
+        QCOMPARE(f.model.convertProgressBar(), 40);
+        QCOMPARE(f.model.text(PanelField::ConvertTitleText), QStringLiteral("..."));
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Done);
+        QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/song.mp3")));
+
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.caption(), QStringLiteral("Start"));
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        QCOMPARE(f.position(), QStringLiteral("0/0"));
+        QCOMPARE(f.dialogs.messageTexts(),
+                 QStringList({QStringLiteral("Successfully Extract Audio and Saved to (") + f.model.convertOutputFolder()
+                              + QStringLiteral(")")}));
+        QCOMPARE(f.launcher.opened.size(), 1);
+        QCOMPARE(f.launcher.opened[0].toLocalFile(), f.model.convertOutputFolder());
+    }
+
+    void convertingAnimatesThePanel()
+    {
+        Fixture f;
+        const char *status[] = {"Please wait", "Please wait", "Converting", "Converting", "Please wait"};
+        const int bar[] = {40, 10, 20, 30, 40};
+        for (int i = 0; i < 5; ++i) {
+            f.queue.onConverting();
+            QCOMPARE(f.model.text(PanelField::StatusText), QString::fromLatin1(status[i]));
+            QCOMPARE(f.model.convertProgressBar(), bar[i]);
+        }
+        f.queue.onComplete();
+        QCOMPARE(f.queue.convertStep, 0);
+    }
+
+    void threeRowsInOrder()
+    {
+        Fixture f;
+        for (const char *name : {"a.flv", "b.avi", "c.mp4"})
+            f.addFile(QString::fromLatin1(name));
+        f.queue.pressStartStop();
+        QCOMPARE(f.position(), QStringLiteral("0/0"));
+        QStringList positions;
+        for (int row = 0; row < 3; ++row) {
+            f.queue.tick();
+            positions << f.position();
+            f.finishJob();
+            QCOMPARE(f.model.conversionList.mark(row), RowMark::Done);
+            if (row < 2)
+                QVERIFY(f.queue.isRunning());
+        }
+        QCOMPARE(positions, QStringList({"1/3", "2/3", "3/3"}));
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
+            QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
+        QVERIFY(f.dialogs.messageTexts().isEmpty()); // the message option is off
+    }
+
+    void stopAnsweredNoThenYes()
+    {
+        Fixture f;
+        for (const char *name : {"a.flv", "b.flv"})
+            f.addFile(QString::fromLatin1(name));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.job.pollTick();
+        const QString position = f.position();
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        f.queue.pressStartStop();
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Do you want to stop the conversion?"));
+        QCOMPARE(f.dialogs.shown.back().caption, QStringLiteral("Stop ?"));
+        QVERIFY(f.queue.isRunning());
+        QCOMPARE(f.position(), position);
+        QCOMPARE(f.caption(), QStringLiteral("Stop"));
+        QVERIFY(f.job.isRunning());
+
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressStartStop();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.caption(), QStringLiteral("Start"));
+        QCOMPARE(f.position(), QStringLiteral("0/0"));
+        QVERIFY(f.job.isRunning()); // the running job is not ended
+        f.finishJob();
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Done);
+        QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Done converting"));
+        QCOMPARE(f.model.conversionList.mark(1), RowMark::Waiting);
+        QCOMPARE(f.model.conversionList.rowCount(), 2);
+    }
+
+    void aDoneLastRowEndsTheRunAtOnce()
+    {
+        Fixture f;
+        f.model.setOption(1, true, false);
+        f.addFile(QStringLiteral("a.flv"));
+        f.addFile(QStringLiteral("b.flv"));
+        f.model.conversionList.setMark(1, RowMark::Done);
+        f.queue.pressStartStop();
+        f.queue.tick();
+        QVERIFY(!f.job.isRunning());
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+    }
+
+    void aPickDuringTheRunAppliesToTheRowsNotYetStarted()
+    {
+        Fixture f;
+        f.addFile(QStringLiteral("a.flv"));
+        f.addFile(QStringLiteral("b.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.queue.pickOutputFormat(QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(f.model.conversionList.cell(0, 3), QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(f.model.conversionList.cell(1, 3), QStringLiteral("WAVE Sound (WAV)"));
+        f.finishJob();
+        f.queue.tick();
+        f.finishJob();
+        QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/a.mp3")));
+        QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/b.wav")));
+    }
+
+    void aRowSelectedDuringTheRunHoldsTheEnd()
+    {
+        Fixture f;
+        f.addFile(QStringLiteral("a.flv"));
+        f.addFile(QStringLiteral("b.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.finishJob();
+        f.queue.tick();
+        f.finishJob();
+        listops::SelectConversionRow(f.model, 0); // the panel now reads 1/2
+        f.queue.tick();
+        QVERIFY(f.queue.isRunning());
+        listops::SelectConversionRow(f.model, 1);
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+    }
+
+    void aFailedLastRowEndsTheRunWithTheTruth()
+    {
+        qputenv("VORNIK_FAKE_MODE", "fail");
+        Fixture f;
+        f.model.setOption(1, true, false);
+        f.addFile(QStringLiteral("a.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.finishJob();
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        const QStringList texts = f.dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("1 of 1 files could not be converted")), qPrintable(texts[0]));
+        QVERIFY(!texts[0].contains(QStringLiteral("Successfully")));
+    }
+
+    void anEncoderThatWritesNothingFails()
+    {
+        qputenv("VORNIK_FAKE_MODE", "exit"); // exit code 0, but no file
+        Fixture f;
+        f.addFile(QStringLiteral("a.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.finishJob();
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+    }
+
+    void errorEventReachesTheUserOncePerRun()
+    {
+        Fixture f(false); // no encoder in the program folder
+        f.addFile(QStringLiteral("a.flv"));
+        f.addFile(QStringLiteral("b.flv"));
+        f.queue.pressStartStop();
+        for (int i = 0; i < 5 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Ready"));
+        }
+        QVERIFY(!f.queue.isRunning());
+        const QStringList texts = f.dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts[0], QStringLiteral("Unable to locate avformat.dll\n(a.flv, b.flv)"));
+    }
+
+    void theSourceIsNeverTheDestination()
+    {
+        Fixture f;
+        f.addFile(QStringLiteral("tune.mp3"));
+        const QString source = f.media.path() + QStringLiteral("/tune.mp3");
+        f.model.setConvertOutputFolder(f.media.path() + QLatin1Char('/'));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        QVERIFY(!f.job.isRunning());
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QFile in(source);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), QByteArray("source"));
+        const QStringList texts = f.dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral("its own source")) && texts[0].contains(QStringLiteral("tune.mp3")),
+                 qPrintable(texts[0]));
+    }
+
+    void addToConvertMovesTheDownloadRows()
+    {
+        Fixture f;
+        f.queue.AddToConvert();
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
+        f.model.switchMode(Mode::Download);
+        f.model.downloadList.append({"http://v/1", "First", "/dl/First.flv"});
+        f.model.downloadList.append({"http://v/2", "", ""});
+        f.queue.AddToConvert();
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        QCOMPARE(f.model.mode(), Mode::Conversion);
+        QCOMPARE(f.model.conversionList.rowCells(0), QStringList({"First.flv", "/dl/First.flv", "flv", "MP3 Sound (MP3)"}));
+        QCOMPARE(f.model.conversionList.rowCells(1), QStringList({".flv", "", "flv", "MP3 Sound (MP3)"}));
+        QCOMPARE(f.waits, QList<int>({1}));
+        QVERIFY(f.queue.isRunning()); // the automatic conversion pressed Start
+        // With the automatic conversion off, nothing starts.
+        Fixture g;
+        g.model.setOption(0, false, true);
+        g.model.downloadList.append({"http://v/1", "T", "/dl/T.flv"});
+        g.queue.AddToConvert();
+        QVERIFY(!g.queue.isRunning());
+        QVERIFY(g.waits.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversionQueue)
+#include "tst_conversionqueue.moc"

@@ -1,0 +1,145 @@
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "convert/presets.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "support/testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestPresets : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void chooserOrder()
+    {
+        const QStringList names = presets::chooserOrder();
+        QCOMPARE(names.size(), 27);
+        QCOMPARE(names.first(), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
+        QCOMPARE(names[7], QStringLiteral("iPOD Nano (MP3)"));
+        QCOMPARE(names[8], QStringLiteral("iPOD Mini (MP3)"));
+        QCOMPARE(names[9], QStringLiteral("iPOD Shuffle (MP3)"));
+        QCOMPARE(names[10], QStringLiteral("MPEG (Max Compatible)"));
+        QCOMPARE(names.last(), QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 27);
+    }
+
+    void optionStrings_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("mp3") << "MP3 Sound (MP3)" << "-y -f mp3 -acodec mp3 -ab 128 -ar 44100 -ac 2 " << ".mp3";
+        QTest::newRow("wav") << "WAVE Sound (WAV)" << "-y -f wav -acodec pcm_s16le -ab 128 -ar 41000 -ac 2 " << ".wav";
+        QTest::newRow("3gp") << "3GP (for Mobile)"
+                             << "-y -b 120 -r 11 -s 176x144 -vcodec h263 -bt 60 -acodec amr_nb -ab 48 -ar 8000 -ac 1 "
+                             << ".3gp";
+        QTest::newRow("psp avc") << "Sony PSP (PSP AVC)"
+                                 << "-y -b 400 -r 29.97 -s 368x208 -vcodec h264 -bufsize 128 -g 250 -qscale 25 "
+                                    "-maxrate 1500 -acodec aac -ab 128 -ar 48000 -ac 2 "
+                                 << ".avi";
+        QTest::newRow("divx compatible") << "AVI (MPEG4-DivX-Compatible)"
+                                         << "-y -b 360 -r 29.97 -s 320x240 -vcodec mpeg4 -deinterlace -sameq -ab 48 "
+                                            "-ar 22050 -ac 2 "
+                                         << ".avi";
+        QTest::newRow("ipod nano") << "iPOD Nano (MP3)" << "-y -acodec mp3 " << ".mp3";
+        QTest::newRow("iphone") << "iPhone Video"
+                                << "-y -b 1200 -s 320x240 -vcodec mpeg4 -aspect 4:3 -acodec aac -ab 80 -ar 44100 -ac 2 "
+                                << ".mpg";
+        QTest::newRow("rm") << "RM (RealONE/RealPlayer)" << "-y -vcodec rv20 -deinterlace -sameq -ar 44100 -ac 2 " << ".rm";
+        QTest::newRow("quicktime") << "QuickTime MOV"
+                                   << "-y -b 360 -r 29.97 -s 320x240 -deinterlace -sameq -acodec aac -ab 48 -ar 44100 -ac 2 "
+                                   << ".mov";
+    }
+    void optionStrings()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, options);
+        QFETCH(QString, extension);
+        const Preset *p = presets::find(preset);
+        QVERIFY(p);
+        QCOMPARE(p->extension, extension);
+        AVC job;
+        p->applyTo(job);
+        QCOMPARE(job.optionString(true), options);
+    }
+
+    void namesAreCompareInFull()
+    {
+        QVERIFY(!presets::find(QStringLiteral("mp3 sound (mp3)")));
+        QVERIFY(!presets::find(QStringLiteral("MP3 Sound")));
+        QVERIFY(presets::find(QStringLiteral("MP3 Sound (MP3)")));
+    }
+
+    void convertFlvFormsTheDestination_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("plain") << "/Out/" << "song.flv" << "flv" << "/Out/song.mp3";
+        QTest::newRow("twice") << "/Out/" << "clip.flv.flv" << "flv" << "/Out/clip.mp3.mp3";
+        QTest::newRow("folder too") << "/x.avi/" << "a.avi" << "avi" << "/x.mp3/a.mp3";
+        QTest::newRow("case significant") << "/Out/" << "a.FLV" << "flv" << "/Out/a.FLV";
+        QTest::newRow("no extension") << "/Out/" << "noext" << "flv" << "/Out/noext";
+        QTest::newRow("folder typed without separator") << "/tmp/out" << "a.flv" << "flv" << "/tmp/outa.mp3";
+    }
+    void convertFlvFormsTheDestination()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, title);
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QTemporaryDir dir;
+        QVERIFY(installFakeEncoder(dir.path()));
+        const QString args = dir.path() + QStringLiteral("/args.txt");
+        qputenv("VORNIK_FAKE_ARGS", args.toLocal8Bit());
+        qputenv("VORNIK_FAKE_MODE", "exit");
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        job.setProgramFolder(dir.path());
+        ConversionQueue queue(model, dialogs, job, launcher);
+        model.setConvertOutputFolder(folder);
+        model.currentTitle = title;
+        model.currentSourceFormat = source;
+        QVERIFY(queue.ConvertFLV(QStringLiteral("MP3 Sound (MP3)"), QStringLiteral("/in/") + title));
+        QSignalSpy complete(&job, &AVC::Complete);
+        QVERIFY(complete.wait(5000));
+        qunsetenv("VORNIK_FAKE_ARGS");
+        QFile f(args);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(), destination);
+    }
+
+    void unknownPresetNameIsNotSupported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lower case") << "mp3 sound (mp3)" << "Error: mp3 sound (mp3) is not defined.";
+        QTest::newRow("empty") << "" << "Error:  is not defined.";
+    }
+    void unknownPresetNameIsNotSupported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        QSignalSpy errors(&job, &AVC::ErrorEvent);
+        ConversionQueue queue(model, dialogs, job, launcher);
+        QVERIFY(!queue.ConvertFLV(name, QStringLiteral("/in/a.flv")));
+        QCOMPARE(dialogs.shown.size(), size_t(1));
+        QCOMPARE(dialogs.shown[0].text, message);
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Not Supported"));
+        QCOMPARE(dialogs.shown[0].icon, DialogIcon::Exclamation);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(job.optionString(false), QString()); // the job was not touched
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPresets)
+#include "tst_presets.moc"
