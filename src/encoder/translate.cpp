@@ -148,7 +148,10 @@ QString containerOf(const Request &request)
 QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice)
 {
     const QString container = containerOf(request);
-    QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+    // Only errors are printed: the program drains the output slowly and
+    // needs it only as a sign of life and for the reason of a failure.
+    QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                        QStringLiteral("error"), QStringLiteral("-y"),
                         QStringLiteral("-i"), filePath(request.source)};
 
     QString videoEncoder = request.videoCodec.isEmpty() ? QString() : choice.value(request.videoCodec, request.videoCodec);

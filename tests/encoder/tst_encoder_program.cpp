@@ -1,0 +1,152 @@
+// The encoder program "avformat.dll" as a process, with Debian's ffmpeg or
+// with a stand-in ffmpeg that misbehaves on purpose.
+
+#include "support/testsupport.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+class TestEncoderProgram : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_clip;
+
+    static QString encoder() { return binFolder() + QStringLiteral("/avformat.dll"); }
+
+    static int run(const QStringList &args, QByteArray *output = nullptr, const QProcessEnvironment &env = {})
+    {
+        QProcess p;
+        if (!env.isEmpty())
+            p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(encoder(), args);
+        p.waitForFinished(120000);
+        if (output)
+            *output = p.readAll();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QStringList leftovers(const QString &folder)
+    {
+        return QDir(folder).entryList({QStringLiteral(".*vornik-part*")}, QDir::Files | QDir::Hidden);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QFile::exists(encoder()));
+        m_clip = m_dir.path() + QStringLiteral("/clip.flv");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                   {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi",
+                                    "-i", "sine=frequency=440:sample_rate=44100", "-t", "1", "-ac", "2", "-c:v", "flv1",
+                                    "-c:a", "libmp3lame", m_clip}),
+                 0);
+    }
+
+    void unknownOptionsPrintTheUsage()
+    {
+        QByteArray out;
+        QCOMPARE(run({"-i", m_clip, "-vol", "256", m_dir.path() + "/x.mp3"}, &out), 2);
+        QVERIFY2(out.contains("unknown option -vol") && out.contains("usage: avformat.dll"), out.constData());
+        QVERIFY(!QFile::exists(m_dir.path() + "/x.mp3"));
+    }
+
+    void pathsThatLookLikeOptionsOrProtocols()
+    {
+        const QString odd = m_dir.path() + QStringLiteral("/-y:odd");
+        QDir().mkpath(odd);
+        const QString source = odd + QStringLiteral("/-i:clip.flv");
+        QVERIFY(QFile::copy(m_clip, source));
+        const QString dest = odd + QStringLiteral("/-f:out \"q\".mp3");
+        QByteArray out;
+        QCOMPARE(run({"-i", source, "-y", "-f", "mp3", "-acodec", "mp3", "-ab", "128", "-ar", "44100", "-ac", "2", dest}, &out),
+                 0);
+        QVERIFY2(QFileInfo(dest).size() > 1000, out.constData());
+        QVERIFY(leftovers(odd).isEmpty());
+    }
+
+    void aFailureNeverReplacesAnExistingFile()
+    {
+        const QString broken = m_dir.path() + QStringLiteral("/broken.flv");
+        QFile b(broken);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("this is not a video");
+        b.close();
+        const QString dest = m_dir.path() + QStringLiteral("/keep.mp3");
+        QFile d(dest);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("precious");
+        d.close();
+        QByteArray out;
+        QVERIFY(run({"-i", broken, "-y", "-acodec", "mp3", dest}, &out) != 0);
+        QCOMPARE(contents(dest), QByteArray("precious"));
+        QVERIFY(leftovers(m_dir.path()).isEmpty());
+        QVERIFY(!out.isEmpty()); // ffmpeg's complaint is relayed
+        // Without -y an existing file is not touched either.
+        QVERIFY(run({"-i", m_clip, "-acodec", "mp3", dest}) != 0);
+        QCOMPARE(contents(dest), QByteArray("precious"));
+    }
+
+    void endingTheEncoderTakesFfmpegDown()
+    {
+        // A stand-in ffmpeg that never ends and tells its process id.
+        const QString fake = m_dir.path() + QStringLiteral("/slow-ffmpeg");
+        const QString pidFile = m_dir.path() + QStringLiteral("/ffmpeg.pid");
+        QFile f(fake);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 1000\n").arg(pidFile).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        const QString dest = m_dir.path() + QStringLiteral("/kept.mp3");
+        QFile d(dest);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("old");
+        d.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_FFMPEG"), fake);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(encoder(), {"-i", m_clip, "-y", "-acodec", "mp3", dest});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!contents(pidFile).trimmed().isEmpty(), 5000);
+        const pid_t child = static_cast<pid_t>(contents(pidFile).trimmed().toInt());
+        QVERIFY(child > 0);
+        QCOMPARE(::kill(child, 0), 0);
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL); // as the program's cancel does
+        QVERIFY(p.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, 5000);
+        QCOMPARE(contents(dest), QByteArray("old"));
+    }
+
+    void exitCodeIsFfmpegs()
+    {
+        const QString fake = m_dir.path() + QStringLiteral("/failing-ffmpeg");
+        QFile f(fake);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho 'failing on purpose'\nexit 7\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_FFMPEG"), fake);
+        QByteArray out;
+        QCOMPARE(run({"-i", m_clip, "-y", m_dir.path() + "/seven.mp3"}, &out, env), 7);
+        QVERIFY(out.contains("failing on purpose"));
+        QVERIFY(!QFile::exists(m_dir.path() + "/seven.mp3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEncoderProgram)
+#include "tst_encoder_program.moc"

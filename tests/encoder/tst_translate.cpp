@@ -1,0 +1,97 @@
+#include "encoder/translate.h"
+
+#include <QTest>
+
+using namespace encoder;
+
+class TestTranslate : public QObject
+{
+    Q_OBJECT
+
+    static QStringList translate(const QString &line, const QMap<QString, QString> &choice = {})
+    {
+        const Parsed parsed = parse(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        if (!parsed.ok)
+            return {QStringLiteral("error: ") + parsed.error};
+        QMap<QString, QString> chosen = choice;
+        if (!parsed.request.videoCodec.isEmpty() && !chosen.contains(parsed.request.videoCodec))
+            chosen[parsed.request.videoCodec] = encoderCandidates(parsed.request.videoCodec, true).first();
+        if (!parsed.request.audioCodec.isEmpty() && !chosen.contains(parsed.request.audioCodec))
+            chosen[parsed.request.audioCodec] = encoderCandidates(parsed.request.audioCodec, false).first();
+        return ffmpegArguments(parsed.request, QStringLiteral("/o/tmp"), chosen);
+    }
+
+private Q_SLOTS:
+    void optionsOfTodaysFfmpeg_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mp3 preset") << "-i /a.flv -y -f mp3 -acodec mp3 -ab 128 -ar 44100 -ac 2 /o/a.mp3"
+                                    << "-i file:/a.flv -vn -c:a libmp3lame -f mp3 -b:a 128k -ar 44100 -ac 2 file:/o/tmp";
+        QTest::newRow("bitrates in kbit/s and NTSC rate")
+            << "-i /a.flv -y -b 360 -r 29.97 -s 320x240 -vcodec mpeg4 -bt 60 /o/a.avi"
+            << "-i file:/a.flv -c:v mpeg4 -b:v 360k -r 30000/1001 -s 320x240 -bt 60k file:/o/tmp";
+        QTest::newRow("removed options") << "-i /a.flv -y -vcodec mpeg1video -deinterlace -sameq /o/a.mpg"
+                                         << "-i file:/a.flv -c:v mpeg1video -vf yadif=deint=interlaced -q:v 2 file:/o/tmp";
+        QTest::newRow("x264 takes no quantiser scale")
+            << "-i /a.flv -y -vcodec h264 -bufsize 128 -g 250 -qscale 25 -maxrate 1500 /o/a.avi"
+            << "-i file:/a.flv -c:v libx264 -bufsize 128k -g 250 -maxrate 1500k file:/o/tmp";
+        QTest::newRow("xvid") << "-i /a.flv -vcodec xvid /o/a.avi" << "-i file:/a.flv -c:v libxvid file:/o/tmp";
+        QTest::newRow("mpeg program stream refuses aac")
+            << "-i /a.flv -y -vcodec mpeg4 -aspect 4:3 -acodec aac /o/a.mpg"
+            << "-i file:/a.flv -c:v mpeg4 -c:a mp2 -aspect 4:3 file:/o/tmp";
+        QTest::newRow("realmedia takes ac3") << "-i /a.flv -vcodec rv20 -acodec mp3 /o/a.rm"
+                                             << "-i file:/a.flv -c:v rv20 -c:a ac3 file:/o/tmp";
+        QTest::newRow("tags") << "-i /a -vtag XVID -atag 0x55 /o/a.avi" << "-i file:/a -tag:v XVID -tag:a 0x55 file:/o/tmp";
+        QTest::newRow("paths that look like options or protocols")
+            << "-i -x:y.flv -y http:z.mp3" << "-i file:-x:y.flv -vn file:/o/tmp";
+    }
+    void optionsOfTodaysFfmpeg()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        const QStringList head = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+        QStringList got = translate(line);
+        QCOMPARE(got.mid(0, 5), head);
+        QCOMPARE(got.mid(5).join(QLatin1Char(' ')), expected);
+    }
+
+    void fallbacksWhereAnEncoderIsMissing()
+    {
+        QCOMPARE(encoderCandidates(QStringLiteral("amr_nb"), false),
+                 QStringList({"libopencore_amrnb", "aac"}));
+        QCOMPARE(encoderCandidates(QStringLiteral("xvid"), true), QStringList({"libxvid", "mpeg4"}));
+        QCOMPARE(encoderCandidates(QStringLiteral("mp3"), false), QStringList({"libmp3lame", "libshine", "mp2"}));
+        // XviD made by the plain MPEG-4 encoder still carries the XviD tag.
+        const QStringList args = translate(QStringLiteral("-i a -vcodec xvid b.avi"), {{"xvid", "mpeg4"}});
+        QVERIFY(args.join(QLatin1Char(' ')).contains(QStringLiteral("-c:v mpeg4 -tag:v XVID")));
+    }
+
+    void badCommandLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown option") << "-i a -vol 256 b.mp3" << "unknown option -vol";
+        QTest::newRow("value split by a blank") << "-i a -s 4 3 b.mp3" << "unexpected words: 3 b.mp3";
+        QTest::newRow("no input") << "-y b.mp3" << "no input file (-i)";
+        QTest::newRow("no output") << "-i a -y" << "no output file";
+        QTest::newRow("missing value") << "-i a b.mp3 -ab" << "option -ab needs a value";
+    }
+    void badCommandLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        const Parsed parsed = parse(line.split(QLatin1Char(' ')));
+        QVERIFY(!parsed.ok);
+        QCOMPARE(parsed.error, error);
+    }
+
+    void temporaryFileLiesBesideTheDestination()
+    {
+        QCOMPARE(temporaryFor(QStringLiteral("/out/My Song.mp3"), 42), QStringLiteral("/out/.My Song.vornik-part-42.mp3"));
+        QCOMPARE(temporaryFor(QStringLiteral("/out/noext"), 7), QStringLiteral("/out/.noext.vornik-part-7"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslate)
+#include "tst_translate.moc"
