@@ -3,6 +3,7 @@
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "convert/presets.h"
+#include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/needed.h"
@@ -46,6 +47,11 @@ bool Form1::startUp()
     guarded([this] {
         m_job = std::make_unique<AVC>();
         m_queue = std::make_unique<ConversionQueue>(model, m_dialogs, *m_job, m_launcher);
+        m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
+        m_downloads->repaintPanel = [this] {
+            if (repaintDownloadPanel)
+                repaintDownloadPanel();
+        };
     });
     // 2. SetStatus("Ready").
     guarded([this] { model.setText(PanelField::StatusText, QStringLiteral("Ready")); });
@@ -141,6 +147,8 @@ bool Form1::requestExit()
     m_refresher.stop();
     if (m_queue)
         m_queue->timer().stop();
+    if (m_downloads)
+        m_downloads->timer().stop();
     Q_EMIT quitRequested();
     return true;
 }
@@ -228,8 +236,8 @@ void Form1::pressStartStop()
 
 void Form1::pressDownloadStop()
 {
-    if (hooks.pressDownloadStop)
-        hooks.pressDownloadStop();
+    if (m_downloads)
+        m_downloads->pressDownloadStop();
 }
 
 void Form1::addToConvert()
@@ -259,7 +267,7 @@ void Form1::typeOutputFolder(const QString &text)
 bool Form1::busy() const
 {
     const bool converting = m_queue && m_queue->isRunning();
-    const bool downloading = hooks.downloadRunning && hooks.downloadRunning();
+    const bool downloading = m_downloads && m_downloads->isRunning();
     return converting || downloading;
 }
 

@@ -14,6 +14,7 @@
 
 class AVC;
 class ConversionQueue;
+class DownloadQueue;
 class Dialogs;
 class Launcher;
 
@@ -32,9 +33,11 @@ public:
     {
         std::function<bool()> applySkin;          // start-up step 11
         std::function<bool()> silentUpdateCheck;  // step 12; true: the program ends here
-        std::function<void()> pressDownloadStop;  // the Download/Stop button
-        std::function<bool()> downloadRunning;    // the download queue's timer
     } hooks;
+
+    // Shows the download panel at once (set by the window); the transfer
+    // calls it while it holds the thread.
+    std::function<void()> repaintDownloadPanel;
 
     // Runs the start-up steps in order; false when the program must end.
     bool startUp();
@@ -66,6 +69,7 @@ public:
 
     AVC *job() const { return m_job.get(); }
     ConversionQueue *conversionQueue() const { return m_queue.get(); }
+    DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     // The idle indicator read by other windows: the add button's enabled state.
     bool isIdle() const { return model.commands().add; }
 
@@ -82,5 +86,6 @@ private:
     Settings m_settings;
     std::unique_ptr<AVC> m_job;
     std::unique_ptr<ConversionQueue> m_queue;
+    std::unique_ptr<DownloadQueue> m_downloads;
     QTimer m_refresher;
 };

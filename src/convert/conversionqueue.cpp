@@ -247,18 +247,25 @@ void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
 
 void ConversionQueue::AddToConvert()
 {
+    // Only entries whose download completed move; the others stay in the
+    // download list with their addresses.
     JobList &downloads = m_model.downloadList;
-    if (downloads.rowCount() == 0) {
+    QList<int> completed;
+    for (int i = 0; i < downloads.rowCount(); ++i)
+        if (downloads.mark(i) == RowMark::Done)
+            completed << i;
+    if (completed.isEmpty()) {
         m_dialogs.inform(NoSourceMessage, MainModel::Title);
         return;
     }
-    for (int i = 0; i < downloads.rowCount(); ++i) {
+    for (int i : completed) {
         m_model.pendingTitle = downloads.cell(i, 1) + QStringLiteral(".flv");
         m_model.pendingLink = downloads.cell(i, 2);
         m_model.pendingSourceFormat = QStringLiteral("flv");
         listops::Add(m_model);
     }
-    downloads.clear();
+    for (auto it = completed.crbegin(); it != completed.crend(); ++it)
+        downloads.removeAt(*it);
     m_model.switchMode(Mode::Conversion);
     if (m_model.optionYes(0)) {
         waitSeconds(1);

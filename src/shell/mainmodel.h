@@ -75,6 +75,9 @@ public:
     QString currentLink;
     QString currentSourceFormat;
     QString downloadAddress;
+    // The page step's results: the video's title and its file's address.
+    QString videoTitle;
+    QString videoLink;
 
     const QString &convertOutputFolder() const { return m_convertOutputFolder; }
     const QString &downloadOutputFolder() const { return m_downloadOutputFolder; }

@@ -93,6 +93,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     connect(&model, &MainModel::outputFoldersChanged, this, &MainWindow::syncFolders);
     connect(&model, &MainModel::chooserChanged, this, &MainWindow::syncChooser);
     connect(&m_form, &Form1::quitRequested, this, &MainWindow::closeNow);
+    m_form.repaintDownloadPanel = [this] { m_downloadPanel->repaint(); };
 
     syncMode();
     syncCommands();

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
 
@@ -130,23 +131,23 @@ private Q_SLOTS:
     {
         Fixture f;
         f.form->startUp();
-        bool downloading = false;
-        f.form->hooks.downloadRunning = [&] { return downloading; };
         MainModel &m = f.form->model;
+        QTimer &downloading = f.form->downloadQueue()->timer();
+        downloading.setInterval(3600 * 1000); // running, but never ticking here
 
         f.form->selectMode(Mode::Download);
         f.form->refresherTick();
         QVERIFY(m.commands().add && m.commands().remove && m.commands().removeAll && m.commands().menuStart);
         QVERIFY(m.commands().addToConvert && m.commands().download);
 
-        downloading = true;
+        downloading.start();
         f.form->refresherTick();
         QVERIFY(!m.commands().add && !m.commands().remove && !m.commands().removeAll && !m.commands().menuStart);
         QVERIFY(!m.commands().addToConvert);
         QVERIFY(m.commands().download); // never touched by the refresher
 
         f.form->selectMode(Mode::Conversion);
-        downloading = false;
+        downloading.stop();
         f.form->refresherTick();
         QVERIFY(m.commands().add && m.commands().menuStart);
         QVERIFY(!m.commands().addToConvert); // left as the mode switch set it
@@ -168,16 +169,19 @@ private Q_SLOTS:
     {
         Fixture f;
         f.form->startUp();
-        int presses = 0;
-        f.form->hooks.pressDownloadStop = [&] { ++presses; };
+        // A press with an empty download list answers with its message,
+        // which counts the presses; a second with a row starts a run.
         for (const char *text : {"0", "11", " 1", "yes", ""})
             f.form->model.setDownloadTrigger(QString::fromLatin1(text));
-        QCOMPARE(presses, 0);
+        QVERIFY(f.dialogs.shown.empty());
         f.form->model.setDownloadTrigger(QStringLiteral("1"));
-        QCOMPARE(presses, 1);
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
         QCOMPARE(f.form->model.downloadTrigger(), QString()); // emptied again
+        f.form->model.downloadList.append({"http://127.0.0.1:9/watch?v=x", "", ""});
         f.form->model.setDownloadTrigger(QStringLiteral("1"));
-        QCOMPARE(presses, 2);
+        QVERIFY(f.form->downloadQueue()->isRunning()); // also in conversion mode
+        QCOMPARE(f.form->model.commands().downloadCaption, QStringLiteral("Stop"));
+        f.form->downloadQueue()->timer().stop();
     }
 
     void browseSetsTheFolderOfTheMode()

@@ -305,25 +305,35 @@ private Q_SLOTS:
                  qPrintable(texts[0]));
     }
 
-    void addToConvertMovesTheDownloadRows()
+    void addToConvertMovesTheCompletedDownloads()
     {
         Fixture f;
-        f.queue.AddToConvert();
-        QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
         f.model.switchMode(Mode::Download);
-        f.model.downloadList.append({"http://v/1", "First", "/dl/First.flv"});
-        f.model.downloadList.append({"http://v/2", "", ""});
+        f.model.downloadList.append({"http://v/1", "First", "/dl/First.flv"}, RowMark::Done);
+        f.model.downloadList.append({"http://v/2", "", ""}, RowMark::Failed);
+        f.model.downloadList.append({"http://v/3", "Third", "/dl/Third.flv"}, RowMark::Done);
+        f.model.downloadList.append({"http://v/4", "", ""}, RowMark::Waiting);
         f.queue.AddToConvert();
-        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        QCOMPARE(f.model.downloadList.rowCount(), 2);
+        QCOMPARE(f.model.downloadList.cell(0, 0), QStringLiteral("http://v/2"));
+        QCOMPARE(f.model.downloadList.cell(1, 0), QStringLiteral("http://v/4"));
         QCOMPARE(f.model.mode(), Mode::Conversion);
+        QCOMPARE(f.model.conversionList.rowCount(), 2);
         QCOMPARE(f.model.conversionList.rowCells(0), QStringList({"First.flv", "/dl/First.flv", "flv", "MP3 Sound (MP3)"}));
-        QCOMPARE(f.model.conversionList.rowCells(1), QStringList({".flv", "", "flv", "MP3 Sound (MP3)"}));
+        QCOMPARE(f.model.conversionList.rowCells(1), QStringList({"Third.flv", "/dl/Third.flv", "flv", "MP3 Sound (MP3)"}));
         QCOMPARE(f.waits, QList<int>({1}));
         QVERIFY(f.queue.isRunning()); // the automatic conversion pressed Start
+        QVERIFY(f.dialogs.messageTexts().isEmpty());
+
+        // Nothing completed: the message, and nothing moves.
+        f.queue.AddToConvert();
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
+        QCOMPARE(f.model.downloadList.rowCount(), 2);
+
         // With the automatic conversion off, nothing starts.
         Fixture g;
         g.model.setOption(0, false, true);
-        g.model.downloadList.append({"http://v/1", "T", "/dl/T.flv"});
+        g.model.downloadList.append({"http://v/1", "T", "/dl/T.flv"}, RowMark::Done);
         g.queue.AddToConvert();
         QVERIFY(!g.queue.isRunning());
         QVERIFY(g.waits.isEmpty());

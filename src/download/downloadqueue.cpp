@@ -1,0 +1,137 @@
+#include "download/downloadqueue.h"
+
+#include "convert/conversionqueue.h"
+#include "download/pagestep.h"
+#include "download/videotransfer.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "shell/needed.h"
+
+DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue &conversion, Launcher &launcher,
+                             QObject *parent)
+    : QObject(parent), m_model(model), m_dialogs(dialogs), m_conversion(conversion), m_launcher(launcher)
+{
+    m_timer.setInterval(400);
+    connect(&m_timer, &QTimer::timeout, this, &DownloadQueue::tick);
+}
+
+void DownloadQueue::resetPanel()
+{
+    m_model.resetCursor(m_model.downloadCursor, 0);
+    m_model.setText(PanelField::DownloadPositionText, QStringLiteral("0"));
+    m_model.setText(PanelField::DownloadCountText, QStringLiteral("0"));
+    m_model.setText(PanelField::DownloadSavedText, QStringLiteral("in bits"));
+    m_model.setText(PanelField::DownloadRemainingText, QStringLiteral("in bits"));
+    m_model.setText(PanelField::DownloadSizeText, QStringLiteral("in bits"));
+    m_model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+    m_model.setText(PanelField::DownloadPercentText, QStringLiteral("Download Progress in %"));
+}
+
+void DownloadQueue::pressDownloadStop()
+{
+    const int rows = m_model.downloadList.rowCount();
+    if (rows == 0) {
+        m_dialogs.inform(ConversionQueue::NoSourceMessage, MainModel::Title);
+        return;
+    }
+    CommandStates states = m_model.commands();
+    if (states.downloadCaption == QLatin1String("Download")) {
+        resetPanel();
+        m_model.resetCursor(m_model.downloadCursor, rows);
+        if (rows == 1)
+            m_model.selectDownloadCursor(0);
+        m_lastFailed = false;
+        m_timer.start();
+        states.downloadCaption = QStringLiteral("Stop");
+        m_model.setCommands(states);
+        return;
+    }
+    if (!m_dialogs.ask(QStringLiteral("Do you want to stop downloading youtube videos?"), QStringLiteral("Stop ?")))
+        return;
+    resetPanel();
+    states = m_model.commands();
+    states.downloadCaption = QStringLiteral("Download");
+    m_model.setCommands(states);
+    m_timer.stop();
+}
+
+DownloadQueue::LastState DownloadQueue::lastState() const
+{
+    const int rows = m_model.downloadList.rowCount();
+    if (rows == 0)
+        return LastState::None;
+    // A failed entry counts like a done one: no work remains there.
+    return m_model.downloadList.mark(rows - 1) == RowMark::Waiting ? LastState::Waiting : LastState::Done;
+}
+
+void DownloadQueue::Download()
+{
+    if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress)) {
+        JobList &list = m_model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == m_model.downloadAddress)
+                list.setMark(i, RowMark::Failed);
+        m_lastFailed = true;
+        return;
+    }
+    m_lastFailed = !videotransfer::DownloadFlv(m_model, m_dialogs, m_fileTransfer, m_model.videoLink,
+                                               m_model.videoTitle, repaintPanel);
+}
+
+void DownloadQueue::tick()
+{
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    const LastState last = lastState();
+    const QString remaining = m_model.text(PanelField::DownloadRemainingText);
+    // A transfer that stopped half-way holds the queue, unless it was given
+    // up as failed, which lets the run move on.
+    const bool held = remaining != QLatin1String("0") && remaining != QLatin1String("in bits") && !m_lastFailed;
+    if (!held && last == LastState::Waiting) {
+        QueueCursor &cursor = m_model.downloadCursor;
+        if (cursor.selected + 1 < cursor.entries.size())
+            m_model.selectDownloadCursor(cursor.selected + 1);
+        Download();
+    }
+    if (m_model.text(PanelField::DownloadPositionText) == m_model.text(PanelField::DownloadCountText)
+        && last == LastState::Done && m_timer.isActive())
+        endRun();
+    m_inTick = false;
+}
+
+void DownloadQueue::endRun()
+{
+    m_timer.stop();
+    CommandStates states = m_model.commands();
+    states.downloadCaption = QStringLiteral("Download");
+    m_model.setCommands(states);
+
+    JobList &list = m_model.downloadList;
+    int failed = 0;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) != RowMark::Done)
+            ++failed;
+    if (m_model.optionYes(1)) {
+        const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
+        if (failed == 0)
+            m_dialogs.inform(QStringLiteral("Successfully Downloaded Videos and Saved to ") + folder, MainModel::Title);
+        else
+            m_dialogs.inform(QString::number(failed) + QStringLiteral(" of ") + QString::number(list.rowCount())
+                                 + QStringLiteral(" videos could not be downloaded. The others were saved to ") + folder,
+                             MainModel::Title);
+    }
+    if (m_model.optionNo(0)) {
+        // The downloaded entries leave the list; the failed ones stay, with
+        // their addresses, for another try.
+        for (int i = list.rowCount() - 1; i >= 0; --i)
+            if (list.mark(i) == RowMark::Done)
+                list.removeAt(i);
+    }
+    if (m_model.optionYes(0))
+        m_conversion.AddToConvert();
+    resetPanel();
+    m_model.setConvertProgressBar(0);
+    if (m_model.optionYes(2))
+        Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The download queue: downloads the download list entry after entry (page
+// step, then transfer), driven by a 400 ms tick, and ends the run with the
+// message, the hand-over to the converter and the folder as the options say.
+
+#include "download/inettransfer.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class ConversionQueue;
+class Dialogs;
+class Launcher;
+class MainModel;
+
+class DownloadQueue : public QObject
+{
+    Q_OBJECT
+public:
+    DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue &conversion, Launcher &launcher,
+                  QObject *parent = nullptr);
+
+    // The Download/Stop button, its menu entry and the download trigger.
+    void pressDownloadStop();
+    // One queue tick (every 400 ms while a run is going).
+    void tick();
+    // Downloads the entry whose address is in downloadAddress.
+    void Download();
+
+    bool isRunning() const { return m_timer.isActive(); }
+    QTimer &timer() { return m_timer; }
+    InetTransfer &pageFetcher() { return m_pageFetcher; }
+    InetTransfer &fileTransfer() { return m_fileTransfer; }
+
+    // Shows the download panel at once; the transfer calls it while it
+    // holds the thread.
+    std::function<void()> repaintPanel;
+
+private:
+    enum class LastState { None, Waiting, Done };
+    LastState lastState() const;
+    void resetPanel();
+    void endRun();
+
+    MainModel &m_model;
+    Dialogs &m_dialogs;
+    ConversionQueue &m_conversion;
+    Launcher &m_launcher;
+    InetTransfer m_pageFetcher;
+    InetTransfer m_fileTransfer;
+    QTimer m_timer;
+    bool m_inTick = false;
+    bool m_lastFailed = false;
+};

@@ -1,0 +1,264 @@
+#include "download/inettransfer.h"
+
+#include <QHash>
+#include <QUrl>
+
+#include <condition_variable>
+#include <curl/curl.h>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+struct InetTransfer::Request
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread worker;
+
+    // Shared between the worker and the caller, under `mutex`.
+    std::deque<char> body;
+    qsizetype limit = 0;
+    bool headersDone = false;
+    bool finished = false;
+    bool cancelled = false;
+    QString failure;
+    int status = 0;
+    QString statusText;
+    QHash<QString, QString> headers; // lower-cased names, final response
+    QHash<QString, QString> pending; // the header block being read
+
+    ~Request()
+    {
+        {
+            std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        changed.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *self)
+    {
+        auto *r = static_cast<Request *>(self);
+        const size_t n = size * count;
+        const QString line = QString::fromLatin1(data, static_cast<qsizetype>(n)).trimmed();
+        std::lock_guard lock(r->mutex);
+        if (line.startsWith(QLatin1String("HTTP/"))) {
+            r->pending.clear();
+            const QStringList parts = line.split(QLatin1Char(' '));
+            r->status = parts.value(1).toInt();
+            r->statusText = parts.mid(2).join(QLatin1Char(' '));
+        } else if (line.isEmpty()) {
+            // The end of a header block: the final one unless it is an
+            // interim answer or a redirect that is followed.
+            const bool interim = r->status >= 100 && r->status < 200;
+            const bool redirect = r->status >= 300 && r->status < 400 && r->pending.contains(QStringLiteral("location"));
+            if (!interim && !redirect) {
+                r->headers = r->pending;
+                r->headersDone = true;
+                r->changed.notify_all();
+            }
+        } else {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                r->pending.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        return n;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *self)
+    {
+        auto *r = static_cast<Request *>(self);
+        const size_t n = size * count;
+        std::unique_lock lock(r->mutex);
+        r->headersDone = true;
+        r->changed.notify_all();
+        // Wait for room: the caller takes the body at its own pace.
+        r->changed.wait(lock, [r] { return r->cancelled || static_cast<qsizetype>(r->body.size()) < r->limit; });
+        if (r->cancelled)
+            return 0; // ends the transfer
+        r->body.insert(r->body.end(), data, data + n);
+        r->changed.notify_all();
+        return n;
+    }
+
+    static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto *r = static_cast<Request *>(self);
+        std::lock_guard lock(r->mutex);
+        return r->cancelled ? 1 : 0;
+    }
+
+    void run(QByteArray address, int timeoutSeconds)
+    {
+        CURL *curl = curl_easy_init();
+        char error[CURL_ERROR_SIZE] = {};
+        CURLcode code = CURLE_FAILED_INIT;
+        if (curl) {
+            curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
+            curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+            curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+            curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::onHeader);
+            curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::onBody);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Request::onProgress);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vornik");
+            code = curl_easy_perform(curl);
+            curl_easy_cleanup(curl);
+        }
+        std::lock_guard lock(mutex);
+        if (code != CURLE_OK && !cancelled) {
+            failure = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+            if (code == CURLE_OPERATION_TIMEDOUT)
+                failure = QStringLiteral("The request timed out (%1).").arg(failure);
+        } else if (cancelled) {
+            failure = QStringLiteral("The request was cancelled.");
+        }
+        finished = true;
+        headersDone = true;
+        changed.notify_all();
+    }
+};
+
+InetTransfer::InetTransfer()
+{
+    globalInit();
+}
+
+InetTransfer::~InetTransfer() = default;
+
+void InetTransfer::Execute(const QString &address, const QString &method)
+{
+    Q_UNUSED(method); // every request of the program is a GET
+    Cancel();
+    auto request = std::make_shared<Request>();
+    request->limit = m_bufferLimit;
+    const QByteArray encoded = QUrl(address, QUrl::TolerantMode).toEncoded();
+    const int timeout = m_timeoutSeconds;
+    request->worker = std::thread([raw = request.get(), encoded, timeout] { raw->run(encoded, timeout); });
+    m_request = std::move(request);
+}
+
+bool InetTransfer::StillExecuting() const
+{
+    if (!m_request)
+        return false;
+    std::lock_guard lock(m_request->mutex);
+    return !m_request->headersDone;
+}
+
+QString InetTransfer::GetHeader(const QString &name) const
+{
+    if (!m_request)
+        return {};
+    std::lock_guard lock(m_request->mutex);
+    return m_request->headers.value(name.toLower());
+}
+
+QByteArray InetTransfer::GetChunk(qsizetype count)
+{
+    if (!m_request)
+        throw TransferError(QStringLiteral("No request has been made."));
+    Request &r = *m_request;
+    std::unique_lock lock(r.mutex);
+    r.changed.wait(lock, [&] { return r.finished || static_cast<qsizetype>(r.body.size()) >= count; });
+    if (!r.failure.isEmpty() && r.body.empty())
+        throw TransferError(r.failure);
+    const qsizetype n = qMin<qsizetype>(count, static_cast<qsizetype>(r.body.size()));
+    QByteArray chunk(n, Qt::Uninitialized);
+    std::copy(r.body.begin(), r.body.begin() + n, chunk.data());
+    r.body.erase(r.body.begin(), r.body.begin() + n);
+    r.changed.notify_all();
+    return chunk;
+}
+
+void InetTransfer::Cancel()
+{
+    m_request.reset(); // the request's end cancels and joins its worker
+}
+
+int InetTransfer::status() const
+{
+    if (!m_request)
+        return 0;
+    std::lock_guard lock(m_request->mutex);
+    return m_request->status;
+}
+
+QString InetTransfer::statusText() const
+{
+    if (!m_request)
+        return {};
+    std::lock_guard lock(m_request->mutex);
+    return m_request->statusText;
+}
+
+QString InetTransfer::failure() const
+{
+    if (!m_request)
+        return {};
+    std::lock_guard lock(m_request->mutex);
+    return m_request->failure;
+}
+
+QByteArray InetTransfer::OpenURL(const QString &address)
+{
+    Execute(address);
+    QByteArray body;
+    Request &r = *m_request;
+    for (;;) {
+        std::unique_lock lock(r.mutex);
+        r.changed.wait(lock, [&] { return r.finished || !r.body.empty(); });
+        if (r.status >= 400) {
+            const QString text = QStringLiteral("The server answered %1 %2.").arg(r.status).arg(r.statusText).trimmed();
+            lock.unlock();
+            Cancel();
+            throw TransferError(text);
+        }
+        while (!r.body.empty()) {
+            const qsizetype n = static_cast<qsizetype>(r.body.size());
+            const qsizetype old = body.size();
+            body.resize(old + n);
+            std::copy(r.body.begin(), r.body.end(), body.data() + old);
+            r.body.clear();
+        }
+        r.changed.notify_all();
+        if (body.size() > PageLimit) {
+            lock.unlock();
+            Cancel();
+            throw TransferError(QStringLiteral("The page is larger than %1 bytes.").arg(PageLimit));
+        }
+        if (r.finished) {
+            if (!r.failure.isEmpty())
+                throw TransferError(r.failure);
+            return body;
+        }
+    }
+}
+
+QString InetTransfer::OpenURLText(const QString &address)
+{
+    return QString::fromUtf8(OpenURL(address));
+}

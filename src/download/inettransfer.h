@@ -1,0 +1,66 @@
+#pragma once
+// One instance of the Internet transfer operations on libcurl. Each
+// instance carries one request at a time; instances share nothing.
+//
+// OpenURL blocks the calling thread until the whole body has arrived.
+// Execute starts a request on a worker thread and returns at once;
+// StillExecuting is true until the response headers are in (or the request
+// failed); GetChunk then takes the body in pieces, blocking until they are
+// there. The body passes through a bounded buffer, so a large file is never
+// held whole in memory.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class TransferError : public std::runtime_error
+{
+public:
+    explicit TransferError(const QString &description) : std::runtime_error(description.toStdString()) {}
+    QString description() const { return QString::fromStdString(what()); }
+};
+
+class InetTransfer
+{
+public:
+    InetTransfer();
+    ~InetTransfer();
+    InetTransfer(const InetTransfer &) = delete;
+    InetTransfer &operator=(const InetTransfer &) = delete;
+
+    // No connection, or no byte, for this long fails the request (60 s).
+    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+    // Bytes the worker may hold ahead of GetChunk.
+    void setBufferLimit(qsizetype bytes) { m_bufferLimit = bytes; }
+
+    // The whole body, as bytes or as text (UTF-8). Throws TransferError when
+    // the request fails or the server answers with an error status.
+    QByteArray OpenURL(const QString &address);
+    QString OpenURLText(const QString &address);
+
+    void Execute(const QString &address, const QString &method = QStringLiteral("GET"));
+    bool StillExecuting() const;
+    // The value of a response header of the final response; empty when absent.
+    QString GetHeader(const QString &name) const;
+    // Up to `count` bytes of the body; fewer only where the body ended.
+    // Throws TransferError when the request failed.
+    QByteArray GetChunk(qsizetype count);
+    void Cancel();
+
+    // After the headers: the status code and the status line's reason.
+    int status() const;
+    QString statusText() const;
+    // The failure of the request, empty while none happened.
+    QString failure() const;
+
+    // Largest body OpenURL accepts.
+    static constexpr qsizetype PageLimit = 64 * 1024 * 1024;
+
+private:
+    struct Request;
+    std::shared_ptr<Request> m_request;
+    int m_timeoutSeconds = 60;
+    qsizetype m_bufferLimit = 1024 * 1024;
+};

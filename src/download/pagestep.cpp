@@ -1,0 +1,74 @@
+#include "download/pagestep.h"
+
+#include "download/inettransfer.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "shell/sites.h"
+
+#include <QRegularExpression>
+
+namespace pagestep {
+
+QString FirstSubmatch(const QString &text, const QString &pattern)
+{
+    const QRegularExpression expression(pattern);
+    const QRegularExpressionMatch match = expression.match(text);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString FindVideoName(const QString &page)
+{
+    return FirstSubmatch(page, QStringLiteral("<title>YouTube - ([^<]+)<"));
+}
+
+QString GetVideoId(const QString &page)
+{
+    const QString id = FirstSubmatch(page, QStringLiteral("video_id\": \"([^\"]+)\""));
+    if (id.isEmpty())
+        return {};
+    const QString token = FirstSubmatch(page, QStringLiteral("t\": \"([^\"]+)\""));
+    return QStringLiteral("video_id=") + id + QStringLiteral("&t=") + token;
+}
+
+QString GetVideoEndpoint()
+{
+    return sites::videoSite() + QStringLiteral("get_video");
+}
+
+bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address)
+{
+    try {
+        model.setText(PanelField::DownloadTitleText, QStringLiteral("Getting Video Name"));
+        JobList &list = model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i) {
+            list.setSelected(i);
+            if (list.cell(i, 0) == model.downloadAddress) {
+                list.setCell(i, 1, QStringLiteral("Getting Video Name"));
+                list.setCell(i, 2, QStringLiteral("Getting The Link"));
+            }
+        }
+        const QString page = fetcher.OpenURLText(address);
+        model.videoTitle = FindVideoName(page);
+        if (model.videoTitle.isEmpty()) {
+            dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address, MainModel::Title);
+            return false;
+        }
+        const QString query = GetVideoId(page);
+        if (query.isEmpty()) {
+            dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address, MainModel::Title);
+            return false;
+        }
+        model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;
+        return true;
+    } catch (const TransferError &error) {
+        dialogs.inform(QStringLiteral("Error: \r\n") + error.description() + QStringLiteral(" Try Again..!"),
+                       MainModel::Title);
+    } catch (const std::exception &error) {
+        dialogs.inform(QStringLiteral("Error: \r\n") + QString::fromUtf8(error.what()) + QStringLiteral(" Try Again..!"),
+                       MainModel::Title);
+    }
+    model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+    return false;
+}
+
+} // namespace pagestep

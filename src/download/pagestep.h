@@ -1,0 +1,26 @@
+#pragma once
+// The page step: reads a video's watch page and takes its title and the
+// values that the site's get_video endpoint needs.
+
+#include <QString>
+
+class Dialogs;
+class InetTransfer;
+class MainModel;
+
+namespace pagestep {
+
+// The first capture group of the first match, or the empty text.
+QString FirstSubmatch(const QString &text, const QString &pattern);
+// The title after "YouTube - " in the title element, or the empty text.
+QString FindVideoName(const QString &page);
+// "video_id=" + id + "&t=" + token, or the empty text without a video id.
+QString GetVideoId(const QString &page);
+// The address of the get_video endpoint on the video site.
+QString GetVideoEndpoint();
+
+// Fetches the page at `address` and sets the model's videoTitle and
+// videoLink. On failure the user has been told why and false is returned.
+bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address);
+
+} // namespace pagestep

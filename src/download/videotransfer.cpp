@@ -1,0 +1,162 @@
+#include "download/videotransfer.h"
+
+#include "download/inettransfer.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QThread>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+namespace videotransfer {
+
+QString CleanTitle(const QString &title)
+{
+    QString clean = title;
+    for (const QChar c : {u'/', u'\\', u'*', u':', u'?', u'<', u'>', u'|'})
+        clean.replace(c, QLatin1Char(' '));
+    return clean;
+}
+
+QString SizeText(qint32 size)
+{
+    return QLocale().toString(size / 1000.0, 'g', QLocale::FloatingPointShortest) + QStringLiteral(" Kb");
+}
+
+qint16 Percent(qint32 size, qint32 saved)
+{
+    const double percent = 100.0 / size * saved;
+    return static_cast<qint16>(std::nearbyint(percent)); // the default rounding: halves to even
+}
+
+QString TemporaryFor(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".vornik-part"));
+}
+
+namespace {
+
+std::filesystem::path toPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+void markRows(MainModel &model, RowMark mark)
+{
+    JobList &list = model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) == model.downloadAddress)
+            list.setMark(i, mark);
+}
+
+qint32 contentLength(const QString &header)
+{
+    bool ok = false;
+    const qint64 value = header.trimmed().toLongLong(&ok);
+    if (header.trimmed().isEmpty())
+        throw TransferError(QStringLiteral("The server sent no Content-Length."));
+    if (!ok || value < 0 || value > std::numeric_limits<qint32>::max())
+        throw TransferError(QStringLiteral("The server sent an unusable Content-Length (%1).").arg(header.trimmed()));
+    return static_cast<qint32>(value);
+}
+
+} // namespace
+
+bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, const QString &link, QString &title,
+                 const std::function<void()> &repaint)
+{
+    QFile file;
+    try {
+        transfer.Execute(link.trimmed(), QStringLiteral("GET"));
+        while (transfer.StillExecuting()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QThread::msleep(1);
+        }
+        if (transfer.status() == 0 && !transfer.failure().isEmpty())
+            throw TransferError(transfer.failure());
+        if (transfer.status() >= 400)
+            throw TransferError(QStringLiteral("The server answered %1 %2.").arg(transfer.status()).arg(transfer.statusText()).trimmed());
+
+        title = CleanTitle(title);
+        model.setText(PanelField::DownloadTitleText, title);
+        const qint32 size = contentLength(transfer.GetHeader(QStringLiteral("Content-Length")));
+        model.setText(PanelField::DownloadSizeText, SizeText(size));
+
+        qint32 remaining = size;
+        const QString path = model.downloadOutputFolder() + title + QStringLiteral(".flv");
+        file.setFileName(TemporaryFor(path));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw TransferError(QStringLiteral("Cannot create %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+
+        JobList &list = model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i) {
+            list.setSelected(i);
+            if (list.cell(i, 0) == model.downloadAddress) {
+                list.setCell(i, 1, title);
+                list.setCell(i, 2, path);
+            }
+        }
+
+        using Clock = std::chrono::steady_clock;
+        auto lastPaint = Clock::now();
+        for (;;) {
+            if (remaining == 0) {
+                file.close();
+                if (file.error() != QFileDevice::NoError)
+                    throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+                std::error_code error;
+                std::filesystem::rename(toPath(file.fileName()), toPath(path), error);
+                if (error)
+                    throw TransferError(QStringLiteral("Cannot put %1 in place: %2.")
+                                            .arg(QDir::toNativeSeparators(path), QString::fromStdString(error.message())));
+                markRows(model, RowMark::Done);
+                if (repaint)
+                    repaint();
+                return true;
+            }
+            const qint32 ask = remaining <= 1024 ? remaining : 1024;
+            const QByteArray chunk = transfer.GetChunk(ask);
+            remaining -= ask;
+            const qint32 saved = size - remaining;
+            if (chunk.size() < ask)
+                throw TransferError(QStringLiteral("The connection closed after %1 of %2 bytes.")
+                                        .arg(saved - ask + chunk.size())
+                                        .arg(size));
+            model.setText(PanelField::DownloadSavedText, QString::number(saved));
+            model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
+            model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(Percent(size, saved)));
+            if (file.write(chunk) != chunk.size())
+                throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+            if (repaint && Clock::now() - lastPaint >= std::chrono::milliseconds(80)) {
+                repaint();
+                lastPaint = Clock::now();
+            }
+        }
+    } catch (const std::exception &error) {
+        const QString description = dynamic_cast<const TransferError *>(&error)
+            ? static_cast<const TransferError &>(error).description()
+            : QString::fromUtf8(error.what());
+        transfer.Cancel();
+        if (file.isOpen())
+            file.close();
+        if (!file.fileName().isEmpty())
+            file.remove(); // nothing partial stays behind
+        markRows(model, RowMark::Failed);
+        dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!\r\n"), MainModel::Title);
+    }
+    return false;
+}
+
+} // namespace videotransfer

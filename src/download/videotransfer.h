@@ -1,0 +1,33 @@
+#pragma once
+// The video transfer: downloads the video file into the download folder as
+// title + ".flv" while the download list row and panel follow the bytes.
+
+#include <QString>
+
+#include <functional>
+
+class Dialogs;
+class InetTransfer;
+class MainModel;
+
+namespace videotransfer {
+
+// The title as a file's base name: "/", "\", "*", ":", "?", "<", ">" and
+// "|" each become a blank.
+QString CleanTitle(const QString &title);
+// The size in thousands of bytes in the user's locale, then " Kb".
+QString SizeText(qint32 size);
+// 100 / size * saved, rounded half to even.
+qint16 Percent(qint32 size, qint32 saved);
+// The hidden file beside `path` that takes the bytes until they are complete.
+QString TemporaryFor(const QString &path);
+
+// Downloads `link` as the download folder + cleaned title + ".flv". The
+// title is cleaned in place. On failure the user has been told why, the rows
+// of the entry carry the failed mark, and no file of the final name was
+// touched. `repaint` is called at least ten times a second while the body
+// arrives, so the panel can be shown without running the event loop.
+bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, const QString &link, QString &title,
+                 const std::function<void()> &repaint = {});
+
+} // namespace videotransfer
