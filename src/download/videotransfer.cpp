@@ -130,10 +130,13 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             const QByteArray chunk = transfer.GetChunk(ask);
             remaining -= ask;
             const qint32 saved = size - remaining;
-            if (chunk.size() < ask)
+            if (chunk.size() < ask) {
+                const QString why = transfer.failure();
                 throw TransferError(QStringLiteral("The connection closed after %1 of %2 bytes.")
                                         .arg(saved - ask + chunk.size())
-                                        .arg(size));
+                                        .arg(size)
+                                    + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+            }
             model.setText(PanelField::DownloadSavedText, QString::number(saved));
             model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
             model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(Percent(size, saved)));

@@ -1,0 +1,218 @@
+// The download queue against the sample site (served by its own server and
+// by nginx), with the real encoder for the hand-over to the converter.
+
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "support/servers.h"
+#include "support/testsupport.h"
+
+#include <QTest>
+
+class TestDownloadQueue : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ServerProcess m_site;
+    ServerProcess m_nginx;
+
+    struct Fixture
+    {
+        QTemporaryDir folders;
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        ConversionQueue conversion{model, dialogs, job, launcher};
+        DownloadQueue queue{model, dialogs, conversion, launcher};
+
+        explicit Fixture(bool byHand = true)
+        {
+            job.setProgramFolder(binFolder());
+            QDir().mkpath(folders.filePath("dl"));
+            QDir().mkpath(folders.filePath("conv"));
+            model.setDownloadOutputFolder(folders.filePath("dl") + QLatin1Char('/'));
+            model.setConvertOutputFolder(folders.filePath("conv") + QLatin1Char('/'));
+            model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+            model.setConvertProgressMax(40);
+            conversion.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+            model.switchMode(Mode::Download);
+            if (byHand) {
+                queue.timer().setInterval(3600 * 1000);
+                conversion.timer().setInterval(3600 * 1000);
+                conversion.waitSeconds = [](int) {};
+            }
+        }
+        void add(const QString &address) { listops::AppendDownloadRow(model, address); }
+        QString position() const
+        {
+            return model.text(PanelField::DownloadPositionText) + QLatin1Char('/') + model.text(PanelField::DownloadCountText);
+        }
+        QStringList files(const char *folder) const { return QDir(folders.filePath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden); }
+    };
+
+    QString watch(const ServerProcess &server, int video) const
+    {
+        return server.root() + QStringLiteral("watch?v=") + sampleVideos().at(video).id;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(makeSampleSite(m_dir.filePath("site"), 2));
+        QVERIFY(startSampleSite(m_site, m_dir.filePath("site")));
+        QVERIFY(startNginxSite(m_nginx, m_dir.filePath("site")));
+    }
+    void init() { qputenv("VORNIK_VIDEO_SITE", m_site.root().toUtf8()); }
+
+    void aTypedAddressEndsAsAnMp3_data()
+    {
+        QTest::addColumn<bool>("nginx");
+        QTest::newRow("sample server") << false;
+        QTest::newRow("nginx") << true;
+    }
+    void aTypedAddressEndsAsAnMp3()
+    {
+        QFETCH(bool, nginx);
+        const ServerProcess &server = nginx ? m_nginx : m_site;
+        qputenv("VORNIK_VIDEO_SITE", server.root().toUtf8());
+        Fixture f(false); // real timers: the two queues hand over by themselves
+        f.add(watch(server, 0));
+        f.queue.pressDownloadStop();
+        QCOMPARE(f.position(), QStringLiteral("1/1"));
+        QCOMPARE(f.model.commands().downloadCaption, QStringLiteral("Stop"));
+        const QString mp3 = f.folders.filePath("conv/Test Pattern Sunrise.mp3");
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(mp3).size() > 0 && !f.conversion.isRunning(),
+                                  qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|')) + f.files("dl").join(QLatin1Char(','))),
+                                  30000);
+        QVERIFY(QFileInfo(f.folders.filePath("dl/Test Pattern Sunrise.flv")).size() > 10000);
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        QCOMPARE(f.model.mode(), Mode::Conversion);
+        QCOMPARE(f.model.commands().downloadCaption, QStringLiteral("Download"));
+        QCOMPARE(f.model.text(PanelField::DownloadRemainingText), QStringLiteral("in bits"));
+        QVERIFY(f.dialogs.messageTexts().isEmpty());
+    }
+
+    void threeEntriesInOrder()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true); // no automatic conversion
+        f.model.setOption(1, true, false); // the message
+        f.model.setOption(2, true, false); // the folder
+        for (int i = 0; i < 3; ++i)
+            f.add(watch(m_site, i));
+        f.queue.pressDownloadStop();
+        QCOMPARE(f.position(), QStringLiteral("0/0"));
+        QStringList positions;
+        for (int i = 0; i < 3; ++i) {
+            f.queue.tick();
+            positions << f.position();
+            QCOMPARE(f.model.downloadList.mark(i), RowMark::Done);
+            QVERIFY(f.queue.isRunning());
+        }
+        QCOMPARE(positions, QStringList({"1/3", "2/3", "3/3"}));
+        QCOMPARE(f.model.text(PanelField::DownloadPercentText), QStringLiteral("% 100"));
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        QCOMPARE(f.files("dl"), QStringList({"Colour Bars &amp; Tones.flv", "Night Day  What  Sample.flv", "Test Pattern Sunrise.flv"}));
+        QCOMPARE(f.dialogs.messageTexts(),
+                 QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (") + f.model.downloadOutputFolder()
+                              + QStringLiteral(")")}));
+        QCOMPARE(f.launcher.opened.value(0).toLocalFile(), f.model.downloadOutputFolder());
+        QCOMPARE(f.position(), QStringLiteral("0/0"));
+        QCOMPARE(f.model.text(PanelField::DownloadSizeText), QStringLiteral("in bits"));
+    }
+
+    void aFailedEntryMovesOnAndStaysListed()
+    {
+        Fixture f;
+        f.model.setOption(1, true, false);
+        f.add(watch(m_site, 0));
+        f.add(m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        f.add(m_site.root() + QStringLiteral("watch?v=AlsoMissing"));
+        f.queue.pressDownloadStop();
+        for (int i = 0; i < 3; ++i)
+            f.queue.tick();
+        QCOMPARE(f.model.downloadList.mark(1), RowMark::Failed);
+        QCOMPARE(f.model.downloadList.mark(2), RowMark::Failed);
+        QCOMPARE(f.dialogs.messageTexts().size(), 2); // one message per failed entry, not per tick
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        const QStringList texts = f.dialogs.messageTexts();
+        QVERIFY2(texts.value(2).startsWith(QStringLiteral("2 of 3 videos could not be downloaded")), qPrintable(texts.value(2)));
+        // The completed entry went to the converter; the failed ones stay.
+        QCOMPARE(f.model.conversionList.rowCount(), 1);
+        QCOMPARE(f.model.downloadList.rowCount(), 2);
+        QCOMPARE(f.model.downloadList.cell(0, 0), m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        QVERIFY(f.conversion.isRunning());
+        f.conversion.timer().stop();
+    }
+
+    void nothingDownloadedLeavesNothingToConvert()
+    {
+        Fixture f;
+        f.add(m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.dialogs.messageTexts().last(), ConversionQueue::NoSourceMessage);
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+        QVERIFY(!f.conversion.isRunning());
+    }
+
+    void stopAnsweredNoThenYes()
+    {
+        Fixture f;
+        f.add(watch(m_site, 0));
+        f.add(watch(m_site, 1));
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        const QString saved = f.model.text(PanelField::DownloadSavedText);
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        f.queue.pressDownloadStop();
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Do you want to stop downloading youtube videos?"));
+        QCOMPARE(f.dialogs.shown.back().caption, QStringLiteral("Stop ?"));
+        QVERIFY(f.queue.isRunning());
+        QCOMPARE(f.position(), QStringLiteral("1/2"));
+        QCOMPARE(f.model.text(PanelField::DownloadSavedText), saved);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.commands().downloadCaption, QStringLiteral("Download"));
+        QCOMPARE(f.position(), QStringLiteral("0/0"));
+        QCOMPARE(f.model.text(PanelField::DownloadSavedText), QStringLiteral("in bits"));
+        QCOMPARE(f.model.downloadList.rowCount(), 2);
+    }
+
+    void aDoneLastRowEndsTheRunAtOnce()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.add(watch(m_site, 0));
+        f.add(watch(m_site, 1));
+        f.model.downloadList.setMark(1, RowMark::Done);
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QVERIFY(f.files("dl").isEmpty()); // nothing was downloaded
+        QCOMPARE(f.model.downloadList.rowCount(), 1); // the done row left the list
+    }
+
+    void emptyListAndTrigger()
+    {
+        Fixture f;
+        f.queue.pressDownloadStop();
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({ConversionQueue::NoSourceMessage}));
+        QVERIFY(!f.queue.isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadQueue)
+#include "tst_downloadqueue.moc"

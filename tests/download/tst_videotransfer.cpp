@@ -1,0 +1,188 @@
+#include "download/inettransfer.h"
+#include "download/videotransfer.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "support/servers.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace videotransfer;
+
+class TestVideoTransfer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ServerProcess m_server;
+
+    struct Fixture
+    {
+        QTemporaryDir folder;
+        MainModel model;
+        ScriptedDialogs dialogs;
+        InetTransfer transfer;
+        QString address = QStringLiteral("http://site/watch?v=1");
+        Fixture()
+        {
+            model.setDownloadOutputFolder(folder.path() + QLatin1Char('/'));
+            model.downloadAddress = address;
+            model.downloadList.append({address, "Getting Video Name", "Getting The Link"});
+        }
+        QString file(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
+        QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    };
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(startFaultyServer(m_server, m_dir.path()));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void cleaningAndFigures()
+    {
+        QCOMPARE(CleanTitle(QStringLiteral("a/b\\c*d:e?f<g>h|i\"j")), QStringLiteral("a b c d e f g h i\"j"));
+        QCOMPARE(SizeText(2500), QStringLiteral("2.5 Kb"));
+        QCOMPARE(SizeText(1000), QStringLiteral("1 Kb"));
+        QCOMPARE(SizeText(0), QStringLiteral("0 Kb"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(SizeText(1025), QStringLiteral("1,025 Kb"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(Percent(3, 1), qint16(33));
+        QCOMPARE(Percent(8, 1), qint16(12)); // 12.5: halves go to the even neighbour
+        QCOMPARE(Percent(8, 3), qint16(38)); // 37.5
+        QCOMPARE(Percent(1025, 1025), qint16(100));
+    }
+
+    void sizesOnChunkBoundaries_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("sizeText");
+        QTest::newRow("1") << 1 << "0.001 Kb";
+        QTest::newRow("1023") << 1023 << "1.023 Kb";
+        QTest::newRow("1024") << 1024 << "1.024 Kb";
+        QTest::newRow("1025") << 1025 << "1.025 Kb";
+        QTest::newRow("70000") << 70000 << "70 Kb";
+    }
+    void sizesOnChunkBoundaries()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, sizeText);
+        Fixture f;
+        QString title = QStringLiteral("Clip: one/two?");
+        int repaints = 0;
+        QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, QStringLiteral("  ") + m_server.root()
+                                + QStringLiteral("size/%1 ").arg(size), title, [&] { ++repaints; }));
+        QCOMPARE(title, QStringLiteral("Clip  one two "));
+        const QString path = f.file(QStringLiteral("Clip  one two .flv"));
+        QCOMPARE(QFileInfo(path).size(), qint64(size));
+        QCOMPARE(f.files(), QStringList({"Clip  one two .flv"}));
+        QCOMPARE(f.model.downloadList.rowCells(0), QStringList({f.address, title, path}));
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
+        QCOMPARE(f.model.text(PanelField::DownloadTitleText), title);
+        QCOMPARE(f.model.text(PanelField::DownloadSizeText), sizeText);
+        QCOMPARE(f.model.text(PanelField::DownloadSavedText), QString::number(size));
+        QCOMPARE(f.model.text(PanelField::DownloadRemainingText), QStringLiteral("0"));
+        QCOMPARE(f.model.text(PanelField::DownloadPercentText), QStringLiteral("% 100"));
+        QVERIFY(repaints >= 1);
+        QVERIFY(f.dialogs.shown.empty());
+    }
+
+    void anEmptyVideo()
+    {
+        Fixture f;
+        QString title = QStringLiteral("empty");
+        QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/0"), title));
+        QCOMPARE(QFileInfo(f.file("empty.flv")).size(), qint64(0));
+        QVERIFY(QFileInfo::exists(f.file("empty.flv")));
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
+        QCOMPARE(f.model.text(PanelField::DownloadSizeText), QStringLiteral("0 Kb"));
+        QCOMPARE(f.model.text(PanelField::DownloadSavedText), QStringLiteral("in bits"));
+        QCOMPARE(f.model.text(PanelField::DownloadPercentText), QStringLiteral("Download Progress in %"));
+    }
+
+    void failuresKeepWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("rowWritten"); // the rows got the title and path before the failure
+        QTest::newRow("404") << "status/404" << "The server answered 404 Not Found." << false;
+        QTest::newRow("500") << "status/500" << "The server answered 500 Internal Server Error." << false;
+        QTest::newRow("no length") << "no-length" << "The server sent no Content-Length." << false;
+        QTest::newRow("bad length") << "bad-length" << "The server sent an unusable Content-Length (12abc)." << false;
+        QTest::newRow("2 GiB or more") << "huge-length" << "unusable Content-Length (3000000000)" << false;
+        QTest::newRow("cut short") << "short/5000/2100" << "The connection closed after 2100 of 5000 bytes." << true;
+    }
+    void failuresKeepWhatIsThere()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, description);
+        QFETCH(bool, rowWritten);
+        Fixture f;
+        QFile old(f.file("Precious.flv"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the earlier download");
+        old.close();
+        QString title = QStringLiteral("Precious");
+        QVERIFY(!DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + path, title));
+        const QString text = f.dialogs.messageTexts().value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("Error: \r\n")) && text.contains(description)
+                     && text.endsWith(QStringLiteral(" Try Again..!\r\n")),
+                 qPrintable(text));
+        QCOMPARE(contents(f.file("Precious.flv")), QByteArray("the earlier download"));
+        QCOMPARE(f.files(), QStringList({"Precious.flv"})); // nothing partial left
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        QCOMPARE(f.model.downloadList.cell(0, 1), rowWritten ? title : QStringLiteral("Getting Video Name"));
+    }
+
+    void aServerThatStallsFailsInTheEnd()
+    {
+        Fixture f;
+        f.transfer.setTimeoutSeconds(1);
+        QString title = QStringLiteral("stalled");
+        QVERIFY(!DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("stall"), title));
+        QVERIFY2(f.dialogs.messageTexts().value(0).contains(QStringLiteral("timed out")), qPrintable(f.dialogs.messageTexts().value(0)));
+        QVERIFY(f.files().isEmpty());
+    }
+
+    void folderThatCannotTakeTheFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing folder") << "missing/deeper/";
+        QTest::newRow("a file, not a folder") << "plain.txt/";
+    }
+    void folderThatCannotTakeTheFile()
+    {
+        QFETCH(QString, folder);
+        Fixture f;
+        QFile plain(f.file("plain.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        f.model.setDownloadOutputFolder(f.folder.path() + QLatin1Char('/') + folder);
+        QString title = QStringLiteral("clip");
+        QVERIFY(!DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/3000"), title));
+        QVERIFY2(f.dialogs.messageTexts().value(0).contains(QStringLiteral("Cannot create")),
+                 qPrintable(f.dialogs.messageTexts().value(0)));
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+    }
+
+    void aLaterTitleReplacesAnEarlierFile()
+    {
+        Fixture f;
+        QString first = QStringLiteral("same");
+        QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/10"), first));
+        QString second = QStringLiteral("same");
+        QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/20"), second));
+        QCOMPARE(QFileInfo(f.file("same.flv")).size(), qint64(20));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVideoTransfer)
+#include "tst_videotransfer.moc"

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""A web server that misbehaves on purpose, for the transfer tests.
+
+    faulty_server.py --root DIR     (prints "listening on http://127.0.0.1:PORT/")
+
+    /size/N             N bytes with Content-Length N
+    /status/CODE        that status with a small body
+    /no-length          a body without Content-Length
+    /bad-length         Content-Length: 12abc
+    /huge-length        Content-Length: 3000000000
+    /short/N/M          announces N bytes, sends M, closes
+    /stall              headers (Content-Length 1000), 10 bytes, then nothing
+    /silent             accepts the request and never answers
+    /redirect/PATH      302 to /PATH
+    /file/NAME          the file NAME of --root, with Content-Length
+"""
+import argparse
+import http.server
+import os
+import sys
+import time
+
+
+def make_handler(root):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.0"
+
+        def log_message(self, fmt, *args):
+            pass
+
+        def body(self, data, status=200, length=True, headers=()):
+            self.send_response(status)
+            self.send_header("Content-Type", "application/octet-stream")
+            if length:
+                self.send_header("Content-Length", str(len(data)))
+            for name, value in headers:
+                self.send_header(name, value)
+            self.end_headers()
+            self.wfile.write(data)
+
+        def do_GET(self):
+            parts = self.path.split("?")[0].strip("/").split("/")
+            kind = parts[0]
+            try:
+                if kind == "size":
+                    n = int(parts[1])
+                    self.body(bytes((i * 7) % 251 for i in range(n)))
+                elif kind == "status":
+                    self.body(b"<html>error page</html>", status=int(parts[1]))
+                elif kind == "no-length":
+                    self.body(b"x" * 5000, length=False)
+                elif kind == "bad-length":
+                    self.send_response(200)
+                    self.send_header("Content-Length", "12abc")
+                    self.end_headers()
+                    self.wfile.write(b"123456789012")
+                elif kind == "huge-length":
+                    self.send_response(200)
+                    self.send_header("Content-Length", "3000000000")
+                    self.end_headers()
+                    self.wfile.write(b"x" * 100)
+                elif kind == "short":
+                    n, m = int(parts[1]), int(parts[2])
+                    self.send_response(200)
+                    self.send_header("Content-Length", str(n))
+                    self.end_headers()
+                    self.wfile.write(b"s" * m)
+                    self.wfile.flush()
+                    self.close_connection = True
+                elif kind == "stall":
+                    self.send_response(200)
+                    self.send_header("Content-Length", "1000")
+                    self.end_headers()
+                    self.wfile.write(b"0123456789")
+                    self.wfile.flush()
+                    time.sleep(3600)
+                elif kind == "silent":
+                    time.sleep(3600)
+                elif kind == "redirect":
+                    self.send_response(302)
+                    self.send_header("Location", "/" + "/".join(parts[1:]))
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                elif kind == "file":
+                    with open(os.path.join(root, os.path.basename(parts[1])), "rb") as f:
+                        self.body(f.read())
+                else:
+                    self.body(b"unknown", status=404)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+
+    return Handler
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", default=".")
+    parser.add_argument("--port", type=int, default=0)
+    args = parser.parse_args()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(os.path.abspath(args.root)))
+    server.daemon_threads = True
+    print("listening on http://127.0.0.1:%d/" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

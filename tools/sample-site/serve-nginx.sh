@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Serves a sample site folder with nginx on 127.0.0.1 in the foreground.
+#   serve-nginx.sh ROOT PORT
+set -euo pipefail
+root=$(cd "${1:?usage: serve-nginx.sh ROOT PORT}" && pwd)
+port=${2:?usage: serve-nginx.sh ROOT PORT}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+tokens=$(awk 'NF == 2 { printf "        \"%s\" \"%s\";\\n", $1, $2 }' "$root/site.txt")
+sed -e "s|@USER@|$(id -un)|g" -e "s|@GROUP@|$(id -gn)|g" -e "s|@ROOT@|$root|g" -e "s|@PORT@|$port|g" -e "s|@PREFIX@|$prefix|g" -e "s|@TOKENS@|$tokens|" \
+  "$(dirname "$0")/nginx.conf.in" > "$prefix/nginx.conf"
+exec /usr/sbin/nginx -p "$prefix" -c "$prefix/nginx.conf"
