@@ -6,9 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake pkgconf
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libcurl4-openssl-dev
   ffmpeg
+  python3 nginx-light curl
+  clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )
+# Extra packages a caller asks for (the benchmarks add yt-dlp).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,4 +11,19 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "       xvfb-run -a -s '-screen 0 1280x1024x24' scripts/run.sh" >&2
   exit 1
 fi
-exec build/bin/Vornik
+# The sample site stands in for the video site and the product site.
+site=build/sample-site
+port=${VORNIK_SAMPLE_PORT:-8089}
+[ -s "$site/site.txt" ] || tools/sample-site/make-site.sh "$site"
+root="http://127.0.0.1:$port/"
+if curl -s -o /dev/null "${root}ProgramFiles/UpdatesChecker.htm"; then
+  echo "run: the sample site already answers at $root"
+else
+  python3 tools/sample-site/serve.py --root "$site" --port "$port" &
+  server=$!
+  trap 'kill $server 2>/dev/null' EXIT
+  for _ in $(seq 50); do curl -s -o /dev/null "$root" && break; sleep 0.1; done
+  echo "run: sample site at $root (try Add URL with ${root}watch?v=Vk3xQ9aB1cD)"
+fi
+export VORNIK_VIDEO_SITE="$root" VORNIK_PRODUCT_SITE="$root"
+build/bin/Vornik
