@@ -2,6 +2,9 @@
 # Builds and runs the benchmarks; they print their figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh yt-dlp
 scripts/build.sh
-build/bin/bench_conversion "$@"
+echo "== conversion: ten clips through the queue against bare ffmpeg"
+build/bin/bench_conversion
+echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
+build/bin/bench_download 256

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <condition_variable>
+#include <cstring>
 #include <curl/curl.h>
 #include <deque>
 #include <mutex>
@@ -26,8 +27,13 @@ struct InetTransfer::Request
     std::thread worker;
 
     // Shared between the worker and the caller, under `mutex`.
-    std::deque<char> body;
+    // The body not yet taken: blocks as they came, the first one read from
+    // `headOffset` on; `buffered` bytes in all.
+    std::deque<QByteArray> blocks;
+    qsizetype headOffset = 0;
+    qsizetype buffered = 0;
     qsizetype limit = 0;
+    bool workerWaiting = false;
     bool headersDone = false;
     bool finished = false;
     bool cancelled = false;
@@ -85,10 +91,13 @@ struct InetTransfer::Request
         r->headersDone = true;
         r->changed.notify_all();
         // Wait for room: the caller takes the body at its own pace.
-        r->changed.wait(lock, [r] { return r->cancelled || static_cast<qsizetype>(r->body.size()) < r->limit; });
+        r->workerWaiting = true;
+        r->changed.wait(lock, [r] { return r->cancelled || r->buffered < r->limit; });
+        r->workerWaiting = false;
         if (r->cancelled)
             return 0; // ends the transfer
-        r->body.insert(r->body.end(), data, data + n);
+        r->blocks.emplace_back(data, static_cast<qsizetype>(n));
+        r->buffered += static_cast<qsizetype>(n);
         r->changed.notify_all();
         return n;
     }
@@ -98,6 +107,27 @@ struct InetTransfer::Request
         auto *r = static_cast<Request *>(self);
         std::lock_guard lock(r->mutex);
         return r->cancelled ? 1 : 0;
+    }
+
+    // Moves up to `count` bytes of the body into `out`; the caller holds the lock.
+    qsizetype take(char *out, qsizetype count)
+    {
+        qsizetype done = 0;
+        while (done < count && !blocks.empty()) {
+            QByteArray &head = blocks.front();
+            const qsizetype n = qMin(count - done, head.size() - headOffset);
+            std::memcpy(out + done, head.constData() + headOffset, static_cast<size_t>(n));
+            done += n;
+            headOffset += n;
+            if (headOffset == head.size()) {
+                blocks.pop_front();
+                headOffset = 0;
+            }
+        }
+        buffered -= done;
+        if (workerWaiting && buffered < limit)
+            changed.notify_all();
+        return done;
     }
 
     void run(QByteArray address, int timeoutSeconds)
@@ -183,14 +213,12 @@ QByteArray InetTransfer::GetChunk(qsizetype count)
         throw TransferError(QStringLiteral("No request has been made."));
     Request &r = *m_request;
     std::unique_lock lock(r.mutex);
-    r.changed.wait(lock, [&] { return r.finished || static_cast<qsizetype>(r.body.size()) >= count; });
-    if (!r.failure.isEmpty() && r.body.empty())
+    if (r.buffered < count && !r.finished)
+        r.changed.wait(lock, [&] { return r.finished || r.buffered >= count; });
+    if (!r.failure.isEmpty() && r.buffered == 0)
         throw TransferError(r.failure);
-    const qsizetype n = qMin<qsizetype>(count, static_cast<qsizetype>(r.body.size()));
-    QByteArray chunk(n, Qt::Uninitialized);
-    std::copy(r.body.begin(), r.body.begin() + n, chunk.data());
-    r.body.erase(r.body.begin(), r.body.begin() + n);
-    r.changed.notify_all();
+    QByteArray chunk(qMin(count, r.buffered), Qt::Uninitialized);
+    r.take(chunk.data(), chunk.size());
     return chunk;
 }
 
@@ -230,21 +258,18 @@ QByteArray InetTransfer::OpenURL(const QString &address)
     Request &r = *m_request;
     for (;;) {
         std::unique_lock lock(r.mutex);
-        r.changed.wait(lock, [&] { return r.finished || !r.body.empty(); });
+        r.changed.wait(lock, [&] { return r.finished || r.buffered > 0; });
         if (r.status >= 400) {
             const QString text = QStringLiteral("The server answered %1 %2.").arg(r.status).arg(r.statusText).trimmed();
             lock.unlock();
             Cancel();
             throw TransferError(text);
         }
-        while (!r.body.empty()) {
-            const qsizetype n = static_cast<qsizetype>(r.body.size());
+        if (r.buffered > 0) {
             const qsizetype old = body.size();
-            body.resize(old + n);
-            std::copy(r.body.begin(), r.body.end(), body.data() + old);
-            r.body.clear();
+            body.resize(old + r.buffered);
+            r.take(body.data() + old, r.buffered);
         }
-        r.changed.notify_all();
         if (body.size() > PageLimit) {
             lock.unlock();
             Cancel();

@@ -1,0 +1,172 @@
+// A 256 MB file from nginx on 127.0.0.1: through the program's own
+// transfer code (the video transfer with its panel model), with curl -o and
+// with yt-dlp, one after another, each as a child process whose time and
+// peak memory are measured.
+//
+//   bench_download [MEGABYTES]
+
+#include "download/inettransfer.h"
+#include "download/videotransfer.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+namespace {
+
+struct Run
+{
+    bool ok = false;
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+pid_t spawn(const QStringList &command, bool quiet = true)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (quiet) {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+        }
+        std::vector<QByteArray> args;
+        for (const QString &a : command)
+            args.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Run measure(const QStringList &command)
+{
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = spawn(command);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = clock.elapsed() / 1000.0;
+    run.peakKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// The child that runs the program's transfer: the video transfer writes the
+// file and the panel model follows every chunk, as in the running program.
+int transferChild(const QString &link, const QString &folder)
+{
+    MainModel model;
+    ScriptedDialogs dialogs;
+    InetTransfer transfer;
+    model.setDownloadOutputFolder(folder + QLatin1Char('/'));
+    model.downloadAddress = QStringLiteral("bench");
+    model.downloadList.append({QStringLiteral("bench"), QString(), QString()});
+    QString title = QStringLiteral("vornik");
+    int repaints = 0;
+    const bool ok = videotransfer::DownloadFlv(model, dialogs, transfer, link, title, [&] { ++repaints; });
+    std::fprintf(stderr, "panel repaints: %d, last percent: %s\n", repaints,
+                 qPrintable(model.text(PanelField::DownloadPercentText)));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--transfer"))
+        return transferChild(args.value(2), args.value(3));
+
+    const int megabytes = args.size() > 1 ? args.value(1).toInt() : 256;
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("site/videos"));
+    QDir().mkpath(dir.filePath("site/pages"));
+    QFile site(dir.filePath("site/site.txt"));
+    site.open(QIODevice::WriteOnly);
+    site.write("big tkbig\n");
+    site.close();
+    {
+        QFile big(dir.filePath("site/videos/big.flv"));
+        big.open(QIODevice::WriteOnly);
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = static_cast<char>((i * 131) ^ (i >> 7));
+        for (int i = 0; i < megabytes; ++i)
+            big.write(block);
+    }
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const pid_t nginx = spawn({QStringLiteral(VORNIK_SOURCE_DIR) + QStringLiteral("/tools/sample-site/serve-nginx.sh"),
+                               dir.filePath("site"), QString::number(port)});
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), port);
+        up = s.waitForConnected(100);
+        if (!up)
+            QThread::msleep(50);
+    }
+    if (!up) {
+        std::fprintf(stderr, "nginx did not start\n");
+        return 1;
+    }
+    const QString link = QStringLiteral("http://127.0.0.1:%1/get_video?video_id=big&t=tkbig").arg(port);
+    std::printf("%d MB from nginx on 127.0.0.1:%d\n", megabytes, port);
+
+    struct Tool
+    {
+        const char *name;
+        QStringList command;
+    };
+    QDir().mkpath(dir.filePath("out"));
+    const QList<Tool> tools = {
+        {"vornik transfer", {QCoreApplication::applicationFilePath(), QStringLiteral("--transfer"), link, dir.filePath("out")}},
+        {"curl -o", {QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-o"), dir.filePath("out/curl.flv"), link}},
+        {"yt-dlp", {QStringLiteral("yt-dlp"), QStringLiteral("-q"), QStringLiteral("--no-part"), QStringLiteral("-o"),
+                    dir.filePath("out/ytdlp.flv"), link}},
+    };
+    double curlRate = 0;
+    QList<QPair<QString, Run>> results;
+    for (const Tool &tool : tools) {
+        // The first round warms the page cache; the second is measured.
+        measure(tool.command);
+        const Run run = measure(tool.command);
+        results.append({QString::fromLatin1(tool.name), run});
+        if (QLatin1String(tool.name) == QLatin1String("curl -o"))
+            curlRate = megabytes / run.seconds;
+    }
+    for (const auto &[name, run] : results) {
+        const double rate = megabytes / run.seconds;
+        std::printf("%-16s %s %7.2f s %8.1f MB/s  %5.2f x curl  peak RSS %7.1f MB\n", qPrintable(name),
+                    run.ok ? "ok  " : "FAIL", run.seconds, rate, curlRate > 0 ? rate / curlRate : 0.0, run.peakKb / 1024.0);
+    }
+    kill(nginx, SIGTERM);
+    waitpid(nginx, nullptr, 0);
+    return 0;
+}
