@@ -72,6 +72,7 @@ public:
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     // The idle indicator read by other windows: the add button's enabled state.
     bool isIdle() const { return model.commands().add; }
+    Dialogs *dialogs() const { return &m_dialogs; }
 
 Q_SIGNALS:
     // The program must end at once (confirmed exit or hand-over).

@@ -12,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The browser window's web engine, loaded later, shares GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornik"));
     QApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
@@ -21,6 +23,7 @@ int main(int argc, char *argv[])
     Form1 form(dialogs, launcher);
     MainWindow window(form);
     dialogs.setOwner(&window);
+    form.hooks.applySkin = [&window] { return window.applySkin(); };
 
     if (!form.startUp())
         return 0;

@@ -1,6 +1,9 @@
 #include "ui/mainwindow.h"
 
 #include "app/form1.h"
+#include "ui/aboutwindow.h"
+#include "ui/browserhost.h"
+#include "ui/qtdialogs.h"
 #include "ui/marks.h"
 #include "ui/twips.h"
 
@@ -38,6 +41,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainModel::Caption);
+    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -312,6 +316,7 @@ void MainWindow::buildMenus()
     m_menuDownload->setObjectName(QStringLiteral("menuDownload"));
     m_menuAddToConvert->setObjectName(QStringLiteral("menuAddToConvert"));
     browseYoutube->setObjectName(QStringLiteral("menuBrowseYoutube"));
+    connect(browseYoutube, &QAction::triggered, this, &MainWindow::showBrowser);
     connect(m_menuAdd, &QAction::triggered, this, [this] { m_form.addCommand(); });
     connect(m_menuDelete, &QAction::triggered, this, [this] { m_form.deleteCommand(); });
     connect(m_menuDeleteAll, &QAction::triggered, this, [this] { m_form.deleteAllCommand(); });
@@ -328,6 +333,7 @@ void MainWindow::buildMenus()
     QAction *about = help->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("menuAbout"));
     connect(howTo, &QAction::triggered, this, [this] { m_form.howToUse(); });
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 
     QAction *feedback = menuBar()->addAction(QStringLiteral("Feedback"));
     feedback->setObjectName(QStringLiteral("menuFeedback"));
@@ -426,9 +432,41 @@ void MainWindow::syncChooser()
     m_syncing = false;
 }
 
+bool MainWindow::applySkin()
+{
+    return ApplyWindowSkin(this, m_skin, SkinFailure::AllOrNothing, true);
+}
+
+void MainWindow::showAbout()
+{
+    if (!m_about)
+        m_about = new AboutWindow(this);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void MainWindow::showBrowser()
+{
+    if (!m_browser) {
+        BrowserContext context;
+        context.model = &m_form.model;
+        context.dialogs = m_form.dialogs();
+        context.isIdle = [this] { return m_form.isIdle(); };
+        m_browser = createBrowserWindow(context, nullptr);
+        if (!m_browser)
+            return;
+    }
+    m_browser->show();
+    m_browser->raise();
+    m_browser->activateWindow();
+}
+
 void MainWindow::closeNow()
 {
     m_closing = true;
+    if (m_browser)
+        m_browser->close();
     close();
     QCoreApplication::exit(0);
 }

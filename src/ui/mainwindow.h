@@ -3,7 +3,10 @@
 // the output-format chooser, the output folder, the command column and the
 // menus. It shows Form1's model and hands every action to Form1.
 
+#include "ui/skin.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 class Form1;
 class JobList;
@@ -32,6 +35,15 @@ public:
     // exit or a hand-over to the updater).
     void closeNow();
 
+    // The main window's skin (start-up step): all or nothing.
+    bool applySkin();
+    // Help / About: the open About window, or a new one.
+    void showAbout();
+    QWidget *aboutWindow() const { return m_about; }
+    // Actions / Browse Youtube: the open browser window, or a new one.
+    void showBrowser();
+    QWidget *browserWindow() const { return m_browser; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -52,6 +64,9 @@ private:
     void syncChooser();
 
     Form1 &m_form;
+    SkinObject m_skin;
+    QPointer<QWidget> m_about;
+    QPointer<QWidget> m_browser;
     bool m_syncing = false;
     bool m_closing = false;
 

@@ -1,0 +1,95 @@
+#include "ui/aboutwindow.h"
+
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <exception>
+
+QIcon programIcon()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient disc(0, 0, 0, 64);
+    disc.setColorAt(0, QColor(255, 176, 96));
+    disc.setColorAt(1, QColor(230, 100, 0));
+    p.setBrush(disc);
+    p.setPen(QPen(QColor(170, 70, 0), 2));
+    p.drawEllipse(QRectF(3, 3, 58, 58));
+    QPainterPath play;
+    play.moveTo(25, 18);
+    play.lineTo(47, 32);
+    play.lineTo(25, 46);
+    play.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+    return QIcon(pixmap);
+}
+
+namespace {
+template <typename Step>
+void guarded(Step &&step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+} // namespace
+
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("about"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    const qreal dpi = logicalDpiX();
+    setFixedSize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    twips::place(icon, 120, 120, 495, 615);
+    icon->setPixmap(programIcon().pixmap(twips::toPixels(495, dpi), twips::toPixels(495, dpi)));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    auto label = [this](const char *name, int x, int y, int w, int h, const QString &designed) {
+        auto *l = new QLabel(designed, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        twips::place(l, x, y, w, h);
+        return l;
+    };
+    titleLabel = label("title", 0, 120, 4575, 255, QStringLiteral("Label1"));
+    versionLabel = label("version", 0, 360, 4575, 255, QStringLiteral("Label2"));
+    descriptionLabel = label("description", 0, 600, 4575, 255, QStringLiteral("Label3"));
+    creditLabel = label("credit", 240, 960, 4095, 375, QStringLiteral("Made with care by the Vornik developers"));
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 1);
+    titleLabel->setFont(bold);
+    QFont small = creditLabel->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    small.setItalic(true);
+    creditLabel->setFont(small);
+
+    // The load: the skin, then the labels, each step on its own.
+    guarded([this] { skinned = ApplyWindowSkin(this, m_skin, SkinFailure::StepByStep, false); });
+    guarded([this] {
+        versionLabel->setText(QStringLiteral("Version %1.%2.%3")
+                                  .arg(VORNIK_VERSION_MAJOR)
+                                  .arg(0)
+                                  .arg(0));
+    });
+    guarded([this] { titleLabel->setText(QStringLiteral("Vornik")); });
+    guarded([this] {
+        descriptionLabel->setText(QStringLiteral("Video downloader and media converter"));
+    });
+}

@@ -1,0 +1,143 @@
+// Skins and the About window on the offscreen platform: with the component,
+// the SKN folder and the skin file in place the windows are dressed; without
+// any of them, or with a malformed file, they keep the plain look, say
+// nothing and still work.
+
+#include "app/form1.h"
+#include "shell/dialogs.h"
+#include "shell/folders.h"
+#include "support/testsupport.h"
+#include "ui/aboutwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/skin.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+class TestSkin : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_program; // a program folder of the test's own
+
+    void writeSkin(const QByteArray &text)
+    {
+        QDir().mkpath(m_program.filePath("SKN"));
+        QFile f(m_program.filePath("SKN/SoftCrystal.skn"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    static QByteArray shippedSkin()
+    {
+        QFile f(binFolder() + QStringLiteral("/SKN/SoftCrystal.skn"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_program.filePath("SKN")).removeRecursively();
+        folders::overrideProgramFolder(m_program.path());
+        qputenv("VORNIK_COMPONENT_DIR", binFolder().toUtf8());
+    }
+
+    void theShippedSkinDressesTheMainWindow()
+    {
+        writeSkin(shippedSkin());
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        MainWindow window(form);
+        form.hooks.applySkin = [&window] { return window.applySkin(); };
+        QVERIFY(window.applySkin());
+        QVERIFY(window.styleSheet().contains(QStringLiteral("QPushButton")));
+        // Applied again, the window is first freed from the earlier skin.
+        QVERIFY(window.applySkin());
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    void plainLookWithoutAMessage_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("no SKN folder") << "folder";
+        QTest::newRow("no skin file") << "file";
+        QTest::newRow("no component") << "component";
+        QTest::newRow("malformed skin") << "malformed";
+        QTest::newRow("skin without its colours") << "incomplete";
+    }
+    void plainLookWithoutAMessage()
+    {
+        QFETCH(QString, what);
+        if (what == QLatin1String("file")) {
+            QDir().mkpath(m_program.filePath("SKN"));
+        } else if (what == QLatin1String("component")) {
+            writeSkin(shippedSkin());
+            QTemporaryDir empty;
+            qputenv("VORNIK_COMPONENT_DIR", empty.path().toUtf8());
+        } else if (what == QLatin1String("malformed")) {
+            writeSkin("<html>not a skin</html>\n\nQPushButton { color: red; }");
+        } else if (what == QLatin1String("incomplete")) {
+            writeSkin("VORNIK-SKIN 1\nName: Broken\n\nQPushButton { color: red; }");
+        }
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        MainWindow window(form);
+        form.hooks.applySkin = [&window] { return window.applySkin(); };
+        QVERIFY(form.startUp());
+        window.show();
+        QVERIFY(!window.applySkin());
+        QCOMPARE(window.styleSheet(), QString());
+        QVERIFY(dialogs.shown.empty());
+        // The window still works.
+        dialogs.files.push_back(QStringLiteral("/m/a.mp3"));
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        QCOMPARE(form.model.conversionList.rowCount(), 1);
+
+        AboutWindow about;
+        QVERIFY(!about.skinned);
+        QCOMPARE(about.styleSheet(), QString());
+        QCOMPARE(about.versionLabel->text(), QStringLiteral("Version 9.0.0"));
+    }
+
+    void aboutWindowLoadsAfreshOnlyAfterClosing()
+    {
+        writeSkin(shippedSkin());
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        MainWindow window(form);
+        window.showAbout();
+        QPointer<QWidget> first = window.aboutWindow();
+        QVERIFY(first && first->isVisible());
+        auto *about = qobject_cast<AboutWindow *>(first.data());
+        QCOMPARE(about->windowTitle(), QStringLiteral("Vornik"));
+        QCOMPARE(about->titleLabel->text(), QStringLiteral("Vornik"));
+        QCOMPARE(about->versionLabel->text(), QStringLiteral("Version 9.0.0"));
+        QVERIFY(!about->descriptionLabel->text().isEmpty());
+        QVERIFY(!about->creditLabel->text().isEmpty());
+        QVERIFY(about->skinned);
+        const qreal dpi = about->logicalDpiX();
+        QCOMPARE(about->size(), QSize(qRound(4395 * dpi / 1440), qRound(1320 * dpi / 1440)));
+        QCOMPARE(about->findChild<QLabel *>(QStringLiteral("credit"))->geometry().topLeft(),
+                 QPoint(qRound(240 * dpi / 1440), qRound(960 * dpi / 1440)));
+
+        window.showAbout(); // still open: the same window
+        QCOMPARE(window.aboutWindow(), first.data());
+        first->close();
+        QTRY_VERIFY(first.isNull()); // closing unloads it
+        window.showAbout();
+        QVERIFY(window.aboutWindow() != nullptr);
+        QVERIFY(window.aboutWindow()->isVisible());
+    }
+
+    void cleanupTestCase() { folders::overrideProgramFolder({}); }
+};
+
+QTEST_MAIN(TestSkin)
+#include "tst_skin.moc"
