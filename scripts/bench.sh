@@ -8,3 +8,5 @@ echo "== conversion: ten clips through the queue against bare ffmpeg"
 build/bin/bench_conversion
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
 build/bin/bench_download 256
+echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"
+build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"

@@ -26,4 +26,8 @@ else
   echo "run: sample site at $root (try Add URL with ${root}watch?v=Vk3xQ9aB1cD)"
 fi
 export VORNIK_VIDEO_SITE="$root" VORNIK_PRODUCT_SITE="$root"
+# The skinning component built beside the program.
+export VORNIK_COMPONENT_DIR="${VORNIK_COMPONENT_DIR:-$PWD/build/bin}"
+# The browser window's engine refuses to run as root inside its sandbox.
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 build/bin/Vornik

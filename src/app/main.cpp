@@ -6,12 +6,26 @@
 #include "ui/qtdialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 
+namespace {
+// Whether the web engine is mapped into this process (it must not be at
+// start-up: only the browser window loads it).
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngineCore");
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     // The browser window's web engine, loaded later, shares GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -28,6 +42,7 @@ int main(int argc, char *argv[])
     if (!form.startUp())
         return 0;
     window.show();
+    const qint64 startupMs = sinceStart.elapsed();
 
     // VORNIK_SMOKE=1: report what the window shows once it is up, then end
     // without the exit question and without storing anything (CI smoke run).
@@ -37,6 +52,8 @@ int main(int argc, char *argv[])
                          qPrintable(window.windowTitle()), window.isVisible() ? 1 : 0, window.width(),
                          window.height(), qPrintable(form.model.text(PanelField::StatusText)),
                          qPrintable(form.model.chooserText()), qPrintable(form.model.convertOutputFolder()));
+            std::fprintf(stdout, "startup_ms=%lld skinned=%d webengine_loaded=%d\n", static_cast<long long>(startupMs),
+                         window.styleSheet().isEmpty() ? 0 : 1, webEngineLoaded() ? 1 : 0);
             std::fflush(stdout);
             window.closeNow();
         });
