@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkgconf
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libsodium-dev
   ffmpeg
   python3 nginx-light curl
   clang libclang-rt-14-dev

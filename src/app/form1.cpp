@@ -4,6 +4,8 @@
 #include "convert/conversionqueue.h"
 #include "convert/presets.h"
 #include "download/downloadqueue.h"
+#include "download/inettransfer.h"
+#include "update/updatecheck.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/needed.h"
@@ -31,7 +33,8 @@ const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserN
 } // namespace
 
 Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
-    : QObject(parent), m_dialogs(dialogs), m_launcher(launcher)
+    : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
+      m_updateFetcher(std::make_unique<InetTransfer>())
 {
     model.chooserEntries = presets::chooserOrder();
     m_refresher.setInterval(100);
@@ -100,6 +103,9 @@ bool Form1::startUp()
     guarded([this, &handedOver] {
         if (hooks.silentUpdateCheck)
             handedOver = hooks.silentUpdateCheck();
+        else
+            handedOver = update::Check(MainModel::Caption, *m_updateFetcher, m_dialogs, true, startUpdater)
+                == update::Outcome::HandedOver;
     });
     if (handedOver) {
         m_refresher.stop();
@@ -151,6 +157,18 @@ bool Form1::requestExit()
         m_downloads->timer().stop();
     Q_EMIT quitRequested();
     return true;
+}
+
+void Form1::checkForUpdates()
+{
+    guarded([this] {
+        if (update::Check(MainModel::Caption, *m_updateFetcher, m_dialogs, false, startUpdater)
+            == update::Outcome::HandedOver) {
+            // The program ends at once: no exit question, nothing stored.
+            m_refresher.stop();
+            Q_EMIT quitRequested();
+        }
+    });
 }
 
 void Form1::selectMode(Mode mode)

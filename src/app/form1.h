@@ -15,6 +15,7 @@
 class AVC;
 class ConversionQueue;
 class DownloadQueue;
+class InetTransfer;
 class Dialogs;
 class Launcher;
 
@@ -38,6 +39,12 @@ public:
     // Shows the download panel at once (set by the window); the transfer
     // calls it while it holds the thread.
     std::function<void()> repaintDownloadPanel;
+
+    // How the update check starts the updater (tests record it instead).
+    std::function<bool()> startUpdater;
+    // Options / Check For New Updates.
+    void checkForUpdates();
+    InetTransfer &updateFetcher() { return *m_updateFetcher; }
 
     // Runs the start-up steps in order; false when the program must end.
     bool startUp();
@@ -88,5 +95,6 @@ private:
     std::unique_ptr<AVC> m_job;
     std::unique_ptr<ConversionQueue> m_queue;
     std::unique_ptr<DownloadQueue> m_downloads;
+    std::unique_ptr<InetTransfer> m_updateFetcher;
     QTimer m_refresher;
 };

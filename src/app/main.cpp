@@ -41,7 +41,11 @@ int main(int argc, char *argv[])
 
     if (!form.startUp())
         return 0;
-    window.show();
+    // Started by the updater (or for it), the window opens minimized.
+    if (qEnvironmentVariable("VORNIK_SHOW_MINIMIZED") == QLatin1String("1"))
+        window.showMinimized();
+    else
+        window.show();
     const qint64 startupMs = sinceStart.elapsed();
 
     // VORNIK_SMOKE=1: report what the window shows once it is up, then end

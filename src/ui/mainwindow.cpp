@@ -296,6 +296,7 @@ void MainWindow::buildMenus()
     options->addSeparator();
     QAction *check = options->addAction(QStringLiteral("Check For New Updates"));
     check->setObjectName(QStringLiteral("CheckForNewUpdates"));
+    connect(check, &QAction::triggered, this, [this] { m_form.checkForUpdates(); });
 
     QMenu *actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("menuActions"));

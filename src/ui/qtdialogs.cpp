@@ -1,5 +1,7 @@
 #include "ui/qtdialogs.h"
 
+#include "shell/automation.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -7,6 +9,10 @@
 
 DialogAnswer QtDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
 {
+    if (automation::enabled()) {
+        automation::log(QStringLiteral("message [") + caption + QStringLiteral("] ") + text);
+        return buttons == DialogButtons::YesNo ? DialogAnswer::Yes : DialogAnswer::Ok;
+    }
     QMessageBox box(m_owner);
     box.setWindowTitle(caption);
     box.setText(text);
@@ -29,6 +35,8 @@ DialogAnswer QtDialogs::message(const QString &text, const QString &caption, Dia
 
 std::optional<QString> QtDialogs::prompt(const QString &text, const QString &caption, const QString &defaultText)
 {
+    if (automation::enabled())
+        return std::nullopt;
     bool ok = false;
     const QString answer = QInputDialog::getText(m_owner, caption, text, QLineEdit::Normal, defaultText, &ok);
     if (!ok)

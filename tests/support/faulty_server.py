@@ -82,8 +82,13 @@ def make_handler(root):
                     self.send_header("Content-Length", "0")
                     self.end_headers()
                 elif kind == "file":
-                    with open(os.path.join(root, os.path.basename(parts[1])), "rb") as f:
-                        self.body(f.read())
+                    try:
+                        with open(os.path.join(root, os.path.basename(parts[-1])), "rb") as f:
+                            data = f.read()
+                    except OSError:
+                        self.body(b"no such file", status=404)
+                    else:
+                        self.body(data)
                 else:
                     self.body(b"unknown", status=404)
             except (BrokenPipeError, ConnectionResetError):

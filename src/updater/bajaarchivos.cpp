@@ -1,0 +1,143 @@
+#include "updater/bajaarchivos.h"
+
+#include "download/inettransfer.h"
+#include "signing/signing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+
+// One transfer on a worker thread: the body goes to a temporary file in the
+// destination's folder, the signature beside the address is fetched after it.
+struct BajaArchivos::Transfer : public QThread
+{
+    QString address;
+    QString temporary;
+    QPointer<BajaArchivos> owner;
+    QString id;
+    std::atomic<bool> cancelled{false};
+    QByteArray signature;
+
+    void run() override
+    {
+        qint64 bytes = 0;
+        QString error;
+        try {
+            InetTransfer transfer;
+            transfer.Execute(address);
+            while (transfer.StillExecuting() && !cancelled)
+                QThread::msleep(2);
+            if (transfer.status() == 0 && !transfer.failure().isEmpty())
+                throw TransferError(transfer.failure());
+            if (transfer.status() >= 400)
+                throw TransferError(QStringLiteral("the server answered %1 %2").arg(transfer.status()).arg(transfer.statusText()));
+            bool known = false;
+            const qint64 total = transfer.GetHeader(QStringLiteral("Content-Length")).toLongLong(&known);
+            QFile file(temporary);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
+            for (;;) {
+                if (cancelled)
+                    throw TransferError(QStringLiteral("the transfer was cancelled"));
+                const QByteArray chunk = transfer.GetChunk(64 * 1024);
+                if (chunk.isEmpty())
+                    break;
+                if (file.write(chunk) != chunk.size())
+                    throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
+                bytes += chunk.size();
+                const qint32 done = static_cast<qint32>(qMin<qint64>(bytes, std::numeric_limits<qint32>::max()));
+                const qint32 all = known ? static_cast<qint32>(qMin<qint64>(total, std::numeric_limits<qint32>::max())) : 0;
+                QMetaObject::invokeMethod(owner, [o = owner, done, all, i = id] {
+                    if (o)
+                        Q_EMIT o->Progress(done, all, i);
+                }, Qt::QueuedConnection);
+            }
+            file.close();
+            if (known && bytes != total)
+                throw TransferError(QStringLiteral("the connection closed after %1 of %2 bytes").arg(bytes).arg(total));
+            try {
+                InetTransfer signatureFetch;
+                signature = QByteArray::fromHex(signatureFetch.OpenURL(signing::signatureName(address)).trimmed());
+            } catch (const TransferError &) {
+                signature.clear(); // no signature to be had: the file is rejected below
+            }
+        } catch (const TransferError &e) {
+            error = e.description();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(owner, [o = owner, i = id, bytes, t = temporary, error] {
+            if (o)
+                o->onFinished(i, bytes, t, error);
+        }, Qt::QueuedConnection);
+    }
+};
+
+BajaArchivos::BajaArchivos(QObject *parent) : QObject(parent), m_publicKey(signing::trustedKey()) {}
+
+BajaArchivos::~BajaArchivos()
+{
+    for (Transfer *t : std::as_const(m_transfers)) {
+        t->cancelled = true;
+        t->wait();
+        delete t;
+    }
+}
+
+void BajaArchivos::Download(const QString &sWWWFile, const QString &sDestination, const QString &sId)
+{
+    const QString key = sId.toLower();
+    if (m_pending.contains(key))
+        throw std::invalid_argument("This key is already associated with an element of this collection");
+    m_pending.insert(key, sDestination);
+    m_failures.remove(key);
+    auto *t = new Transfer;
+    t->address = sWWWFile;
+    const QFileInfo destination(sDestination);
+    t->temporary = destination.dir().filePath(QStringLiteral(".") + destination.fileName() + QStringLiteral(".part-")
+                                              + QString::number(QCoreApplication::applicationPid()));
+    t->owner = this;
+    t->id = sId;
+    m_transfers.insert(key, t);
+    t->start();
+}
+
+void BajaArchivos::CancelDownload(const QString &sId)
+{
+    if (Transfer *t = m_transfers.value(sId.toLower()))
+        t->cancelled = true;
+}
+
+void BajaArchivos::onFinished(const QString &id, qint64 bytes, const QString &temporary, const QString &error)
+{
+    const QString key = id.toLower();
+    Transfer *t = m_transfers.take(key);
+    QByteArray signature;
+    if (t) {
+        t->wait();
+        signature = t->signature;
+        delete t;
+    }
+    QString failure = error;
+    // The received file goes into place only with a good signature.
+    if (failure.isEmpty() && !signing::verifyFile(temporary, signature, m_publicKey))
+        failure = signature.isEmpty() ? QStringLiteral("the file came without a valid signature")
+                                      : QStringLiteral("the file's signature does not match");
+    if (!failure.isEmpty()) {
+        QFile::remove(temporary);
+    } else {
+        const QString destination = m_pending.value(key);
+        // A rename that fails when the destination exists.
+        if (QFileInfo::exists(destination) || !QFile::rename(temporary, destination))
+            failure = QStringLiteral("%1 could not be put in place").arg(QDir::toNativeSeparators(destination));
+    }
+    if (!failure.isEmpty())
+        m_failures.insert(key, failure);
+    m_pending.remove(key);
+    Q_EMIT Completed(static_cast<qint32>(qMin<qint64>(bytes, std::numeric_limits<qint32>::max())), id);
+}

@@ -1,0 +1,23 @@
+// Updater: replaces the Vornik program with the version the product site
+// publishes, then starts it.
+
+#include "ui/qtdialogs.h"
+#include "updater/updaterwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vornik"));
+    QtDialogs dialogs;
+    UpdaterWindow window(dialogs);
+    dialogs.setOwner(&window);
+    // The opening runs before the window is shown.
+    window.open();
+    if (qEnvironmentVariable("VORNIK_SHOW_MINIMIZED") == QLatin1String("1"))
+        window.showMinimized();
+    else
+        window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,214 @@
+#include "updater/updaterwindow.h"
+
+#include "shell/automation.h"
+#include "shell/dialogs.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "shell/sites.h"
+#include "ui/aboutwindow.h"
+#include "ui/twips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QThread>
+
+#include <chrono>
+
+namespace {
+
+template <typename Step>
+void guarded(Step &&step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// The frame around the progress display.
+class Frame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QColor(96, 96, 96));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+bool startMinimized(const QString &program)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(QFileInfo(program).absolutePath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VORNIK_SHOW_MINIMIZED"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
+} // namespace
+
+UpdaterWindow::UpdaterWindow(Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), startProgram(startMinimized), endProgram([] { QCoreApplication::exit(0); }), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(Title);
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    const qreal dpi = logicalDpiX();
+    setFixedSize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
+
+    auto *frame = new Frame(this);
+    frame->setObjectName(QStringLiteral("Shape1"));
+    twips::place(frame, 120, 120, 5175, 735);
+    lbl1 = new QLabel(QStringLiteral("00"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    twips::place(lbl1, 240, 240, 1935, 255);
+    Label1 = new QLabel(QStringLiteral("00"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips::place(Label1, 3240, 240, 1935, 255);
+    pB = new QProgressBar(this);
+    pB->setObjectName(QStringLiteral("pB"));
+    pB->setRange(0, 100);
+    pB->setValue(0);
+    pB->setTextVisible(false);
+    twips::place(pB, 240, 480, 4935, 315);
+
+    connect(&j, &BajaArchivos::Progress, this, &UpdaterWindow::onProgress);
+    connect(&j, &BajaArchivos::Completed, this, &UpdaterWindow::onCompleted);
+}
+
+QString UpdaterWindow::mainProgramPath()
+{
+#ifdef Q_OS_WIN
+    return QDir(folders::programFolder()).filePath(QStringLiteral("Vornik.exe"));
+#else
+    return QDir(folders::programFolder()).filePath(QStringLiteral("Vornik"));
+#endif
+}
+
+QString UpdaterWindow::receivedPath()
+{
+    return mainProgramPath() + QStringLiteral(".download");
+}
+
+QString UpdaterWindow::address() const
+{
+    return sites::productPage(QStringLiteral("ProgramFiles/Vornik.exe"));
+}
+
+void UpdaterWindow::Pause(double interval)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(interval);
+    while (Clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+QString UpdaterWindow::percentText(float value)
+{
+    // Seven significant digits at most, as a single-precision number shows.
+    QString text = QString::number(static_cast<double>(value), 'g', 7);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
+}
+
+void UpdaterWindow::open()
+{
+    guarded([this] { skinned = ApplyWindowSkin(this, m_skin, SkinFailure::StepByStep, true); });
+    guarded([this] { Pause(pauseSeconds); });
+    // The main program's file stays where it is until the new one has
+    // arrived and passed its check; only then is it set aside and replaced.
+    guarded([] { QFile::remove(receivedPath()); });
+    guarded([this] { j.Download(address(), receivedPath()); });
+}
+
+void UpdaterWindow::onProgress(qint32 DownLoadedBytes, qint32 TotalBytes, const QString &sId)
+{
+    Q_UNUSED(sId);
+    const qint32 d = DownLoadedBytes;
+    const qint32 t = TotalBytes;
+    if (d <= 0)
+        return;
+    if (t != 0) {
+        const float bar = static_cast<float>(double(d) * 100.0 / double(t));
+        if (bar >= 0.0f && bar <= 100.0f) {
+            m_bar = bar;
+            pB->setValue(static_cast<int>(bar));
+        }
+    }
+    lbl1->setText(QString::number(d) + QLatin1Char('/') + QString::number(t));
+    const QString p = percentText(m_bar);
+    Label1->setText(p + QLatin1Char('%'));
+    setWindowTitle(Title + QLatin1Char(' ') + p + QLatin1Char('%'));
+    automation::log(QStringLiteral("caption ") + windowTitle());
+}
+
+QString UpdaterWindow::installReceivedFile()
+{
+    const QString main = mainProgramPath();
+    const QString received = receivedPath();
+    const QString aside = main + QStringLiteral(".previous");
+    const QFile::Permissions permissions = QFile::exists(main)
+        ? QFile::permissions(main)
+        : QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(received, permissions | QFile::ExeOwner | QFile::ExeUser);
+    QFile::remove(aside);
+    if (QFile::exists(main) && !QFile::rename(main, aside))
+        return QStringLiteral("the old program could not be set aside");
+    if (!QFile::rename(received, main)) {
+        QFile::rename(aside, main); // put back
+        return QStringLiteral("the new program could not be put in place");
+    }
+    QFile::remove(aside); // the new file is in place
+    return {};
+}
+
+void UpdaterWindow::onCompleted(qint32 Bytes, const QString &sId)
+{
+    Q_UNUSED(Bytes);
+    QString failure = j.failure(sId);
+    if (failure.isEmpty())
+        failure = installReceivedFile();
+    if (failure.isEmpty()) {
+        guarded([this] { setWindowTitle(QStringLiteral("Update is completed")); });
+        guarded([this] { m_dialogs.inform(QStringLiteral("Update is completed"), Title); });
+    } else {
+        QFile::remove(receivedPath());
+        guarded([this] { setWindowTitle(QStringLiteral("Update failed")); });
+        // The old program starts again, and its next start does not hand
+        // over to the updater again at once.
+        guarded([] {
+            Settings settings;
+            settings.write(QStringLiteral("UpdateSkipOnce"), QStringLiteral("1"));
+            settings.sync();
+        });
+        guarded([this, &failure] {
+            m_dialogs.message(QStringLiteral("The update could not be installed: ") + failure
+                                  + QStringLiteral(".\nThe installed version of Vornik is started again."),
+                              Title, DialogButtons::Ok, DialogIcon::Exclamation);
+        });
+    }
+    guarded([this] { startProgram(mainProgramPath()); });
+    endProgram();
+}
