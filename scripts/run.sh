@@ -15,6 +15,12 @@ fi
 site=build/sample-site
 port=${VORNIK_SAMPLE_PORT:-8089}
 [ -s "$site/site.txt" ] || tools/sample-site/make-site.sh "$site"
+# The product site publishes this build (version 9) and its skinning
+# component, signed with the build's key; the first start fetches the
+# component from there.
+if [ ! -s "$site/ProgramFiles/UpdatesChecker.htm" ] || [ "$(cat "$site/ProgramFiles/UpdatesChecker.htm")" = 9 ]; then
+  tools/sample-site/publish.sh "$site" build/bin/Vornik 9 build/keys/update.sec build/bin/vornik-sign build/bin/ACTSKIN4.OCX
+fi
 root="http://127.0.0.1:$port/"
 if curl -s -o /dev/null "${root}ProgramFiles/UpdatesChecker.htm"; then
   echo "run: the sample site already answers at $root"
@@ -26,8 +32,6 @@ else
   echo "run: sample site at $root (try Add URL with ${root}watch?v=Vk3xQ9aB1cD)"
 fi
 export VORNIK_VIDEO_SITE="$root" VORNIK_PRODUCT_SITE="$root"
-# The skinning component built beside the program.
-export VORNIK_COMPONENT_DIR="${VORNIK_COMPONENT_DIR:-$PWD/build/bin}"
 # The browser window's engine refuses to run as root inside its sandbox.
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 build/bin/Vornik

@@ -1,6 +1,9 @@
 // Vornik: downloads videos and converts media files.
 
 #include "app/form1.h"
+#include "download/inettransfer.h"
+#include "ui/startupwindow.h"
+#include "update/provisioning.h"
 #include "ui/desktoplauncher.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdialogs.h"
@@ -34,6 +37,20 @@ int main(int argc, char *argv[])
 
     QtDialogs dialogs;
     DesktopLauncher launcher;
+
+    // The start-up window makes sure the skinning component is there.
+    {
+        StartupWindow startup;
+        startup.show();
+        QCoreApplication::processEvents();
+        dialogs.setOwner(&startup);
+        InetTransfer fetcher;
+        Provisioning provisioning(dialogs, fetcher);
+        provisioning.setStatus = [&startup](const QString &text) { startup.setStatus(text); };
+        provisioning.run();
+        startup.close();
+    }
+
     Form1 form(dialogs, launcher);
     MainWindow window(form);
     dialogs.setOwner(&window);

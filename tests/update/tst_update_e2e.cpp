@@ -58,7 +58,7 @@ class TestUpdateEndToEnd : public QObject
 
     static bool copyProgram(const QString &to)
     {
-        for (const char *name : {"Vornik", "Updater", "avformat.dll", "ACTSKIN4.OCX"})
+        for (const char *name : {"Vornik", "Updater", "avformat.dll", "vornik-regsvr"})
             if (!QFile::copy(binFolder() + QLatin1Char('/') + QString::fromLatin1(name), to + QLatin1Char('/') + QString::fromLatin1(name)))
                 return false;
         QDir().mkpath(to + QStringLiteral("/SKN"));
@@ -72,7 +72,8 @@ class TestUpdateEndToEnd : public QObject
         const QString site = i.siteDir.filePath("site");
         if (QProcess::execute(sourceFolder() + QStringLiteral("/tools/sample-site/publish.sh"),
                               {site, qEnvironmentVariable("VORNIK_NEXT_RELEASE"), QStringLiteral("10"),
-                               qEnvironmentVariable("VORNIK_SIGNING_SECRET"), binFolder() + QStringLiteral("/vornik-sign")})
+                               qEnvironmentVariable("VORNIK_SIGNING_SECRET"), binFolder() + QStringLiteral("/vornik-sign"),
+                               binFolder() + QStringLiteral("/ACTSKIN4.OCX")})
             != 0)
             return false;
         QFile::setPermissions(i.siteDir.path(), QFile::permissions(i.siteDir.path()) | QFile::ReadOther | QFile::ExeOther);
@@ -126,6 +127,9 @@ private Q_SLOTS:
         QVERIFY(!i.output().contains(QStringLiteral("window: Vornik 9")));
         QCOMPARE(Installation::read(i.vornik()), Installation::read(published(i)));
         QVERIFY(i.log().contains(QStringLiteral("message [Updating Vornik] Update is completed")));
+        // The first start fetched the skinning component, checked and registered it.
+        QCOMPARE(Installation::read(i.program.filePath("ACTSKIN4.OCX")), Installation::read(binFolder() + QStringLiteral("/ACTSKIN4.OCX")));
+        QVERIFY(i.output().contains(QStringLiteral("skinned=1")));
         const QStringList captions = i.log().split(QLatin1Char('\n')).filter(QStringLiteral("caption Updating Vornik "));
         QVERIFY2(!captions.isEmpty() && captions.last() == QStringLiteral("caption Updating Vornik 100%"), qPrintable(i.log()));
         checkOnlyTheProgramIsLeft(i);

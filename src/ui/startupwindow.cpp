@@ -1,0 +1,39 @@
+#include "ui/startupwindow.h"
+
+#include "ui/twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    const qreal dpi = logicalDpiX();
+    setFixedSize(twips::toPixels(WidthTwips, dpi), twips::toPixels(HeightTwips, dpi));
+    status = new QLabel(QStringLiteral("Please wait.."), this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setAlignment(Qt::AlignCenter);
+    QFont font = status->font();
+    font.setBold(true);
+    font.setPointSizeF(8.25);
+    status->setFont(font);
+    status->setGeometry(rect());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void StartupWindow::setStatus(const QString &text)
+{
+    status->setText(text);
+    status->repaint();
+}

@@ -1,0 +1,176 @@
+#include "update/provisioning.h"
+
+#include "download/inettransfer.h"
+#include "shell/dialogs.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "shell/sites.h"
+#include "signing/signing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <filesystem>
+
+namespace {
+
+template <typename Step>
+void guarded(Step &&step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+std::filesystem::path toPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool startRegistrationTool()
+{
+#ifdef Q_OS_WIN
+    QProcess process;
+    process.setProgram(QStringLiteral("regsvr32"));
+    process.setArguments({Provisioning::ComponentName});
+    process.setWorkingDirectory(folders::componentFolder());
+#else
+    QProcess process;
+    process.setProgram(QDir(folders::programFolder()).filePath(QStringLiteral("vornik-regsvr")));
+    process.setArguments({Provisioning::ComponentName});
+    process.setWorkingDirectory(folders::componentFolder());
+#endif
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VORNIK_SHOW_MINIMIZED"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
+} // namespace
+
+Provisioning::Provisioning(Dialogs &dialogs, InetTransfer &fetcher)
+    : startRegistration(startRegistrationTool), publicKey(signing::trustedKey()), m_dialogs(dialogs), m_fetcher(fetcher)
+{
+}
+
+QString Provisioning::componentPath()
+{
+    return QDir(folders::componentFolder()).filePath(ComponentName);
+}
+
+bool Provisioning::parseFlag(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && (value == 1 || value == 2);
+}
+
+void Provisioning::run()
+{
+    guarded([this] {
+        if (setStatus)
+            setStatus(QStringLiteral("Please wait.."));
+    });
+    guarded([this] { readFlags(); });
+    checkStep();
+    downloadStep();
+}
+
+void Provisioning::readFlags()
+{
+    Settings settings;
+    componentRegistered = parseFlag(settings.read(QStringLiteral("UserCheck")).value_or(QString()));
+    componentDownloaded = parseFlag(settings.read(QStringLiteral("UserDownloadCheck")).value_or(QString()));
+}
+
+void Provisioning::checkStep()
+{
+    const QFileInfo file(componentPath());
+    if (!file.dir().isReadable() || !file.isFile()) {
+        componentRegistered = false;
+        componentDownloaded = false;
+    }
+}
+
+void Provisioning::downloadStep()
+{
+    if (componentDownloaded) {
+        registerStep();
+        return;
+    }
+    QString temporary;
+    try {
+        if (setStatus)
+            setStatus(QStringLiteral("Downloading ACTSKIN4.OCX"));
+        const QString address = sites::productPage(QStringLiteral("ProgramFiles/ACTSKIN4.OCX"));
+        const QByteArray bytes = m_fetcher.OpenURL(address);
+        QByteArray signature;
+        try {
+            signature = QByteArray::fromHex(m_fetcher.OpenURL(signing::signatureName(address)).trimmed());
+        } catch (const TransferError &) {
+            signature.clear(); // rejected below
+        }
+        // The bytes go to a temporary file in the component folder; only a
+        // file that passed its check takes the component's name.
+        const QString target = componentPath();
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw TransferError(QStringLiteral("no component folder"));
+        temporary = QFileInfo(target).dir().filePath(QStringLiteral(".") + ComponentName + QStringLiteral(".part"));
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+            throw TransferError(QStringLiteral("cannot write"));
+        file.close();
+        if (!signing::verifyFile(temporary, signature, publicKey)) {
+            QFile::remove(temporary);
+            m_fetcher.Cancel();
+            m_dialogs.inform(Rejected, QStringLiteral("Vornik"));
+            handOver();
+            return;
+        }
+        std::error_code error;
+        std::filesystem::rename(toPath(temporary), toPath(target), error);
+        if (error)
+            throw TransferError(QString::fromStdString(error.message()));
+        if (setStatus)
+            setStatus(QStringLiteral("Downloaded ACTSKIN4.OCX"));
+        componentDownloaded = true;
+    } catch (...) {
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
+        m_fetcher.Cancel();
+        m_dialogs.inform(CopyFailure, QStringLiteral("Vornik"));
+        handOver();
+        return;
+    }
+    registerStep();
+}
+
+void Provisioning::registerStep()
+{
+    if (!componentRegistered) {
+        componentRegistered = true;
+        guarded([this] {
+            if (startRegistration)
+                startRegistration();
+        });
+    }
+    handOver();
+}
+
+void Provisioning::handOver()
+{
+    // The flags are written before the main window's start-up, which may
+    // end the program at once.
+    Settings settings;
+    settings.write(QStringLiteral("UserCheck"), componentRegistered ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.write(QStringLiteral("UserDownloadCheck"), componentDownloaded ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.sync();
+}
