@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "shell/guarded.h"
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
@@ -16,17 +17,6 @@
 #include <exception>
 
 namespace {
-
-// Runs one step of a handler; a step that fails is skipped.
-template <typename Step>
-void guarded(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
 
 const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserNo2"}, {"UserYes3", "UserNo3"}};
 

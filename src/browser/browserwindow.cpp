@@ -1,4 +1,5 @@
 #include "browser/browserwindow.h"
+#include "shell/guarded.h"
 
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -15,14 +16,6 @@
 #include <QWebEngineView>
 
 namespace {
-template <typename Step>
-void guarded(Step &&step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
 const QString WaitMessage = QStringLiteral("Please wait until finished downloading videos");
 } // namespace
 
@@ -35,11 +28,7 @@ BrowserWindow::BrowserWindow(const BrowserContext &context, QWidget *parent)
     setWindowIcon(programIcon());
     const qreal dpi = logicalDpiX();
     resize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    twips::centre(this);
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("WebBrowser1"));

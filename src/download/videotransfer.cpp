@@ -1,4 +1,5 @@
 #include "download/videotransfer.h"
+#include "platform/platform.h"
 
 #include "download/inettransfer.h"
 #include "shell/dialogs.h"
@@ -43,15 +44,6 @@ QString TemporaryFor(const QString &path)
 }
 
 namespace {
-
-std::filesystem::path toPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 void markRows(MainModel &model, RowMark mark)
 {
@@ -117,7 +109,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
                 if (file.error() != QFileDevice::NoError)
                     throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
                 std::error_code error;
-                std::filesystem::rename(toPath(file.fileName()), toPath(path), error);
+                std::filesystem::rename(platform::fsPath(file.fileName()), platform::fsPath(path), error);
                 if (error)
                     throw TransferError(QStringLiteral("Cannot put %1 in place: %2.")
                                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(error.message())));

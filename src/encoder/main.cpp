@@ -5,6 +5,7 @@
 // ffmpeg's output is relayed, and the exit code is ffmpeg's.
 
 #include "encoder/translate.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,15 +41,6 @@ void onTerminate(int sig)
     ::_exit(128 + sig);
 }
 #endif
-
-std::filesystem::path toPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 QString ffmpegProgram()
 {
@@ -185,9 +177,9 @@ int main(int argc, char *argv[])
     }
 
     std::error_code error;
-    const std::filesystem::path temporaryPath = toPath(temporary);
+    const std::filesystem::path temporaryPath = platform::fsPath(temporary);
     if (attempt.exitCode == 0) {
-        std::filesystem::rename(temporaryPath, toPath(request.destination), error);
+        std::filesystem::rename(temporaryPath, platform::fsPath(request.destination), error);
         if (error) {
             std::fprintf(stdout, "avformat.dll: cannot put the file in place: %s\n", error.message().c_str());
             std::filesystem::remove(temporaryPath, error);

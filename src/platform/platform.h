@@ -3,6 +3,7 @@
 // short path names and ending processes by their executable name.
 
 #include <QString>
+#include <filesystem>
 #include <optional>
 
 namespace platform {
@@ -16,6 +17,9 @@ std::optional<QString> systemUserName(int bufferSize);
 // without short names return the path unchanged; a path that does not exist
 // gives the empty text on Windows.
 QString shortPathName(const QString &path, int bufferSize);
+
+// A path for the standard library's file system calls.
+std::filesystem::path fsPath(const QString &path);
 
 // True when the system offers short path names (only Windows does).
 bool hasShortPathNames();

@@ -31,6 +31,11 @@ QString shortPathName(const QString &path, int bufferSize)
     return path;
 }
 
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
 bool hasShortPathNames()
 {
     return false;

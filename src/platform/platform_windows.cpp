@@ -32,6 +32,11 @@ QString shortPathName(const QString &path, int bufferSize)
     return QString::fromWCharArray(buffer.data(), static_cast<int>(n));
 }
 
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdWString());
+}
+
 bool hasShortPathNames()
 {
     return true;

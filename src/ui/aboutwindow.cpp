@@ -1,4 +1,5 @@
 #include "ui/aboutwindow.h"
+#include "shell/guarded.h"
 
 #include "ui/twips.h"
 
@@ -31,17 +32,6 @@ QIcon programIcon()
     p.drawPath(play);
     return QIcon(pixmap);
 }
-
-namespace {
-template <typename Step>
-void guarded(Step &&step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-} // namespace
 
 AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
 {

@@ -111,11 +111,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    twips::centre(this);
 }
 
 QTreeWidget *MainWindow::buildList(QWidget *client, JobList &list, const char *name)

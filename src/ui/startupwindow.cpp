@@ -25,11 +25,7 @@ StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
     font.setPointSizeF(8.25);
     status->setFont(font);
     status->setGeometry(rect());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    twips::centre(this);
 }
 
 void StartupWindow::setStatus(const QString &text)

@@ -1,7 +1,9 @@
 #pragma once
 // Twips (1/1440 inch) to pixels through the screen's logical DPI.
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -20,6 +22,16 @@ inline QRect rect(int x, int y, int width, int height, qreal dpi)
 inline void place(QWidget *widget, int x, int y, int width, int height)
 {
     widget->setGeometry(rect(x, y, width, height, widget->logicalDpiX()));
+}
+
+// Moves a top-level window to the middle of the primary screen.
+inline void centre(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 } // namespace twips

@@ -1,4 +1,6 @@
 #include "update/provisioning.h"
+#include "platform/platform.h"
+#include "shell/guarded.h"
 
 #include "download/inettransfer.h"
 #include "shell/dialogs.h"
@@ -16,24 +18,6 @@
 #include <filesystem>
 
 namespace {
-
-template <typename Step>
-void guarded(Step &&step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-std::filesystem::path toPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 bool startRegistrationTool()
 {
@@ -136,7 +120,7 @@ void Provisioning::downloadStep()
             return;
         }
         std::error_code error;
-        std::filesystem::rename(toPath(temporary), toPath(target), error);
+        std::filesystem::rename(platform::fsPath(temporary), platform::fsPath(target), error);
         if (error)
             throw TransferError(QString::fromStdString(error.message()));
         if (setStatus)

@@ -1,4 +1,5 @@
 #include "updater/updaterwindow.h"
+#include "shell/guarded.h"
 
 #include "shell/automation.h"
 #include "shell/dialogs.h"
@@ -21,15 +22,6 @@
 #include <chrono>
 
 namespace {
-
-template <typename Step>
-void guarded(Step &&step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 // The frame around the progress display.
 class Frame : public QWidget
