@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libcurl4-openssl-dev libsodium-dev
   ffmpeg
-  python3 nginx-light curl
+  python3 nginx-light curl procps
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )
