@@ -95,6 +95,23 @@ class TestUpdateEndToEnd : public QObject
         return false;
     }
 
+    // The process id of the installation's running Updater, once there is one.
+    static qint64 waitForUpdater(const Installation &i)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QProcess pgrep;
+            pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), i.program.filePath("Updater")});
+            pgrep.waitForFinished();
+            const qint64 pid = pgrep.readAllStandardOutput().trimmed().split('\n').value(0).toLongLong();
+            if (pid > 0)
+                return pid;
+            QThread::msleep(50);
+        }
+        return 0;
+    }
+
     static void checkOnlyTheProgramIsLeft(const Installation &i)
     {
         const QStringList files = QDir(i.program.path()).entryList(QDir::Files | QDir::Hidden);
@@ -177,8 +194,7 @@ private Q_SLOTS:
         i.startVornik(root);
         if (fault == QLatin1String("down")) {
             // The updater waits 3 seconds before it fetches; the site goes first.
-            QTRY_VERIFY_WITH_TIMEOUT(i.log().isEmpty() && QFileInfo::exists(i.vornik()), 1000);
-            QThread::msleep(1500);
+            QVERIFY(waitForUpdater(i) > 0);
             i.site.stop();
         }
         QVERIFY2(waitForWindow(i, QStringLiteral("Vornik 9")), qPrintable(i.output() + i.log()));
@@ -194,16 +210,7 @@ private Q_SLOTS:
         QVERIFY(setUp(i, false));
         i.startVornik(i.site.root());
         // Vornik 9 hands over and ends; the updater is in its pause.
-        QProcess pgrep;
-        qint64 updater = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (!updater && clock.elapsed() < 10000) {
-            pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), i.program.filePath("Updater")});
-            pgrep.waitForFinished();
-            updater = pgrep.readAllStandardOutput().trimmed().split('\n').value(0).toLongLong();
-            QThread::msleep(50);
-        }
+        const qint64 updater = waitForUpdater(i);
         QVERIFY(updater > 0);
         QThread::msleep(1000);
         ::kill(static_cast<pid_t>(updater), SIGKILL);
