@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 class TestUpdateCheck : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,15 @@ class TestUpdateCheck : public QObject
         QFile f(m_dir.filePath("UpdatesChecker.htm"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(page);
+    }
+
+    // A stand-in for starting the updater that counts the starts.
+    static std::function<bool()> counting(int &starts)
+    {
+        return [&starts] {
+            ++starts;
+            return true;
+        };
     }
 
 private Q_SLOTS:
@@ -59,10 +70,7 @@ private Q_SLOTS:
         InetTransfer fetcher;
         ScriptedDialogs dialogs;
         int starts = 0;
-        auto start = [&] {
-            ++starts;
-            return true;
-        };
+        const auto start = counting(starts);
         QCOMPARE(int(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start)), silent);
         QVERIFY(dialogs.shown.empty());
         QCOMPARE(int(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, false, start)), onDemand);
@@ -75,10 +83,7 @@ private Q_SLOTS:
         PrivateSettings store;
         ScriptedDialogs dialogs;
         int starts = 0;
-        auto start = [&] {
-            ++starts;
-            return true;
-        };
+        const auto start = counting(starts);
         qputenv("VORNIK_PRODUCT_SITE", QStringLiteral("http://127.0.0.1:%1/").arg(freePort()).toUtf8());
         InetTransfer fetcher;
         QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, false, start), update::Outcome::Ended);
@@ -99,10 +104,7 @@ private Q_SLOTS:
         InetTransfer fetcher;
         ScriptedDialogs dialogs;
         int starts = 0;
-        auto start = [&] {
-            ++starts;
-            return true;
-        };
+        const auto start = counting(starts);
         QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::Ended);
         QCOMPARE(Settings().read(update::SkipOnceKey).value_or(QString()), QStringLiteral("0"));
         // The menu's check is not held back, and the next start checks again.
