@@ -222,6 +222,20 @@ QByteArray InetTransfer::GetChunk(qsizetype count)
     return chunk;
 }
 
+QByteArray InetTransfer::GetAvailable(qsizetype count)
+{
+    if (!m_request)
+        throw TransferError(QStringLiteral("No request has been made."));
+    Request &r = *m_request;
+    std::unique_lock lock(r.mutex);
+    r.changed.wait(lock, [&] { return r.finished || r.buffered > 0; });
+    if (!r.failure.isEmpty() && r.buffered == 0)
+        throw TransferError(r.failure);
+    QByteArray chunk(qMin(count, r.buffered), Qt::Uninitialized);
+    r.take(chunk.data(), chunk.size());
+    return chunk;
+}
+
 void InetTransfer::Cancel()
 {
     m_request.reset(); // the request's end cancels and joins its worker

@@ -47,6 +47,9 @@ public:
     // Up to `count` bytes of the body; fewer only where the body ended.
     // Throws TransferError when the request failed.
     QByteArray GetChunk(qsizetype count);
+    // What has arrived, at most `count` bytes, as soon as there is anything;
+    // empty once the body has ended. Throws TransferError like GetChunk.
+    QByteArray GetAvailable(qsizetype count);
     void Cancel();
 
     // After the headers: the status code and the status line's reason.

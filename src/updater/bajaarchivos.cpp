@@ -44,7 +44,7 @@ struct BajaArchivos::Transfer : public QThread
             for (;;) {
                 if (cancelled)
                     throw TransferError(QStringLiteral("the transfer was cancelled"));
-                const QByteArray chunk = transfer.GetChunk(64 * 1024);
+                const QByteArray chunk = transfer.GetAvailable(64 * 1024);
                 if (chunk.isEmpty())
                     break;
                 if (file.write(chunk) != chunk.size())

@@ -110,7 +110,8 @@ private Q_SLOTS:
         while (t.StillExecuting())
             QThread::msleep(1);
         QCOMPARE(t.GetHeader(QStringLiteral("Content-Length")), QStringLiteral("1000"));
-        QCOMPARE(t.GetChunk(10), QByteArray("0123456789"));
+        // What has arrived comes at once, without waiting for a full chunk.
+        QCOMPARE(t.GetAvailable(1024), QByteArray("0123456789"));
         QElapsedTimer clock;
         clock.start();
         try {
