@@ -1,16 +1,16 @@
 #include "app/form1.h"
-#include "shell/guarded.h"
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "convert/presets.h"
 #include "download/downloadqueue.h"
 #include "download/inettransfer.h"
-#include "update/updatecheck.h"
 #include "shell/dialogs.h"
+#include "shell/guarded.h"
 #include "shell/listops.h"
 #include "shell/needed.h"
 #include "shell/sites.h"
+#include "update/updatecheck.h"
 
 #include <QDir>
 

@@ -2,11 +2,12 @@
 
 #include "app/form1.h"
 #include "download/inettransfer.h"
-#include "ui/startupwindow.h"
-#include "update/provisioning.h"
+#include "shell/folders.h"
 #include "ui/desktoplauncher.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdialogs.h"
+#include "ui/startupwindow.h"
+#include "update/provisioning.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ int main(int argc, char *argv[])
     if (!form.startUp())
         return 0;
     // Started by the updater (or for it), the window opens minimized.
-    if (qEnvironmentVariable("VORNIK_SHOW_MINIMIZED") == QLatin1String("1"))
+    if (folders::startedMinimized())
         window.showMinimized();
     else
         window.show();

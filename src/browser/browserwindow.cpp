@@ -1,7 +1,7 @@
 #include "browser/browserwindow.h"
-#include "shell/guarded.h"
 
 #include "shell/dialogs.h"
+#include "shell/guarded.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/sites.h"

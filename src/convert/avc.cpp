@@ -2,8 +2,8 @@
 
 #include "convert/commandline.h"
 #include "platform/platform.h"
+#include "shell/folders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,7 +29,7 @@ AVC::~AVC()
 
 QString AVC::programFolder() const
 {
-    return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+    return m_programFolder.isEmpty() ? folders::programFolder() : m_programFolder;
 }
 
 QString AVC::encoderPath() const

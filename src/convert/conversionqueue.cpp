@@ -60,15 +60,6 @@ void ConversionQueue::pressStartStop()
     showErrors();
 }
 
-ConversionQueue::LastState ConversionQueue::lastState() const
-{
-    const int rows = m_model.conversionList.rowCount();
-    if (rows == 0)
-        return LastState::None;
-    // A failed row counts like a done one: no work remains there.
-    return m_model.conversionList.mark(rows - 1) == RowMark::Waiting ? LastState::Waiting : LastState::Done;
-}
-
 bool ConversionQueue::statusIsIdle() const
 {
     const QString status = m_model.text(PanelField::StatusText);
@@ -80,15 +71,15 @@ void ConversionQueue::tick()
     if (m_inTick)
         return;
     m_inTick = true;
-    const LastState last = lastState();
-    if (statusIsIdle() && last == LastState::Waiting) {
+    const JobList::LastRow last = m_model.conversionList.lastRow();
+    if (statusIsIdle() && last == JobList::LastRow::Waiting) {
         QueueCursor &cursor = m_model.conversionCursor;
         if (cursor.selected + 1 < cursor.entries.size())
             m_model.selectConversionCursor(cursor.selected + 1);
         Convert();
     }
     if (m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
-        && last == LastState::Done && m_timer.isActive())
+        && last == JobList::LastRow::Done && m_timer.isActive())
         endRun();
     m_inTick = false;
 }
@@ -101,10 +92,7 @@ void ConversionQueue::endRun()
     m_model.setCommands(states);
 
     const JobList &list = m_model.conversionList;
-    int failed = 0;
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.mark(i) != RowMark::Done)
-            ++failed;
+    const int failed = list.notDone();
     showErrors();
     if (m_model.optionYes(1)) {
         const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
@@ -133,26 +121,34 @@ void ConversionQueue::showErrors()
 
 void ConversionQueue::Convert()
 {
-    if (!ConvertFLV(m_model.chooserText(), m_model.currentLink) && m_model.conversionCursor.selected >= 0) {
+    if (!ConvertFLV(m_model.chooserText(), m_model.currentLink)) {
         // The job did not start: its row is marked failed so that the run
         // moves on instead of retrying it on every tick.
         failLoadedRow({});
     }
 }
 
-void ConversionQueue::failLoadedRow(const QString &reason)
+int ConversionQueue::loadedRow() const
 {
     const QueueCursor &cursor = m_model.conversionCursor;
-    if (cursor.selected < 0)
+    return cursor.selected >= 0 ? cursor.entries.value(cursor.selected).toInt() - 1 : -1;
+}
+
+void ConversionQueue::noteError(const QString &reason, const QString &title)
+{
+    QStringList &titles = m_errors[reason];
+    if (!titles.contains(title))
+        titles << title;
+}
+
+void ConversionQueue::failLoadedRow(const QString &reason)
+{
+    const int row = loadedRow();
+    if (row < 0)
         return;
-    const int row = cursor.entries.value(cursor.selected).toInt() - 1;
     m_model.conversionList.setMark(row, RowMark::Failed);
-    if (!reason.isEmpty()) {
-        QStringList &titles = m_errors[reason];
-        const QString title = m_model.conversionList.cell(row, 0);
-        if (!titles.contains(title))
-            titles << title;
-    }
+    if (!reason.isEmpty())
+        noteError(reason, m_model.conversionList.cell(row, 0));
 }
 
 bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPath)
@@ -234,12 +230,8 @@ void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
     // The run moves on (the row is marked failed by Convert); the text is
     // shown once at the end of the run, with the rows it hit.
     if (m_timer.isActive() || m_inTick) {
-        const QueueCursor &cursor = m_model.conversionCursor;
-        const int row = cursor.selected >= 0 ? cursor.entries.value(cursor.selected).toInt() - 1 : -1;
-        QStringList &titles = m_errors[ErrorMessage];
-        const QString title = row >= 0 ? m_model.conversionList.cell(row, 0) : m_model.currentTitle;
-        if (!titles.contains(title))
-            titles << title;
+        const int row = loadedRow();
+        noteError(ErrorMessage, row >= 0 ? m_model.conversionList.cell(row, 0) : m_model.currentTitle);
     } else {
         m_dialogs.message(ErrorMessage, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     }

@@ -52,9 +52,11 @@ public:
     static inline const QString NoSourceMessage = QStringLiteral("No source file is ready! Please add a source file.");
 
 private:
-    enum class LastState { None, Waiting, Done };
-    LastState lastState() const;
     bool statusIsIdle() const;
+    // The conversion row the cursor has loaded, -1 when none.
+    int loadedRow() const;
+    // Notes an error text for the end of the run, with the row it hit.
+    void noteError(const QString &reason, const QString &title);
     void endRun();
     void resetCursor();
     void failLoadedRow(const QString &reason);

@@ -55,22 +55,10 @@ void DownloadQueue::pressDownloadStop()
     m_timer.stop();
 }
 
-DownloadQueue::LastState DownloadQueue::lastState() const
-{
-    const int rows = m_model.downloadList.rowCount();
-    if (rows == 0)
-        return LastState::None;
-    // A failed entry counts like a done one: no work remains there.
-    return m_model.downloadList.mark(rows - 1) == RowMark::Waiting ? LastState::Waiting : LastState::Done;
-}
-
 void DownloadQueue::Download()
 {
     if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress)) {
-        JobList &list = m_model.downloadList;
-        for (int i = 0; i < list.rowCount(); ++i)
-            if (list.cell(i, 0) == m_model.downloadAddress)
-                list.setMark(i, RowMark::Failed);
+        m_model.downloadList.setMarkWhereKey(m_model.downloadAddress, RowMark::Failed);
         m_lastFailed = true;
         return;
     }
@@ -83,19 +71,19 @@ void DownloadQueue::tick()
     if (m_inTick)
         return;
     m_inTick = true;
-    const LastState last = lastState();
+    const JobList::LastRow last = m_model.downloadList.lastRow();
     const QString remaining = m_model.text(PanelField::DownloadRemainingText);
     // A transfer that stopped half-way holds the queue, unless it was given
     // up as failed, which lets the run move on.
     const bool held = remaining != QLatin1String("0") && remaining != QLatin1String("in bits") && !m_lastFailed;
-    if (!held && last == LastState::Waiting) {
+    if (!held && last == JobList::LastRow::Waiting) {
         QueueCursor &cursor = m_model.downloadCursor;
         if (cursor.selected + 1 < cursor.entries.size())
             m_model.selectDownloadCursor(cursor.selected + 1);
         Download();
     }
     if (m_model.text(PanelField::DownloadPositionText) == m_model.text(PanelField::DownloadCountText)
-        && last == LastState::Done && m_timer.isActive())
+        && last == JobList::LastRow::Done && m_timer.isActive())
         endRun();
     m_inTick = false;
 }
@@ -108,10 +96,7 @@ void DownloadQueue::endRun()
     m_model.setCommands(states);
 
     JobList &list = m_model.downloadList;
-    int failed = 0;
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.mark(i) != RowMark::Done)
-            ++failed;
+    const int failed = list.notDone();
     if (m_model.optionYes(1)) {
         const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
         if (failed == 0)

@@ -39,8 +39,6 @@ public:
     std::function<void()> repaintPanel;
 
 private:
-    enum class LastState { None, Waiting, Done };
-    LastState lastState() const;
     void resetPanel();
     void endRun();
 

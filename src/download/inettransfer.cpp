@@ -265,6 +265,29 @@ QString InetTransfer::failure() const
     return m_request->failure;
 }
 
+namespace {
+// What is wrong with a request's response, empty when nothing is; the
+// caller holds the request's lock.
+QString responseError(int status, const QString &statusText, const QString &failure)
+{
+    if (status >= 400)
+        return QStringLiteral("The server answered %1 %2.").arg(status).arg(statusText).trimmed();
+    if (status == 0 && !failure.isEmpty())
+        return failure;
+    return {};
+}
+} // namespace
+
+void InetTransfer::CheckResponse() const
+{
+    if (!m_request)
+        throw TransferError(QStringLiteral("No request has been made."));
+    std::lock_guard lock(m_request->mutex);
+    const QString error = responseError(m_request->status, m_request->statusText, m_request->failure);
+    if (!error.isEmpty())
+        throw TransferError(error);
+}
+
 QByteArray InetTransfer::OpenURL(const QString &address)
 {
     Execute(address);
@@ -274,7 +297,7 @@ QByteArray InetTransfer::OpenURL(const QString &address)
         std::unique_lock lock(r.mutex);
         r.changed.wait(lock, [&] { return r.finished || r.buffered > 0; });
         if (r.status >= 400) {
-            const QString text = QStringLiteral("The server answered %1 %2.").arg(r.status).arg(r.statusText).trimmed();
+            const QString text = responseError(r.status, r.statusText, r.failure);
             lock.unlock();
             Cancel();
             throw TransferError(text);

@@ -52,6 +52,11 @@ public:
     QByteArray GetAvailable(qsizetype count);
     void Cancel();
 
+    // Once StillExecuting is false: throws TransferError when no response
+    // came (the request's failure) or the server answered with an error
+    // status (400 and above).
+    void CheckResponse() const;
+
     // After the headers: the status code and the status line's reason.
     int status() const;
     QString statusText() const;

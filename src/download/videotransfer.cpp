@@ -1,7 +1,7 @@
 #include "download/videotransfer.h"
-#include "platform/platform.h"
 
 #include "download/inettransfer.h"
+#include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
 
@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 
 namespace videotransfer {
 
@@ -45,14 +44,6 @@ QString TemporaryFor(const QString &path)
 
 namespace {
 
-void markRows(MainModel &model, RowMark mark)
-{
-    JobList &list = model.downloadList;
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.cell(i, 0) == model.downloadAddress)
-            list.setMark(i, mark);
-}
-
 qint32 contentLength(const QString &header)
 {
     bool ok = false;
@@ -76,10 +67,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QThread::msleep(1);
         }
-        if (transfer.status() == 0 && !transfer.failure().isEmpty())
-            throw TransferError(transfer.failure());
-        if (transfer.status() >= 400)
-            throw TransferError(QStringLiteral("The server answered %1 %2.").arg(transfer.status()).arg(transfer.statusText()).trimmed());
+        transfer.CheckResponse();
 
         title = CleanTitle(title);
         model.setText(PanelField::DownloadTitleText, title);
@@ -108,12 +96,10 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
                 file.close();
                 if (file.error() != QFileDevice::NoError)
                     throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
-                std::error_code error;
-                std::filesystem::rename(platform::fsPath(file.fileName()), platform::fsPath(path), error);
-                if (error)
-                    throw TransferError(QStringLiteral("Cannot put %1 in place: %2.")
-                                            .arg(QDir::toNativeSeparators(path), QString::fromStdString(error.message())));
-                markRows(model, RowMark::Done);
+                const QString error = platform::replaceFile(file.fileName(), path);
+                if (!error.isEmpty())
+                    throw TransferError(QStringLiteral("Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(path), error));
+                model.downloadList.setMarkWhereKey(model.downloadAddress, RowMark::Done);
                 if (repaint)
                     repaint();
                 return true;
@@ -148,7 +134,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             file.close();
         if (!file.fileName().isEmpty())
             file.remove(); // nothing partial stays behind
-        markRows(model, RowMark::Failed);
+        model.downloadList.setMarkWhereKey(model.downloadAddress, RowMark::Failed);
         dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!\r\n"), MainModel::Title);
     }
     return false;

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -176,17 +175,15 @@ int main(int argc, char *argv[])
             break;
     }
 
-    std::error_code error;
-    const std::filesystem::path temporaryPath = platform::fsPath(temporary);
     if (attempt.exitCode == 0) {
-        std::filesystem::rename(temporaryPath, platform::fsPath(request.destination), error);
-        if (error) {
-            std::fprintf(stdout, "avformat.dll: cannot put the file in place: %s\n", error.message().c_str());
-            std::filesystem::remove(temporaryPath, error);
+        const QString error = platform::replaceFile(temporary, request.destination);
+        if (!error.isEmpty()) {
+            std::fprintf(stdout, "avformat.dll: cannot put the file in place: %s\n", qPrintable(error));
+            QFile::remove(temporary);
             return 1;
         }
         return 0;
     }
-    std::filesystem::remove(temporaryPath, error);
+    QFile::remove(temporary);
     return attempt.exitCode == 0 ? 1 : attempt.exitCode;
 }

@@ -3,7 +3,6 @@
 // short path names and ending processes by their executable name.
 
 #include <QString>
-#include <filesystem>
 #include <optional>
 
 namespace platform {
@@ -18,8 +17,9 @@ std::optional<QString> systemUserName(int bufferSize);
 // gives the empty text on Windows.
 QString shortPathName(const QString &path, int bufferSize);
 
-// A path for the standard library's file system calls.
-std::filesystem::path fsPath(const QString &path);
+// Renames `from` to `to` in one step, replacing a file of that name.
+// Returns the system's description of a failure, empty on success.
+QString replaceFile(const QString &from, const QString &to);
 
 // True when the system offers short path names (only Windows does).
 bool hasShortPathNames();

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,13 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+} // namespace
 
 std::optional<QString> systemUserName(int bufferSize)
 {
@@ -31,9 +40,11 @@ QString shortPathName(const QString &path, int bufferSize)
     return path;
 }
 
-std::filesystem::path fsPath(const QString &path)
+QString replaceFile(const QString &from, const QString &to)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    return error ? QString::fromStdString(error.message()) : QString();
 }
 
 bool hasShortPathNames()

@@ -1,11 +1,20 @@
 #include "platform/platform.h"
 
+#include <filesystem>
+
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <vector>
 
 namespace platform {
+
+namespace {
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdWString());
+}
+} // namespace
 
 std::optional<QString> systemUserName(int bufferSize)
 {
@@ -32,9 +41,11 @@ QString shortPathName(const QString &path, int bufferSize)
     return QString::fromWCharArray(buffer.data(), static_cast<int>(n));
 }
 
-std::filesystem::path fsPath(const QString &path)
+QString replaceFile(const QString &from, const QString &to)
 {
-    return std::filesystem::path(path.toStdWString());
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    return error ? QString::fromStdString(error.message()) : QString();
 }
 
 bool hasShortPathNames()

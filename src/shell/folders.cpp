@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace folders {
@@ -22,6 +24,32 @@ QString programFolder()
 void overrideProgramFolder(const QString &folder)
 {
     overridden() = folder;
+}
+
+QString programFile(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return QDir(programFolder()).filePath(name + QStringLiteral(".exe"));
+#else
+    return QDir(programFolder()).filePath(name);
+#endif
+}
+
+bool startMinimized(const QString &program, const QStringList &arguments, const QString &workingFolder)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(program).absolutePath() : workingFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VORNIK_SHOW_MINIMIZED"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
+bool startedMinimized()
+{
+    return qEnvironmentVariable("VORNIK_SHOW_MINIMIZED") == QLatin1String("1");
 }
 
 QString skinFolder()

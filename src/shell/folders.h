@@ -2,6 +2,7 @@
 // The folders the program works with.
 
 #include <QString>
+#include <QStringList>
 
 namespace folders {
 
@@ -10,6 +11,14 @@ QString programFolder();
 // Makes programFolder() answer `folder` (empty: the executable's again);
 // for tests that need a program folder of their own.
 void overrideProgramFolder(const QString &folder);
+// A program of the program folder: the name and the platform's suffix.
+QString programFile(const QString &name);
+// Starts a program as a process of its own, minimized, not waited for.
+// Neither program takes arguments of its own, so the window state travels
+// in the environment (VORNIK_SHOW_MINIMIZED).
+bool startMinimized(const QString &program, const QStringList &arguments = {}, const QString &workingFolder = {});
+// True when this process was started that way.
+bool startedMinimized();
 // The folder of the skin files: program folder + "SKN".
 QString skinFolder();
 // Where the skinning component lies: VORNIK_COMPONENT_DIR, else the

@@ -85,6 +85,29 @@ void JobList::removeAt(int index)
         Q_EMIT selectionChanged();
 }
 
+void JobList::setMarkWhereKey(const QString &key, RowMark mark)
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (cell(i, 0) == key)
+            setMark(i, mark);
+}
+
+int JobList::notDone() const
+{
+    int count = 0;
+    for (const Row &row : m_rows)
+        if (row.mark != RowMark::Done)
+            ++count;
+    return count;
+}
+
+JobList::LastRow JobList::lastRow() const
+{
+    if (m_rows.empty())
+        return LastRow::None;
+    return m_rows.back().mark == RowMark::Waiting ? LastRow::Waiting : LastRow::Done;
+}
+
 int JobList::removeWhereKey(const QString &key)
 {
     int removed = 0;

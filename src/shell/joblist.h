@@ -34,6 +34,15 @@ public:
 
     void append(const QStringList &cells, RowMark mark = RowMark::Waiting);
     void removeAt(int index);
+    // Gives every row whose first column equals `key` the mark.
+    void setMarkWhereKey(const QString &key, RowMark mark);
+    // How many rows carry another mark than the done mark.
+    int notDone() const;
+    // What the queues read from the last row: whether work remains there.
+    // An unfinished row waits; a done or failed one leaves no work.
+    enum class LastRow { None, Waiting, Done };
+    LastRow lastRow() const;
+
     // Removes every row whose first column equals `key` (whole text, letter
     // case significant). Returns how many rows went.
     int removeWhereKey(const QString &key);

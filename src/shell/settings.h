@@ -10,6 +10,9 @@ class Settings
 public:
     static inline const QString Application = QStringLiteral("Vornik");
     static inline const QString Section = QStringLiteral("Datainfo");
+    // Through this key a failed update asks the next silent update check to
+    // skip itself once.
+    static inline const QString UpdateSkipOnceKey = QStringLiteral("UpdateSkipOnce");
 
     // The stored text of a key; nullopt when the key is missing or unreadable.
     std::optional<QString> read(const QString &key) const;

@@ -1,6 +1,7 @@
 #include "ui/aboutwindow.h"
-#include "shell/guarded.h"
 
+#include "shell/guarded.h"
+#include "shell/mainmodel.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("about"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowTitle(MainModel::Title);
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     const qreal dpi = logicalDpiX();
@@ -78,7 +79,7 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
                                   .arg(0)
                                   .arg(0));
     });
-    guarded([this] { titleLabel->setText(QStringLiteral("Vornik")); });
+    guarded([this] { titleLabel->setText(MainModel::Title); });
     guarded([this] {
         descriptionLabel->setText(QStringLiteral("Video downloader and media converter"));
     });

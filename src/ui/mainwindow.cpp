@@ -3,8 +3,8 @@
 #include "app/form1.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
-#include "ui/qtdialogs.h"
 #include "ui/marks.h"
+#include "ui/qtdialogs.h"
 #include "ui/twips.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "ui/shapeprogress.h"
 
 #include "shell/dialogs.h"
+#include "shell/mainmodel.h"
 
 #include <QPainter>
 #include <cmath>
@@ -59,7 +60,7 @@ void ShapeProgress::setShape(qint16 val)
 void ShapeProgress::setMaximum(qint16 iMax)
 {
     if (iMax < m_minimum) {
-        m_dialogs.inform(QStringLiteral("Max<Min"), QStringLiteral("Vornik"));
+        m_dialogs.inform(QStringLiteral("Max<Min"), MainModel::Title);
         return;
     }
     m_maximum = iMax;
@@ -68,7 +69,7 @@ void ShapeProgress::setMaximum(qint16 iMax)
 void ShapeProgress::setMinimum(qint16 iMin)
 {
     if (iMin > m_maximum) {
-        m_dialogs.inform(QStringLiteral("Min>Max"), QStringLiteral("Vornik"));
+        m_dialogs.inform(QStringLiteral("Min>Max"), MainModel::Title);
         return;
     }
     m_minimum = iMin;

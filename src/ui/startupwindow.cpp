@@ -1,5 +1,6 @@
 #include "ui/startupwindow.h"
 
+#include "shell/mainmodel.h"
 #include "ui/twips.h"
 
 #include <QGuiApplication>
@@ -9,7 +10,7 @@
 StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowTitle(MainModel::Title);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));

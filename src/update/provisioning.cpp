@@ -1,10 +1,11 @@
 #include "update/provisioning.h"
-#include "platform/platform.h"
-#include "shell/guarded.h"
 
 #include "download/inettransfer.h"
+#include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
+#include "shell/guarded.h"
+#include "shell/mainmodel.h"
 #include "shell/settings.h"
 #include "shell/sites.h"
 #include "signing/signing.h"
@@ -13,29 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
-#include <filesystem>
 
 namespace {
 
 bool startRegistrationTool()
 {
 #ifdef Q_OS_WIN
-    QProcess process;
-    process.setProgram(QStringLiteral("regsvr32"));
-    process.setArguments({Provisioning::ComponentName});
-    process.setWorkingDirectory(folders::componentFolder());
+    const QString tool = QStringLiteral("regsvr32");
 #else
-    QProcess process;
-    process.setProgram(QDir(folders::programFolder()).filePath(QStringLiteral("vornik-regsvr")));
-    process.setArguments({Provisioning::ComponentName});
-    process.setWorkingDirectory(folders::componentFolder());
+    const QString tool = folders::programFile(QStringLiteral("vornik-regsvr"));
 #endif
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VORNIK_SHOW_MINIMIZED"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    return process.startDetached();
+    return folders::startMinimized(tool, {Provisioning::ComponentName}, folders::componentFolder());
 }
 
 } // namespace
@@ -115,14 +105,13 @@ void Provisioning::downloadStep()
         if (!signing::verifyFile(temporary, signature, publicKey)) {
             QFile::remove(temporary);
             m_fetcher.Cancel();
-            m_dialogs.inform(Rejected, QStringLiteral("Vornik"));
+            m_dialogs.inform(Rejected, MainModel::Title);
             handOver();
             return;
         }
-        std::error_code error;
-        std::filesystem::rename(platform::fsPath(temporary), platform::fsPath(target), error);
-        if (error)
-            throw TransferError(QString::fromStdString(error.message()));
+        const QString error = platform::replaceFile(temporary, target);
+        if (!error.isEmpty())
+            throw TransferError(error);
         if (setStatus)
             setStatus(QStringLiteral("Downloaded ACTSKIN4.OCX"));
         componentDownloaded = true;
@@ -130,7 +119,7 @@ void Provisioning::downloadStep()
         if (!temporary.isEmpty())
             QFile::remove(temporary);
         m_fetcher.Cancel();
-        m_dialogs.inform(CopyFailure, QStringLiteral("Vornik"));
+        m_dialogs.inform(CopyFailure, MainModel::Title);
         handOver();
         return;
     }

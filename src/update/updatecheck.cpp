@@ -3,34 +3,23 @@
 #include "download/inettransfer.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
+#include "shell/mainmodel.h"
 #include "shell/settings.h"
 #include "shell/sites.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
 namespace update {
 
 QString updaterPath()
 {
-#ifdef Q_OS_WIN
-    return QDir(folders::programFolder()).filePath(QStringLiteral("Updater.exe"));
-#else
-    return QDir(folders::programFolder()).filePath(QStringLiteral("Updater"));
-#endif
+    return folders::programFile(QStringLiteral("Updater"));
 }
 
 bool startUpdater()
 {
-    QProcess process;
-    process.setProgram(updaterPath());
-    process.setWorkingDirectory(folders::programFolder());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Neither program takes arguments; the window state travels this way.
-    environment.insert(QStringLiteral("VORNIK_SHOW_MINIMIZED"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    return process.startDetached();
+    return folders::startMinimized(updaterPath());
 }
 
 Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, bool silent,
@@ -42,8 +31,8 @@ Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, b
         // A failed update asks for one start without a silent check, so
         // that it does not turn into an endless loop.
         Settings settings;
-        if (settings.read(SkipOnceKey).value_or(QString()) == QLatin1String("1")) {
-            settings.write(SkipOnceKey, QStringLiteral("0"));
+        if (settings.read(Settings::UpdateSkipOnceKey).value_or(QString()) == QLatin1String("1")) {
+            settings.write(Settings::UpdateSkipOnceKey, QStringLiteral("0"));
             settings.sync();
             return Outcome::Ended;
         }
@@ -61,7 +50,7 @@ Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, b
         return Outcome::Ended;
     if (page == running) {
         if (!silent)
-            dialogs.inform(QStringLiteral("You have the latest version"), QStringLiteral("Vornik"));
+            dialogs.inform(QStringLiteral("You have the latest version"), MainModel::Title);
         return Outcome::LatestVersion;
     }
     start(); // the program ends whether or not the updater could start

@@ -18,10 +18,6 @@ enum class Outcome {
     HandedOver,     // the updater was started; the program must end at once
 };
 
-// The settings key through which a failed update asks the next silent check
-// to skip itself once.
-inline const QString SkipOnceKey = QStringLiteral("UpdateSkipOnce");
-
 // The program folder's updater: "Updater" with the platform's suffix.
 QString updaterPath();
 // Starts the updater as a process of its own, minimized, not waited for.

@@ -32,10 +32,7 @@ struct BajaArchivos::Transfer : public QThread
             transfer.Execute(address);
             while (transfer.StillExecuting() && !cancelled)
                 QThread::msleep(2);
-            if (transfer.status() == 0 && !transfer.failure().isEmpty())
-                throw TransferError(transfer.failure());
-            if (transfer.status() >= 400)
-                throw TransferError(QStringLiteral("the server answered %1 %2").arg(transfer.status()).arg(transfer.statusText()));
+            transfer.CheckResponse();
             bool known = false;
             const qint64 total = transfer.GetHeader(QStringLiteral("Content-Length")).toLongLong(&known);
             QFile file(temporary);

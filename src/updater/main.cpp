@@ -1,6 +1,7 @@
 // Updater: replaces the Vornik program with the version the product site
 // publishes, then starts it.
 
+#include "shell/folders.h"
 #include "ui/qtdialogs.h"
 #include "updater/updaterwindow.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
     dialogs.setOwner(&window);
     // The opening runs before the window is shown.
     window.open();
-    if (qEnvironmentVariable("VORNIK_SHOW_MINIMIZED") == QLatin1String("1"))
+    if (folders::startedMinimized())
         window.showMinimized();
     else
         window.show();

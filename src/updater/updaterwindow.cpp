@@ -1,9 +1,9 @@
 #include "updater/updaterwindow.h"
-#include "shell/guarded.h"
 
 #include "shell/automation.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
+#include "shell/guarded.h"
 #include "shell/settings.h"
 #include "shell/sites.h"
 #include "ui/aboutwindow.h"
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QProcess>
 #include <QProgressBar>
 #include <QThread>
 
@@ -38,21 +37,10 @@ protected:
     }
 };
 
-bool startMinimized(const QString &program)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setWorkingDirectory(QFileInfo(program).absolutePath());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VORNIK_SHOW_MINIMIZED"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    return process.startDetached();
-}
-
 } // namespace
 
 UpdaterWindow::UpdaterWindow(Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent), startProgram(startMinimized), endProgram([] { QCoreApplication::exit(0); }), m_dialogs(dialogs)
+    : QWidget(parent), startProgram([](const QString &program) { return folders::startMinimized(program); }), endProgram([] { QCoreApplication::exit(0); }), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(Title);
@@ -89,11 +77,7 @@ UpdaterWindow::UpdaterWindow(Dialogs &dialogs, QWidget *parent)
 
 QString UpdaterWindow::mainProgramPath()
 {
-#ifdef Q_OS_WIN
-    return QDir(folders::programFolder()).filePath(QStringLiteral("Vornik.exe"));
-#else
-    return QDir(folders::programFolder()).filePath(QStringLiteral("Vornik"));
-#endif
+    return folders::programFile(QStringLiteral("Vornik"));
 }
 
 QString UpdaterWindow::receivedPath()
@@ -187,12 +171,14 @@ void UpdaterWindow::onCompleted(qint32 Bytes, const QString &sId)
         guarded([this] { m_dialogs.inform(QStringLiteral("Update is completed"), Title); });
     } else {
         QFile::remove(receivedPath());
+        if (failure.endsWith(QLatin1Char('.')))
+            failure.chop(1);
         guarded([this] { setWindowTitle(QStringLiteral("Update failed")); });
         // The old program starts again, and its next start does not hand
         // over to the updater again at once.
         guarded([] {
             Settings settings;
-            settings.write(QStringLiteral("UpdateSkipOnce"), QStringLiteral("1"));
+            settings.write(Settings::UpdateSkipOnceKey, QStringLiteral("1"));
             settings.sync();
         });
         guarded([this, &failure] {

@@ -56,6 +56,14 @@ class TestAVC : public QObject
         return true;
     }
 
+    // A job of the test's program folder with a source and a destination.
+    void prepare(AVC &job) const
+    {
+        job.setProgramFolder(m_folder.path());
+        job.setSourceFile(QStringLiteral("a"));
+        job.setDestFile(QStringLiteral("b"));
+    }
+
     // Lets the encoder end and its output arrive without the poll timer.
     static void waitUntilEnded(AVC &job)
     {
@@ -168,9 +176,7 @@ private Q_SLOTS:
     {
         qputenv("VORNIK_FAKE_MODE", "exit");
         AVC job;
-        job.setProgramFolder(m_folder.path());
-        job.setSourceFile(QStringLiteral("a"));
-        job.setDestFile(QStringLiteral("b"));
+        prepare(job);
         Events events(job);
         QSignalSpy complete(&job, &AVC::Complete);
         QElapsedTimer clock;
@@ -190,9 +196,7 @@ private Q_SLOTS:
     {
         qputenv("VORNIK_FAKE_MODE", "chatty");
         AVC job;
-        job.setProgramFolder(m_folder.path());
-        job.setSourceFile(QStringLiteral("a"));
-        job.setDestFile(QStringLiteral("b"));
+        prepare(job);
         Events events(job);
         job.pollTimer().setInterval(3600 * 1000); // ticks by hand
         job.ConvertMedia(true);
@@ -220,9 +224,7 @@ private Q_SLOTS:
         QFETCH(int, outcome);
         qputenv("VORNIK_FAKE_MODE", mode);
         AVC job;
-        job.setProgramFolder(m_folder.path());
-        job.setSourceFile(QStringLiteral("a"));
-        job.setDestFile(QStringLiteral("b"));
+        prepare(job);
         QSignalSpy complete(&job, &AVC::Complete);
         job.ConvertMedia(true);
         QVERIFY(complete.wait(5000));
@@ -235,9 +237,7 @@ private Q_SLOTS:
     {
         qputenv("VORNIK_FAKE_MODE", "hang");
         AVC job;
-        job.setProgramFolder(m_folder.path());
-        job.setSourceFile(QStringLiteral("a"));
-        job.setDestFile(QStringLiteral("b"));
+        prepare(job);
         Events events(job);
         job.ConvertMedia(true);
         QTest::qWait(700);

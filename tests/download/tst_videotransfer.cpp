@@ -3,6 +3,7 @@
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
 #include "support/servers.h"
+#include "support/testsupport.h"
 
 #include <QLocale>
 #include <QTest>
@@ -33,11 +34,6 @@ class TestVideoTransfer : public QObject
         QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
     };
 
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -136,7 +132,7 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("Error: \r\n")) && text.contains(description)
                      && text.endsWith(QStringLiteral(" Try Again..!\r\n")),
                  qPrintable(text));
-        QCOMPARE(contents(f.file("Precious.flv")), QByteArray("the earlier download"));
+        QCOMPARE(fileContents(f.file("Precious.flv")), QByteArray("the earlier download"));
         QCOMPARE(f.files(), QStringList({"Precious.flv"})); // nothing partial left
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
         QCOMPARE(f.model.downloadList.cell(0, 1), rowWritten ? title : QStringLiteral("Getting Video Name"));

@@ -32,11 +32,6 @@ class TestEncoderProgram : public QObject
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     static QStringList leftovers(const QString &folder)
     {
@@ -91,12 +86,12 @@ private Q_SLOTS:
         d.close();
         QByteArray out;
         QVERIFY(run({"-i", broken, "-y", "-acodec", "mp3", dest}, &out) != 0);
-        QCOMPARE(contents(dest), QByteArray("precious"));
+        QCOMPARE(fileContents(dest), QByteArray("precious"));
         QVERIFY(leftovers(m_dir.path()).isEmpty());
         QVERIFY(!out.isEmpty()); // ffmpeg's complaint is relayed
         // Without -y an existing file is not touched either.
         QVERIFY(run({"-i", m_clip, "-acodec", "mp3", dest}) != 0);
-        QCOMPARE(contents(dest), QByteArray("precious"));
+        QCOMPARE(fileContents(dest), QByteArray("precious"));
     }
 
     void endingTheEncoderTakesFfmpegDown()
@@ -121,14 +116,14 @@ private Q_SLOTS:
         p.setProcessEnvironment(env);
         p.start(encoder(), {"-i", m_clip, "-y", "-acodec", "mp3", dest});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!contents(pidFile).trimmed().isEmpty(), 5000);
-        const pid_t child = static_cast<pid_t>(contents(pidFile).trimmed().toInt());
+        QTRY_VERIFY_WITH_TIMEOUT(!fileContents(pidFile).trimmed().isEmpty(), 5000);
+        const pid_t child = static_cast<pid_t>(fileContents(pidFile).trimmed().toInt());
         QVERIFY(child > 0);
         QCOMPARE(::kill(child, 0), 0);
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL); // as the program's cancel does
         QVERIFY(p.waitForFinished(5000));
         QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, 5000);
-        QCOMPARE(contents(dest), QByteArray("old"));
+        QCOMPARE(fileContents(dest), QByteArray("old"));
     }
 
     void exitCodeIsFfmpegs()

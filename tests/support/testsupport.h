@@ -57,6 +57,13 @@ public:
     bool succeed = true;
 };
 
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileContents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The folder that holds the program and its encoder.
 inline QString binFolder()
 {

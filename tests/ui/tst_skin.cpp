@@ -35,6 +35,17 @@ class TestSkin : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The main window with its skin as start-up applies it.
+    struct Fixture
+    {
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form{dialogs, launcher};
+        MainWindow window{form};
+        Fixture() { form.hooks.applySkin = [this] { return window.applySkin(); }; }
+    };
+
 private Q_SLOTS:
     void init()
     {
@@ -46,12 +57,9 @@ private Q_SLOTS:
     void theShippedSkinDressesTheMainWindow()
     {
         writeSkin(shippedSkin());
-        PrivateSettings store;
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        Form1 form(dialogs, launcher);
-        MainWindow window(form);
-        form.hooks.applySkin = [&window] { return window.applySkin(); };
+        Fixture f;
+        ScriptedDialogs &dialogs = f.dialogs;
+        MainWindow &window = f.window;
         QVERIFY(window.applySkin());
         QVERIFY(window.styleSheet().contains(QStringLiteral("QPushButton")));
         // Applied again, the window is first freed from the earlier skin.
@@ -82,12 +90,10 @@ private Q_SLOTS:
         } else if (what == QLatin1String("incomplete")) {
             writeSkin("VORNIK-SKIN 1\nName: Broken\n\nQPushButton { color: red; }");
         }
-        PrivateSettings store;
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        Form1 form(dialogs, launcher);
-        MainWindow window(form);
-        form.hooks.applySkin = [&window] { return window.applySkin(); };
+        Fixture f;
+        ScriptedDialogs &dialogs = f.dialogs;
+        Form1 &form = f.form;
+        MainWindow &window = f.window;
         QVERIFY(form.startUp());
         window.show();
         QVERIFY(!window.applySkin());

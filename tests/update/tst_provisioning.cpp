@@ -5,6 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/settings.h"
 #include "signing/signing.h"
+#include "support/signedfiles.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 #include "update/provisioning.h"
@@ -26,10 +27,7 @@ class TestProvisioning : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(signedBytes);
         f.close();
-        QFile s(m_site.filePath("ACTSKIN4.OCX.sig"));
-        QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        s.write(signing::signFile(m_site.filePath("ACTSKIN4.OCX"), m_secret).toHex());
-        s.close();
+        QVERIFY(writeSignature(m_site.filePath("ACTSKIN4.OCX"), m_secret));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
@@ -64,11 +62,6 @@ class TestProvisioning : public QObject
         Settings s;
         return s.read(QStringLiteral("UserCheck")).value_or(QStringLiteral("-")) + QLatin1Char('/')
             + s.read(QStringLiteral("UserDownloadCheck")).value_or(QStringLiteral("-"));
-    }
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
 private Q_SLOTS:
@@ -108,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(first.registrations, 1);
         QVERIFY(first.messages.isEmpty());
         QCOMPARE(flags(), QStringLiteral("1/1"));
-        QCOMPARE(contents(Provisioning::componentPath()), m_component);
+        QCOMPARE(fileContents(Provisioning::componentPath()), m_component);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ACTSKIN4.OCX"}));
 
         // Later start: no fetch (the site is down), no registration.
@@ -122,7 +115,7 @@ private Q_SLOTS:
         QFile::remove(Provisioning::componentPath());
         Run again = run(m_public);
         QCOMPARE(again.registrations, 1);
-        QCOMPARE(contents(Provisioning::componentPath()), m_component);
+        QCOMPARE(fileContents(Provisioning::componentPath()), m_component);
         QCOMPARE(flags(), QStringLiteral("1/1"));
     }
 
@@ -139,7 +132,7 @@ private Q_SLOTS:
         serve(m_component, m_component);
         Run r = run(m_public);
         QCOMPARE(r.registrations, 0); // registered before
-        QCOMPARE(contents(Provisioning::componentPath()), m_component);
+        QCOMPARE(fileContents(Provisioning::componentPath()), m_component);
         QCOMPARE(flags(), QStringLiteral("1/1"));
     }
 

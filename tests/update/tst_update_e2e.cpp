@@ -3,6 +3,7 @@
 // server, or nginx) that publishes version 10 signed with the build's key.
 
 #include "signing/signing.h"
+#include "support/signedfiles.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 
@@ -24,11 +25,7 @@ class TestUpdateEndToEnd : public QObject
         QString output() const { return QString::fromUtf8(read(home.filePath("out.txt"))); }
         QString log() const { return QString::fromUtf8(read(home.filePath("log.txt"))); }
         QString vornik() const { return program.filePath("Vornik"); }
-        static QByteArray read(const QString &path)
-        {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }
+        static QByteArray read(const QString &path) { return fileContents(path); }
         QProcessEnvironment environment(const QString &productSite) const
         {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -186,9 +183,7 @@ private Q_SLOTS:
         } else if (fault == QLatin1String("otherkey")) {
             QByteArray secret, key;
             QVERIFY(signing::makeKeyPair(secret, key));
-            QFile s(signing::signatureName(file));
-            QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            s.write(signing::signFile(file, secret).toHex());
+            QVERIFY(writeSignature(file, secret));
         }
         const QString root = i.site.root();
         i.startVornik(root);

@@ -100,13 +100,13 @@ private Q_SLOTS:
         PrivateSettings store;
         publish("10");
         qputenv("VORNIK_PRODUCT_SITE", (m_server.root() + QStringLiteral("file/")).toUtf8());
-        Settings().write(update::SkipOnceKey, QStringLiteral("1"));
+        Settings().write(Settings::UpdateSkipOnceKey, QStringLiteral("1"));
         InetTransfer fetcher;
         ScriptedDialogs dialogs;
         int starts = 0;
         const auto start = counting(starts);
         QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::Ended);
-        QCOMPARE(Settings().read(update::SkipOnceKey).value_or(QString()), QStringLiteral("0"));
+        QCOMPARE(Settings().read(Settings::UpdateSkipOnceKey).value_or(QString()), QStringLiteral("0"));
         // The menu's check is not held back, and the next start checks again.
         QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, false, start), update::Outcome::HandedOver);
         QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::HandedOver);

@@ -4,6 +4,7 @@
 #include "shell/dialogs.h"
 #include "shell/folders.h"
 #include "signing/signing.h"
+#include "support/signedfiles.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 #include "updater/bajaarchivos.h"
@@ -31,18 +32,10 @@ class TestUpdater : public QObject
         f.write(data);
         f.close();
         QFile::remove(m_dir.filePath(signing::signatureName(name)));
-        if (sign) {
-            QFile s(m_dir.filePath(signing::signatureName(name)));
-            QVERIFY(s.open(QIODevice::WriteOnly));
-            s.write(signing::signFile(m_dir.filePath(name), m_secret).toHex());
-        }
+        if (sign)
+            QVERIFY(writeSignature(m_dir.filePath(name), m_secret));
     }
     QString url(const QString &name) const { return m_server.root() + QStringLiteral("file/") + name; }
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -67,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(completed[0][0].toInt(), 300000);
         QCOMPARE(completed[0][1].toString(), QStringLiteral("Id"));
         QCOMPARE(j.failure(), QString());
-        QCOMPARE(contents(out.filePath("dest.bin")), QByteArray(300000, 'g'));
+        QCOMPARE(fileContents(out.filePath("dest.bin")), QByteArray(300000, 'g'));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last()[0].toInt(), 300000);
         QCOMPARE(progress.last()[1].toInt(), 300000);
@@ -101,9 +94,7 @@ private Q_SLOTS:
             QByteArray otherSecret, otherPublic;
             signing::makeKeyPair(otherSecret, otherPublic);
             writeFile(QStringLiteral("otherkey.bin"), "signed elsewhere", false);
-            QFile s(m_dir.filePath("otherkey.bin.sig"));
-            QVERIFY(s.open(QIODevice::WriteOnly));
-            s.write(signing::signFile(m_dir.filePath("otherkey.bin"), otherSecret).toHex());
+            QVERIFY(writeSignature(m_dir.filePath("otherkey.bin"), otherSecret));
         }
         QTemporaryDir out;
         BajaArchivos j;
@@ -131,7 +122,7 @@ private Q_SLOTS:
         QSignalSpy completed(&j, &BajaArchivos::Completed);
         j.Download(url("good.bin"), out.filePath("dest.bin"));
         QVERIFY(completed.wait(20000));
-        QCOMPARE(contents(out.filePath("dest.bin")), QByteArray("old"));
+        QCOMPARE(fileContents(out.filePath("dest.bin")), QByteArray("old"));
         QVERIFY(!j.failure().isEmpty());
     }
 
@@ -191,7 +182,7 @@ private Q_SLOTS:
         window.endProgram = [&] { ended = true; };
         window.open();
         QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        QCOMPARE(contents(main), QByteArray("old program"));
+        QCOMPARE(fileContents(main), QByteArray("old program"));
         QCOMPARE(started, QStringList({main}));
         QVERIFY2(dialogs.messageTexts().value(0).startsWith(QStringLiteral("The update could not be installed: ")),
                  qPrintable(dialogs.messageTexts().value(0)));
@@ -210,7 +201,7 @@ private Q_SLOTS:
         second.endProgram = [&] { ended = true; };
         second.open();
         QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        QCOMPARE(contents(main), QByteArray("new program"));
+        QCOMPARE(fileContents(main), QByteArray("new program"));
         QCOMPARE(dialogs2.messageTexts(), QStringList({"Update is completed"}));
         QCOMPARE(dialogs2.shown[0].caption, QStringLiteral("Updating Vornik"));
         QCOMPARE(second.windowTitle(), QStringLiteral("Update is completed"));
