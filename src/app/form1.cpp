@@ -61,15 +61,21 @@ bool Form1::startUp()
         model.setDownloadOutputFolder(m_settings.read(QStringLiteral("UserBrowse1")).value_or(QString()));
     });
     // 6. The default folder for either one that is empty.
+    // A machine without a desktop folder gets one, so that the first
+    // download or conversion has somewhere to go.
     guarded([this] {
         if (model.convertOutputFolder().isEmpty())
-            if (auto folder = Needed::DefaultOutputFolder())
+            if (auto folder = Needed::DefaultOutputFolder()) {
+                QDir().mkpath(*folder);
                 model.setConvertOutputFolder(*folder);
+            }
     });
     guarded([this] {
         if (model.downloadOutputFolder().isEmpty())
-            if (auto folder = Needed::DefaultOutputFolder())
+            if (auto folder = Needed::DefaultOutputFolder()) {
+                QDir().mkpath(*folder);
                 model.setDownloadOutputFolder(*folder);
+            }
     });
     // 7. The progress bar runs from 0 to 40.
     guarded([this] { model.setConvertProgressMax(40); });

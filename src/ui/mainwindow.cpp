@@ -174,19 +174,20 @@ void MainWindow::buildPanels(QWidget *client)
     m_downloadPanel = new QGroupBox(QStringLiteral("Preview"), client);
     m_downloadPanel->setObjectName(QStringLiteral("downloadPanel"));
     twips::place(m_downloadPanel, 120, 3600, 3135, 2535);
-    const int x = 1680;
+    const int x = 1740;
     addRow(m_downloadPanel, 0, QStringLiteral("Total:"));
     total(m_downloadPanel, PanelField::DownloadPositionText, PanelField::DownloadCountText, x);
     addRow(m_downloadPanel, 1, QStringLiteral("Progress:"));
-    value(m_downloadPanel, PanelField::DownloadPercentText, x, 1, 1380);
-    addRow(m_downloadPanel, 2, QStringLiteral("Video Saved:"))->setFixedWidth(twips::toPixels(1560, logicalDpiX()));
-    value(m_downloadPanel, PanelField::DownloadSavedText, x, 2, 1380);
-    addRow(m_downloadPanel, 3, QStringLiteral("Video Remaining:"))->setFixedWidth(twips::toPixels(1560, logicalDpiX()));
-    value(m_downloadPanel, PanelField::DownloadRemainingText, x, 3, 1380);
-    addRow(m_downloadPanel, 4, QStringLiteral("Video Size:"))->setFixedWidth(twips::toPixels(1560, logicalDpiX()));
-    value(m_downloadPanel, PanelField::DownloadSizeText, x, 4, 1380);
+    // The progress text ("Download Progress in %" at rest) follows its short caption.
+    value(m_downloadPanel, PanelField::DownloadPercentText, 1080, 1, 1935);
+    addRow(m_downloadPanel, 2, QStringLiteral("Video Saved:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
+    value(m_downloadPanel, PanelField::DownloadSavedText, x, 2, 1275);
+    addRow(m_downloadPanel, 3, QStringLiteral("Video Remaining:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
+    value(m_downloadPanel, PanelField::DownloadRemainingText, x, 3, 1275);
+    addRow(m_downloadPanel, 4, QStringLiteral("Video Size:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
+    value(m_downloadPanel, PanelField::DownloadSizeText, x, 4, 1275);
     addRow(m_downloadPanel, 5, QStringLiteral("Title:"));
-    value(m_downloadPanel, PanelField::DownloadTitleText, x, 5, 1380);
+    value(m_downloadPanel, PanelField::DownloadTitleText, x, 5, 1275);
 }
 
 void MainWindow::buildFrames(QWidget *client)

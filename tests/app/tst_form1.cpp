@@ -43,6 +43,7 @@ private Q_SLOTS:
         const QString desktop = f.store.path() + QStringLiteral("/Desktop/");
         QCOMPARE(m.convertOutputFolder(), desktop);
         QCOMPARE(m.downloadOutputFolder(), desktop);
+        QVERIFY(QDir(desktop).exists()); // made when the machine had none
         QCOMPARE(checks(m), QStringLiteral("Y--N-N"));
         QCOMPARE(m.mode(), Mode::Conversion);
         QCOMPARE(m.text(PanelField::StatusText), QStringLiteral("Ready"));
