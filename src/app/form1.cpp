@@ -146,11 +146,13 @@ bool Form1::requestExit()
         m_settings.write(QString::fromLatin1(OptionKeys[pair][1]), Settings::truthText(model.optionNo(pair)));
     }
     m_settings.sync();
+    // The program ends at once, also where a handler is waiting: a transfer
+    // gives up and leaves no file, and no encoder is left running.
     m_refresher.stop();
     if (m_queue)
-        m_queue->timer().stop();
+        m_queue->abandon();
     if (m_downloads)
-        m_downloads->timer().stop();
+        m_downloads->abandon();
     Q_EMIT quitRequested();
     return true;
 }

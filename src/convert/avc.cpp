@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -19,11 +20,10 @@ AVC::AVC(QObject *parent) : QObject(parent)
 
 AVC::~AVC()
 {
-    // A running encoder is left to run to its end: the process object lets
-    // go of it instead of ending it.
+    // The program is ending: no encoder of this job is left behind.
     if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->setParent(nullptr);
-        (void)m_process.release();
+        CancelConvert();
+        m_process->waitForFinished(3000);
     }
 }
 
@@ -134,6 +134,7 @@ void AVC::RunEncoder(const QString &commandLine)
     m_process = std::move(process);
     m_outcome = Outcome::Running;
     m_exitCode = 0;
+    m_output.clear();
     m_pollTimer.start();
 }
 
@@ -147,6 +148,8 @@ void AVC::pollTick()
     // are a sign of life only. The read "fails" once the encoder has ended
     // and everything it wrote has been taken.
     const QByteArray taken = m_process->read(256);
+    if (!taken.isEmpty())
+        m_output = (m_output + taken).right(OutputKeep);
     const bool ended = taken.isEmpty() && m_process->bytesAvailable() == 0
         && m_process->state() == QProcess::NotRunning;
     Q_EMIT Converting();
@@ -164,7 +167,23 @@ void AVC::pollTick()
 
 void AVC::CancelConvert()
 {
-    platform::killProcessesNamed(EncoderName);
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    platform::endProcessesNamed(EncoderName, {m_process->processId()});
+}
+
+QString AVC::outputTail(int lines) const
+{
+    // Progress lines end in "\r", other lines in "\n": both separate.
+    const QString text = QString::fromLocal8Bit(m_output);
+    QStringList kept;
+    const QStringList all = text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    for (qsizetype i = all.size() - 1; i >= 0 && kept.size() < lines; --i) {
+        const QString line = all[i].trimmed();
+        if (!line.isEmpty())
+            kept.prepend(line);
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 void AVC::clearJob()

@@ -47,7 +47,9 @@ public:
     // Checks the job, builds its command line and starts the encoder. A job
     // that cannot start raises ErrorEvent before this returns.
     void ConvertMedia(bool OverWrite);
-    // Ends every process named "avformat.dll" (any letter case, ending match).
+    // Ends this job's own encoder: the process it started and any of its
+    // descendants whose executable name ends in "avformat.dll" (any letter
+    // case). Encoders of other jobs and other programs are left alone.
     void CancelConvert();
 
     // The option string and the whole command line the job would run now.
@@ -66,7 +68,13 @@ public:
     enum class Outcome { None, Refused, StartFailed, Running, Finished, Crashed };
     Outcome outcome() const { return m_outcome; }
     int exitCode() const { return m_exitCode; }
+    // The last lines the encoder of the last job wrote (its error output
+    // relayed), at most OutputKeep bytes of it; empty when it wrote nothing.
+    QString outputTail(int lines = 6) const;
+    static constexpr int OutputKeep = 4096;
     bool isRunning() const { return m_pollTimer.isActive(); }
+    // The process id of the running encoder, 0 when none runs.
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
 
     // The poll tick, public so that tests can drive it step by step.
     void pollTick();
@@ -94,4 +102,5 @@ private:
     QTimer m_pollTimer;
     Outcome m_outcome = Outcome::None;
     int m_exitCode = 0;
+    QByteArray m_output; // the end of what the encoder wrote
 };

@@ -15,9 +15,11 @@ const QString Dots = QStringLiteral("...");
 } // namespace
 
 ConversionQueue::ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, Launcher &launcher, QObject *parent)
-    : QObject(parent), waitSeconds(Needed::WaitSeconds), m_model(model), m_dialogs(dialogs), m_job(job),
+    : QObject(parent), m_model(model), m_dialogs(dialogs), m_job(job),
       m_launcher(launcher)
 {
+    // The wait before an automatic start gives up when the program ends.
+    waitSeconds = [this](int n) { Needed::WaitSeconds(n, [this] { return m_abandoned; }); };
     m_timer.setInterval(400);
     connect(&m_timer, &QTimer::timeout, this, &ConversionQueue::tick);
     connect(&m_job, &AVC::Converting, this, &ConversionQueue::onConverting);
@@ -44,6 +46,10 @@ void ConversionQueue::pressStartStop()
     }
     CommandStates states = m_model.commands();
     if (states.startCaption == QLatin1String("Start")) {
+        // Rows that failed in an earlier run are converted again.
+        m_model.conversionList.retryFailed();
+        m_model.setText(PanelField::ConvertNoteText, QString());
+        m_started.clear();
         resetCursor();
         m_errors.clear();
         m_timer.start();
@@ -53,7 +59,12 @@ void ConversionQueue::pressStartStop()
     }
     if (!m_dialogs.ask(QStringLiteral("Do you want to stop the conversion?"), QStringLiteral("Stop ?")))
         return;
+    // While the question was open the run may have ended and the commands
+    // changed: only what is current is written back.
+    if (!m_timer.isActive())
+        return;
     resetCursor();
+    states = m_model.commands();
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
     m_timer.stop();
@@ -73,10 +84,17 @@ void ConversionQueue::tick()
     m_inTick = true;
     const JobList::LastRow last = m_model.conversionList.lastRow();
     if (statusIsIdle() && last == JobList::LastRow::Waiting) {
-        QueueCursor &cursor = m_model.conversionCursor;
-        if (cursor.selected + 1 < cursor.entries.size())
-            m_model.selectConversionCursor(cursor.selected + 1);
-        Convert();
+        // The next row of the cursor; rows appended since the start have
+        // joined it. Each row is started once per run.
+        const int row = nextRowToStart();
+        if (row >= 0) {
+            QueueCursor &cursor = m_model.conversionCursor;
+            if (cursor.entries.size() != m_model.conversionList.rowCount())
+                m_model.resetCursor(cursor, m_model.conversionList.rowCount());
+            m_model.selectConversionCursor(row);
+            m_started.insert(m_model.conversionList.id(row));
+            Convert();
+        }
     }
     if (m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
         && last == JobList::LastRow::Done && m_timer.isActive())
@@ -84,14 +102,30 @@ void ConversionQueue::tick()
     m_inTick = false;
 }
 
+int ConversionQueue::nextRowToStart() const
+{
+    const JobList &list = m_model.conversionList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (!m_started.contains(list.id(i)))
+            return i;
+    return -1;
+}
+
+void ConversionQueue::abandon()
+{
+    m_abandoned = true;
+    m_timer.stop();
+    m_job.CancelConvert();
+}
+
 void ConversionQueue::endRun()
 {
-    CommandStates states = m_model.commands();
     m_timer.stop();
+    CommandStates states = m_model.commands();
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
 
-    const JobList &list = m_model.conversionList;
+    JobList &list = m_model.conversionList;
     const int failed = list.notDone();
     showErrors();
     if (m_model.optionYes(1)) {
@@ -99,12 +133,15 @@ void ConversionQueue::endRun()
         if (failed == 0)
             m_dialogs.inform(QStringLiteral("Successfully Extract Audio and Saved to ") + folder, MainModel::Title);
         else
-            m_dialogs.inform(QString::number(failed) + QStringLiteral(" of ") + QString::number(list.rowCount())
-                                 + QStringLiteral(" files could not be converted. The others were saved to ") + folder,
+            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), QStringLiteral("files could not be converted"), folder),
                              MainModel::Title);
     }
     m_job.CancelConvert();
-    m_model.conversionList.clear();
+    // Converted rows leave the list; the others stay, with their reasons,
+    // for another Start.
+    for (int i = list.rowCount() - 1; i >= 0; --i)
+        if (list.mark(i) == RowMark::Done)
+            list.removeAt(i);
     m_model.setText(PanelField::ConvertPositionText, QStringLiteral("0"));
     m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
     if (m_model.optionYes(2))
@@ -124,7 +161,9 @@ void ConversionQueue::Convert()
     if (!ConvertFLV(m_model.chooserText(), m_model.currentLink)) {
         // The job did not start: its row is marked failed so that the run
         // moves on instead of retrying it on every tick.
-        failLoadedRow({});
+        failLoadedRow(m_job.outcome() == AVC::Outcome::StartFailed
+                          ? QStringLiteral("The encoder program %1 could not be started.").arg(m_job.encoderPath())
+                          : QString());
     }
 }
 
@@ -147,8 +186,10 @@ void ConversionQueue::failLoadedRow(const QString &reason)
     if (row < 0)
         return;
     m_model.conversionList.setMark(row, RowMark::Failed);
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
+        m_model.conversionList.setNote(row, reason);
         noteError(reason, m_model.conversionList.cell(row, 0));
+    }
 }
 
 bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPath)
@@ -161,8 +202,10 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     }
     preset->applyTo(m_job);
     m_job.setSourceFile(SrcPath);
-    QString destination = m_model.convertOutputFolder() + m_model.currentTitle;
-    destination.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
+    // The format is replaced in the title only, never in the folder.
+    QString title = m_model.currentTitle;
+    title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
+    const QString destination = m_model.convertOutputFolder() + title;
     m_job.setDestFile(destination);
 
     // An encoder told to write over its own input would destroy it.
@@ -215,14 +258,29 @@ void ConversionQueue::onComplete()
     m_model.setText(PanelField::ConvertToText, Dots);
     m_model.setText(PanelField::ConvertTitleText, Dots);
 
-    const bool succeeded = m_job.outcome() == AVC::Outcome::Finished && m_job.exitCode() == 0
-        && QFileInfo(m_destination).isFile();
+    const QString failure = failureOfCompletedJob();
     JobList &list = m_model.conversionList;
     for (int i = 0; i < list.rowCount(); ++i) {
         list.setSelected(i);
-        if (list.cell(i, 0) == m_model.currentTitle)
-            list.setMark(i, succeeded ? RowMark::Done : RowMark::Failed);
+        if (list.cell(i, 0) == m_model.currentTitle) {
+            list.setMark(i, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
+            list.setNote(i, failure);
+        }
     }
+    m_model.setText(PanelField::ConvertNoteText, failure);
+}
+
+QString ConversionQueue::failureOfCompletedJob() const
+{
+    const QString output = m_job.outputTail();
+    auto withOutput = [&output](const QString &what) { return output.isEmpty() ? what : what + QLatin1Char('\n') + output; };
+    if (m_job.outcome() == AVC::Outcome::Crashed)
+        return withOutput(QStringLiteral("The encoder stopped before it had finished."));
+    if (m_job.exitCode() != 0)
+        return output.isEmpty() ? QStringLiteral("The encoder failed (exit code %1).").arg(m_job.exitCode()) : output;
+    if (!QFileInfo(m_destination).isFile())
+        return withOutput(QStringLiteral("The encoder wrote no file."));
+    return {};
 }
 
 void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
@@ -232,6 +290,8 @@ void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
     if (m_timer.isActive() || m_inTick) {
         const int row = loadedRow();
         noteError(ErrorMessage, row >= 0 ? m_model.conversionList.cell(row, 0) : m_model.currentTitle);
+        m_model.conversionList.setNote(row, ErrorMessage);
+        m_model.setText(PanelField::ConvertNoteText, ErrorMessage);
     } else {
         m_dialogs.message(ErrorMessage, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     }
@@ -261,6 +321,8 @@ void ConversionQueue::AddToConvert()
     m_model.switchMode(Mode::Conversion);
     if (m_model.optionYes(0)) {
         waitSeconds(1);
+        if (m_abandoned)
+            return; // the program ended during the wait
         pressStartStop();
     }
 }

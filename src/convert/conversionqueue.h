@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -42,6 +43,10 @@ public:
     void onComplete();
     void onErrorEvent(const QString &ErrorMessage);
 
+    // The program is ending: no run goes on and no encoder of the job is
+    // left running.
+    void abandon();
+
     bool isRunning() const { return m_timer.isActive(); }
     QTimer &timer() { return m_timer; }
     int convertStep = 0;
@@ -59,6 +64,11 @@ private:
     void noteError(const QString &reason, const QString &title);
     void endRun();
     void resetCursor();
+    // The first row, in list order, that this run has not started yet; -1
+    // when every row has been started. Rows appended during the run join it.
+    int nextRowToStart() const;
+    // Why the job that just completed failed; empty when it succeeded.
+    QString failureOfCompletedJob() const;
     void failLoadedRow(const QString &reason);
     void showErrors();
 
@@ -68,6 +78,8 @@ private:
     Launcher &m_launcher;
     QTimer m_timer;
     bool m_inTick = false;
+    bool m_abandoned = false;
+    QSet<quint64> m_started;    // rows started in this run, by row id
     QString m_destination;      // destination of the job that runs
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
 };

@@ -4,6 +4,7 @@
 #include "download/pagestep.h"
 #include "download/videotransfer.h"
 #include "shell/dialogs.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
@@ -36,6 +37,8 @@ void DownloadQueue::pressDownloadStop()
     }
     CommandStates states = m_model.commands();
     if (states.downloadCaption == QLatin1String("Download")) {
+        // Entries that failed in an earlier run get another try.
+        m_model.downloadList.retryFailed();
         resetPanel();
         m_model.resetCursor(m_model.downloadCursor, rows);
         if (rows == 1)
@@ -48,6 +51,8 @@ void DownloadQueue::pressDownloadStop()
     }
     if (!m_dialogs.ask(QStringLiteral("Do you want to stop downloading youtube videos?"), QStringLiteral("Stop ?")))
         return;
+    if (!m_timer.isActive())
+        return; // the run ended while the question was open
     resetPanel();
     states = m_model.commands();
     states.downloadCaption = QStringLiteral("Download");
@@ -55,10 +60,16 @@ void DownloadQueue::pressDownloadStop()
     m_timer.stop();
 }
 
+void DownloadQueue::abandon()
+{
+    m_timer.stop();
+    m_pageFetcher.Abandon();
+    m_fileTransfer.Abandon();
+}
+
 void DownloadQueue::Download()
 {
     if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress)) {
-        m_model.downloadList.setMarkWhereKey(m_model.downloadAddress, RowMark::Failed);
         m_lastFailed = true;
         return;
     }
@@ -102,8 +113,7 @@ void DownloadQueue::endRun()
         if (failed == 0)
             m_dialogs.inform(QStringLiteral("Successfully Downloaded Videos and Saved to ") + folder, MainModel::Title);
         else
-            m_dialogs.inform(QString::number(failed) + QStringLiteral(" of ") + QString::number(list.rowCount())
-                                 + QStringLiteral(" videos could not be downloaded. The others were saved to ") + folder,
+            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), QStringLiteral("videos could not be downloaded"), folder),
                              MainModel::Title);
     }
     if (m_model.optionNo(0)) {

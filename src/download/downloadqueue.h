@@ -29,6 +29,10 @@ public:
     // Downloads the entry whose address is in downloadAddress.
     void Download();
 
+    // The program is ending: the run stops where it is, a transfer that is
+    // waiting gives up at once and leaves no file behind.
+    void abandon();
+
     bool isRunning() const { return m_timer.isActive(); }
     QTimer &timer() { return m_timer; }
     InetTransfer &pageFetcher() { return m_pageFetcher; }

@@ -183,6 +183,8 @@ void InetTransfer::Execute(const QString &address, const QString &method)
 {
     Q_UNUSED(method); // every request of the program is a GET
     Cancel();
+    if (m_abandoned)
+        return;
     auto request = std::make_shared<Request>();
     request->limit = m_bufferLimit;
     const QByteArray encoded = QUrl(address, QUrl::TolerantMode).toEncoded();
@@ -241,6 +243,12 @@ void InetTransfer::Cancel()
     m_request.reset(); // the request's end cancels and joins its worker
 }
 
+void InetTransfer::Abandon()
+{
+    m_abandoned = true;
+    Cancel();
+}
+
 int InetTransfer::status() const
 {
     if (!m_request)
@@ -291,6 +299,8 @@ void InetTransfer::CheckResponse() const
 QByteArray InetTransfer::OpenURL(const QString &address)
 {
     Execute(address);
+    if (!m_request)
+        throw TransferError(QStringLiteral("The request was cancelled."));
     QByteArray body;
     Request &r = *m_request;
     for (;;) {

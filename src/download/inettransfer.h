@@ -51,6 +51,10 @@ public:
     // empty once the body has ended. Throws TransferError like GetChunk.
     QByteArray GetAvailable(qsizetype count);
     void Cancel();
+    // Cancels the request for good: the program is ending. Later requests
+    // of this instance fail at once, and callers leave without a word.
+    void Abandon();
+    bool abandoned() const { return m_abandoned; }
 
     // Once StillExecuting is false: throws TransferError when no response
     // came (the request's failure) or the server answered with an error
@@ -69,6 +73,7 @@ public:
 private:
     struct Request;
     std::shared_ptr<Request> m_request;
+    bool m_abandoned = false;
     int m_timeoutSeconds = 60;
     qsizetype m_bufferLimit = 1024 * 1024;
 };

@@ -29,21 +29,24 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         model.videoTitle = FindVideoName(page);
         if (model.videoTitle.isEmpty()) {
             dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address, MainModel::Title);
+            model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video title."));
             return false;
         }
         const QString query = GetVideoId(page);
         if (query.isEmpty()) {
             dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address, MainModel::Title);
+            model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video id."));
             return false;
         }
         model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;
         return true;
-    } catch (const TransferError &error) {
-        dialogs.inform(QStringLiteral("Error: \r\n") + error.description() + QStringLiteral(" Try Again..!"),
-                       MainModel::Title);
     } catch (const std::exception &error) {
-        dialogs.inform(QStringLiteral("Error: \r\n") + QString::fromUtf8(error.what()) + QStringLiteral(" Try Again..!"),
-                       MainModel::Title);
+        if (fetcher.abandoned())
+            return false; // the program is ending
+        const auto *transferError = dynamic_cast<const TransferError *>(&error);
+        const QString description = transferError ? transferError->description() : QString::fromUtf8(error.what());
+        dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!"), MainModel::Title);
+        model.failDownloadEntry(model.downloadAddress, description);
     }
     model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
     return false;

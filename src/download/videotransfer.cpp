@@ -27,7 +27,11 @@ QString CleanTitle(const QString &title)
 
 QString SizeText(qint32 size)
 {
-    return QLocale().toString(size / 1000.0, 'g', QLocale::FloatingPointShortest) + QStringLiteral(" Kb");
+    // The plain number-to-text form: the locale's decimal sign, no group
+    // separators, never an exponent.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(size / 1000.0, 'f', QLocale::FloatingPointShortest) + QStringLiteral(" Kb");
 }
 
 qint16 Percent(qint32 size, qint32 saved)
@@ -129,12 +133,15 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         const QString description = dynamic_cast<const TransferError *>(&error)
             ? static_cast<const TransferError &>(error).description()
             : QString::fromUtf8(error.what());
+        const bool abandoned = transfer.abandoned();
         transfer.Cancel();
         if (file.isOpen())
             file.close();
         if (!file.fileName().isEmpty())
             file.remove(); // nothing partial stays behind
-        model.downloadList.setMarkWhereKey(model.downloadAddress, RowMark::Failed);
+        if (abandoned)
+            return false; // the program is ending: no message, nothing more
+        model.failDownloadEntry(model.downloadAddress, description);
         dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!\r\n"), MainModel::Title);
     }
     return false;

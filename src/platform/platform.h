@@ -2,6 +2,7 @@
 // Operating-system services that have no portable Qt form: the login name,
 // short path names and ending processes by their executable name.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -24,9 +25,12 @@ QString replaceFile(const QString &from, const QString &to);
 // True when the system offers short path names (only Windows does).
 bool hasShortPathNames();
 
-// Ends every process whose executable file name, lower-cased and cut to the
-// last target.size() characters, equals the lower-cased target. Processes
-// that cannot be opened or ended are passed over. Returns how many ended.
-int killProcessesNamed(const QString &target);
+// Ends the processes among `roots` and their descendants whose executable
+// file name, lower-cased and cut to the last target.size() characters,
+// equals the lower-cased target. No other process is touched. Each is first
+// asked to end, so that it can clean up, and killed if it is still there
+// after `graceMs`. Processes that cannot be ended are passed over. Returns
+// how many were ended.
+int endProcessesNamed(const QString &target, const QList<qint64> &roots, int graceMs = 2000);
 
 } // namespace platform

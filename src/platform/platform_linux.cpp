@@ -3,8 +3,14 @@
 #include <filesystem>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
 
 #include <csignal>
 #include <pwd.h>
@@ -79,27 +85,85 @@ QStringList executableNames(const QString &pidDir)
 
 } // namespace
 
-int killProcessesNamed(const QString &target)
+namespace {
+
+struct ProcessEntry
+{
+    pid_t pid;
+    pid_t parent;
+    char state;
+};
+
+// The process's parent and state from /proc/<pid>/stat; nullopt once the
+// process is gone.
+std::optional<ProcessEntry> readStat(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 2 || fields[0].isEmpty())
+        return std::nullopt;
+    return ProcessEntry{pid, static_cast<pid_t>(fields[1].toInt()), fields[0].at(0)};
+}
+
+bool ended(pid_t pid)
+{
+    const auto entry = readStat(pid);
+    return !entry || entry->state == 'Z' || entry->state == 'X';
+}
+
+} // namespace
+
+int endProcessesNamed(const QString &target, const QList<qint64> &roots, int graceMs)
 {
     const QString wanted = target.toLower();
     const pid_t self = getpid();
-    int ended = 0;
+    std::vector<ProcessEntry> all;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         const int pid = entry.toInt(&isPid);
-        if (!isPid || pid <= 0 || pid == self)
-            continue;
-        for (const QString &name : executableNames(QStringLiteral("/proc/") + entry)) {
-            const QString lower = name.toLower();
-            if (lower.right(wanted.size()) == wanted) {
-                if (::kill(pid, SIGKILL) == 0)
-                    ++ended;
+        if (isPid && pid > 0)
+            if (auto stat = readStat(pid))
+                all.push_back(*stat);
+    }
+    // The roots and everything below them.
+    QSet<pid_t> family;
+    for (qint64 root : roots)
+        if (root > 0 && root != self)
+            family.insert(static_cast<pid_t>(root));
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const ProcessEntry &p : all)
+            if (p.pid != self && !family.contains(p.pid) && family.contains(p.parent)) {
+                family.insert(p.pid);
+                grew = true;
+            }
+    }
+    QList<pid_t> asked;
+    for (pid_t pid : family) {
+        for (const QString &name : executableNames(QStringLiteral("/proc/%1").arg(pid))) {
+            if (name.toLower().right(wanted.size()) == wanted) {
+                if (::kill(pid, SIGTERM) == 0)
+                    asked << pid;
                 break;
             }
         }
     }
-    return ended;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < graceMs && !std::all_of(asked.cbegin(), asked.cend(), ended))
+        QThread::msleep(5);
+    for (pid_t pid : asked)
+        if (!ended(pid))
+            ::kill(pid, SIGKILL);
+    return static_cast<int>(asked.size());
 }
 
 } // namespace platform

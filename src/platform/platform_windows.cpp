@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -53,27 +54,52 @@ bool hasShortPathNames()
     return true;
 }
 
-int killProcessesNamed(const QString &target)
+int endProcessesNamed(const QString &target, const QList<qint64> &roots, int graceMs)
 {
+    Q_UNUSED(graceMs); // a terminated process cannot clean up; it ends at once
     const QString wanted = target.toLower();
-    int ended = 0;
+    const DWORD self = GetCurrentProcessId();
+    struct Entry
+    {
+        DWORD pid;
+        DWORD parent;
+        QString name;
+    };
+    std::vector<Entry> all;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return 0;
     PROCESSENTRY32W entry {};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        const QString name = QString::fromWCharArray(entry.szExeFile).toLower();
-        if (name.right(wanted.size()) != wanted)
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        all.push_back({entry.th32ProcessID, entry.th32ParentProcessID, QString::fromWCharArray(entry.szExeFile).toLower()});
+    CloseHandle(snapshot);
+
+    // The roots and everything below them.
+    std::vector<DWORD> family;
+    auto inFamily = [&family](DWORD pid) { return std::find(family.begin(), family.end(), pid) != family.end(); };
+    for (qint64 root : roots)
+        if (root > 0 && static_cast<DWORD>(root) != self)
+            family.push_back(static_cast<DWORD>(root));
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Entry &e : all)
+            if (e.pid != self && !inFamily(e.pid) && inFamily(e.parent)) {
+                family.push_back(e.pid);
+                grew = true;
+            }
+    }
+    int ended = 0;
+    for (const Entry &e : all) {
+        if (!inFamily(e.pid) || e.name.right(wanted.size()) != wanted)
             continue;
-        HANDLE process = OpenProcess(PROCESS_TERMINATE, TRUE, entry.th32ProcessID);
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, e.pid);
         if (process == nullptr)
             continue;
         if (TerminateProcess(process, 0))
             ++ended;
         CloseHandle(process);
     }
-    CloseHandle(snapshot);
     return ended;
 }
 

@@ -1,8 +1,12 @@
 #include "shell/dialogs.h"
 
+#include <utility>
+
 DialogAnswer ScriptedDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
 {
     shown.push_back({Kind::Message, text, caption, buttons, icon});
+    if (whileOpen)
+        std::exchange(whileOpen, {})();
     if (buttons == DialogButtons::Ok)
         return DialogAnswer::Ok;
     if (answers.empty())

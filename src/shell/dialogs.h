@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     QString browseFolder(const QString &text) override;
 
     std::deque<DialogAnswer> answers;               // for questions
+    // Runs once, while the next dialog is open (as other handlers can).
+    std::function<void()> whileOpen;
     std::deque<std::optional<QString>> prompts;     // for prompts
     std::deque<QString> files;                      // for open-file dialogs
     std::deque<QString> folders;                    // for folder browsers

@@ -51,6 +51,39 @@ void JobList::setMark(int index, RowMark mark)
     Q_EMIT changed();
 }
 
+QString JobList::note(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    return m_rows[static_cast<size_t>(index)].note;
+}
+
+void JobList::setNote(int index, const QString &text)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    Row &row = m_rows[static_cast<size_t>(index)];
+    if (row.note == text)
+        return;
+    row.note = text;
+    Q_EMIT changed();
+}
+
+quint64 JobList::id(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return 0;
+    return m_rows[static_cast<size_t>(index)].id;
+}
+
+int JobList::indexOf(quint64 id) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[static_cast<size_t>(i)].id == id)
+            return i;
+    return -1;
+}
+
 void JobList::setSelected(int index)
 {
     if (index < -1 || index >= rowCount())
@@ -66,7 +99,7 @@ void JobList::append(const QStringList &cells, RowMark mark)
     QStringList padded = cells;
     while (padded.size() < m_headers.size())
         padded << QString();
-    m_rows.push_back({padded, mark});
+    m_rows.push_back({padded, mark, m_nextId++, {}});
     Q_EMIT changed();
 }
 
@@ -90,6 +123,19 @@ void JobList::setMarkWhereKey(const QString &key, RowMark mark)
     for (int i = 0; i < rowCount(); ++i)
         if (cell(i, 0) == key)
             setMark(i, mark);
+}
+
+int JobList::retryFailed()
+{
+    int count = 0;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (mark(i) != RowMark::Failed)
+            continue;
+        setMark(i, RowMark::Waiting);
+        setNote(i, {});
+        ++count;
+    }
+    return count;
 }
 
 int JobList::notDone() const

@@ -27,6 +27,14 @@ public:
     void setCell(int index, int column, const QString &text);
     RowMark mark(int index) const;
     void setMark(int index, RowMark mark);
+    // Why the row's work failed, empty otherwise. Shown beside the row.
+    QString note(int index) const;
+    void setNote(int index, const QString &text);
+    // A number that names the row for as long as it stays in the list; no
+    // other row of the list gets it again.
+    quint64 id(int index) const;
+    // The row's 0-based index, -1 when the row has left the list.
+    int indexOf(quint64 id) const;
 
     // 0-based index of the selected row, -1 when none is selected.
     int selected() const { return m_selected; }
@@ -36,6 +44,9 @@ public:
     void removeAt(int index);
     // Gives every row whose first column equals `key` the mark.
     void setMarkWhereKey(const QString &key, RowMark mark);
+    // Rows that failed get another try: they wait again and lose their
+    // reason. Returns how many.
+    int retryFailed();
     // How many rows carry another mark than the done mark.
     int notDone() const;
     // What the queues read from the last row: whether work remains there.
@@ -58,8 +69,11 @@ private:
     {
         QStringList cells;
         RowMark mark;
+        quint64 id;
+        QString note;
     };
     QStringList m_headers;
     std::vector<Row> m_rows;
     int m_selected = -1;
+    quint64 m_nextId = 1;
 };

@@ -76,9 +76,19 @@ void SelectConversionRow(MainModel &model, int index)
     const int row = list.selected();
     if (row >= 0)
         model.setText(PanelField::ConvertTitleText, list.cell(row, 0));
+    // A row that failed shows why.
+    model.setText(PanelField::ConvertNoteText, list.mark(row) == RowMark::Failed ? list.note(row) : QString());
     model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
     if (row >= 0)
         model.setText(PanelField::ConvertPositionText, QString::number(row + 1));
+}
+
+QString FailureSummary(int failed, int total, const QString &what, const QString &folder)
+{
+    QString text = QStringLiteral("%1 of %2 %3.").arg(failed).arg(total).arg(what);
+    if (failed < total)
+        text += QStringLiteral(" The others were saved to ") + folder;
+    return text;
 }
 
 } // namespace listops

@@ -36,4 +36,9 @@ void DeleteAll(MainModel &model, Dialogs &dialogs);
 // conversion panel.
 void SelectConversionRow(MainModel &model, int index);
 
+// The end-of-run text when rows failed: "2 of 3 files could not be
+// converted. The others were saved to (folder)"; the second sentence only
+// where some rows succeeded.
+QString FailureSummary(int failed, int total, const QString &what, const QString &folder);
+
 } // namespace listops

@@ -15,6 +15,7 @@ MainModel::MainModel(QObject *parent)
         {PanelField::ConvertFromText, dots},
         {PanelField::ConvertToText, dots},
         {PanelField::ConvertTitleText, dots},
+        {PanelField::ConvertNoteText, QString()},
         {PanelField::DownloadPositionText, QStringLiteral("0")},
         {PanelField::DownloadCountText, QStringLiteral("0")},
         {PanelField::DownloadPercentText, QStringLiteral("Download Progress in %")},
@@ -65,6 +66,7 @@ void MainModel::selectConversionCursor(int index)
     const int row = conversionCursor.entries[index].toInt() - 1;
     currentTitle = conversionList.cell(row, 0);
     setText(PanelField::ConvertTitleText, currentTitle);
+    setText(PanelField::ConvertNoteText, QString());
     currentLink = conversionList.cell(row, 1);
     currentSourceFormat = conversionList.cell(row, 2);
     setText(PanelField::ConvertCountText, QString::number(conversionList.rowCount()));
@@ -80,6 +82,21 @@ void MainModel::selectDownloadCursor(int index)
     downloadAddress = downloadList.cell(row, 0);
     setText(PanelField::DownloadCountText, QString::number(downloadList.rowCount()));
     setText(PanelField::DownloadPositionText, downloadCursor.entries[index]);
+}
+
+void MainModel::failDownloadEntry(const QString &address, const QString &reason)
+{
+    const QString oneLine = reason.simplified();
+    for (int i = 0; i < downloadList.rowCount(); ++i) {
+        if (downloadList.cell(i, 0) != address)
+            continue;
+        const QString title = downloadList.cell(i, 1);
+        if (title.isEmpty() || title == QLatin1String("Getting Video Name"))
+            downloadList.setCell(i, 1, QStringLiteral("Not downloaded"));
+        downloadList.setCell(i, 2, QStringLiteral("Failed: ") + oneLine);
+        downloadList.setNote(i, reason.trimmed());
+        downloadList.setMark(i, RowMark::Failed);
+    }
 }
 
 void MainModel::setText(PanelField field, const QString &text)

@@ -21,6 +21,8 @@ enum class PanelField {
     ConvertFromText,
     ConvertToText,
     ConvertTitleText,
+    // Why the conversion row shown in the panel failed; empty when it did not.
+    ConvertNoteText,
     // download panel
     DownloadPositionText,
     DownloadCountText,
@@ -93,6 +95,10 @@ public:
     void resetCursor(QueueCursor &cursor, int rows);
     void selectConversionCursor(int index);
     void selectDownloadCursor(int index);
+    // Gives every download row of `address` the failed mark and the reason:
+    // the row keeps its address, its title column says it was not
+    // downloaded (unless the title was known) and its path column says why.
+    void failDownloadEntry(const QString &address, const QString &reason);
 
     // Panel fields.
     QString text(PanelField field) const { return m_panel.value(field); }

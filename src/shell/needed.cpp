@@ -13,7 +13,7 @@
 
 namespace Needed {
 
-void WaitSeconds(int n)
+void WaitSeconds(int n, const std::function<bool()> &stop)
 {
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
@@ -21,6 +21,8 @@ void WaitSeconds(int n)
     const double end = std::round(now) + n;
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (stop && stop())
+            return;
         QThread::msleep(2);
     } while (Seconds(Clock::now().time_since_epoch()).count() < end);
 }

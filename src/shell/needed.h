@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 #include <optional>
 
 // Opens addresses and files with the desktop's associated program. The
@@ -22,7 +24,8 @@ namespace Needed {
 
 // Waits `n` whole seconds on a steady clock, from the current time
 // rounded to the nearest second, letting pending events run every 2 ms.
-void WaitSeconds(int n);
+// A `stop` that turns true ends the wait early (the program is ending).
+void WaitSeconds(int n, const std::function<bool()> &stop = {});
 
 // Everything after the last "." of the text; the whole text without a dot.
 QString ExtensionOf(const QString &path);

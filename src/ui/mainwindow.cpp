@@ -133,22 +133,26 @@ QTreeWidget *MainWindow::buildList(QWidget *client, JobList &list, const char *n
 
 void MainWindow::buildPanels(QWidget *client)
 {
-    auto addRow = [this](QGroupBox *panel, int row, const QString &caption) {
+    // The conversion panel has a seventh row (why a row failed), so its
+    // rows stand closer together.
+    int top = 280;
+    int step = 310;
+    auto addRow = [&top, &step](QGroupBox *panel, int row, const QString &caption) {
         auto *label = new QLabel(caption, panel);
-        twips::place(label, 120, 300 + row * 360, 1000, 285);
+        twips::place(label, 120, top + row * step, 1000, 285);
         return label;
     };
-    auto value = [this](QGroupBox *panel, PanelField field, int x, int row, int width) {
+    auto value = [this, &top, &step](QGroupBox *panel, PanelField field, int x, int row, int width) {
         auto *label = new QLabel(panel);
         label->setObjectName(QStringLiteral("field%1").arg(static_cast<int>(field)));
-        twips::place(label, x, 300 + row * 360, width, 285);
+        twips::place(label, x, top + row * step, width, 285);
         m_fieldLabels.insert(static_cast<int>(field), label);
         return label;
     };
     auto total = [&](QGroupBox *panel, PanelField position, PanelField count, int captionWidth) {
         value(panel, position, captionWidth, 0, 500);
         auto *slash = new QLabel(QStringLiteral("/"), panel);
-        twips::place(slash, captionWidth + 520, 300, 150, 285);
+        twips::place(slash, captionWidth + 520, top, 150, 285);
         value(panel, count, captionWidth + 690, 0, 800);
     };
 
@@ -161,7 +165,7 @@ void MainWindow::buildPanels(QWidget *client)
     m_progress = new QProgressBar(m_convertPanel);
     m_progress->setObjectName(QStringLiteral("convertProgressBar"));
     m_progress->setTextVisible(false);
-    twips::place(m_progress, 1080, 300 + 360 + 30, 1935, 225);
+    twips::place(m_progress, 1080, top + step + 30, 1935, 225);
     addRow(m_convertPanel, 2, QStringLiteral("From:"));
     value(m_convertPanel, PanelField::ConvertFromText, 1080, 2, 1935);
     addRow(m_convertPanel, 3, QStringLiteral("To:"));
@@ -170,7 +174,17 @@ void MainWindow::buildPanels(QWidget *client)
     value(m_convertPanel, PanelField::StatusText, 1080, 4, 1935);
     addRow(m_convertPanel, 5, QStringLiteral("Title:"));
     value(m_convertPanel, PanelField::ConvertTitleText, 1080, 5, 1935);
+    m_noteCaption = addRow(m_convertPanel, 6, QStringLiteral("Failed:"));
+    m_noteCaption->setObjectName(QStringLiteral("noteCaption"));
+    QLabel *note = value(m_convertPanel, PanelField::ConvertNoteText, 1080, 6, 1935);
+    for (QLabel *label : {m_noteCaption, note}) {
+        QPalette red = label->palette();
+        red.setColor(QPalette::WindowText, QColor(176, 0, 0));
+        label->setPalette(red);
+    }
 
+    top = 300;
+    step = 360;
     m_downloadPanel = new QGroupBox(QStringLiteral("Preview"), client);
     m_downloadPanel->setObjectName(QStringLiteral("downloadPanel"));
     twips::place(m_downloadPanel, 120, 3600, 3135, 2535);
@@ -284,12 +298,23 @@ void MainWindow::buildMenus()
         m_optionNo[pair]->setObjectName(QStringLiteral("optionNo%1").arg(pair + 1));
         for (QAction *a : {m_optionYes[pair], m_optionNo[pair]})
             a->setCheckable(true);
-        connect(m_optionYes[pair], &QAction::triggered, this, [this, pair] { m_form.chooseOption(pair, true); });
-        connect(m_optionNo[pair], &QAction::triggered, this, [this, pair] { m_form.chooseOption(pair, false); });
+        // A checkable entry turns its own check over when chosen; the model
+        // decides, and the menu shows what the model holds.
+        connect(m_optionYes[pair], &QAction::triggered, this, [this, pair] {
+            m_form.chooseOption(pair, true);
+            syncOptions();
+        });
+        connect(m_optionNo[pair], &QAction::triggered, this, [this, pair] {
+            m_form.chooseOption(pair, false);
+            syncOptions();
+        });
     }
     QAction *restore = options->addAction(QStringLiteral("Restore options"));
     restore->setObjectName(QStringLiteral("restoreOptions"));
-    connect(restore, &QAction::triggered, this, [this] { m_form.restoreOptions(); });
+    connect(restore, &QAction::triggered, this, [this] {
+        m_form.restoreOptions();
+        syncOptions();
+    });
     options->addSeparator();
     QAction *check = options->addAction(QStringLiteral("Check For New Updates"));
     check->setObjectName(QStringLiteral("CheckForNewUpdates"));
@@ -346,6 +371,9 @@ void MainWindow::syncList(QTreeWidget *tree, const JobList &list)
     for (int i = 0; i < list.rowCount(); ++i) {
         auto *item = new QTreeWidgetItem(list.rowCells(i));
         item->setIcon(0, marks::icon(list.mark(i)));
+        const QString note = list.note(i);
+        for (int c = 0; !note.isEmpty() && c < list.headers().size(); ++c)
+            item->setToolTip(c, note);
         items << item;
     }
     tree->addTopLevelItems(items);
@@ -369,8 +397,19 @@ void MainWindow::syncSelection(QTreeWidget *tree, const JobList &list)
 
 void MainWindow::syncPanel(PanelField field)
 {
-    if (QLabel *label = m_fieldLabels.value(static_cast<int>(field)))
-        label->setText(m_form.model.text(field));
+    QLabel *label = m_fieldLabels.value(static_cast<int>(field));
+    if (!label)
+        return;
+    const QString text = m_form.model.text(field);
+    if (field != PanelField::ConvertNoteText) {
+        label->setText(text);
+        return;
+    }
+    // Why the row failed: its last line in the panel, all of it in the tip.
+    label->setText(text.section(QLatin1Char('\n'), -1));
+    label->setToolTip(text);
+    label->setVisible(!text.isEmpty());
+    m_noteCaption->setVisible(!text.isEmpty());
 }
 
 void MainWindow::syncMode()

@@ -81,6 +81,7 @@ private:
     QComboBox *m_chooser = nullptr;
     QProgressBar *m_progress = nullptr;
     QHash<int, QLabel *> m_fieldLabels;
+    QLabel *m_noteCaption = nullptr;
 
     QPushButton *m_add = nullptr;
     QPushButton *m_delete = nullptr;

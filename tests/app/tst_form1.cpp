@@ -2,9 +2,13 @@
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
 #include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "support/servers.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,6 +130,42 @@ private Q_SLOTS:
         f.form->restoreOptions();
         QCOMPARE(checks(f.form->model), QStringLiteral("Y--N-N"));
         QCOMPARE(f.dialogs.messageTexts(), QStringList({"Options have been is restored"}));
+    }
+
+    void anExitDuringATransfersWaitEndsItAtOnce()
+    {
+        // The watch page comes at once; the video's server never answers.
+        QTemporaryDir root;
+        QFile page(root.filePath(QStringLiteral("watch.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<title>YouTube - Waiting Clip</title><script>var a = {\"video_id\": \"w1\", \"t\": \"tk\"};</script>");
+        page.close();
+        ServerProcess server;
+        QVERIFY(startFaultyServer(server, root.path()));
+        qputenv("VORNIK_VIDEO_SITE", (server.root() + QStringLiteral("silent/")).toUtf8());
+
+        Fixture f;
+        f.form->hooks.silentUpdateCheck = [] { return false; };
+        QVERIFY(f.form->startUp());
+        f.form->model.setDownloadOutputFolder(root.filePath(QStringLiteral("dl")) + QLatin1Char('/'));
+        QDir().mkpath(root.filePath(QStringLiteral("dl")));
+        listops::AppendDownloadRow(f.form->model, server.root() + QStringLiteral("file/watch.html"));
+        QSignalSpy quit(f.form.get(), &Form1::quitRequested);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        bool confirmed = false;
+        QTimer::singleShot(500, f.form.get(), [&] { confirmed = f.form->requestExit(); });
+        f.form->pressDownloadStop();
+        QElapsedTimer clock;
+        clock.start();
+        f.form->downloadQueue()->tick(); // the transfer waits for its answer; the exit comes meanwhile
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()))); // not the 60 s time-out
+        QVERIFY(confirmed);
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(!f.form->busy());
+        // No message after the exit question, and no file, whole or partial.
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("Are you sure you want to exit the program?")}));
+        QVERIFY(QDir(root.filePath(QStringLiteral("dl"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        qputenv("VORNIK_VIDEO_SITE", "http://127.0.0.1:9/");
     }
 
     void refresherFollowsModeAndBusyState()

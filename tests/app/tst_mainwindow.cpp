@@ -151,6 +151,42 @@ private Q_SLOTS:
         f.action("restoreOptions")->trigger();
         QVERIFY(no2->isChecked() && !yes2->isChecked());
         QCOMPARE(f.dialogs.messageTexts().last(), QStringLiteral("Options have been is restored"));
+
+        // Choosing the entry that is already checked leaves it checked, in
+        // the menu and in the program; so does restoring the defaults again.
+        QAction *yes1 = f.action("optionYes1");
+        QAction *no1 = f.action("optionNo1");
+        yes1->trigger();
+        QVERIFY(yes1->isChecked() && !no1->isChecked());
+        QVERIFY(f.form.model.optionYes(0) && !f.form.model.optionNo(0));
+        no2->trigger();
+        QVERIFY(no2->isChecked() && !yes2->isChecked());
+        f.action("restoreOptions")->trigger();
+        QVERIFY(yes1->isChecked() && !no1->isChecked() && no2->isChecked() && !yes2->isChecked());
+    }
+
+    void aFailedRowShowsWhyInThePanelAndItsTip()
+    {
+        Fixture f;
+        JobList &list = f.form.model.conversionList;
+        list.append({"bad.flv", "/in/bad.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+        list.setNote(0, QStringLiteral("first line\nInvalid data found when processing input"));
+        list.append({"good.flv", "/in/good.flv", "flv", "MP3 Sound (MP3)"});
+        auto *tree = f.child<QTreeWidget>("ListView1");
+        QCOMPARE(tree->topLevelItem(0)->toolTip(2), list.note(0));
+        QVERIFY(tree->topLevelItem(1)->toolTip(0).isEmpty());
+        auto *caption = f.child<QLabel>("noteCaption");
+        QVERIFY(!caption->isVisible());
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QVERIFY(caption->isVisible());
+        QCOMPARE(caption->text(), QStringLiteral("Failed:"));
+        auto *note = f.child<QLabel>(qPrintable(QStringLiteral("field%1").arg(int(PanelField::ConvertNoteText))));
+        QCOMPARE(note->text(), QStringLiteral("Invalid data found when processing input"));
+        QCOMPARE(note->toolTip(), list.note(0));
+        // The note row stays inside the panel.
+        QVERIFY(f.child<QGroupBox>("convertPanel")->rect().contains(note->geometry()));
+        tree->setCurrentItem(tree->topLevelItem(1));
+        QVERIFY(!caption->isVisible() && !note->isVisible());
     }
 
     void typedFolderIsUsedAsTyped()

@@ -1,5 +1,6 @@
 #include "convert/avc.h"
 #include "convert/commandline.h"
+#include "platform/platform.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -251,36 +252,91 @@ private Q_SLOTS:
         QCOMPARE(events.seen.last(), QStringLiteral("Complete"));
     }
 
-    void cancelMatchesTheEndOfTheNameInAnyCase()
+    // A program of the test's own, started under `name` from a temporary folder.
+    QProcess *startCopy(const QTemporaryDir &dir, const QString &name)
+    {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QFile::copy(binFolder() + QStringLiteral("/fake_encoder"), path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        auto *p = new QProcess(this);
+        p->start(path, {});
+        p->waitForStarted();
+        return p;
+    }
+    static void endAll(const QList<QProcess *> &processes)
+    {
+        for (QProcess *p : processes) {
+            p->kill();
+            p->waitForFinished();
+            delete p;
+        }
+    }
+
+    void endingMatchesTheEndOfTheNameAmongTheGivenProcesses()
     {
         qputenv("VORNIK_FAKE_MODE", "hang");
         QTemporaryDir dir;
-        auto start = [&](const QString &name) {
-            const QString path = dir.path() + QLatin1Char('/') + name;
-            QFile::copy(binFolder() + QStringLiteral("/fake_encoder"), path);
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-            auto *p = new QProcess(this);
-            p->start(path, {});
-            p->waitForStarted();
-            return p;
-        };
-        QProcess *upper = start(QStringLiteral("xAVFORMAT.DLL"));
-        QProcess *longName = start(QStringLiteral("my-long-named-avformat.dll"));
-        QProcess *other = start(QStringLiteral("avformat.dll.bak"));
-        QProcess *plain = start(QStringLiteral("encoder"));
+        QProcess *upper = startCopy(dir, QStringLiteral("xAVFORMAT.DLL"));
+        QProcess *longName = startCopy(dir, QStringLiteral("my-long-named-avformat.dll"));
+        QProcess *other = startCopy(dir, QStringLiteral("avformat.dll.bak"));
+        QProcess *plain = startCopy(dir, QStringLiteral("encoder"));
+        QTemporaryDir elsewhere;
+        QProcess *outsider = startCopy(elsewhere, QStringLiteral("avformat.dll")); // not among the given ones
         QTest::qWait(100);
-        AVC job; // nothing of its own runs: no event follows
-        Events events(job);
-        job.CancelConvert();
+        const QList<qint64> given = {upper->processId(), longName->processId(), other->processId(), plain->processId()};
+        QCOMPARE(platform::endProcessesNamed(QStringLiteral("avformat.dll"), given), 2);
         QVERIFY(upper->waitForFinished(3000));
         QVERIFY(longName->waitForFinished(3000));
         QVERIFY(!other->waitForFinished(300));
         QCOMPARE(plain->state(), QProcess::Running);
-        QVERIFY(events.seen.isEmpty());
-        for (QProcess *p : {other, plain}) {
-            p->kill();
-            p->waitForFinished();
+        QCOMPARE(outsider->state(), QProcess::Running);
+        endAll({upper, longName, other, plain, outsider});
+    }
+
+    void cancelEndsOnlyTheJobsOwnEncoder()
+    {
+        qputenv("VORNIK_FAKE_MODE", "hang");
+        AVC mine;
+        AVC another; // a second queue's job
+        prepare(mine);
+        prepare(another);
+        QTemporaryDir elsewhere;
+        QProcess *foreign = startCopy(elsewhere, QStringLiteral("avformat.dll")); // an encoder nobody's job started
+        mine.ConvertMedia(true);
+        another.ConvertMedia(true);
+        QVERIFY(mine.isRunning() && another.isRunning());
+        QSignalSpy mineDone(&mine, &AVC::Complete);
+        QSignalSpy anotherDone(&another, &AVC::Complete);
+        mine.CancelConvert();
+        QVERIFY(mineDone.wait(5000));
+        QTest::qWait(700); // two poll ticks of the other job
+        QCOMPARE(anotherDone.count(), 0);
+        QVERIFY(another.isRunning());
+        QCOMPARE(foreign->state(), QProcess::Running);
+
+        // A job with no encoder of its own ends nothing.
+        mine.CancelConvert();
+        QTest::qWait(300);
+        QVERIFY(another.isRunning());
+        QCOMPARE(foreign->state(), QProcess::Running);
+        another.CancelConvert();
+        QVERIFY(anotherDone.wait(5000));
+        endAll({foreign});
+    }
+
+    void aJobEndedWithTheProgramLeavesNoEncoder()
+    {
+        qputenv("VORNIK_FAKE_MODE", "hang");
+        qint64 pid = 0;
+        {
+            AVC job;
+            prepare(job);
+            job.ConvertMedia(true);
+            pid = job.processId();
+            QVERIFY(pid > 0);
+            QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
         }
+        QCOMPARE(::kill(static_cast<pid_t>(pid), 0), -1); // gone, not left running
     }
 
     void aProgramThatCannotStartRaisesNothing()

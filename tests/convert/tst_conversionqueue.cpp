@@ -8,7 +8,10 @@
 #include "shell/mainmodel.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 class TestConversionQueue : public QObject
@@ -200,8 +203,11 @@ private Q_SLOTS:
         f.queue.tick();
         QVERIFY(!f.job.isRunning());
         QVERIFY(!f.queue.isRunning());
-        QCOMPARE(f.model.conversionList.rowCount(), 0);
-        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        // The done row leaves the list; the one never converted stays.
+        QCOMPARE(f.model.conversionList.rowCount(), 1);
+        QCOMPARE(f.model.conversionList.cell(0, 0), QStringLiteral("a.flv"));
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("1 of 2 files could not be converted. The others were saved to (")
+                                                        + f.model.convertOutputFolder() + QLatin1Char(')')}));
     }
 
     void aPickDuringTheRunAppliesToTheRowsNotYetStarted()
@@ -303,6 +309,130 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains(QStringLiteral("its own source")) && texts[0].contains(QStringLiteral("tune.mp3")),
                  qPrintable(texts[0]));
+    }
+
+    // With the real encoder program: a failed conversion keeps its row, its
+    // failed mark and the encoder's own words, while the converted row goes.
+    void aFailedConversionStaysWithItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("ffmpeg");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ffmpeg missing") << QByteArray("/nonexistent/ffmpeg") << "cannot start /nonexistent/ffmpeg";
+        QTest::newRow("corrupt source") << QByteArray() << "Invalid data found when processing input";
+    }
+    void aFailedConversionStaysWithItsReason()
+    {
+        QFETCH(QByteArray, ffmpeg);
+        QFETCH(QString, reason);
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        const QString good = f.media.path() + QStringLiteral("/good.wav");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.3", good}), 0);
+        f.dialogs.files.push_back(good);
+        listops::AddFiles(f.model, f.dialogs);
+        f.addFile(QStringLiteral("bad.flv")); // six bytes of text, no video
+        if (!ffmpeg.isEmpty())
+            qputenv("VORNIK_FFMPEG", ffmpeg);
+        f.queue.pressStartStop();
+        for (int row = 0; row < 2; ++row) {
+            f.queue.tick();
+            f.finishJob();
+        }
+        qunsetenv("VORNIK_FFMPEG");
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.conversionList.rowCount(), ffmpeg.isEmpty() ? 1 : 2);
+        const int bad = f.model.conversionList.rowCount() - 1;
+        QCOMPARE(f.model.conversionList.cell(bad, 0), QStringLiteral("bad.flv"));
+        QCOMPARE(f.model.conversionList.mark(bad), RowMark::Failed);
+        const QString note = f.model.conversionList.note(bad);
+        QVERIFY2(note.contains(reason), qPrintable(note));
+        QVERIFY(note.size() <= AVC::OutputKeep);
+        QCOMPARE(f.model.text(PanelField::ConvertNoteText), note); // shown in the panel after the job
+        QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/good.mp3")) == ffmpeg.isEmpty());
+        QVERIFY(!QFile::exists(f.media.path() + QStringLiteral("/out/bad.mp3")));
+        QVERIFY(f.dialogs.messageTexts().isEmpty()); // the message option is off: the row itself tells
+        listops::SelectConversionRow(f.model, bad);
+        QCOMPARE(f.model.text(PanelField::ConvertNoteText), note);
+
+        // A new Start converts the failed rows again.
+        f.queue.pressStartStop();
+        QCOMPARE(f.model.conversionList.mark(bad), RowMark::Waiting);
+        QVERIFY(f.model.conversionList.note(bad).isEmpty());
+        f.queue.tick();
+        QVERIFY(f.job.isRunning());
+        QCOMPARE(f.model.currentTitle, f.model.conversionList.cell(0, 0));
+        f.finishJob();
+    }
+
+    void rowsAddedDuringARunAreConvertedOnceEach()
+    {
+        Fixture f;
+        QSignalSpy completes(&f.job, &AVC::Complete);
+        f.addFile(QStringLiteral("a.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.addFile(QStringLiteral("b.flv")); // added while a.flv converts
+        f.finishJob();
+        f.queue.tick();
+        QCOMPARE(f.position(), QStringLiteral("2/2"));
+        // A download run ends meanwhile and hands over its video; the
+        // question that its Start raises is answered No.
+        f.model.downloadList.append({"http://v/1", "c", f.media.path() + QStringLiteral("/c.flv")}, RowMark::Done);
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        f.queue.AddToConvert();
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Do you want to stop the conversion?"));
+        f.finishJob();
+        for (int i = 0; i < 6 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            if (f.job.isRunning())
+                f.finishJob();
+        }
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(completes.count(), 3); // a, b and c, each once
+        for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
+            QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+    }
+
+    void theStopQuestionWritesBackOnlyWhatIsCurrent()
+    {
+        Fixture f;
+        f.addFile(QStringLiteral("a.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        CommandStates busy = f.model.commands();
+        busy.add = false;
+        f.model.setCommands(busy);
+        // While the question is open the job completes, the run ends and the
+        // commands come back.
+        f.dialogs.whileOpen = [&f] {
+            f.finishJob();
+            f.queue.tick();
+            CommandStates idle = f.model.commands();
+            idle.add = true;
+            f.model.setCommands(idle);
+        };
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressStartStop();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.caption(), QStringLiteral("Start"));
+        QVERIFY(f.model.commands().add);
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+    }
+
+    void anExitDuringTheWaitBeforeStartStartsNothing()
+    {
+        Fixture f;
+        ConversionQueue queue(f.model, f.dialogs, f.job, f.launcher); // the real one-second wait
+        f.model.downloadList.append({"http://v/1", "T", "/dl/T.flv"}, RowMark::Done);
+        QTimer::singleShot(100, &queue, [&queue] { queue.abandon(); });
+        QElapsedTimer clock;
+        clock.start();
+        queue.AddToConvert();
+        QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!queue.isRunning());
+        QVERIFY(f.dialogs.shown.empty());
     }
 
     void addToConvertMovesTheCompletedDownloads()

@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("destination");
         QTest::newRow("plain") << "/Out/" << "song.flv" << "flv" << "/Out/song.mp3";
         QTest::newRow("twice") << "/Out/" << "clip.flv.flv" << "flv" << "/Out/clip.mp3.mp3";
-        QTest::newRow("folder too") << "/x.avi/" << "a.avi" << "avi" << "/x.mp3/a.mp3";
+        // The folder the user chose is never changed into another one.
+        QTest::newRow("folder named like the format") << "/x.avi/" << "a.avi" << "avi" << "/x.avi/a.mp3";
         QTest::newRow("case significant") << "/Out/" << "a.FLV" << "flv" << "/Out/a.FLV";
         QTest::newRow("no extension") << "/Out/" << "noext" << "flv" << "/Out/noext";
         QTest::newRow("folder typed without separator") << "/tmp/out" << "a.flv" << "flv" << "/tmp/outa.mp3";

@@ -154,14 +154,59 @@ private Q_SLOTS:
         f.conversion.timer().stop();
     }
 
+    void aFailedEntryIsTriedAgainOnceThePageExists()
+    {
+        Fixture f;
+        f.model.setOption(1, true, false); // the message at the end
+        const QString later = m_site.root() + QStringLiteral("watch?v=Later00001");
+        f.add(later);
+        f.add(watch(m_site, 0));
+        f.queue.pressDownloadStop();
+        for (int i = 0; i < 4 && f.queue.isRunning(); ++i)
+            f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        // One file, one red cross that says why, with its address.
+        QCOMPARE(f.files("dl"), QStringList({"Test Pattern Sunrise.flv"}));
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+        QCOMPARE(f.model.downloadList.rowCells(0),
+                 QStringList({later, "Not downloaded", "Failed: The server answered 404 No such video."}));
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        QCOMPARE(f.dialogs.messageTexts().last(), QStringLiteral("1 of 2 videos could not be downloaded. The others were saved to (")
+                                                      + f.model.downloadOutputFolder() + QLatin1Char(')'));
+
+        // The page is published; Download tries the row again.
+        const QString site = m_dir.filePath("site");
+        QVERIFY(QFile::copy(site + QStringLiteral("/pages/") + sampleVideos().at(1).id + QStringLiteral(".html"),
+                            site + QStringLiteral("/pages/Later00001.html")));
+        QFile list(site + QStringLiteral("/site.txt"));
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("Later00001 tkLater\n");
+        list.close();
+        f.dialogs.clear();
+        f.model.setOption(0, false, true); // keep the row to look at
+        f.queue.pressDownloadStop();
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Waiting);
+        QCOMPARE(f.position(), QStringLiteral("1/1"));
+        f.queue.tick();
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
+        QVERIFY(f.files("dl").contains(QStringLiteral("Colour Bars &amp; Tones.flv")));
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (")
+                                                        + f.model.downloadOutputFolder() + QLatin1Char(')')}));
+    }
+
     void nothingDownloadedLeavesNothingToConvert()
     {
         Fixture f;
+        f.model.setOption(1, true, false);
         f.add(m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
         f.queue.pressDownloadStop();
         f.queue.tick();
         f.queue.tick();
         QVERIFY(!f.queue.isRunning());
+        // Nothing was saved, so the end of the run does not say so.
+        QVERIFY(f.dialogs.messageTexts().contains(QStringLiteral("1 of 1 videos could not be downloaded.")));
         QCOMPARE(f.dialogs.messageTexts().last(), ConversionQueue::NoSourceMessage);
         QCOMPARE(f.model.downloadList.rowCount(), 1);
         QVERIFY(!f.conversion.isRunning());

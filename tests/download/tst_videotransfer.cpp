@@ -48,8 +48,13 @@ private Q_SLOTS:
         QCOMPARE(SizeText(2500), QStringLiteral("2.5 Kb"));
         QCOMPARE(SizeText(1000), QStringLiteral("1 Kb"));
         QCOMPARE(SizeText(0), QStringLiteral("0 Kb"));
+        // The plain form: no group separators, never an exponent.
+        QCOMPARE(SizeText(1234567), QStringLiteral("1234.567 Kb"));
+        QCOMPARE(SizeText(10000000), QStringLiteral("10000 Kb"));
+        QCOMPARE(SizeText(2147483647), QStringLiteral("2147483.647 Kb"));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(SizeText(1025), QStringLiteral("1,025 Kb"));
+        QCOMPARE(SizeText(1234567), QStringLiteral("1234,567 Kb"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(Percent(3, 1), qint16(33));
         QCOMPARE(Percent(8, 1), qint16(12)); // 12.5: halves go to the even neighbour
@@ -135,7 +140,12 @@ private Q_SLOTS:
         QCOMPARE(fileContents(f.file("Precious.flv")), QByteArray("the earlier download"));
         QCOMPARE(f.files(), QStringList({"Precious.flv"})); // nothing partial left
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
-        QCOMPARE(f.model.downloadList.cell(0, 1), rowWritten ? title : QStringLiteral("Getting Video Name"));
+        // The row keeps its address and says what went wrong.
+        QCOMPARE(f.model.downloadList.cell(0, 0), f.model.downloadAddress);
+        QCOMPARE(f.model.downloadList.cell(0, 1), rowWritten ? title : QStringLiteral("Not downloaded"));
+        QVERIFY2(f.model.downloadList.cell(0, 2).startsWith(QStringLiteral("Failed: ")) && f.model.downloadList.cell(0, 2).contains(description),
+                 qPrintable(f.model.downloadList.cell(0, 2)));
+        QVERIFY(f.model.downloadList.note(0).contains(description));
     }
 
     void aServerThatStallsFailsInTheEnd()

@@ -13,7 +13,18 @@ import sys
 import urllib.parse
 
 
-def make_handler(root, tokens):
+def load_tokens(root):
+    """The site's videos and their tokens: one "ID TOKEN" a line."""
+    tokens = {}
+    with open(os.path.join(root, "site.txt")) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 2:
+                tokens[parts[0]] = parts[1]
+    return tokens
+
+
+def make_handler(root):
     class Handler(http.server.SimpleHTTPRequestHandler):
         def __init__(self, *args, **kwargs):
             super().__init__(*args, directory=root, **kwargs)
@@ -37,6 +48,8 @@ def make_handler(root, tokens):
                 shutil.copyfileobj(f, self.wfile, 256 * 1024)
 
         def do_GET(self):
+            # Read at every request, so that videos published later are served.
+            tokens = load_tokens(root)
             url = urllib.parse.urlsplit(self.path)
             query = urllib.parse.parse_qs(url.query)
             if url.path == "/watch":
@@ -66,13 +79,8 @@ def main():
     parser.add_argument("--bind", default="127.0.0.1")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    tokens = {}
-    with open(os.path.join(root, "site.txt")) as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) == 2:
-                tokens[parts[0]] = parts[1]
-    server = http.server.ThreadingHTTPServer((args.bind, args.port), make_handler(root, tokens))
+    load_tokens(root)  # a site without its list fails here, at once
+    server = http.server.ThreadingHTTPServer((args.bind, args.port), make_handler(root))
     server.daemon_threads = True
     print("listening on http://%s:%d/" % (args.bind, server.server_address[1]), flush=True)
     try:
