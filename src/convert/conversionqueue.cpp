@@ -2,6 +2,7 @@
 
 #include "convert/avc.h"
 #include "convert/presets.h"
+#include "platform/filenames.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -205,7 +206,8 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     // The format is replaced in the title only, never in the folder.
     QString title = m_model.currentTitle;
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
-    const QString destination = m_model.convertOutputFolder() + title;
+    // A name too long for the file system is shortened; the extension stays.
+    const QString destination = platform::fitPath(m_model.convertOutputFolder() + title);
     m_job.setDestFile(destination);
 
     // An encoder told to write over its own input would destroy it.

@@ -1,6 +1,7 @@
 #include "download/videotransfer.h"
 
 #include "download/inettransfer.h"
+#include "platform/filenames.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
@@ -22,6 +23,16 @@ QString CleanTitle(const QString &title)
     QString clean = title;
     for (const QChar c : {u'/', u'\\', u'*', u':', u'?', u'<', u'>', u'|'})
         clean.replace(c, QLatin1Char(' '));
+    // Control characters (a NUL would end the name early) go the same way,
+    // and a title never names a hidden file, "." or "..".
+    for (QChar &c : clean)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    for (QChar &c : clean) {
+        if (c != QLatin1Char('.'))
+            break;
+        c = QLatin1Char(' ');
+    }
     return clean;
 }
 
@@ -42,8 +53,7 @@ qint16 Percent(qint32 size, qint32 saved)
 
 QString TemporaryFor(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".vornik-part"));
+    return platform::temporaryFile(QFileInfo(path).absolutePath());
 }
 
 namespace {
@@ -79,7 +89,14 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         model.setText(PanelField::DownloadSizeText, SizeText(size));
 
         qint32 remaining = size;
-        const QString path = model.downloadOutputFolder() + title + QStringLiteral(".flv");
+        // A title too long for a file name is shortened to fit; the shorter
+        // title is the one the row and the converter see.
+        const QString wanted = model.downloadOutputFolder() + title + QStringLiteral(".flv");
+        const QString path = platform::fitPath(wanted);
+        if (path.size() < wanted.size()) {
+            title.chop(wanted.size() - path.size());
+            model.setText(PanelField::DownloadTitleText, title);
+        }
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw TransferError(QStringLiteral("Cannot create %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -12,14 +12,15 @@ class MainModel;
 
 namespace videotransfer {
 
-// The title as a file's base name: "/", "\", "*", ":", "?", "<", ">" and
-// "|" each become a blank.
+// The title as a file's base name: "/", "\", "*", ":", "?", "<", ">",
+// "|" and control characters each become a blank, and so do leading dots.
 QString CleanTitle(const QString &title);
 // The size in thousands of bytes in the user's locale, then " Kb".
 QString SizeText(qint32 size);
 // 100 / size * saved, rounded half to even.
 qint16 Percent(qint32 size, qint32 saved);
-// The hidden file beside `path` that takes the bytes until they are complete.
+// A hidden file beside `path`, short and of this process alone, that takes
+// the bytes until they are complete.
 QString TemporaryFor(const QString &path);
 
 // Downloads `link` as the download folder + cleaned title + ".flv". The

@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QString temporary = encoder::temporaryFor(request.destination, QCoreApplication::applicationPid());
+    const QString temporary = encoder::temporaryFor(request.destination);
 #ifndef Q_OS_WIN
     const QByteArray temporaryBytes = QFile::encodeName(temporary);
     if (static_cast<size_t>(temporaryBytes.size()) < sizeof g_temporary)

@@ -1,5 +1,7 @@
 #include "encoder/translate.h"
 
+#include "platform/filenames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,7 +61,12 @@ Parsed parse(const QStringList &arguments)
     Parsed parsed;
     Request &r = parsed.request;
     QStringList positional;
-    for (int i = 0; i < arguments.size(); ++i) {
+    // The destination is always the last argument, whatever it looks like:
+    // a name starting with "-" is a file, not an option.
+    const qsizetype optionCount = arguments.size() - 1;
+    if (optionCount >= 0)
+        positional << arguments.last();
+    for (int i = 0; i < optionCount; ++i) {
         const QString &a = arguments[i];
         if (a == QLatin1String("-y")) {
             r.overwrite = true;
@@ -68,7 +75,7 @@ Parsed parse(const QStringList &arguments)
         } else if (a == QLatin1String("-sameq")) {
             r.sameQuality = true;
         } else if (ValueOptions.contains(a)) {
-            if (i + 1 >= arguments.size()) {
+            if (i + 1 >= optionCount) {
                 parsed.error = QStringLiteral("option %1 needs a value").arg(a);
                 return parsed;
             }
@@ -87,7 +94,7 @@ Parsed parse(const QStringList &arguments)
             parsed.error = QStringLiteral("unknown option %1").arg(a);
             return parsed;
         } else {
-            positional << a;
+            positional.insert(positional.size() - 1, a);
         }
     }
     if (r.source.isEmpty()) {
@@ -223,14 +230,13 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     return args;
 }
 
-QString temporaryFor(const QString &destination, qint64 pid)
+QString temporaryFor(const QString &destination)
 {
+    // Short whatever the destination's length; the suffix tells ffmpeg the
+    // container where no -f does.
     const QFileInfo info(destination);
     const QString suffix = info.suffix();
-    QString name = QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".vornik-part-") + QString::number(pid);
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    return QDir::toNativeSeparators(info.dir().filePath(name));
+    return platform::temporaryFile(info.absolutePath(), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 QString usage()

@@ -43,8 +43,9 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
 // The output container's name as ffmpeg knows it: -f, else by extension.
 QString containerOf(const Request &request);
 
-// The temporary file beside `destination` that ffmpeg writes first.
-QString temporaryFor(const QString &destination, qint64 pid);
+// The temporary file beside `destination` that ffmpeg writes first: a short
+// hidden name of this process with the destination's suffix.
+QString temporaryFor(const QString &destination);
 
 QString usage();
 

@@ -1,5 +1,7 @@
 #include "encoder/translate.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace encoder;
@@ -74,8 +76,10 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << "-i a -vol 256 b.mp3" << "unknown option -vol";
         QTest::newRow("value split by a blank") << "-i a -s 4 3 b.mp3" << "unexpected words: 3 b.mp3";
         QTest::newRow("no input") << "-y b.mp3" << "no input file (-i)";
-        QTest::newRow("no output") << "-i a -y" << "no output file";
-        QTest::newRow("missing value") << "-i a b.mp3 -ab" << "option -ab needs a value";
+        // The last argument is always the destination.
+        QTest::newRow("no output") << "-i a" << "option -i needs a value";
+        QTest::newRow("missing value") << "-i a b.mp3 -ab" << "unexpected words: b.mp3 -ab";
+        QTest::newRow("value missing before the output") << "-i a -ab b.mp3" << "option -ab needs a value";
     }
     void badCommandLines()
     {
@@ -86,10 +90,24 @@ private Q_SLOTS:
         QCOMPARE(parsed.error, error);
     }
 
+    void aDestinationThatLooksLikeAnOptionIsAFile()
+    {
+        const Parsed parsed = parse({"-i", "a.flv", "-y", "-ab", "128", "-clip.mp3"});
+        QVERIFY2(parsed.ok, qPrintable(parsed.error));
+        QCOMPARE(parsed.request.destination, QStringLiteral("-clip.mp3"));
+        QVERIFY(parsed.request.overwrite);
+        QCOMPARE(parsed.request.options.value(0).second, QStringLiteral("128"));
+    }
+
     void temporaryFileLiesBesideTheDestination()
     {
-        QCOMPARE(temporaryFor(QStringLiteral("/out/My Song.mp3"), 42), QStringLiteral("/out/.My Song.vornik-part-42.mp3"));
-        QCOMPARE(temporaryFor(QStringLiteral("/out/noext"), 7), QStringLiteral("/out/.noext.vornik-part-7"));
+        // Short, hidden, of this process, with the destination's suffix.
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        const QString first = temporaryFor(QStringLiteral("/out/") + QString(250, QLatin1Char('x')) + QStringLiteral(".mp3"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^/out/\\.vornik-part-") + pid + QStringLiteral("-[0-9a-f]{8}\\.mp3$")).match(first).hasMatch(),
+                 qPrintable(first));
+        QVERIFY(temporaryFor(QStringLiteral("/out/x.mp3")) != first);
+        QVERIFY(!temporaryFor(QStringLiteral("/out/noext")).contains(QLatin1Char('.') + pid + QLatin1Char('.')));
     }
 };
 

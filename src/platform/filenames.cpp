@@ -1,0 +1,55 @@
+#include "platform/filenames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextBoundaryFinder>
+
+namespace platform {
+
+int fileNameUnits(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return static_cast<int>(name.size());
+#else
+    return static_cast<int>(QFile::encodeName(name).size());
+#endif
+}
+
+QString fitFileName(const QString &base, const QString &extension)
+{
+    const int room = MaxFileNameUnits - fileNameUnits(extension);
+    if (fileNameUnits(base) <= room)
+        return base;
+    // The longest prefix that ends on a grapheme boundary and fits.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, base);
+    qsizetype fits = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        if (fileNameUnits(base.left(at)) > room)
+            break;
+        fits = at;
+    }
+    return base.left(fits);
+}
+
+QString fitPath(const QString &path)
+{
+    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return folder + fitFileName(name.left(name.size() - extension.size()), extension) + extension;
+}
+
+QString temporaryFile(const QString &folder, const QString &suffix)
+{
+    const QString name = QStringLiteral(".vornik-part-%1-%2%3")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                             .arg(suffix);
+    return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+} // namespace platform

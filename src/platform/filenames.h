@@ -1,0 +1,30 @@
+#pragma once
+// File names the program makes itself: temporary files that take bytes
+// until they are complete, and names shortened to what a file system holds.
+
+#include <QString>
+
+namespace platform {
+
+// The longest file name a folder entry may have: 255 units of the file-name
+// encoding (bytes on Linux, UTF-16 units on Windows).
+constexpr int MaxFileNameUnits = 255;
+
+// How many units `name` takes as a file name.
+int fileNameUnits(const QString &name);
+
+// `base` shortened at a character boundary (never inside a character or a
+// combining sequence) so that base + extension fits in one file name. The
+// extension is kept whole.
+QString fitFileName(const QString &base, const QString &extension);
+
+// The path with its file name shortened by fitFileName(); the folder and
+// the file's last extension stay as they are.
+QString fitPath(const QString &path);
+
+// A short hidden name, unique between processes and between calls, for a
+// file being written in `folder`: ".vornik-part-PID-RANDOM" and `suffix`
+// (with its dot, or empty). The result is folder + separator + name.
+QString temporaryFile(const QString &folder, const QString &suffix = {});
+
+} // namespace platform
