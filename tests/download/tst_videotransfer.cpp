@@ -5,6 +5,7 @@
 #include "support/servers.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
 
@@ -146,6 +147,56 @@ private Q_SLOTS:
         QVERIFY2(f.model.downloadList.cell(0, 2).startsWith(QStringLiteral("Failed: ")) && f.model.downloadList.cell(0, 2).contains(description),
                  qPrintable(f.model.downloadList.cell(0, 2)));
         QVERIFY(f.model.downloadList.note(0).contains(description));
+    }
+
+    // Titles are outside input: the page chooses them.
+    void hostileTitlesNameOnlyTheirOwnFile_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("saved"); // the title as the file's base name
+        QTest::newRow("NUL") << QStringLiteral("notes.txt") + QChar(0) + QStringLiteral("rest") << "notes.txt rest";
+        QTest::newRow("control characters") << "a\x01" "b\tc\nd\x7f" << "a b c d ";
+        QTest::newRow("dot dot") << ".." << "  ";
+        QTest::newRow("leading dot") << ".bashrc" << " bashrc";
+        QTest::newRow("255 bytes") << QString(255, QLatin1Char('x')) << QString(251, QLatin1Char('x'));
+        QTest::newRow("100 Cyrillic letters") << QString(100, QChar(0x0436)) << QString(100, QChar(0x0436));
+        QTest::newRow("200 CJK characters") << QString(200, QChar(0x6587)) << QString(83, QChar(0x6587));
+        QTest::newRow("accents stay with their letter") << QStringLiteral("e\u0301").repeated(100) << QStringLiteral("e\u0301").repeated(83);
+    }
+    void hostileTitlesNameOnlyTheirOwnFile()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, saved);
+        Fixture f;
+        for (const char *name : {"notes.txt", ".bashrc"}) {
+            QFile existing(f.file(QString::fromLatin1(name)));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("keep me");
+        }
+        QVERIFY2(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/3000"), title),
+                 qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|'))));
+        QCOMPARE(title, saved);
+        QCOMPARE(f.model.downloadList.cell(0, 1), saved);
+        QStringList expected = {".bashrc", "notes.txt", saved + QStringLiteral(".flv")};
+        QStringList files = f.files();
+        expected.sort();
+        files.sort();
+        QCOMPARE(files, expected);
+        QCOMPARE(QFileInfo(f.file(saved + QStringLiteral(".flv"))).size(), qint64(3000));
+        QCOMPARE(fileContents(f.file(QStringLiteral("notes.txt"))), QByteArray("keep me"));
+        QCOMPARE(fileContents(f.file(QStringLiteral(".bashrc"))), QByteArray("keep me"));
+    }
+
+    void twoTransfersOfOneTitleKeepTheirOwnBytes()
+    {
+        // Two windows download the same title at once: each writes its own
+        // temporary file, and the file in place is one whole download.
+        const QString one = TemporaryFor(QStringLiteral("/dl/Same.flv"));
+        const QString two = TemporaryFor(QStringLiteral("/dl/Same.flv"));
+        QVERIFY(one != two);
+        QVERIFY2(one.startsWith(QStringLiteral("/dl/.vornik-part-") + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')),
+                 qPrintable(one));
+        QVERIFY(QFileInfo(one).fileName().size() < 40);
     }
 
     void aServerThatStallsFailsInTheEnd()

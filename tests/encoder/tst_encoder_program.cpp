@@ -72,6 +72,27 @@ private Q_SLOTS:
         QVERIFY(leftovers(odd).isEmpty());
     }
 
+    void longAndOddDestinations_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("250 bytes") << QString(246, QLatin1Char('x')) + QStringLiteral(".mp3");
+        QTest::newRow("100 Cyrillic letters") << QString(100, QChar(0x0436)) + QStringLiteral(".mp3");
+        QTest::newRow("relative, starting with -") << QStringLiteral("-clip.mp3");
+    }
+    void longAndOddDestinations()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir out;
+        QProcess p;
+        p.setWorkingDirectory(out.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(encoder(), {"-i", m_clip, "-y", "-acodec", "mp3", "-ab", "128", name});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(QFileInfo(out.filePath(name)).size() > 1000, p.readAll().constData());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name}));
+    }
+
     void aFailureNeverReplacesAnExistingFile()
     {
         const QString broken = m_dir.path() + QStringLiteral("/broken.flv");
