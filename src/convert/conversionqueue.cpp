@@ -2,7 +2,7 @@
 
 #include "convert/avc.h"
 #include "convert/presets.h"
-#include "platform/filenames.h"
+#include "platform/files.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QUrl>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <curl/curl.h>
@@ -35,9 +36,11 @@ struct InetTransfer::Request
     qsizetype limit = 0;
     bool workerWaiting = false;
     bool headersDone = false;
+    bool finalHeaders = false; // the final response's headers came whole
     bool finished = false;
     bool cancelled = false;
     QString failure;
+    QString redirect; // where the last redirect pointed
     int status = 0;
     QString statusText;
     QHash<QString, QString> headers; // lower-cased names, final response
@@ -70,8 +73,11 @@ struct InetTransfer::Request
             // interim answer or a redirect that is followed.
             const bool interim = r->status >= 100 && r->status < 200;
             const bool redirect = r->status >= 300 && r->status < 400 && r->pending.contains(QStringLiteral("location"));
+            if (redirect)
+                r->redirect = r->pending.value(QStringLiteral("location"));
             if (!interim && !redirect) {
                 r->headers = r->pending;
+                r->finalHeaders = true;
                 r->headersDone = true;
                 r->changed.notify_all();
             }
@@ -130,7 +136,10 @@ struct InetTransfer::Request
         return done;
     }
 
-    void run(QByteArray address, int timeoutSeconds)
+    // `deadline`: the whole request must be done within the time-out (a
+    // page or a small file). Otherwise the body may take as long as it
+    // needs, as long as at least 1 KB arrives in every time-out period.
+    void run(QByteArray address, int timeoutSeconds, bool deadline)
     {
         CURL *curl = curl_easy_init();
         char error[CURL_ERROR_SIZE] = {};
@@ -143,7 +152,9 @@ struct InetTransfer::Request
             curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            if (deadline)
+                curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>((MinimumBytes + timeoutSeconds - 1) / timeoutSeconds));
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
             curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
             curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -160,9 +171,18 @@ struct InetTransfer::Request
         }
         std::lock_guard lock(mutex);
         if (code != CURLE_OK && !cancelled) {
-            failure = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
-            if (code == CURLE_OPERATION_TIMEDOUT)
-                failure = QStringLiteral("The request timed out (%1).").arg(failure);
+            const QString why = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+            failure = why;
+            if (code == CURLE_OPERATION_TIMEDOUT && deadline)
+                failure = QStringLiteral("The request timed out: no complete answer within %1 seconds (%2).").arg(timeoutSeconds).arg(why);
+            else if (code == CURLE_OPERATION_TIMEDOUT)
+                failure = QStringLiteral("The request timed out: less than 1 KB arrived in %1 seconds (%2).").arg(timeoutSeconds).arg(why);
+            else if (code == CURLE_TOO_MANY_REDIRECTS)
+                failure = QStringLiteral("The server's redirects go round in circles (%1).").arg(why);
+            else if (!redirect.isEmpty() && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT))
+                failure = QStringLiteral("The server redirected to %1, which Vornik does not fetch (%2).").arg(redirect, why);
+            else if (status > 0 && !finalHeaders)
+                failure = QStringLiteral("The server's answer (%1 %2) could not be read: %3").arg(status).arg(statusText, why).simplified();
         } else if (cancelled) {
             failure = QStringLiteral("The request was cancelled.");
         }
@@ -182,6 +202,11 @@ InetTransfer::~InetTransfer() = default;
 void InetTransfer::Execute(const QString &address, const QString &method)
 {
     Q_UNUSED(method); // every request of the program is a GET
+    start(address, false);
+}
+
+void InetTransfer::start(const QString &address, bool deadline)
+{
     Cancel();
     if (m_abandoned)
         return;
@@ -189,7 +214,7 @@ void InetTransfer::Execute(const QString &address, const QString &method)
     request->limit = m_bufferLimit;
     const QByteArray encoded = QUrl(address, QUrl::TolerantMode).toEncoded();
     const int timeout = m_timeoutSeconds;
-    request->worker = std::thread([raw = request.get(), encoded, timeout] { raw->run(encoded, timeout); });
+    request->worker = std::thread([raw = request.get(), encoded, timeout, deadline] { raw->run(encoded, timeout, deadline); });
     m_request = std::move(request);
 }
 
@@ -276,13 +301,14 @@ QString InetTransfer::failure() const
 namespace {
 // What is wrong with a request's response, empty when nothing is; the
 // caller holds the request's lock.
-QString responseError(int status, const QString &statusText, const QString &failure)
+QString responseError(int status, const QString &statusText, const QString &failure, bool finalHeaders)
 {
     if (status >= 400)
         return QStringLiteral("The server answered %1 %2.").arg(status).arg(statusText).trimmed();
-    if (status == 0 && !failure.isEmpty())
-        return failure;
-    return {};
+    // A request that failed before its answer was there (no connection, a
+    // refused or looping redirect, headers curl could not read) says so,
+    // whatever status came before.
+    return finalHeaders ? QString() : failure;
 }
 } // namespace
 
@@ -291,23 +317,30 @@ void InetTransfer::CheckResponse() const
     if (!m_request)
         throw TransferError(QStringLiteral("No request has been made."));
     std::lock_guard lock(m_request->mutex);
-    const QString error = responseError(m_request->status, m_request->statusText, m_request->failure);
+    const QString error = responseError(m_request->status, m_request->statusText, m_request->failure, m_request->finalHeaders);
     if (!error.isEmpty())
         throw TransferError(error);
 }
 
 QByteArray InetTransfer::OpenURL(const QString &address)
 {
-    Execute(address);
+    start(address, true);
     if (!m_request)
         throw TransferError(QStringLiteral("The request was cancelled."));
     QByteArray body;
     Request &r = *m_request;
     for (;;) {
         std::unique_lock lock(r.mutex);
-        r.changed.wait(lock, [&] { return r.finished || r.buffered > 0; });
+        // The caller's thread is held here; it may keep its windows painted.
+        while (!r.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return r.finished || r.buffered > 0; })) {
+            if (whileWaiting) {
+                lock.unlock();
+                whileWaiting();
+                lock.lock();
+            }
+        }
         if (r.status >= 400) {
-            const QString text = responseError(r.status, r.statusText, r.failure);
+            const QString text = responseError(r.status, r.statusText, r.failure, r.finalHeaders);
             lock.unlock();
             Cancel();
             throw TransferError(text);

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -30,8 +31,15 @@ public:
     InetTransfer(const InetTransfer &) = delete;
     InetTransfer &operator=(const InetTransfer &) = delete;
 
-    // No connection, or no byte, for this long fails the request (60 s).
-    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+    // The request time-out (60 s). OpenURL must have the whole body within
+    // it; a request started by Execute fails when less than MinimumBytes
+    // arrive in any such period (or no connection is made within it).
+    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = qMax(1, seconds); }
+    static constexpr int MinimumBytes = 1024;
+    // Called about every 50 ms while OpenURL holds the calling thread, for
+    // a window that must stay painted meanwhile. It must not run handlers
+    // of the program.
+    std::function<void()> whileWaiting;
     // Bytes the worker may hold ahead of GetChunk.
     void setBufferLimit(qsizetype bytes) { m_bufferLimit = bytes; }
 
@@ -71,6 +79,8 @@ public:
     static constexpr qsizetype PageLimit = 64 * 1024 * 1024;
 
 private:
+    void start(const QString &address, bool deadline);
+
     struct Request;
     std::shared_ptr<Request> m_request;
     bool m_abandoned = false;

@@ -1,7 +1,7 @@
 #include "download/videotransfer.h"
 
 #include "download/inettransfer.h"
-#include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
@@ -139,8 +139,9 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             model.setText(PanelField::DownloadSavedText, QString::number(saved));
             model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
             model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(Percent(size, saved)));
-            if (file.write(chunk) != chunk.size())
-                throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+            const QString writeError = platform::writeAll(file, chunk);
+            if (!writeError.isEmpty())
+                throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), writeError));
             if (repaint && Clock::now() - lastPaint >= std::chrono::milliseconds(80)) {
                 repaint();
                 lastPaint = Clock::now();

@@ -1,6 +1,6 @@
 #include "encoder/translate.h"
 
-#include "platform/filenames.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>

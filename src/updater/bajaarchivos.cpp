@@ -1,6 +1,7 @@
 #include "updater/bajaarchivos.h"
 
 #include "download/inettransfer.h"
+#include "platform/files.h"
 #include "signing/signing.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ struct BajaArchivos::Transfer : public QThread
     QString id;
     std::atomic<bool> cancelled{false};
     QByteArray signature;
+    int timeoutSeconds = 60;
 
     void run() override
     {
@@ -29,6 +31,7 @@ struct BajaArchivos::Transfer : public QThread
         QString error;
         try {
             InetTransfer transfer;
+            transfer.setTimeoutSeconds(timeoutSeconds);
             transfer.Execute(address);
             while (transfer.StillExecuting() && !cancelled)
                 QThread::msleep(2);
@@ -44,8 +47,9 @@ struct BajaArchivos::Transfer : public QThread
                 const QByteArray chunk = transfer.GetAvailable(64 * 1024);
                 if (chunk.isEmpty())
                     break;
-                if (file.write(chunk) != chunk.size())
-                    throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
+                const QString writeError = platform::writeAll(file, chunk);
+                if (!writeError.isEmpty())
+                    throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, writeError));
                 bytes += chunk.size();
                 const qint32 done = static_cast<qint32>(qMin<qint64>(bytes, std::numeric_limits<qint32>::max()));
                 const qint32 all = known ? static_cast<qint32>(qMin<qint64>(total, std::numeric_limits<qint32>::max())) : 0;
@@ -54,11 +58,14 @@ struct BajaArchivos::Transfer : public QThread
                         Q_EMIT o->Progress(done, all, i);
                 }, Qt::QueuedConnection);
             }
+            if (!file.flush())
+                throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
             file.close();
             if (known && bytes != total)
                 throw TransferError(QStringLiteral("the connection closed after %1 of %2 bytes").arg(bytes).arg(total));
             try {
                 InetTransfer signatureFetch;
+                signatureFetch.setTimeoutSeconds(timeoutSeconds);
                 signature = QByteArray::fromHex(signatureFetch.OpenURL(signing::signatureName(address)).trimmed());
             } catch (const TransferError &) {
                 signature.clear(); // no signature to be had: the file is rejected below
@@ -100,6 +107,7 @@ void BajaArchivos::Download(const QString &sWWWFile, const QString &sDestination
                                               + QString::number(QCoreApplication::applicationPid()));
     t->owner = this;
     t->id = sId;
+    t->timeoutSeconds = m_timeoutSeconds;
     m_transfers.insert(key, t);
     t->start();
 }

@@ -22,6 +22,9 @@ public:
     void Download(const QString &sWWWFile, const QString &sDestination, const QString &sId = QStringLiteral("Id"));
     void CancelDownload(const QString &sId = QStringLiteral("Id"));
 
+    // The request time-out of the transfers (60 s): a transfer fails when
+    // less than 1 KB arrives in it.
+    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
     // The key that signatures must verify with (the build's by default).
     void setPublicKey(const QByteArray &key) { m_publicKey = key; }
     // Why the last completed transfer of `sId` brought nothing new; empty
@@ -41,4 +44,5 @@ private:
     QHash<QString, Transfer *> m_transfers;
     QHash<QString, QString> m_failures;
     QByteArray m_publicKey;
+    int m_timeoutSeconds = 60;
 };

@@ -39,6 +39,12 @@ private Q_SLOTS:
         QTest::newRow("404") << "status/404" << "The server answered 404 Not Found.";
         QTest::newRow("500") << "status/500" << "The server answered 500 Internal Server Error.";
         QTest::newRow("cut short") << "short/5000/100" << "transfer closed";
+        // Redirects and headers that cannot be followed say what happened.
+        QTest::newRow("redirect to file:") << "redirect-to/file:///etc/passwd"
+                                           << "redirected to file:///etc/passwd, which Vornik does not fetch";
+        QTest::newRow("redirect to ftp:") << "redirect-to/ftp://127.0.0.1/x" << "redirected to ftp://127.0.0.1/x, which Vornik does not fetch";
+        QTest::newRow("redirect loop") << "loop" << "redirects go round in circles";
+        QTest::newRow("negative length") << "negative-length" << "Invalid Content-Length";
     }
     void openUrlFailures()
     {
@@ -51,6 +57,41 @@ private Q_SLOTS:
         } catch (const TransferError &e) {
             QVERIFY2(e.description().contains(description), qPrintable(e.description()));
         }
+    }
+
+    // A server that trickles 2 bytes a second: a page fetch has a deadline
+    // for the whole of it; a file transfer fails when less than 1 KB comes
+    // in a time-out period. The bounds are generous: what matters is that
+    // neither waits for the whole body.
+    void aTricklingServerEndsEveryKindOfFetch()
+    {
+        InetTransfer page;
+        page.setTimeoutSeconds(2);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            page.OpenURL(url("trickle/1000"));
+            QFAIL("no error");
+        } catch (const TransferError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("no complete answer within 2 seconds")), qPrintable(e.description()));
+        }
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+
+        InetTransfer file;
+        file.setTimeoutSeconds(2);
+        clock.restart();
+        file.Execute(url("trickle/1000"));
+        while (file.StillExecuting())
+            QTest::qWait(5);
+        file.CheckResponse(); // the headers came at once
+        try {
+            while (!file.GetChunk(1024).isEmpty()) {
+            }
+            QFAIL("no error");
+        } catch (const TransferError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("less than 1 KB arrived in 2 seconds")), qPrintable(e.description()));
+        }
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void downAndSilentServersFail()

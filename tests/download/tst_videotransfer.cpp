@@ -121,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("bad length") << "bad-length" << "The server sent an unusable Content-Length (12abc)." << false;
         QTest::newRow("2 GiB or more") << "huge-length" << "unusable Content-Length (3000000000)" << false;
         QTest::newRow("cut short") << "short/5000/2100" << "The connection closed after 2100 of 5000 bytes." << true;
+        QTest::newRow("redirect to file:") << "redirect-to/file:///etc/passwd" << "redirected to file:///etc/passwd" << false;
+        QTest::newRow("redirect loop") << "loop" << "redirects go round in circles" << false;
+        QTest::newRow("negative length") << "negative-length" << "Invalid Content-Length" << false;
     }
     void failuresKeepWhatIsThere()
     {
@@ -197,6 +200,20 @@ private Q_SLOTS:
         QVERIFY2(one.startsWith(QStringLiteral("/dl/.vornik-part-") + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')),
                  qPrintable(one));
         QVERIFY(QFileInfo(one).fileName().size() < 40);
+    }
+
+    void aFullDiskSaysSo()
+    {
+        SmallFileSystem small(64);
+        if (!small.mounted())
+            QSKIP("this machine does not let the test mount a small file system");
+        Fixture f;
+        f.model.setDownloadOutputFolder(small.path() + QLatin1Char('/'));
+        QString title = QStringLiteral("big");
+        QVERIFY(!DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/300000"), title));
+        QVERIFY2(f.dialogs.messageTexts().value(0).contains(QStringLiteral("No space left on device")),
+                 qPrintable(f.dialogs.messageTexts().value(0)));
+        QVERIFY(QDir(small.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void aServerThatStallsFailsInTheEnd()

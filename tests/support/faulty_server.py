@@ -13,6 +13,11 @@
     /silent             accepts the request and never answers
     /redirect/PATH      302 to /PATH
     /file/NAME          the file NAME of --root, with Content-Length
+    /trickle/N          Content-Length N, then 2 bytes a second
+    /redirect-to/URL    302 to URL (the rest of the path, "file:///etc/passwd")
+    /loop               302 to itself
+    /negative-length    Content-Length: -5
+    /two-lengths        two different Content-Length headers
 """
 import argparse
 import http.server
@@ -81,6 +86,37 @@ def make_handler(root):
                     self.send_header("Location", "/" + "/".join(parts[1:]))
                     self.send_header("Content-Length", "0")
                     self.end_headers()
+                elif kind == "trickle":
+                    n = int(parts[1])
+                    self.send_response(200)
+                    self.send_header("Content-Length", str(n))
+                    self.end_headers()
+                    for _ in range(0, n, 2):
+                        self.wfile.write(b"tt")
+                        self.wfile.flush()
+                        time.sleep(1)
+                elif kind == "redirect-to":
+                    target = self.path.split("/redirect-to/", 1)[1]
+                    self.send_response(302)
+                    self.send_header("Location", target)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                elif kind == "loop":
+                    self.send_response(302)
+                    self.send_header("Location", "/loop")
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                elif kind == "negative-length":
+                    self.send_response(200)
+                    self.send_header("Content-Length", "-5")
+                    self.end_headers()
+                    self.wfile.write(b"x" * 100)
+                elif kind == "two-lengths":
+                    self.send_response(200)
+                    self.send_header("Content-Length", "100")
+                    self.send_header("Content-Length", "200")
+                    self.end_headers()
+                    self.wfile.write(b"x" * 100)
                 elif kind == "file":
                     try:
                         with open(os.path.join(root, os.path.basename(parts[-1])), "rb") as f:

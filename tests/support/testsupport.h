@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -63,6 +64,30 @@ inline QByteArray fileContents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A file system of `kilobytes` mounted on a temporary folder for the
+// lifetime of the object (tmpfs; only where the machine lets the test mount).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(int kilobytes)
+    {
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", m_dir.path()})
+            == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {"-l", m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 // The folder that holds the program and its encoder.
 inline QString binFolder()

@@ -109,6 +109,28 @@ private Q_SLOTS:
         QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // nothing unverified stays
     }
 
+    void aTricklingServerOrAFullDiskEndsTheTransferWithTheTruth()
+    {
+        writeFile(QStringLiteral("big.bin"), QByteArray(300000, 'b'), true);
+        BajaArchivos j;
+        j.setPublicKey(m_public);
+        j.setTimeoutSeconds(2);
+        QSignalSpy completed(&j, &BajaArchivos::Completed);
+        QTemporaryDir out;
+        j.Download(m_server.root() + QStringLiteral("trickle/100000"), out.filePath("dest.bin"));
+        QVERIFY(completed.wait(30000));
+        QVERIFY2(j.failure().contains(QStringLiteral("less than 1 KB arrived in 2 seconds")), qPrintable(j.failure()));
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        SmallFileSystem small(64);
+        if (!small.mounted())
+            QSKIP("this machine does not let the test mount a small file system");
+        j.Download(url("big.bin"), small.path() + QStringLiteral("/dest.bin"));
+        QVERIFY(completed.wait(30000));
+        QVERIFY2(j.failure().contains(QStringLiteral("No space left on device")), qPrintable(j.failure()));
+        QVERIFY(QDir(small.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     void anExistingDestinationIsLeftAlone()
     {
         writeFile(QStringLiteral("good.bin"), "new", true);

@@ -1,8 +1,12 @@
 #pragma once
-// File names the program makes itself: temporary files that take bytes
-// until they are complete, and names shortened to what a file system holds.
+// Files the program writes: temporary files that take bytes until they are
+// complete, names shortened to what a file system holds, and writes that
+// say what went wrong.
 
+#include <QByteArray>
 #include <QString>
+
+class QFileDevice;
 
 namespace platform {
 
@@ -26,5 +30,9 @@ QString fitPath(const QString &path);
 // file being written in `folder`: ".vornik-part-PID-RANDOM" and `suffix`
 // (with its dot, or empty). The result is folder + separator + name.
 QString temporaryFile(const QString &folder, const QString &suffix = {});
+
+// Writes all of `data`, going on after a short write; the system's
+// description of the failure ("No space left on device"), empty on success.
+QString writeAll(QFileDevice &file, const QByteArray &data);
 
 } // namespace platform

@@ -1,8 +1,9 @@
-#include "platform/filenames.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
@@ -50,6 +51,19 @@ QString temporaryFile(const QString &folder, const QString &suffix)
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                              .arg(suffix);
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+QString writeAll(QFileDevice &file, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        // A short write says nothing by itself; the next one reports why.
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            return file.errorString();
+        done += n;
+    }
+    return {};
 }
 
 } // namespace platform
