@@ -46,6 +46,9 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         dialogs.setOwner(&startup);
         InetTransfer fetcher;
+        // The strip stays painted while the product site takes its time (up
+        // to the request time-out); no other handler of the program exists yet.
+        fetcher.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
         Provisioning provisioning(dialogs, fetcher);
         provisioning.setStatus = [&startup](const QString &text) { startup.setStatus(text); };
         provisioning.run();

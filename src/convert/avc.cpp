@@ -112,19 +112,20 @@ void AVC::RunEncoder(const QString &commandLine)
     process->setWorkingDirectory(QDir::currentPath());
 #ifdef Q_OS_WIN
     // The text is handed to the system as it is, and the encoder gets no window.
-    process->setProgram(commandline::splitCommandLine(commandLine).value(0));
-    process->setNativeArguments(commandLine.mid(commandLine.indexOf(QLatin1Char(' ')) + 1));
+    const commandline::ProgramAndRest parts = commandline::splitProgram(commandLine);
+    process->setProgram(parts.program);
+    process->setNativeArguments(parts.rest);
     process->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
         args->flags |= CREATE_NO_WINDOW;
     });
 #else
-    QStringList words = commandline::splitCommandLine(commandLine);
-    if (words.isEmpty()) {
+    const commandline::ProgramAndRest parts = commandline::splitProgram(commandLine);
+    if (parts.program.isEmpty()) {
         m_outcome = Outcome::StartFailed;
         return;
     }
-    process->setProgram(words.takeFirst());
-    process->setArguments(words);
+    process->setProgram(parts.program);
+    process->setArguments(commandline::splitCommandLine(parts.rest));
 #endif
     process->start(QIODevice::ReadOnly);
     if (!process->waitForStarted(10000)) {

@@ -78,4 +78,23 @@ QStringList splitCommandLine(const QString &line)
     return words;
 }
 
+ProgramAndRest splitProgram(const QString &line)
+{
+    ProgramAndRest result;
+    qsizetype end = 0;
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        result.program = line.mid(1, close < 0 ? -1 : close - 1);
+        end = close < 0 ? line.size() : close + 1;
+    } else {
+        while (end < line.size() && line[end] != QLatin1Char(' ') && line[end] != QLatin1Char('\t'))
+            ++end;
+        result.program = line.left(end);
+    }
+    while (end < line.size() && (line[end] == QLatin1Char(' ') || line[end] == QLatin1Char('\t')))
+        ++end;
+    result.rest = line.mid(end);
+    return result;
+}
+
 } // namespace commandline

@@ -18,4 +18,15 @@ QString quoteArgument(const QString &argument);
 // quote; "" inside quotes gives a literal quote; other backslashes are kept.
 QStringList splitCommandLine(const QString &line);
 
+// The program's name at the start of a command line and the rest of the
+// line, as the system takes them: a name in double quotes runs to the next
+// double quote (blanks and backslashes included), otherwise to the first
+// blank or tab. The rest starts after the blanks that follow the name.
+struct ProgramAndRest
+{
+    QString program;
+    QString rest;
+};
+ProgramAndRest splitProgram(const QString &line);
+
 } // namespace commandline

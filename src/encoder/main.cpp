@@ -54,6 +54,31 @@ struct Attempt
     QString unknownEncoder; // the encoder ffmpeg does not have, if that was why it failed
 };
 
+// ffmpeg goes down with this program, whatever ends it (on Windows the job
+// object of runFfmpeg does this).
+void tieToParent(QProcess &child)
+{
+#ifndef Q_OS_WIN
+    child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#else
+    Q_UNUSED(child);
+#endif
+}
+
+// The demuxers this ffmpeg may read a source with.
+QString sourceFormats()
+{
+    QProcess list;
+    tieToParent(list);
+    list.setProgram(ffmpegProgram());
+    list.setArguments({QStringLiteral("-hide_banner"), QStringLiteral("-demuxers")});
+    list.setStandardInputFile(QProcess::nullDevice());
+    list.start(QIODevice::ReadOnly);
+    if (!list.waitForFinished(20000))
+        return {};
+    return encoder::formatWhitelist(QString::fromLocal8Bit(list.readAllStandardOutput()));
+}
+
 Attempt runFfmpeg(const QStringList &arguments)
 {
     Attempt attempt;
@@ -62,10 +87,7 @@ Attempt runFfmpeg(const QStringList &arguments)
     ffmpeg.setArguments(arguments);
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
-#ifndef Q_OS_WIN
-    // ffmpeg goes down with its parent, whatever ends the parent.
-    ffmpeg.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
+    tieToParent(ffmpeg);
     QByteArray tail;
     QObject::connect(&ffmpeg, &QProcess::readyRead, [&] {
         const QByteArray data = ffmpeg.readAll();
@@ -155,11 +177,12 @@ int main(int argc, char *argv[])
         candidates[request.audioCodec] = encoder::encoderCandidates(request.audioCodec, false);
 
     Attempt attempt;
+    const QString formats = sourceFormats();
     for (;;) {
         QMap<QString, QString> choice;
         for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
             choice[it.key()] = it.value().constFirst();
-        attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, choice));
+        attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, choice, formats));
         if (attempt.exitCode == 0 || attempt.unknownEncoder.isEmpty())
             break;
         bool replaced = false;

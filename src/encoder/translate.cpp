@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace encoder {
 
 namespace {
@@ -152,14 +154,44 @@ QString containerOf(const Request &request)
     return byExtension.value(ext);
 }
 
-QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice)
+QString formatWhitelist(const QString &demuxersListing)
+{
+    // These follow names written inside the source to other files.
+    static const QStringList refused = {QStringLiteral("concat"), QStringLiteral("hls"), QStringLiteral("applehttp"),
+                                        QStringLiteral("dash"), QStringLiteral("imf"), QStringLiteral("webm_dash_manifest"),
+                                        QStringLiteral("image2"), QStringLiteral("image2pipe")};
+    static const QRegularExpression line(QStringLiteral("^ D[ E.]? +(\\S+) "));
+    QStringList names;
+    bool inList = false; // the formats follow the line " --"
+    for (const QString &text : demuxersListing.split(QLatin1Char('\n'))) {
+        if (!inList) {
+            inList = text.trimmed() == QLatin1String("--");
+            continue;
+        }
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        const QStringList aliases = m.captured(1).split(QLatin1Char(','));
+        if (std::any_of(aliases.cbegin(), aliases.cend(), [](const QString &a) { return refused.contains(a); }))
+            continue;
+        names << aliases;
+    }
+    return names.join(QLatin1Char(','));
+}
+
+QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice,
+                            const QString &formatWhitelist)
 {
     const QString container = containerOf(request);
     // Only errors are printed: the program drains the output slowly and
     // needs it only as a sign of life and for the reason of a failure.
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
-                        QStringLiteral("error"), QStringLiteral("-y"),
-                        QStringLiteral("-i"), filePath(request.source)};
+                        QStringLiteral("error"), QStringLiteral("-y")};
+    // The source is one local file: nothing it names is read besides it.
+    args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
+    if (!formatWhitelist.isEmpty())
+        args << QStringLiteral("-format_whitelist") << formatWhitelist;
+    args << QStringLiteral("-i") << filePath(request.source);
 
     QString videoEncoder = request.videoCodec.isEmpty() ? QString() : choice.value(request.videoCodec, request.videoCodec);
     QString audioEncoder = request.audioCodec.isEmpty() ? QString() : choice.value(request.audioCodec, request.audioCodec);

@@ -37,8 +37,16 @@ QStringList encoderCandidates(const QString &codec, bool video);
 
 // The ffmpeg arguments that write `request` to `output` (a temporary file
 // beside the destination), using the encoders in `choice` (2008 codec name
-// -> ffmpeg encoder).
-QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice);
+// -> ffmpeg encoder). The source is read through the file protocol alone,
+// by one of the demuxers in `formatWhitelist` (comma-separated) when given.
+QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice,
+                            const QString &formatWhitelist = {});
+
+// The demuxers a source may be read with, from the listing of
+// "ffmpeg -demuxers": all of them but those that read other files or
+// addresses named inside the source (playlists, concatenation scripts,
+// manifests, numbered image sequences). Empty when the listing names none.
+QString formatWhitelist(const QString &demuxersListing);
 
 // The output container's name as ffmpeg knows it: -f, else by extension.
 QString containerOf(const Request &request);

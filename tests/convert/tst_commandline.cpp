@@ -52,6 +52,33 @@ private Q_SLOTS:
         QFETCH(QStringList, words);
         QCOMPARE(splitCommandLine(line), words);
     }
+
+    // The program's own path is split as the system does it, also where it
+    // is quoted and holds blanks (Windows paths without short names).
+    void theProgramPathIsSplitOffWhole_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("quoted with blanks")
+            << R"("C:\Program Files\Vornik 9\avformat.dll" -i "C:\My Videos\a b.flv" -y "C:\Out\a b.mp3")"
+            << R"(C:\Program Files\Vornik 9\avformat.dll)"
+            << QStringList({"-i", R"(C:\My Videos\a b.flv)", "-y", R"(C:\Out\a b.mp3)"});
+        QTest::newRow("short name") << R"(C:\PROGRA~1\VORNIK~1\AVFORM~1.DLL -i "a.flv" "b.mp3")"
+                                    << R"(C:\PROGRA~1\VORNIK~1\AVFORM~1.DLL)" << QStringList({"-i", "a.flv", "b.mp3"});
+        QTest::newRow("folder ending in a backslash before the quote")
+            << R"("C:\Odd\"  -i x y)" << R"(C:\Odd\)" << QStringList({"-i", "x", "y"});
+        QTest::newRow("program alone") << R"("/opt/v 9/avformat.dll")" << "/opt/v 9/avformat.dll" << QStringList();
+    }
+    void theProgramPathIsSplitOffWhole()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        const commandline::ProgramAndRest parts = commandline::splitProgram(line);
+        QCOMPARE(parts.program, program);
+        QCOMPARE(commandline::splitCommandLine(parts.rest), arguments);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

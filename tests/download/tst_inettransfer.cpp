@@ -67,6 +67,8 @@ private Q_SLOTS:
     {
         InetTransfer page;
         page.setTimeoutSeconds(2);
+        int waits = 0; // a window held by the fetch is painted meanwhile
+        page.whileWaiting = [&waits] { ++waits; };
         QElapsedTimer clock;
         clock.start();
         try {
@@ -76,6 +78,7 @@ private Q_SLOTS:
             QVERIFY2(e.description().contains(QStringLiteral("no complete answer within 2 seconds")), qPrintable(e.description()));
         }
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(waits >= 5, qPrintable(QString::number(waits)));
 
         InetTransfer file;
         file.setTimeoutSeconds(2);

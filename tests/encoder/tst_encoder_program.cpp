@@ -72,6 +72,34 @@ private Q_SLOTS:
         QVERIFY(leftovers(odd).isEmpty());
     }
 
+    // A download that is really a playlist or a concatenation script must
+    // not make ffmpeg read other local files into the output.
+    void aSourceThatNamesOtherFilesIsNotFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("concat script") << QByteArray("ffconcat version 1.0\nfile secret.ts\n");
+        QTest::newRow("HLS playlist") << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nsecret.ts\n#EXT-X-ENDLIST\n");
+    }
+    void aSourceThatNamesOtherFilesIsNotFollowed()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=1", "-c:a", "mp2",
+                                                              dir.filePath("secret.ts")}),
+                 0);
+        QFile source(dir.filePath("download.flv"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write(text);
+        source.close();
+        // Without the restriction, ffmpeg itself follows it.
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "quiet", "-i", dir.filePath("download.flv"), dir.filePath("plain.mp3")}), 0);
+        QVERIFY(QFileInfo(dir.filePath("plain.mp3")).size() > 1000);
+        QByteArray out;
+        QVERIFY(run({"-i", dir.filePath("download.flv"), "-y", "-acodec", "mp3", dir.filePath("out.mp3")}, &out) != 0);
+        QVERIFY(!QFile::exists(dir.filePath("out.mp3")));
+        QVERIFY2(out.contains("whitelist") || out.contains("Invalid data"), out.constData());
+    }
+
     void longAndOddDestinations_data()
     {
         QTest::addColumn<QString>("name");

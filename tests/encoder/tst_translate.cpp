@@ -52,10 +52,27 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QString, expected);
-        const QStringList head = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+        const QStringList head = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-protocol_whitelist", "file"};
         QStringList got = translate(line);
-        QCOMPARE(got.mid(0, 5), head);
-        QCOMPARE(got.mid(5).join(QLatin1Char(' ')), expected);
+        QCOMPARE(got.mid(0, 7), head);
+        QCOMPARE(got.mid(7).join(QLatin1Char(' ')), expected);
+    }
+
+    void sourcesAreReadByDemuxersThatReadNothingElse()
+    {
+        const QString listing = QStringLiteral("File formats:\n D. = Demuxing supported\n .E = Muxing supported\n --\n"
+                                               " D  concat          Virtual concatenation script\n"
+                                               " DE flv             FLV (Flash Video)\n"
+                                               " D  hls             Apple HTTP Live Streaming\n"
+                                               "  E mp3             MP3 (MPEG audio layer 3)\n"
+                                               " D  image2          image2 sequence\n"
+                                               " D  mov,mp4,m4a,3gp,3g2,mj2 QuickTime / MOV\n"
+                                               " D  webm_dash_manifest WebM DASH Manifest\n");
+        const QString allowed = formatWhitelist(listing);
+        QCOMPARE(allowed, QStringLiteral("flv,mov,mp4,m4a,3gp,3g2,mj2"));
+        const Parsed parsed = parse({"-i", "/a.flv", "/o/a.mp3"});
+        const QStringList args = ffmpegArguments(parsed.request, QStringLiteral("/o/tmp"), {}, allowed);
+        QCOMPARE(args.mid(5, 6), QStringList({"-protocol_whitelist", "file", "-format_whitelist", allowed, "-i", "file:/a.flv"}));
     }
 
     void fallbacksWhereAnEncoderIsMissing()
