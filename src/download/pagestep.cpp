@@ -28,14 +28,14 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         const QString page = fetcher.OpenURLText(address);
         model.videoTitle = FindVideoName(page);
         if (model.videoTitle.isEmpty()) {
-            dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address, MainModel::Title);
             model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video title."));
+            dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address, MainModel::Title);
             return false;
         }
         const QString query = GetVideoId(page);
         if (query.isEmpty()) {
-            dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address, MainModel::Title);
             model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video id."));
+            dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address, MainModel::Title);
             return false;
         }
         model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;
@@ -45,8 +45,8 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
             return false; // the program is ending
         const auto *transferError = dynamic_cast<const TransferError *>(&error);
         const QString description = transferError ? transferError->description() : QString::fromUtf8(error.what());
-        dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!"), MainModel::Title);
         model.failDownloadEntry(model.downloadAddress, description);
+        dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!"), MainModel::Title);
     }
     model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
     return false;
