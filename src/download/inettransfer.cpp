@@ -263,6 +263,15 @@ QByteArray InetTransfer::GetAvailable(qsizetype count)
     return chunk;
 }
 
+bool InetTransfer::WaitForAvailable(int ms)
+{
+    if (!m_request)
+        return true;
+    Request &r = *m_request;
+    std::unique_lock lock(r.mutex);
+    return r.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return r.finished || r.buffered > 0; });
+}
+
 void InetTransfer::Cancel()
 {
     m_request.reset(); // the request's end cancels and joins its worker

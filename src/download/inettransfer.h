@@ -55,6 +55,9 @@ public:
     // Up to `count` bytes of the body; fewer only where the body ended.
     // Throws TransferError when the request failed.
     QByteArray GetChunk(qsizetype count);
+    // Waits at most `ms` milliseconds for body bytes or the request's end;
+    // true when GetAvailable would not wait.
+    bool WaitForAvailable(int ms);
     // What has arrived, at most `count` bytes, as soon as there is anything;
     // empty once the body has ended. Throws TransferError like GetChunk.
     QByteArray GetAvailable(qsizetype count);

@@ -2,12 +2,12 @@
 // the system's registration tool would, and says how it went.
 
 #include "shell/folders.h"
+#include "signing/verifiedlibrary.h"
 #include "skin/skinapi.h"
 #include "ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibrary>
 
 int main(int argc, char *argv[])
 {
@@ -19,16 +19,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QDir::isAbsolutePath(name) ? name : QDir(folders::componentFolder()).filePath(name);
-    QLibrary library(path);
-    if (!library.load()) {
-        dialogs.message(QStringLiteral("LoadLibrary(\"%1\") failed: %2").arg(name, library.errorString()),
-                        QStringLiteral("RegSvr"), DialogButtons::Ok, DialogIcon::Critical);
+    // Only a component signed as the component is loaded at all.
+    QString why;
+    const auto library = signing::loadVerifiedLibrary(path, signing::Role::Component, &why);
+    if (!library) {
+        dialogs.message(QStringLiteral("LoadLibrary(\"%1\") failed: %2").arg(name, why), QStringLiteral("RegSvr"),
+                        DialogButtons::Ok, DialogIcon::Critical);
         return 3;
     }
-    auto version = reinterpret_cast<VornikSkinInterfaceFn>(library.resolve("vornik_skin_interface"));
-    const bool complete = version && version() == VORNIK_SKIN_INTERFACE && library.resolve("vornik_skin_create")
-        && library.resolve("vornik_skin_destroy") && library.resolve("vornik_skin_detach")
-        && library.resolve("vornik_skin_load") && library.resolve("vornik_skin_apply");
+    auto version = reinterpret_cast<VornikSkinInterfaceFn>(library->resolve("vornik_skin_interface"));
+    const bool complete = version && version() == VORNIK_SKIN_INTERFACE && library->resolve("vornik_skin_create")
+        && library->resolve("vornik_skin_destroy") && library->resolve("vornik_skin_detach")
+        && library->resolve("vornik_skin_load") && library->resolve("vornik_skin_apply");
     if (!complete) {
         dialogs.message(QStringLiteral("%1 was loaded, but its entry points were not found.").arg(name),
                         QStringLiteral("RegSvr"), DialogButtons::Ok, DialogIcon::Critical);

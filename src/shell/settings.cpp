@@ -31,6 +31,14 @@ void Settings::write(const QString &key, const QString &value)
     store.setValue(fullKey(key), value);
 }
 
+bool Settings::store(const QString &key, const QString &value)
+{
+    QSettings store(Application, Application);
+    store.setValue(fullKey(key), value);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
 void Settings::sync()
 {
     QSettings store(Application, Application);

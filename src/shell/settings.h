@@ -10,14 +10,17 @@ class Settings
 public:
     static inline const QString Application = QStringLiteral("Vornik");
     static inline const QString Section = QStringLiteral("Datainfo");
-    // Through this key a failed update asks the next silent update check to
-    // skip itself once.
-    static inline const QString UpdateSkipOnceKey = QStringLiteral("UpdateSkipOnce");
+    // The update page's text for which the program last handed over to the
+    // updater: the silent check does not hand over again for the same text.
+    static inline const QString UpdateAttemptKey = QStringLiteral("UpdateAttempted");
 
     // The stored text of a key; nullopt when the key is missing or unreadable.
     std::optional<QString> read(const QString &key) const;
     void write(const QString &key, const QString &value);
     void sync();
+    // Writes and stores the value at once; false when it could not be stored
+    // (an unwritable settings folder).
+    bool store(const QString &key, const QString &value);
 
     // A stored check as a truth value: True or False in any letter case, or
     // a number (0 false, any other number true). Anything else is nullopt.

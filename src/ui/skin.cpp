@@ -1,11 +1,11 @@
 #include "ui/skin.h"
 
 #include "shell/folders.h"
+#include "signing/verifiedlibrary.h"
 #include "skin/skinapi.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QWidget>
 
 namespace {
@@ -21,7 +21,8 @@ struct Component
 };
 
 // The component of the component folder, loaded on first use and looked
-// for again whenever its file is missing or the folder changed.
+// for again whenever its file is missing, fails its signature or the folder
+// changed. Only a component signed as the component is loaded.
 const Component &component()
 {
     static Component loaded;
@@ -33,11 +34,11 @@ const Component &component()
     if (loaded.ready() && loadedPath == path)
         return loaded;
     loaded = Component();
-    auto *candidate = new QLibrary(path);
-    if (!candidate->load()) {
-        delete candidate;
+    // The library stays loaded for the program's life: skin objects may
+    // still use it.
+    auto *candidate = signing::loadVerifiedLibrary(path, signing::Role::Component).release();
+    if (!candidate)
         return none;
-    }
     auto version = reinterpret_cast<VornikSkinInterfaceFn>(candidate->resolve("vornik_skin_interface"));
     Component c;
     c.create = reinterpret_cast<VornikSkinCreateFn>(candidate->resolve("vornik_skin_create"));
@@ -46,9 +47,8 @@ const Component &component()
     c.load = reinterpret_cast<VornikSkinLoadFn>(candidate->resolve("vornik_skin_load"));
     c.apply = reinterpret_cast<VornikSkinApplyFn>(candidate->resolve("vornik_skin_apply"));
     if (!version || version() != VORNIK_SKIN_INTERFACE || !c.ready())
-        return none; // the library stays loaded: skin objects may still use it
-    loaded = c; // the library stays loaded for the program's life
-
+        return none;
+    loaded = c;
     loadedPath = path;
     return loaded;
 }

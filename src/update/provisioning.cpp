@@ -1,6 +1,7 @@
 #include "update/provisioning.h"
 
 #include "download/inettransfer.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -8,7 +9,7 @@
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 #include "shell/sites.h"
-#include "signing/signing.h"
+#include "signing/verifiedlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,8 +68,11 @@ void Provisioning::readFlags()
 
 void Provisioning::checkStep()
 {
+    // A component that is missing, or whose signed statement does not sign
+    // it as the component, is fetched again.
     const QFileInfo file(componentPath());
-    if (!file.dir().isReadable() || !file.isFile()) {
+    if (!file.dir().isReadable() || !file.isFile()
+        || !signing::verifyBeside(file.filePath(), signing::Role::Component, publicKey).good) {
         componentRegistered = false;
         componentDownloaded = false;
     }
@@ -86,32 +90,38 @@ void Provisioning::downloadStep()
             setStatus(QStringLiteral("Downloading ACTSKIN4.OCX"));
         const QString address = sites::productPage(QStringLiteral("ProgramFiles/ACTSKIN4.OCX"));
         const QByteArray bytes = m_fetcher.OpenURL(address);
-        QByteArray signature;
+        QByteArray statement;
         try {
-            signature = QByteArray::fromHex(m_fetcher.OpenURL(signing::signatureName(address)).trimmed());
+            statement = m_fetcher.OpenURL(signing::signatureName(address));
         } catch (const TransferError &) {
-            signature.clear(); // rejected below
+            statement.clear(); // rejected below
         }
         // The bytes go to a temporary file in the component folder; only a
         // file that passed its check takes the component's name.
         const QString target = componentPath();
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             throw TransferError(QStringLiteral("no component folder"));
-        temporary = QFileInfo(target).dir().filePath(QStringLiteral(".") + ComponentName + QStringLiteral(".part"));
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-            throw TransferError(QStringLiteral("cannot write"));
-        file.close();
-        if (!signing::verifyFile(temporary, signature, publicKey)) {
-            QFile::remove(temporary);
+        // Only a file signed as the component is installed as the component.
+        if (!signing::verifyBytes(bytes, statement, publicKey, signing::Role::Component).good) {
             m_fetcher.Cancel();
             m_dialogs.inform(Rejected, MainModel::Title);
             handOver();
             return;
         }
-        const QString error = platform::replaceFile(temporary, target);
-        if (!error.isEmpty())
-            throw TransferError(error);
+        // The statement goes beside the component: every program checks it
+        // before it loads the component.
+        for (const auto &[content, name] : {std::pair{statement, signing::signatureName(target)}, std::pair{bytes, target}}) {
+            temporary = platform::temporaryFile(QFileInfo(target).absolutePath());
+            QFile file(temporary);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !platform::writeAll(file, content).isEmpty()
+                || !file.flush())
+                throw TransferError(QStringLiteral("cannot write"));
+            file.close();
+            const QString error = platform::replaceFile(temporary, name);
+            if (!error.isEmpty())
+                throw TransferError(error);
+            temporary.clear();
+        }
         if (setStatus)
             setStatus(QStringLiteral("Downloaded ACTSKIN4.OCX"));
         componentDownloaded = true;

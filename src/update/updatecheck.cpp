@@ -19,6 +19,8 @@ QString updaterPath()
 
 bool startUpdater()
 {
+    // The updater installs only a program newer than the one running.
+    qputenv("VORNIK_RUNNING_VERSION", QByteArray::number(VORNIK_VERSION_MAJOR));
     return folders::startMinimized(updaterPath());
 }
 
@@ -27,16 +29,6 @@ Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, b
 {
     QString running = caption;
     running.replace(QStringLiteral("Vornik "), QString());
-    if (silent) {
-        // A failed update asks for one start without a silent check, so
-        // that it does not turn into an endless loop.
-        Settings settings;
-        if (settings.read(Settings::UpdateSkipOnceKey).value_or(QString()) == QLatin1String("1")) {
-            settings.write(Settings::UpdateSkipOnceKey, QStringLiteral("0"));
-            settings.sync();
-            return Outcome::Ended;
-        }
-    }
     if (fetcher.StillExecuting())
         return Outcome::Ended;
     QString page;
@@ -52,6 +44,21 @@ Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, b
         if (!silent)
             dialogs.inform(QStringLiteral("You have the latest version"), MainModel::Title);
         return Outcome::LatestVersion;
+    }
+    // Whatever the update brings (a program whose own version differs from
+    // the page, a failure), the silent check hands over for one page text
+    // once: the program never loops through the updater. Without a stored
+    // mark there is no hand-over at all.
+    Settings settings;
+    if (silent && settings.read(Settings::UpdateAttemptKey) == page)
+        return Outcome::Ended;
+    if (!settings.store(Settings::UpdateAttemptKey, page)) {
+        if (!silent)
+            dialogs.message(QStringLiteral("Vornik %1 is published, but the update cannot start: the settings cannot be "
+                                           "stored, so Vornik could not tell that it has already tried it.")
+                                .arg(page),
+                            MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+        return Outcome::Ended;
     }
     start(); // the program ends whether or not the updater could start
     return Outcome::HandedOver;

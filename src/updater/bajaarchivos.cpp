@@ -35,6 +35,8 @@ struct BajaArchivos::Transfer : public QThread
             transfer.Execute(address);
             while (transfer.StillExecuting() && !cancelled)
                 QThread::msleep(2);
+            if (cancelled)
+                throw TransferError(QStringLiteral("the transfer was cancelled"));
             transfer.CheckResponse();
             bool known = false;
             const qint64 total = transfer.GetHeader(QStringLiteral("Content-Length")).toLongLong(&known);
@@ -42,6 +44,9 @@ struct BajaArchivos::Transfer : public QThread
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
             for (;;) {
+                // The wait for bytes gives way to a cancel at once.
+                while (!cancelled && !transfer.WaitForAvailable(50)) {
+                }
                 if (cancelled)
                     throw TransferError(QStringLiteral("the transfer was cancelled"));
                 const QByteArray chunk = transfer.GetAvailable(64 * 1024);
@@ -66,7 +71,7 @@ struct BajaArchivos::Transfer : public QThread
             try {
                 InetTransfer signatureFetch;
                 signatureFetch.setTimeoutSeconds(timeoutSeconds);
-                signature = QByteArray::fromHex(signatureFetch.OpenURL(signing::signatureName(address)).trimmed());
+                signature = signatureFetch.OpenURL(signing::signatureName(address));
             } catch (const TransferError &) {
                 signature.clear(); // no signature to be had: the file is rejected below
             }
@@ -75,6 +80,8 @@ struct BajaArchivos::Transfer : public QThread
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
+        if (!error.isEmpty())
+            QFile::remove(temporary); // also when nobody waits for the result any more
         QMetaObject::invokeMethod(owner, [o = owner, i = id, bytes, t = temporary, error] {
             if (o)
                 o->onFinished(i, bytes, t, error);
@@ -103,8 +110,7 @@ void BajaArchivos::Download(const QString &sWWWFile, const QString &sDestination
     auto *t = new Transfer;
     t->address = sWWWFile;
     const QFileInfo destination(sDestination);
-    t->temporary = destination.dir().filePath(QStringLiteral(".") + destination.fileName() + QStringLiteral(".part-")
-                                              + QString::number(QCoreApplication::applicationPid()));
+    t->temporary = platform::temporaryFile(destination.absolutePath());
     t->owner = this;
     t->id = sId;
     t->timeoutSeconds = m_timeoutSeconds;
@@ -129,10 +135,15 @@ void BajaArchivos::onFinished(const QString &id, qint64 bytes, const QString &te
         delete t;
     }
     QString failure = error;
-    // The received file goes into place only with a good signature.
-    if (failure.isEmpty() && !signing::verifyFile(temporary, signature, m_publicKey))
-        failure = signature.isEmpty() ? QStringLiteral("the file came without a valid signature")
-                                      : QStringLiteral("the file's signature does not match");
+    // The received file goes into place only when it is signed in the role
+    // expected of it, with a version that is new enough.
+    if (failure.isEmpty()) {
+        const signing::Verdict verdict = signing::verifyFile(temporary, signature, m_publicKey, m_role);
+        if (!verdict.good)
+            failure = verdict.error;
+        else if (verdict.version <= m_newerThan)
+            failure = QStringLiteral("the file is version %1, not newer than version %2").arg(verdict.version).arg(m_newerThan);
+    }
     if (!failure.isEmpty()) {
         QFile::remove(temporary);
     } else {

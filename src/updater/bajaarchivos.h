@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "signing/signing.h"
+
 #include <stdexcept>
 
 class BajaArchivos : public QObject
@@ -19,6 +21,8 @@ public:
     ~BajaArchivos() override;
 
     // Starts the transfer; throws std::invalid_argument when `sId` is pending.
+    // Cancelling, or destroying the component, ends a transfer at once and
+    // removes its temporary file.
     void Download(const QString &sWWWFile, const QString &sDestination, const QString &sId = QStringLiteral("Id"));
     void CancelDownload(const QString &sId = QStringLiteral("Id"));
 
@@ -27,6 +31,14 @@ public:
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
     // The key that signatures must verify with (the build's by default).
     void setPublicKey(const QByteArray &key) { m_publicKey = key; }
+    // What a received file must be signed as to be moved into place: its
+    // role, and a version newer than `newerThan` (by default the main
+    // program of any version).
+    void setExpected(signing::Role role, int newerThan)
+    {
+        m_role = role;
+        m_newerThan = newerThan;
+    }
     // Why the last completed transfer of `sId` brought nothing new; empty
     // when its file was moved into place.
     QString failure(const QString &sId = QStringLiteral("Id")) const { return m_failures.value(sId.toLower()); }
@@ -44,5 +56,7 @@ private:
     QHash<QString, Transfer *> m_transfers;
     QHash<QString, QString> m_failures;
     QByteArray m_publicKey;
+    signing::Role m_role = signing::Role::Program;
+    int m_newerThan = -1;
     int m_timeoutSeconds = 60;
 };

@@ -1,5 +1,6 @@
 #include "updater/updaterwindow.h"
 
+#include "platform/platform.h"
 #include "shell/automation.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -9,6 +10,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/twips.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,10 @@
 #include <QThread>
 
 #include <chrono>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 namespace {
 
@@ -73,6 +79,16 @@ UpdaterWindow::UpdaterWindow(Dialogs &dialogs, QWidget *parent)
 
     connect(&j, &BajaArchivos::Progress, this, &UpdaterWindow::onProgress);
     connect(&j, &BajaArchivos::Completed, this, &UpdaterWindow::onCompleted);
+    // Only the main program, signed as such, and newer than the one that
+    // handed over (never older than the updater itself) is installed.
+    j.setExpected(signing::Role::Program, runningVersion());
+}
+
+int UpdaterWindow::runningVersion()
+{
+    bool ok = false;
+    const int handedOver = qEnvironmentVariableIntValue("VORNIK_RUNNING_VERSION", &ok);
+    return qMax(VORNIK_VERSION_MAJOR, ok ? handedOver : 0);
 }
 
 QString UpdaterWindow::mainProgramPath()
@@ -143,21 +159,41 @@ QString UpdaterWindow::installReceivedFile()
 {
     const QString main = mainProgramPath();
     const QString received = receivedPath();
-    const QString aside = main + QStringLiteral(".previous");
     const QFile::Permissions permissions = QFile::exists(main)
         ? QFile::permissions(main)
         : QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(received, permissions | QFile::ExeOwner | QFile::ExeUser);
-    QFile::remove(aside);
-    if (QFile::exists(main) && !QFile::rename(main, aside))
-        return QStringLiteral("the old program could not be set aside");
-    if (!QFile::rename(received, main)) {
-        QFile::rename(aside, main); // put back
-        return QStringLiteral("the new program could not be put in place");
-    }
-    QFile::remove(aside); // the new file is in place
+    testHook("before-replace");
+    // One step: at every moment the folder holds either the old program or
+    // the new one, whenever the updater is ended.
+    const QString error = platform::replaceFile(received, main);
+    if (!error.isEmpty())
+        return QStringLiteral("the new program could not be put in place (%1)").arg(error);
+    testHook("after-replace");
     return {};
+}
+
+void UpdaterWindow::testHook(const char *point)
+{
+#ifndef Q_OS_WIN
+    // The update tests end the updater at a chosen point, as a power cut would.
+    if (qEnvironmentVariable("VORNIK_UPDATER_TEST_KILL") == QLatin1String(point))
+        ::raise(SIGKILL);
+#else
+    Q_UNUSED(point);
+#endif
+}
+
+void UpdaterWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed during the transfer: the transfer ends at once, leaves nothing
+    // behind, and the installed program starts again.
+    if (j.isPending(QStringLiteral("Id"))) {
+        j.CancelDownload();
+        guarded([this] { startProgram(mainProgramPath()); });
+    }
+    event->accept();
 }
 
 void UpdaterWindow::onCompleted(qint32 Bytes, const QString &sId)
@@ -174,13 +210,20 @@ void UpdaterWindow::onCompleted(qint32 Bytes, const QString &sId)
         if (failure.endsWith(QLatin1Char('.')))
             failure.chop(1);
         guarded([this] { setWindowTitle(QStringLiteral("Update failed")); });
-        // The old program starts again, and its next start does not hand
-        // over to the updater again at once.
-        guarded([] {
-            Settings settings;
-            settings.write(Settings::UpdateSkipOnceKey, QStringLiteral("1"));
-            settings.sync();
-        });
+        // The old program starts again only where the settings hold the
+        // mark of this attempt: without it, its start would hand over to
+        // the updater again, for ever.
+        if (Settings().read(Settings::UpdateAttemptKey).value_or(QString()).isEmpty()) {
+            guarded([this, &failure] {
+                m_dialogs.message(QStringLiteral("The update could not be installed: ") + failure
+                                      + QStringLiteral(".\nVornik is not started again, because its settings do not "
+                                                       "record this update: it would try the same update again at once. "
+                                                       "Make the settings folder writable, then start Vornik."),
+                                  Title, DialogButtons::Ok, DialogIcon::Exclamation);
+            });
+            endProgram();
+            return;
+        }
         guarded([this, &failure] {
             m_dialogs.message(QStringLiteral("The update could not be installed: ") + failure
                                   + QStringLiteral(".\nThe installed version of Vornik is started again."),

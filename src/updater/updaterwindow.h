@@ -35,6 +35,10 @@ public:
     void onProgress(qint32 DownLoadedBytes, qint32 TotalBytes, const QString &sId);
     void onCompleted(qint32 Bytes, const QString &sId);
 
+    // The version an update must be newer than: the program that handed
+    // over (VORNIK_RUNNING_VERSION), and never older than the updater.
+    static int runningVersion();
+
     // The main program's file and where the new one is received.
     static QString mainProgramPath();
     static QString receivedPath();
@@ -51,8 +55,12 @@ public:
     BajaArchivos j;
     bool skinned = false;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QString installReceivedFile();
+    static void testHook(const char *point);
 
     Dialogs &m_dialogs;
     SkinObject m_skin;

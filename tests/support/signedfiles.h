@@ -5,9 +5,11 @@
 
 #include <QFile>
 
-// Writes the signature of `path` by `secretKey` beside it (hex text).
-inline bool writeSignature(const QString &path, const QByteArray &secretKey)
+// Writes the statement that signs `path` by `secretKey` as `role` and
+// `version` beside it.
+inline bool writeSignature(const QString &path, const QByteArray &secretKey,
+                           signing::Role role = signing::Role::Program, int version = 10)
 {
     QFile s(signing::signatureName(path));
-    return s.open(QIODevice::WriteOnly | QIODevice::Truncate) && s.write(signing::signFile(path, secretKey).toHex()) > 0;
+    return s.open(QIODevice::WriteOnly | QIODevice::Truncate) && s.write(signing::signFile(path, role, version, secretKey)) > 0;
 }

@@ -5,6 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/settings.h"
 #include "signing/signing.h"
+#include "signing/verifiedlibrary.h"
 #include "support/signedfiles.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
@@ -21,13 +22,13 @@ class TestProvisioning : public QObject
     QByteArray m_secret, m_public;
     const QByteArray m_component = QByteArray("component bytes \x01\x02\x03", 19);
 
-    void serve(const QByteArray &bytes, const QByteArray &signedBytes)
+    void serve(const QByteArray &bytes, const QByteArray &signedBytes, signing::Role role = signing::Role::Component)
     {
         QFile f(m_site.filePath("ACTSKIN4.OCX"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(signedBytes);
         f.close();
-        QVERIFY(writeSignature(m_site.filePath("ACTSKIN4.OCX"), m_secret));
+        QVERIFY(writeSignature(m_site.filePath("ACTSKIN4.OCX"), m_secret, role));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
@@ -102,7 +103,9 @@ private Q_SLOTS:
         QVERIFY(first.messages.isEmpty());
         QCOMPARE(flags(), QStringLiteral("1/1"));
         QCOMPARE(fileContents(Provisioning::componentPath()), m_component);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ACTSKIN4.OCX"}));
+        // The statement lies beside the component: every load checks it.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ACTSKIN4.OCX", "ACTSKIN4.OCX.sig"}));
+        QVERIFY(signing::verifyBeside(Provisioning::componentPath(), signing::Role::Component, m_public).good);
 
         // Later start: no fetch (the site is down), no registration.
         Run later = run(m_public, false);
@@ -128,10 +131,31 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older component");
         old.close();
+        QVERIFY(writeSignature(old.fileName(), m_secret, signing::Role::Component, 8));
         Settings().write(QStringLiteral("UserCheck"), QStringLiteral("1"));
         serve(m_component, m_component);
         Run r = run(m_public);
         QCOMPARE(r.registrations, 0); // registered before
+        QCOMPARE(fileContents(Provisioning::componentPath()), m_component);
+        QCOMPARE(flags(), QStringLiteral("1/1"));
+    }
+
+    // A component that fails its statement (planted, or damaged) counts as
+    // missing: it is fetched and registered again.
+    void aPresentComponentThatFailsItsStatementIsFetchedAgain()
+    {
+        PrivateSettings store;
+        QTemporaryDir folder;
+        qputenv("VORNIK_COMPONENT_DIR", folder.path().toUtf8());
+        QFile planted(folder.filePath("ACTSKIN4.OCX"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("planted library");
+        planted.close();
+        Settings().write(QStringLiteral("UserCheck"), QStringLiteral("1"));
+        Settings().write(QStringLiteral("UserDownloadCheck"), QStringLiteral("1"));
+        serve(m_component, m_component);
+        Run r = run(m_public);
+        QCOMPARE(r.registrations, 1);
         QCOMPARE(fileContents(Provisioning::componentPath()), m_component);
         QCOMPARE(flags(), QStringLiteral("1/1"));
     }
@@ -144,6 +168,8 @@ private Q_SLOTS:
         QTest::newRow("signature mismatch") << "tampered" << Provisioning::Rejected;
         QTest::newRow("signed by another key") << "otherkey" << Provisioning::Rejected;
         QTest::newRow("no signature") << "nosig" << Provisioning::Rejected;
+        // The program, signed as the program, is no component.
+        QTest::newRow("signed as the program") << "program" << Provisioning::Rejected;
         QTest::newRow("folder cannot be written") << "unwritable" << Provisioning::CopyFailure;
     }
     void failuresLeaveNothingUnverified()
@@ -169,6 +195,8 @@ private Q_SLOTS:
         }
         if (fault == QLatin1String("nosig"))
             QFile::remove(m_site.filePath("ACTSKIN4.OCX.sig"));
+        if (fault == QLatin1String("program"))
+            serve(m_component, m_component, signing::Role::Program);
         Run r = run(key, fault != QLatin1String("down"));
         QCOMPARE(r.messages, QStringList({message}));
         QCOMPARE(r.registrations, 0);

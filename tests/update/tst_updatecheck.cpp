@@ -95,22 +95,53 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.empty());
     }
 
-    void aFailedUpdateSkipsOneSilentCheck()
+    // Whatever an update brings, the start-up's check hands over once for
+    // one page text: a new program whose own version differs from the page
+    // (a page of "10" and a line break) or a failed update never loops.
+    void theSilentCheckHandsOverOncePerPageText()
     {
         PrivateSettings store;
+        publish("10\n");
+        qputenv("VORNIK_PRODUCT_SITE", (m_server.root() + QStringLiteral("file/")).toUtf8());
+        InetTransfer fetcher;
+        ScriptedDialogs dialogs;
+        int starts = 0;
+        const auto start = counting(starts);
+        QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::HandedOver);
+        QCOMPARE(Settings().read(Settings::UpdateAttemptKey).value_or(QString()), QStringLiteral("10\n"));
+        // The next start, whether the update failed (9) or not (10).
+        QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::Ended);
+        QCOMPARE(update::Check(QStringLiteral("Vornik 10"), fetcher, dialogs, true, start), update::Outcome::Ended);
+        QCOMPARE(starts, 1);
+        // The menu's check is the user's: it hands over again.
+        QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, false, start), update::Outcome::HandedOver);
+        // Another page text is another update.
+        publish("11");
+        QCOMPARE(update::Check(QStringLiteral("Vornik 10"), fetcher, dialogs, true, start), update::Outcome::HandedOver);
+        QCOMPARE(starts, 3);
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    void withoutAStoredMarkThereIsNoHandOver()
+    {
+        PrivateSettings store;
+        // A file where the settings folder should be: nothing can be stored
+        // (also for root, who may write anywhere else).
+        QFile blocker(store.path() + QStringLiteral("/Vornik"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         publish("10");
         qputenv("VORNIK_PRODUCT_SITE", (m_server.root() + QStringLiteral("file/")).toUtf8());
-        Settings().write(Settings::UpdateSkipOnceKey, QStringLiteral("1"));
         InetTransfer fetcher;
         ScriptedDialogs dialogs;
         int starts = 0;
         const auto start = counting(starts);
         QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::Ended);
-        QCOMPARE(Settings().read(Settings::UpdateSkipOnceKey).value_or(QString()), QStringLiteral("0"));
-        // The menu's check is not held back, and the next start checks again.
-        QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, false, start), update::Outcome::HandedOver);
-        QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, true, start), update::Outcome::HandedOver);
-        QCOMPARE(starts, 2);
+        QVERIFY(dialogs.shown.empty());
+        QCOMPARE(update::Check(QStringLiteral("Vornik 9"), fetcher, dialogs, false, start), update::Outcome::Ended);
+        QCOMPARE(starts, 0);
+        QVERIFY2(dialogs.messageTexts().value(0).contains(QStringLiteral("settings cannot be stored")),
+                 qPrintable(dialogs.messageTexts().value(0)));
     }
 };
 

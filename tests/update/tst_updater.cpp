@@ -3,6 +3,7 @@
 
 #include "shell/dialogs.h"
 #include "shell/folders.h"
+#include "shell/settings.h"
 #include "signing/signing.h"
 #include "support/signedfiles.h"
 #include "support/servers.h"
@@ -10,6 +11,7 @@
 #include "updater/bajaarchivos.h"
 #include "updater/updaterwindow.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -179,56 +181,140 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(qRound(5430 * dpi / 1440), qRound(990 * dpi / 1440)));
     }
 
-    void aRejectedUpdateKeepsTheOldProgram()
+private:
+    // The updater against a hostile product site: only the main program,
+    // signed as the program, newer than the one that handed over, goes in.
+    struct Run
+    {
+        QByteArray program;   // what the program folder's Vornik holds afterwards
+        QStringList started;  // the programs started
+        QStringList messages;
+        QStringList files;    // the program folder afterwards
+        bool executable = false;
+        bool ended = false;
+    };
+    Run runUpdater(const QByteArray &served, bool sign, signing::Role role, int version, bool markStored = true)
     {
         PrivateSettings store;
+        if (markStored)
+            Settings().store(Settings::UpdateAttemptKey, QStringLiteral("10"));
         QTemporaryDir program;
         folders::overrideProgramFolder(program.path());
         const QString main = UpdaterWindow::mainProgramPath();
         QFile old(main);
+        old.open(QIODevice::WriteOnly);
+        old.write("old program");
+        old.close();
+        writeFile(QStringLiteral("Vornik.exe"), served, false);
+        if (sign)
+            writeSignature(m_dir.filePath("Vornik.exe"), m_secret, role, version);
+        qputenv("VORNIK_PRODUCT_SITE", (m_server.root() + QStringLiteral("file/")).toUtf8());
+        ScriptedDialogs dialogs;
+        Run run;
+        {
+            UpdaterWindow window(dialogs);
+            window.j.setPublicKey(m_public);
+            window.pauseSeconds = 0.1;
+            bool ended = false;
+            window.startProgram = [&run](const QString &p) {
+                run.started << QFileInfo(p).fileName();
+                return true;
+            };
+            window.endProgram = [&ended] { ended = true; };
+            window.open();
+            for (int i = 0; i < 400 && !ended; ++i)
+                QTest::qWait(50);
+            run.ended = ended;
+        }
+        run.program = fileContents(main);
+        run.executable = QFileInfo(main).isExecutable();
+        run.messages = dialogs.messageTexts();
+        run.files = QDir(program.path()).entryList(QDir::Files | QDir::Hidden);
+        folders::overrideProgramFolder({});
+        return run;
+    }
+
+private Q_SLOTS:
+    void onlyANewerProgramSignedAsTheProgramGoesIn_data()
+    {
+        QTest::addColumn<bool>("sign");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("failure"); // empty: installed
+        const int program = int(signing::Role::Program), component = int(signing::Role::Component);
+        QTest::newRow("newer, signed as the program") << true << program << 11 << QString();
+        QTest::newRow("unsigned") << false << program << 11 << "without a valid signature";
+        QTest::newRow("the component, served as the program") << true << component << 11 << "signed as the component, not as the program";
+        QTest::newRow("older: a downgrade") << true << program << 9 << "version 9, not newer than version 10";
+        QTest::newRow("the same version") << true << program << 10 << "version 10, not newer than version 10";
+    }
+    void onlyANewerProgramSignedAsTheProgramGoesIn()
+    {
+        QFETCH(bool, sign);
+        QFETCH(int, role);
+        QFETCH(int, version);
+        QFETCH(QString, failure);
+        qputenv("VORNIK_RUNNING_VERSION", "10"); // the program that handed over
+        const Run run = runUpdater("new program", sign, signing::Role(role), version);
+        qunsetenv("VORNIK_RUNNING_VERSION");
+        QVERIFY(run.ended);
+        QCOMPARE(run.started, QStringList({QStringLiteral("Vornik")}));
+        QCOMPARE(run.files, QStringList({QStringLiteral("Vornik")})); // nothing left beside it
+        if (failure.isEmpty()) {
+            QCOMPARE(run.program, QByteArray("new program"));
+            QVERIFY(run.executable);
+            QCOMPARE(run.messages, QStringList({"Update is completed"}));
+        } else {
+            QCOMPARE(run.program, QByteArray("old program"));
+            QVERIFY2(run.messages.value(0).startsWith(QStringLiteral("The update could not be installed: "))
+                         && run.messages.value(0).contains(failure),
+                     qPrintable(run.messages.value(0)));
+        }
+    }
+
+    void withoutTheMarkOfTheAttemptTheOldProgramIsNotStartedAgain()
+    {
+        const Run run = runUpdater("tampered", false, signing::Role::Program, 11, false);
+        QVERIFY(run.ended);
+        QCOMPARE(run.program, QByteArray("old program"));
+        QVERIFY(run.started.isEmpty());
+        QVERIFY2(run.messages.value(0).contains(QStringLiteral("Vornik is not started again")), qPrintable(run.messages.value(0)));
+    }
+
+    void closingDuringTheTransferEndsItAtOnce()
+    {
+        PrivateSettings store;
+        QTemporaryDir program;
+        folders::overrideProgramFolder(program.path());
+        QFile old(UpdaterWindow::mainProgramPath());
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old program");
         old.close();
-        writeFile(QStringLiteral("Vornik.exe"), "new program", false); // no signature
-        qputenv("VORNIK_PRODUCT_SITE", (m_server.root() + QStringLiteral("file/")).toUtf8());
+        // The "product site" trickles its program: the transfer would take hours.
+        qputenv("VORNIK_PRODUCT_SITE", (m_server.root() + QStringLiteral("trickle/100000/")).toUtf8());
         ScriptedDialogs dialogs;
-        UpdaterWindow window(dialogs);
-        window.j.setPublicKey(m_public);
-        window.pauseSeconds = 0.1;
         QStringList started;
-        bool ended = false;
-        window.startProgram = [&](const QString &p) {
-            started << p;
-            return true;
-        };
-        window.endProgram = [&] { ended = true; };
-        window.open();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        QCOMPARE(fileContents(main), QByteArray("old program"));
-        QCOMPARE(started, QStringList({main}));
-        QVERIFY2(dialogs.messageTexts().value(0).startsWith(QStringLiteral("The update could not be installed: ")),
-                 qPrintable(dialogs.messageTexts().value(0)));
-        QCOMPARE(QDir(program.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(main).fileName()}));
-        QSettings stored(QStringLiteral("Vornik"), QStringLiteral("Vornik"));
-        QCOMPARE(stored.value("Datainfo/UpdateSkipOnce").toString(), QStringLiteral("1"));
-
-        // Signed, it replaces the old program and the set-aside copy goes.
-        writeFile(QStringLiteral("Vornik.exe"), "new program", true);
-        ScriptedDialogs dialogs2;
-        UpdaterWindow second(dialogs2);
-        second.j.setPublicKey(m_public);
-        second.pauseSeconds = 0.1;
-        ended = false;
-        second.startProgram = [&](const QString &) { return true; };
-        second.endProgram = [&] { ended = true; };
-        second.open();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
-        QCOMPARE(fileContents(main), QByteArray("new program"));
-        QCOMPARE(dialogs2.messageTexts(), QStringList({"Update is completed"}));
-        QCOMPARE(dialogs2.shown[0].caption, QStringLiteral("Updating Vornik"));
-        QCOMPARE(second.windowTitle(), QStringLiteral("Update is completed"));
-        QVERIFY(QFileInfo(main).isExecutable());
-        QCOMPARE(QDir(program.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(main).fileName()}));
+        QElapsedTimer clock;
+        {
+            UpdaterWindow window(dialogs);
+            window.pauseSeconds = 0.1;
+            window.startProgram = [&started](const QString &p) {
+                started << QFileInfo(p).fileName();
+                return true;
+            };
+            window.endProgram = [] {};
+            window.open();
+            window.show();
+            QTRY_VERIFY_WITH_TIMEOUT(QDir(program.path()).entryList(QDir::Files | QDir::Hidden).size() == 2, 5000);
+            clock.start();
+            window.close();
+            QCOMPARE(started, QStringList({QStringLiteral("Vornik")}));
+        }
+        // Closed and gone well before the transfer's time-out.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // The transfer's thread has ended and taken its temporary file along.
+        QCOMPARE(QDir(program.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Vornik")}));
+        QCOMPARE(fileContents(UpdaterWindow::mainProgramPath()), QByteArray("old program"));
         folders::overrideProgramFolder({});
     }
 };
