@@ -77,6 +77,14 @@ class TestUpdateEndToEnd : public QObject
         return nginx ? startNginxSite(i.site, site) : startSampleSite(i.site, site);
     }
 
+    static bool signAs(const QString &file, const QString &role, int version)
+    {
+        return QProcess::execute(binFolder() + QStringLiteral("/vornik-sign"),
+                                 {QStringLiteral("sign"), qEnvironmentVariable("VORNIK_SIGNING_SECRET"), file, role,
+                                  QString::number(version)})
+            == 0;
+    }
+
     QString published(const Installation &i) const { return i.siteDir.filePath("site/ProgramFiles/Vornik.exe"); }
 
     // Waits for a line of the smoke report that names the version.
@@ -162,6 +170,8 @@ private Q_SLOTS:
         QTest::newRow("missing signature") << "nosig";
         QTest::newRow("signed by another key") << "otherkey";
         QTest::newRow("server down") << "down";
+        QTest::newRow("the component served as the program") << "component";
+        QTest::newRow("an older signed build") << "older";
     }
     void aBadUpdateKeepsTheOldProgram()
     {
@@ -184,6 +194,16 @@ private Q_SLOTS:
             QByteArray secret, key;
             QVERIFY(signing::makeKeyPair(secret, key));
             QVERIFY(writeSignature(file, secret));
+        } else if (fault == QLatin1String("component")) {
+            // The skinning component and its statement, as it is published.
+            const QString component = i.siteDir.filePath("site/ProgramFiles/ACTSKIN4.OCX");
+            QVERIFY(QFile::remove(file) && QFile::copy(component, file));
+            QVERIFY(QFile::remove(signing::signatureName(file))
+                    && QFile::copy(signing::signatureName(component), signing::signatureName(file)));
+        } else if (fault == QLatin1String("older")) {
+            // Version 9, properly signed as the program: a downgrade.
+            QVERIFY(QFile::remove(file) && QFile::copy(binFolder() + QStringLiteral("/Vornik"), file));
+            QVERIFY(signAs(file, QStringLiteral("program"), 9));
         }
         const QString root = i.site.root();
         i.startVornik(root);
@@ -197,6 +217,99 @@ private Q_SLOTS:
         QVERIFY2(i.log().contains(QStringLiteral("The update could not be installed")), qPrintable(i.log()));
         QVERIFY(!i.log().contains(QStringLiteral("Update is completed")));
         checkOnlyTheProgramIsLeft(i);
+        // The old program does not hand over again: one attempt, no loop.
+        QThread::msleep(1500);
+        QCOMPARE(i.log().count(QStringLiteral("The update could not be installed")), 1);
+    }
+
+    // A page of "10" and a line break: the new program's own version differs
+    // from the page. It runs once the update is done; no update loop.
+    void aPageThatDiffersFromTheNewProgramDoesNotLoop()
+    {
+        Installation i;
+        QVERIFY(setUp(i, false));
+        QFile page(i.siteDir.filePath("site/ProgramFiles/UpdatesChecker.htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("10\n");
+        page.close();
+        i.startVornik(i.site.root());
+        QVERIFY2(waitForWindow(i, QStringLiteral("Vornik 10")), qPrintable(i.output() + i.log()));
+        QThread::msleep(1500);
+        QCOMPARE(i.log().count(QStringLiteral("Update is completed")), 1);
+    }
+
+    void unwritableSettingsNeverHandOver()
+    {
+        Installation i;
+        QVERIFY(setUp(i, false));
+        QFile blocker(i.home.filePath("config/Vornik")); // a file where the settings folder should be
+        QDir().mkpath(i.home.filePath("config"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        i.startVornik(i.site.root());
+        QVERIFY2(waitForWindow(i, QStringLiteral("Vornik 9")), qPrintable(i.output() + i.log()));
+        QCOMPARE(Installation::read(i.vornik()), m_v9);
+        QVERIFY(!i.log().contains(QStringLiteral("Updating Vornik")));
+    }
+
+    // The updater ended just before or just after it puts the new program in
+    // place: the folder holds a working program either way.
+    void anUpdaterEndedAtTheReplacementLeavesAWorkingProgram_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("before") << "before-replace" << "Vornik 9";
+        QTest::newRow("after") << "after-replace" << "Vornik 10";
+    }
+    void anUpdaterEndedAtTheReplacementLeavesAWorkingProgram()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, caption);
+        Installation i;
+        QVERIFY(setUp(i, false));
+        qputenv("VORNIK_UPDATER_TEST_KILL", point.toUtf8()); // inherited by the updater
+        i.startVornik(i.site.root());
+        const qint64 updater = waitForUpdater(i);
+        qunsetenv("VORNIK_UPDATER_TEST_KILL");
+        QVERIFY(updater > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(updater), 0) != 0, 30000);
+        QVERIFY(QFileInfo(i.vornik()).isExecutable());
+        i.startVornik(i.site.root());
+        QVERIFY2(waitForWindow(i, caption, 30000), qPrintable(i.output() + i.log()));
+    }
+
+    // A library planted in the component folder never runs: not in Vornik,
+    // not in the Updater, not in the registration tool.
+    void aPlantedComponentNeverRuns()
+    {
+        Installation i;
+        QVERIFY(copyProgram(i.program.path()));
+        const QString planted = i.program.filePath("ACTSKIN4.OCX");
+        QVERIFY(QFile::copy(binFolder() + QStringLiteral("/planted_component.so"), planted));
+        QFile statement(signing::signatureName(planted)); // a statement of the genuine component
+        QVERIFY(QFile::copy(binFolder() + QStringLiteral("/ACTSKIN4.OCX.sig"), statement.fileName()));
+        const QString marker = i.home.filePath("marker");
+        const QString down = QStringLiteral("http://127.0.0.1:%1/").arg(freePort());
+        for (const char *program : {"Vornik", "Updater", "vornik-regsvr"}) {
+            QProcessEnvironment env = i.environment(down);
+            env.insert(QStringLiteral("VORNIK_PLANTED_MARKER"), marker);
+            env.insert(QStringLiteral("VORNIK_COMPONENT_DIR"), i.program.path());
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProgram(i.program.filePath(QString::fromLatin1(program)));
+            if (QByteArray(program) == "vornik-regsvr")
+                p.setArguments({QStringLiteral("ACTSKIN4.OCX")});
+            p.start();
+            QVERIFY(p.waitForFinished(30000) || (p.kill(), p.waitForFinished(), true));
+            QVERIFY2(!QFile::exists(marker), program);
+            if (QByteArray(program) == "vornik-regsvr")
+                QCOMPARE(p.exitCode(), 3);
+            // Vornik's first start put the genuine component in place of the
+            // planted one; the next program meets the planted one again.
+            QFile::remove(planted);
+            QFile::remove(statement.fileName());
+            QVERIFY(QFile::copy(binFolder() + QStringLiteral("/planted_component.so"), planted));
+        }
     }
 
     void anUpdaterKilledHalfWayLeavesAWorkingProgram()
