@@ -310,6 +310,15 @@ private Q_SLOTS:
             QFile::remove(statement.fileName());
             QVERIFY(QFile::copy(binFolder() + QStringLiteral("/planted_component.so"), planted));
         }
+        // Loaded without the check, the planted code does run.
+        QProcess control;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_PLANTED_MARKER"), marker);
+        env.insert(QStringLiteral("LD_PRELOAD"), planted);
+        control.setProcessEnvironment(env);
+        control.start(QStringLiteral("true"), {});
+        QVERIFY(control.waitForFinished(10000));
+        QVERIFY(QFile::exists(marker));
     }
 
     void anUpdaterKilledHalfWayLeavesAWorkingProgram()
