@@ -8,11 +8,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libcurl4-openssl-dev libsodium-dev
   ffmpeg
-  python3 nginx-light curl procps
+  python3 nginx-light curl procps yt-dlp
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )
-# Extra packages a caller asks for (the benchmarks add yt-dlp).
+# Extra packages a caller asks for.
 packages+=("$@")
 
 missing=()

@@ -5,6 +5,7 @@
 #include "convert/presets.h"
 #include "download/downloadqueue.h"
 #include "download/inettransfer.h"
+#include "download/ytdlp.h"
 #include "shell/dialogs.h"
 #include "shell/guarded.h"
 #include "shell/listops.h"
@@ -242,6 +243,27 @@ void Form1::restoreOptions()
     model.setOption(1, false, true);
     model.setOption(2, false, true);
     m_dialogs.inform(QStringLiteral("Options have been is restored"), MainModel::Title);
+}
+
+void Form1::chooseYtDlpProgram()
+{
+    guarded([this] {
+        const QString chosen = m_dialogs.openFile(QStringLiteral("yt-dlp program"), QStringLiteral("Programs|*|"));
+        if (chosen.isEmpty())
+            return;
+        if (!YtDlp::setProgram(chosen)) {
+            m_dialogs.message(QStringLiteral("The yt-dlp program could not be stored in the settings."), MainModel::Title,
+                              DialogButtons::Ok, DialogIcon::Exclamation);
+            return;
+        }
+        const YtDlp::Availability available = YtDlp::check(chosen);
+        if (available.ok)
+            m_dialogs.inform(QStringLiteral("Pages of today's web are read with yt-dlp %1 (%2).").arg(available.version, chosen),
+                             MainModel::Title);
+        else
+            m_dialogs.message(QStringLiteral("yt-dlp cannot be used: ") + available.problem, MainModel::Title,
+                              DialogButtons::Ok, DialogIcon::Exclamation);
+    });
 }
 
 void Form1::pressStartStop()

@@ -63,6 +63,9 @@ public:
     void feedback();
     void chooseOption(int pair, bool yes);
     void restoreOptions();
+    // Options / "yt-dlp program...": chooses the program that reads pages
+    // of today's web, stored at once.
+    void chooseYtDlpProgram();
     void pressStartStop();
     void pressDownloadStop();
     void addToConvert();

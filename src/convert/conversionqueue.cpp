@@ -313,9 +313,15 @@ void ConversionQueue::AddToConvert()
         return;
     }
     for (int i : completed) {
-        m_model.pendingTitle = downloads.cell(i, 1) + QStringLiteral(".flv");
-        m_model.pendingLink = downloads.cell(i, 2);
-        m_model.pendingSourceFormat = QStringLiteral("flv");
+        // The video's real format: ".flv" from the 2008 site, or what
+        // yt-dlp saved (".mp4", ".webm", ...).
+        const QString path = downloads.cell(i, 2);
+        QString format = QFileInfo(path).suffix();
+        if (format.isEmpty())
+            format = QStringLiteral("flv");
+        m_model.pendingTitle = downloads.cell(i, 1) + QLatin1Char('.') + format;
+        m_model.pendingLink = path;
+        m_model.pendingSourceFormat = format;
         listops::Add(m_model);
     }
     for (auto it = completed.crbegin(); it != completed.crend(); ++it)

@@ -14,6 +14,11 @@ DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue
 {
     m_timer.setInterval(400);
     connect(&m_timer, &QTimer::timeout, this, &DownloadQueue::tick);
+    connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &reason) {
+        m_lastFailed = !ok;
+        if (!ok)
+            m_dialogs.inform(QStringLiteral("Error: \r\n") + reason + QStringLiteral(" Try Again..!\r\n"), MainModel::Title);
+    });
 }
 
 void DownloadQueue::resetPanel()
@@ -53,6 +58,7 @@ void DownloadQueue::pressDownloadStop()
         return;
     if (!m_timer.isActive())
         return; // the run ended while the question was open
+    m_ytdlp.cancel(); // a download of today's page ends at once
     resetPanel();
     states = m_model.commands();
     states.downloadCaption = QStringLiteral("Download");
@@ -65,12 +71,26 @@ void DownloadQueue::abandon()
     m_timer.stop();
     m_pageFetcher.Abandon();
     m_fileTransfer.Abandon();
+    m_ytdlp.cancel();
 }
 
 void DownloadQueue::Download()
 {
-    if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress)) {
-        m_lastFailed = true;
+    // A page of today's web goes to yt-dlp where one is available.
+    bool external = false;
+    const auto takeOver = [&external] {
+        const YtDlp::Availability available = YtDlp::check(YtDlp::program());
+        if (available.ok) {
+            external = true;
+            return QString();
+        }
+        return QStringLiteral("yt-dlp would let Vornik read this page: ") + available.problem;
+    };
+    if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress, takeOver)) {
+        if (external)
+            m_ytdlp.start(m_model.downloadAddress);
+        else
+            m_lastFailed = true;
         return;
     }
     m_lastFailed = !videotransfer::DownloadFlv(m_model, m_dialogs, m_fileTransfer, m_model.videoLink,
@@ -79,7 +99,8 @@ void DownloadQueue::Download()
 
 void DownloadQueue::tick()
 {
-    if (m_inTick)
+    // A download through yt-dlp runs beside the window: the queue waits for it.
+    if (m_inTick || m_ytdlp.isRunning())
         return;
     m_inTick = true;
     const JobList::LastRow last = m_model.downloadList.lastRow();

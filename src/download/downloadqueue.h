@@ -4,6 +4,7 @@
 // message, the hand-over to the converter and the folder as the options say.
 
 #include "download/inettransfer.h"
+#include "download/ytdlp.h"
 
 #include <QObject>
 #include <QTimer>
@@ -37,6 +38,7 @@ public:
     QTimer &timer() { return m_timer; }
     InetTransfer &pageFetcher() { return m_pageFetcher; }
     InetTransfer &fileTransfer() { return m_fileTransfer; }
+    YtDlp &ytdlp() { return m_ytdlp; }
 
     // Shows the download panel at once; the transfer calls it while it
     // holds the thread.
@@ -52,6 +54,7 @@ private:
     Launcher &m_launcher;
     InetTransfer m_pageFetcher;
     InetTransfer m_fileTransfer;
+    YtDlp m_ytdlp{m_model};
     QTimer m_timer;
     bool m_inTick = false;
     bool m_lastFailed = false;

@@ -13,8 +13,20 @@ QString GetVideoEndpoint()
     return sites::videoSite() + QStringLiteral("get_video");
 }
 
-bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address)
+bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address,
+                  const std::function<QString()> &takeOver)
 {
+    // A page without the 2008 values: another back end may take it.
+    QString extra;
+    auto handedOn = [&] {
+        if (!takeOver)
+            return false;
+        const QString line = takeOver();
+        if (line.isEmpty())
+            return true;
+        extra = QStringLiteral("\r\n") + line;
+        return false;
+    };
     try {
         model.setText(PanelField::DownloadTitleText, QStringLiteral("Getting Video Name"));
         JobList &list = model.downloadList;
@@ -28,14 +40,18 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         const QString page = fetcher.OpenURLText(address);
         model.videoTitle = FindVideoName(page);
         if (model.videoTitle.isEmpty()) {
+            if (handedOn())
+                return false;
             model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video title."));
-            dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address, MainModel::Title);
+            dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address + extra, MainModel::Title);
             return false;
         }
         const QString query = GetVideoId(page);
         if (query.isEmpty()) {
+            if (handedOn())
+                return false;
             model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video id."));
-            dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address, MainModel::Title);
+            dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address + extra, MainModel::Title);
             return false;
         }
         model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Dialogs;
 class InetTransfer;
 class MainModel;
@@ -21,6 +23,11 @@ QString GetVideoEndpoint();
 
 // Fetches the page at `address` and sets the model's videoTitle and
 // videoLink. On failure the user has been told why and false is returned.
-bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address);
+// `takeOver` is asked when the page came but holds no video title or id (a
+// page of today's web): it returns the empty text when another back end
+// takes the entry over (false is returned, nothing is said), otherwise a
+// line to add to the message.
+bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address,
+                  const std::function<QString()> &takeOver = {});
 
 } // namespace pagestep

@@ -315,6 +315,9 @@ void MainWindow::buildMenus()
         m_form.restoreOptions();
         syncOptions();
     });
+    QAction *ytdlp = options->addAction(QStringLiteral("yt-dlp program..."));
+    ytdlp->setObjectName(QStringLiteral("ytdlpProgram"));
+    connect(ytdlp, &QAction::triggered, this, [this] { m_form.chooseYtDlpProgram(); });
     options->addSeparator();
     QAction *check = options->addAction(QStringLiteral("Check For New Updates"));
     check->setObjectName(QStringLiteral("CheckForNewUpdates"));

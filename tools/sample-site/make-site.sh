@@ -45,6 +45,37 @@ PAGE
   links="$links<li><a href=\"/watch?v=$id\">$title</a></li>"
 done
 
+# Pages of today's forms, which the 2008 page step does not understand and
+# yt-dlp's generic extractor reads: an HTML5 <video> with an MP4, a video as
+# an HLS playlist of several segments, and a page with no video at all.
+mkdir -p "$out/media"
+if [ ! -s "$out/media/clip.mp4" ]; then
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=320x240:rate=25" -f lavfi -i "sine=frequency=550:sample_rate=44100" \
+    -t "$seconds" -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac -b:a 96k "$out/media/clip.mp4"
+fi
+if [ ! -s "$out/media/stream.m3u8" ]; then
+  ffmpeg -v error -y -i "$out/media/clip.mp4" -c copy -f hls -hls_time 1 -hls_list_size 0 \
+    -hls_segment_filename "$out/media/stream%d.ts" "$out/media/stream.m3u8"
+fi
+cat > "$out/html5.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>An HTML5 Clip</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>An HTML5 Clip</h1>
+<video controls width="320" height="240" src="/media/clip.mp4"></video></body></html>
+PAGE
+cat > "$out/stream.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>A Streamed Clip</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>A Streamed Clip</h1>
+<video controls width="320" height="240"><source src="/media/stream.m3u8" type="application/x-mpegURL"></video></body></html>
+PAGE
+cat > "$out/novideo.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>No Video Here</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>No Video Here</h1><p>Just text.</p></body></html>
+PAGE
+links="$links<li><a href=\"/html5.html\">An HTML5 Clip</a></li><li><a href=\"/stream.html\">A Streamed Clip</a></li>"
+
 cat > "$out/index.html" <<PAGE
 <html>
 <head><title>Sample Video Site</title><link rel="stylesheet" href="/site.css"></head>

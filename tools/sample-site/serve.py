@@ -10,6 +10,7 @@ import http.server
 import os
 import shutil
 import sys
+import time
 import urllib.parse
 
 
@@ -67,6 +68,11 @@ def make_handler(root):
                     return
                 self.send_file(os.path.join(root, "videos", vid + ".flv"), "video/x-flv")
                 return
+            # SAMPLE_SITE_SEGMENT_DELAY slows the streamed video's segments
+            # down, so that a download of it can be stopped half-way.
+            delay = float(os.environ.get("SAMPLE_SITE_SEGMENT_DELAY", "0") or 0)
+            if delay > 0 and url.path.endswith(".ts"):
+                time.sleep(delay)
             super().do_GET()
 
     return Handler

@@ -1,0 +1,72 @@
+#pragma once
+// The second download back end: pages of today's web, read by the yt-dlp
+// program (Debian's, or one the user names) run as a child process, never
+// through a shell. It is asked for the title and the format first, then it
+// downloads into the download folder under the cleaned title with the real
+// extension, through its own ".part" file, while its progress drives the
+// download panel. The user-interface thread stays free: Stop ends it at once.
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+class MainModel;
+
+class YtDlp : public QObject
+{
+    Q_OBJECT
+public:
+    // The settings key (section Datainfo) that names the program.
+    static inline const QString SettingKey = QStringLiteral("YtDlpProgram");
+    // The program the setting names; "yt-dlp" (on the PATH) by default.
+    static QString program();
+    // Stores the program's path at once; false when it could not be stored.
+    static bool setProgram(const QString &program);
+
+    struct Availability
+    {
+        bool ok = false;
+        QString version;
+        QString problem; // why it cannot be used, naming the setting
+    };
+    // Whether `program` runs and answers --version (asked once per program
+    // and run of Vornik).
+    static Availability check(const QString &program);
+
+    explicit YtDlp(MainModel &model, QObject *parent = nullptr);
+    ~YtDlp() override;
+
+    // Downloads the page at `address` for the download rows of
+    // model.downloadAddress into the download folder; finished() follows.
+    void start(const QString &address);
+    // Ends the running download at once and removes what it left half-done.
+    void cancel();
+    bool isRunning() const { return m_stage != Stage::Idle; }
+    // The file of the last download that succeeded.
+    QString file() const { return m_file; }
+
+Q_SIGNALS:
+    // `reason`: yt-dlp's own error line when the download failed.
+    void finished(bool ok, const QString &reason);
+
+private:
+    enum class Stage { Idle, Probing, Downloading };
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onOutput();
+    void handleLine(const QString &line);
+    void startDownload(const QString &title, const QString &extension);
+    void fail(const QString &reason);
+    void removePartialFiles();
+    QString errorLine() const;
+    QStringList commonArguments() const;
+
+    MainModel &m_model;
+    QProcess m_process;
+    Stage m_stage = Stage::Idle;
+    QString m_address;
+    QString m_key; // the rows' address
+    QString m_base; // folder + cleaned title, without extension
+    QString m_file;
+    QByteArray m_pending;
+    QByteArray m_errors; // the end of yt-dlp's error output
+};

@@ -1,0 +1,174 @@
+// Pages of today's web through the real yt-dlp, against the sample site on
+// 127.0.0.1: an HTML5 video, a video streamed as HLS segments and a page
+// without a video; the 2008 pages still take their own way.
+
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
+#include "download/ytdlp.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "support/servers.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class TestYtDlp : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ServerProcess m_site;
+    ServerProcess m_slowSite; // its stream's segments come one a second
+
+    struct Fixture
+    {
+        PrivateSettings store;
+        QTemporaryDir folders;
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        ConversionQueue conversion{model, dialogs, job, launcher};
+        DownloadQueue queue{model, dialogs, conversion, launcher};
+
+        Fixture()
+        {
+            job.setProgramFolder(binFolder());
+            QDir().mkpath(folders.filePath("dl"));
+            QDir().mkpath(folders.filePath("conv"));
+            model.setDownloadOutputFolder(folders.filePath("dl") + QLatin1Char('/'));
+            model.setConvertOutputFolder(folders.filePath("conv") + QLatin1Char('/'));
+            model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+            model.setConvertProgressMax(40);
+            conversion.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+            model.switchMode(Mode::Download);
+        }
+        QStringList files(const char *folder) const
+        {
+            return QDir(folders.filePath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden);
+        }
+        QString messages() const { return dialogs.messageTexts().join(QLatin1Char('|')); }
+    };
+
+    static double duration(const QString &file)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+        probe.waitForFinished(20000);
+        return probe.readAllStandardOutput().trimmed().toDouble();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(YtDlp::check(QStringLiteral("yt-dlp")).ok, "yt-dlp is not installed");
+        QVERIFY(makeSampleSite(m_dir.filePath("site"), 3));
+        QVERIFY(startSampleSite(m_site, m_dir.filePath("site")));
+        qputenv("SAMPLE_SITE_SEGMENT_DELAY", "1");
+        QVERIFY(startSampleSite(m_slowSite, m_dir.filePath("site")));
+        qunsetenv("SAMPLE_SITE_SEGMENT_DELAY");
+        qputenv("VORNIK_VIDEO_SITE", m_site.root().toUtf8());
+    }
+
+    // A typed address ends as a video with its real extension and, with the
+    // automatic conversion, as an MP3: no click after Download.
+    void aPageOfTodayEndsAsAnMp3_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("HTML5 video") << "html5.html";
+        QTest::newRow("HLS stream") << "stream.html";
+    }
+    void aPageOfTodayEndsAsAnMp3()
+    {
+        QFETCH(QString, page);
+        Fixture f;
+        listops::AppendDownloadRow(f.model, m_site.root() + page);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY2_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning() && !f.files("conv").isEmpty(),
+                                  qPrintable(f.messages() + f.files("dl").join(QLatin1Char(','))), 60000);
+        const QStringList videos = f.files("dl");
+        QCOMPARE(videos.size(), 1);
+        QVERIFY2(videos[0].endsWith(QLatin1String(".mp4")), qPrintable(videos[0]));
+        QVERIFY(qAbs(duration(f.folders.filePath("dl/") + videos[0]) - 3.0) < 0.5);
+        const QStringList converted = f.files("conv");
+        QCOMPARE(converted, QStringList({QFileInfo(videos[0]).completeBaseName() + QStringLiteral(".mp3")}));
+        QVERIFY(qAbs(duration(f.folders.filePath("conv/") + converted[0]) - 3.0) < 0.5);
+        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+    }
+
+    void aPageWithoutAVideoFailsWithYtDlpsReason()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("novideo.html");
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 30000);
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        QCOMPARE(f.model.downloadList.cell(0, 0), address);
+        QVERIFY2(f.model.downloadList.note(0).contains(QStringLiteral("Unsupported URL")), qPrintable(f.model.downloadList.note(0)));
+        QVERIFY2(f.messages().contains(QStringLiteral("Unsupported URL")), qPrintable(f.messages()));
+        QVERIFY(f.files("dl").isEmpty());
+    }
+
+    void stopEndsAStreamedDownloadAtOnce()
+    {
+        Fixture f;
+        listops::AppendDownloadRow(f.model, m_slowSite.root() + QStringLiteral("stream.html"));
+        f.queue.pressDownloadStop();
+        // Under way: yt-dlp writes its fragments.
+        QTRY_VERIFY_WITH_TIMEOUT(f.queue.ytdlp().isRunning() && !f.files("dl").isEmpty(), 30000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        QElapsedTimer clock;
+        clock.start();
+        f.queue.pressDownloadStop();
+        QVERIFY(!f.queue.ytdlp().isRunning());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!f.queue.isRunning());
+        QVERIFY2(f.files("dl").isEmpty(), qPrintable(f.files("dl").join(QLatin1Char(','))));
+    }
+
+    void aMissingProgramIsNamedInTheMessage()
+    {
+        Fixture f;
+        QVERIFY(YtDlp::setProgram(f.folders.filePath("no-such-yt-dlp")));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("html5.html"));
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        const QString text = f.dialogs.messageTexts().value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("Failed extracting video title from video at URL: ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("yt-dlp would let Vornik read this page"))
+                     && text.contains(QStringLiteral("\"yt-dlp program...\"")) && text.contains(QStringLiteral("no-such-yt-dlp")),
+                 qPrintable(text));
+        f.queue.timer().stop();
+    }
+
+    void the2008PagesStillTakeTheirOwnWay()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        // A yt-dlp that notes every start: it must never run here.
+        const QString recorder = f.folders.filePath("recording-yt-dlp");
+        QFile script(recorder);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho ran >> '%1'\necho 2099.01.01\n").arg(f.folders.filePath("ran")).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(YtDlp::setProgram(recorder));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("watch?v=") + sampleVideos().at(0).id);
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
+        QCOMPARE(f.files("dl"), QStringList({"Test Pattern Sunrise.flv"}));
+        QVERIFY(!QFile::exists(f.folders.filePath("ran")));
+        f.queue.timer().stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestYtDlp)
+#include "tst_ytdlp.moc"
