@@ -2,11 +2,13 @@
 # Builds and runs the benchmarks; they print their figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh yt-dlp
+scripts/install-deps.sh
 scripts/build.sh
 echo "== conversion: ten clips through the queue against bare ffmpeg"
 build/bin/bench_conversion
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
 build/bin/bench_download 256
+echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone, and the event loop meanwhile"
+build/bin/bench_ytdlp 256
 echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"
 build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"

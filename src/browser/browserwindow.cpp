@@ -79,14 +79,18 @@ void BrowserWindow::pageCompleted(bool ok)
     Q_UNUSED(ok);
     m_pageSeen = true;
     // The item follows the last completed page: enabled on the site's video
-    // pages, which carry "More From: ".
+    // pages, which carry "More From: ", and, where yt-dlp can read today's
+    // pages, on pages that show a video element.
     QPointer<BrowserWindow> self(this);
     m_view->page()->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : null"),
                                   [self](const QVariant &markup) {
                                       if (!self)
                                           return;
-                                      const bool video = markup.typeId() == QMetaType::QString
-                                          && markup.toString().contains(QStringLiteral("More From: "));
+                                      const QString text = markup.typeId() == QMetaType::QString ? markup.toString() : QString();
+                                      const bool video = text.contains(QStringLiteral("More From: "))
+                                          || (text.contains(QStringLiteral("<video"), Qt::CaseInsensitive)
+                                              && self->m_context.canReadTodaysPages
+                                              && self->m_context.canReadTodaysPages());
                                       self->m_add->setEnabled(video);
                                       Q_EMIT self->pageChecked(video);
                                   });

@@ -2,18 +2,21 @@
 
 #include "download/videotransfer.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
 const QByteArray ProgressTag = "VORNIK-PROGRESS ";
+const QByteArray InfoTag = "VORNIK-INFO ";
 const QByteArray FileTag = "VORNIK-FILE ";
 
 qint64 number(const QString &text, bool *ok)
@@ -88,52 +91,55 @@ void YtDlp::start(const QString &address)
     m_address = address;
     m_key = m_model.downloadAddress;
     m_file.clear();
+    m_target.clear();
     m_errors.clear();
     m_pending.clear();
-    m_stage = Stage::Probing;
-    // First the title and the format it will choose.
+    // One run: yt-dlp tells the title and the format it chose before it
+    // downloads (a second run would cost a second start and extraction).
+    // It writes under a short name of ours, through its own ".part" file;
+    // the complete file then takes the cleaned title's name.
+    m_base = platform::temporaryFile(m_model.downloadOutputFolder().isEmpty() ? QStringLiteral(".")
+                                                                             : QFileInfo(m_model.downloadOutputFolder() + QLatin1Char('x')).absolutePath());
+    m_stage = Stage::Downloading;
     m_process.setProgram(program());
-    m_process.setArguments(commonArguments() << QStringLiteral("-J") << QStringLiteral("--") << address);
+    m_process.setArguments(commonArguments()
+                           << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
+                           << QStringLiteral("--force-overwrites")
+                           << QStringLiteral("--progress-template")
+                           << QStringLiteral("download:") + QString::fromLatin1(ProgressTag)
+                                  + QStringLiteral("%(progress.downloaded_bytes)s %(progress.total_bytes)s "
+                                                   "%(progress.total_bytes_estimate)s")
+                           << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(InfoTag)
+                                  + QStringLiteral("%(ext)s %(title)j")
+                           << QStringLiteral("--print") << QStringLiteral("after_move:") + QString::fromLatin1(FileTag)
+                                  + QStringLiteral("%(filepath)s")
+                           << QStringLiteral("--no-simulate") << QStringLiteral("-o")
+                           << QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s")
+                           << QStringLiteral("--") << address);
     m_process.start(QIODevice::ReadOnly);
 }
 
-void YtDlp::startDownload(const QString &rawTitle, const QString &extension)
+void YtDlp::nameFile(const QString &rawTitle, const QString &extension)
 {
     const QString dotExtension = QLatin1Char('.') + extension;
-    const QString wanted = m_model.downloadOutputFolder() + videotransfer::CleanTitle(rawTitle) + dotExtension;
-    const QString path = platform::fitPath(wanted);
-    const QString title = videotransfer::CleanTitle(rawTitle).chopped(qMin<qsizetype>(wanted.size() - path.size(), rawTitle.size()));
-    m_base = path.chopped(dotExtension.size());
+    QString title = videotransfer::CleanTitle(rawTitle);
+    const QString wanted = m_model.downloadOutputFolder() + title + dotExtension;
+    m_target = platform::fitPath(wanted);
+    title.chop(qMin<qsizetype>(wanted.size() - m_target.size(), title.size()));
     m_model.setText(PanelField::DownloadTitleText, title);
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.cell(i, 0) == m_key) {
             list.setCell(i, 1, title);
-            list.setCell(i, 2, path);
+            list.setCell(i, 2, m_target);
         }
     }
-    // yt-dlp reads "%" in the output name as the start of a field.
-    QString output = m_base;
-    output.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    m_stage = Stage::Downloading;
-    m_pending.clear();
-    m_process.setArguments(commonArguments()
-                           << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
-                           << QStringLiteral("--progress-template")
-                           << QStringLiteral("download:") + QString::fromLatin1(ProgressTag)
-                                  + QStringLiteral("%(progress.downloaded_bytes)s %(progress.total_bytes)s "
-                                                   "%(progress.total_bytes_estimate)s")
-                           << QStringLiteral("--print") << QStringLiteral("after_move:") + QString::fromLatin1(FileTag)
-                                  + QStringLiteral("%(filepath)s")
-                           << QStringLiteral("--no-simulate") << QStringLiteral("-o")
-                           << output + QStringLiteral(".%(ext)s") << QStringLiteral("--") << m_address);
-    m_process.start(QIODevice::ReadOnly);
 }
 
 void YtDlp::onOutput()
 {
     if (m_stage != Stage::Downloading)
-        return; // the probe's JSON is read whole at its end
+        return;
     m_pending += m_process.readAllStandardOutput();
     for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
         const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
@@ -146,6 +152,14 @@ void YtDlp::handleLine(const QString &line)
 {
     if (line.startsWith(QString::fromLatin1(FileTag))) {
         m_file = line.mid(FileTag.size());
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(InfoTag))) {
+        // "EXT "TITLE"": the title as a JSON string, whatever it holds.
+        const QString rest = line.mid(InfoTag.size());
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        const QJsonDocument title = QJsonDocument::fromJson("[" + rest.mid(blank + 1).toUtf8() + "]");
+        nameFile(title.array().at(0).toString(), rest.left(blank));
         return;
     }
     if (!line.startsWith(QString::fromLatin1(ProgressTag)))
@@ -180,18 +194,6 @@ QString YtDlp::errorLine() const
 
 void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
 {
-    if (m_stage == Stage::Probing) {
-        const QJsonObject info = QJsonDocument::fromJson(m_process.readAllStandardOutput()).object();
-        const QString title = info.value(QStringLiteral("title")).toString();
-        const QString extension = info.value(QStringLiteral("ext")).toString();
-        if (status != QProcess::NormalExit || exitCode != 0 || title.isEmpty() || extension.isEmpty()) {
-            const QString why = errorLine();
-            fail(why.isEmpty() ? QStringLiteral("yt-dlp found no video on the page (exit code %1).").arg(exitCode) : why);
-            return;
-        }
-        startDownload(title, extension);
-        return;
-    }
     if (m_stage != Stage::Downloading)
         return;
     onOutput();
@@ -199,12 +201,25 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
         handleLine(QString::fromUtf8(m_pending).trimmed());
         m_pending.clear();
     }
-    if (status != QProcess::NormalExit || exitCode != 0 || m_file.isEmpty() || !QFileInfo(m_file).isFile()) {
+    if (status != QProcess::NormalExit || exitCode != 0 || m_file.isEmpty() || !QFileInfo(m_file).isFile()
+        || m_target.isEmpty()) {
         const QString why = errorLine();
         removePartialFiles();
         fail(why.isEmpty() ? QStringLiteral("yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
         return;
     }
+    // The complete file takes its name; an earlier download of the same
+    // title is replaced only now. The real extension is the file's.
+    const QString suffix = QFileInfo(m_file).suffix();
+    if (!suffix.isEmpty() && !m_target.endsWith(QLatin1Char('.') + suffix))
+        m_target = QFileInfo(m_target).dir().filePath(QFileInfo(m_target).completeBaseName() + QLatin1Char('.') + suffix);
+    const QString error = platform::replaceFile(m_file, m_target);
+    if (!error.isEmpty()) {
+        removePartialFiles();
+        fail(QStringLiteral("Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(m_target), error));
+        return;
+    }
+    m_file = m_target;
     m_stage = Stage::Idle;
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i)
@@ -225,25 +240,22 @@ void YtDlp::cancel()
 {
     if (m_stage == Stage::Idle)
         return;
-    const Stage stage = m_stage;
     m_stage = Stage::Idle; // what the child says from now on is not looked at
     m_process.kill();
     m_process.waitForFinished(5000);
-    if (stage == Stage::Downloading)
-        removePartialFiles();
+    removePartialFiles();
 }
 
 void YtDlp::removePartialFiles()
 {
-    // yt-dlp writes NAME.EXT.part (and, for a stream, NAME.EXT.part-FragN
-    // and NAME.EXT.ytdl); the complete file is never touched here.
+    // Everything under our short name is unfinished: yt-dlp's NAME.EXT.part,
+    // a stream's NAME.EXT.part-FragN and NAME.EXT.ytdl, a file not yet
+    // renamed. A complete file under its title is never touched here.
     const QFileInfo base(m_base);
     const QDir folder = base.dir();
     const QString prefix = base.fileName() + QLatin1Char('.');
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (!name.startsWith(prefix))
-            continue;
-        if (name.contains(QLatin1String(".part")) || name.endsWith(QLatin1String(".ytdl")))
+        if (name.startsWith(prefix))
             QFile::remove(folder.filePath(name));
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The second download back end: pages of today's web, read by the yt-dlp
 // program (Debian's, or one the user names) run as a child process, never
-// through a shell. It is asked for the title and the format first, then it
-// downloads into the download folder under the cleaned title with the real
-// extension, through its own ".part" file, while its progress drives the
-// download panel. The user-interface thread stays free: Stop ends it at once.
+// through a shell, with the address as one argument after "--". It tells
+// the title and the chosen format before it downloads (--print), then
+// downloads into the download folder through its own ".part" file; the
+// complete file takes the cleaned title and the real extension. Its progress
+// drives the download panel. The user-interface thread stays free: Stop ends
+// it at once.
 
 #include <QObject>
 #include <QProcess>
@@ -50,11 +52,12 @@ Q_SIGNALS:
     void finished(bool ok, const QString &reason);
 
 private:
-    enum class Stage { Idle, Probing, Downloading };
+    enum class Stage { Idle, Downloading };
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onOutput();
     void handleLine(const QString &line);
-    void startDownload(const QString &title, const QString &extension);
+    // Names the file from the title and format yt-dlp chose.
+    void nameFile(const QString &title, const QString &extension);
     void fail(const QString &reason);
     void removePartialFiles();
     QString errorLine() const;
@@ -65,7 +68,8 @@ private:
     Stage m_stage = Stage::Idle;
     QString m_address;
     QString m_key; // the rows' address
-    QString m_base; // folder + cleaned title, without extension
+    QString m_base;   // the short name yt-dlp writes under, without extension
+    QString m_target; // folder + cleaned title + extension
     QString m_file;
     QByteArray m_pending;
     QByteArray m_errors; // the end of yt-dlp's error output

@@ -14,6 +14,9 @@ struct BrowserContext
     MainModel *model = nullptr;
     Dialogs *dialogs = nullptr;
     std::function<bool()> isIdle;
+    // Whether pages of today's web can be read (a yt-dlp is available):
+    // their pages with a video may then be added too.
+    std::function<bool()> canReadTodaysPages;
 };
 
 // Creates a browser window (not shown); null when the module is missing.

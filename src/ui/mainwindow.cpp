@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "app/form1.h"
+#include "download/ytdlp.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
 #include "ui/marks.h"
@@ -493,6 +494,7 @@ void MainWindow::showBrowser()
         context.model = &m_form.model;
         context.dialogs = m_form.dialogs();
         context.isIdle = [this] { return m_form.isIdle(); };
+        context.canReadTodaysPages = [] { return YtDlp::check(YtDlp::program()).ok; };
         m_browser = createBrowserWindow(context, nullptr);
         if (!m_browser)
             return;

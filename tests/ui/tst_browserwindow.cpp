@@ -1,6 +1,7 @@
 // The browser window against the sample site, on the offscreen platform.
 
 #include "app/form1.h"
+#include "download/ytdlp.h"
 #include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "support/servers.h"
@@ -85,6 +86,15 @@ private Q_SLOTS:
         QVERIFY(f.load(video));
         QVERIFY(f.action("mnuAddVideo")->isEnabled());
         QVERIFY(f.load(m_site.root() + QStringLiteral("Tutorials.htm")));
+        QVERIFY(!f.action("mnuAddVideo")->isEnabled());
+        // A page of today's web with a video: enabled where yt-dlp can read
+        // it, not where it cannot; a page without a video never.
+        QVERIFY(f.load(m_site.root() + QStringLiteral("html5.html")));
+        QVERIFY(f.action("mnuAddVideo")->isEnabled());
+        QVERIFY(f.load(m_site.root() + QStringLiteral("novideo.html")));
+        QVERIFY(!f.action("mnuAddVideo")->isEnabled());
+        QVERIFY(YtDlp::setProgram(f.store.path() + QStringLiteral("/no-such-yt-dlp")));
+        QVERIFY(f.load(m_site.root() + QStringLiteral("html5.html")));
         QVERIFY(!f.action("mnuAddVideo")->isEnabled());
     }
 
