@@ -14,7 +14,7 @@ fi
 # The sample site stands in for the video site and the product site.
 site=build/sample-site
 port=${VORNIK_SAMPLE_PORT:-8089}
-[ -s "$site/site.txt" ] || tools/sample-site/make-site.sh "$site"
+{ [ -s "$site/site.txt" ] && [ -s "$site/html5.html" ]; } || tools/sample-site/make-site.sh "$site"
 # The product site publishes this build (version 9) and its skinning
 # component, signed with the build's key; the first start fetches the
 # component from there.
