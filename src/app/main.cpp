@@ -1,8 +1,10 @@
 // Vornik: downloads videos and converts media files.
 
 #include "app/form1.h"
+#include "app/instance.h"
 #include "download/inettransfer.h"
 #include "shell/folders.h"
+#include "shell/listops.h"
 #include "ui/desktoplauncher.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdialogs.h"
@@ -10,6 +12,8 @@
 #include "update/provisioning.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -35,6 +39,23 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornik"));
     QApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
+
+    // Media files named on the command line join the conversion list, as
+    // Add Files would add them. With none, the start is the usual one.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Downloads videos and converts media files."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Media files to add to the conversion list."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);
+    QStringList files;
+    for (const QString &argument : parser.positionalArguments())
+        files << QFileInfo(argument).absoluteFilePath();
+    // A Vornik of this user and settings location runs already: it takes the
+    // files, and this start ends.
+    if (Instance::handOver(files))
+        return 0;
 
     QtDialogs dialogs;
     DesktopLauncher launcher;
@@ -62,6 +83,20 @@ int main(int argc, char *argv[])
 
     if (!form.startUp())
         return 0;
+    const auto addFiles = [&form](const QStringList &paths) {
+        for (const QString &path : paths)
+            listops::AddFile(form.model, path);
+        if (!paths.isEmpty())
+            form.selectMode(Mode::Conversion);
+    };
+    addFiles(files);
+    Instance instance;
+    instance.listen([&](const QStringList &paths) {
+        addFiles(paths);
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     // Started by the updater (or for it), the window opens minimized.
     if (folders::startedMinimized())
         window.showMinimized();
@@ -69,16 +104,22 @@ int main(int argc, char *argv[])
         window.show();
     const qint64 startupMs = sinceStart.elapsed();
 
-    // VORNIK_SMOKE=1: report what the window shows once it is up, then end
-    // without the exit question and without storing anything (CI smoke run).
+    // VORNIK_SMOKE=1 (or a number of milliseconds): report what the window
+    // shows once it is up, then end without the exit question and without
+    // storing anything (CI smoke run).
     if (qEnvironmentVariableIsSet("VORNIK_SMOKE")) {
-        QTimer::singleShot(200, &window, [&] {
+        const int smokeMs = qMax(200, qEnvironmentVariableIntValue("VORNIK_SMOKE"));
+        QTimer::singleShot(smokeMs, &window, [&] {
             std::fprintf(stdout, "window: %s visible=%d size=%dx%d status=%s format=%s folder=%s\n",
                          qPrintable(window.windowTitle()), window.isVisible() ? 1 : 0, window.width(),
                          window.height(), qPrintable(form.model.text(PanelField::StatusText)),
                          qPrintable(form.model.chooserText()), qPrintable(form.model.convertOutputFolder()));
             std::fprintf(stdout, "startup_ms=%lld skinned=%d webengine_loaded=%d\n", static_cast<long long>(startupMs),
                          window.styleSheet().isEmpty() ? 0 : 1, webEngineLoaded() ? 1 : 0);
+            QStringList titles;
+            for (int i = 0; i < form.model.conversionList.rowCount(); ++i)
+                titles << form.model.conversionList.cell(i, 0);
+            std::fprintf(stdout, "conversion list: %s\n", qPrintable(titles.join(QLatin1Char('|'))));
             std::fflush(stdout);
             window.closeNow();
         });

@@ -20,6 +20,11 @@ void AddFiles(MainModel &model, Dialogs &dialogs)
     const QString path = dialogs.openFile(QStringLiteral("Open File"), OpenFileFilter);
     if (path.isEmpty())
         return;
+    AddFile(model, path);
+}
+
+void AddFile(MainModel &model, const QString &path)
+{
     model.pendingLink = path;
     model.pendingTitle = QFileInfo(path).fileName();
     model.pendingSourceFormat = Needed::ExtensionOf(path);

@@ -21,6 +21,8 @@ inline const QString OpenFileFilter = QStringLiteral(
 void Add(MainModel &model);
 // Asks for one file and adds it (conversion mode).
 void AddFiles(MainModel &model, Dialogs &dialogs);
+// Adds the file at `path` as Add Files adds a chosen one.
+void AddFile(MainModel &model, const QString &path);
 // Asks for an address and appends it (download mode).
 void AddUrl(MainModel &model, Dialogs &dialogs);
 // Appends an address to the download list, after removing every row that
