@@ -34,12 +34,11 @@ fi
 export VORNIK_VIDEO_SITE="$root" VORNIK_PRODUCT_SITE="$root"
 # The browser window's engine refuses to run as root inside its sandbox.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-# The program runs from its own folder, build/run, so that an update
+# The program runs from an installation of its own, build/run (the install
+# rules put the program folder in build/run/lib/vornik), so that an update
 # replaces that copy and not the build's.
-mkdir -p build/run
-cp -a build/bin/Vornik build/bin/Updater build/bin/avformat.dll build/bin/vornik-regsvr \
-  build/bin/libvornik_browser.so build/bin/SKN build/run/
-build/run/Vornik || true
+cmake --install build --prefix "$PWD/build/run" > /dev/null
+build/run/bin/vornik || true
 # An update hands over to the Updater, which starts the new Vornik: the
 # sample site stays up while any of them runs.
-while pgrep -f "$PWD/build/run/(Vornik|Updater)" > /dev/null; do sleep 1; done
+while pgrep -f "$PWD/build/run/lib/vornik/(Vornik|Updater)" > /dev/null; do sleep 1; done

@@ -28,6 +28,19 @@ bool webEngineLoaded()
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngineCore");
 }
+// The command line: options --help and --version, then media files.
+QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
+{
+    static QCommandLineParser own;
+    QCommandLineParser &p = parser ? *parser : own;
+    p.setApplicationDescription(QStringLiteral("Downloads videos and converts media files."));
+    p.addHelpOption();
+    p.addVersionOption();
+    p.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Media files to add to the conversion list."),
+                            QStringLiteral("[FILE...]"));
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -36,6 +49,16 @@ int main(int argc, char *argv[])
     sinceStart.start();
     // The browser window's web engine, loaded later, shares GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // --help and --version answer on the terminal, also without a display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--help-all" || argument == "--version" || argument == "-v") {
+            QCoreApplication terminal(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Vornik"));
+            QCoreApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
+            commandLine().process(terminal); // prints and ends the program
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornik"));
     QApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
@@ -43,11 +66,7 @@ int main(int argc, char *argv[])
     // Media files named on the command line join the conversion list, as
     // Add Files would add them. With none, the start is the usual one.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Downloads videos and converts media files."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Media files to add to the conversion list."),
-                                 QStringLiteral("[FILE...]"));
+    commandLine(&parser);
     parser.process(app);
     QStringList files;
     for (const QString &argument : parser.positionalArguments())
