@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev
   ffmpeg
   python3 nginx-light curl procps yt-dlp
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )

@@ -6,32 +6,17 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <exception>
 
 QIcon programIcon()
 {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient disc(0, 0, 0, 64);
-    disc.setColorAt(0, QColor(255, 176, 96));
-    disc.setColorAt(1, QColor(230, 100, 0));
-    p.setBrush(disc);
-    p.setPen(QPen(QColor(170, 70, 0), 2));
-    p.drawEllipse(QRectF(3, 3, 58, 58));
-    QPainterPath play;
-    play.moveTo(25, 18);
-    play.lineTo(47, 32);
-    play.lineTo(25, 46);
-    play.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawPath(play);
-    return QIcon(pixmap);
+    // The icon's file (packaging/icons/vornik.svg), rendered in its sizes.
+    Q_INIT_RESOURCE(vornik_icons);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/vornik-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
