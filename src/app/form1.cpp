@@ -95,8 +95,10 @@ bool Form1::startUp()
         if (hooks.applySkin)
             hooks.applySkin();
     });
-    // 12. The silent update check, which may hand over to the updater.
+    // 12. The silent update check, which may hand over to the updater. A
+    // distribution's package is updated by the package manager instead.
     bool handedOver = false;
+#ifndef VORNIK_DISTRIBUTION
     guarded([this, &handedOver] {
         if (hooks.silentUpdateCheck)
             handedOver = hooks.silentUpdateCheck();
@@ -104,6 +106,7 @@ bool Form1::startUp()
             handedOver = update::Check(MainModel::Caption, *m_updateFetcher, m_dialogs, true, startUpdater)
                 == update::Outcome::HandedOver;
     });
+#endif
     if (handedOver) {
         m_refresher.stop();
         Q_EMIT quitRequested();

@@ -62,7 +62,12 @@ QString componentFolder()
     const QString configured = qEnvironmentVariable("VORNIK_COMPONENT_DIR");
     if (!configured.isEmpty())
         return configured;
+#ifdef VORNIK_DISTRIBUTION
+    // The package installs the component with the program.
+    return programFolder();
+#else
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Vornik"));
+#endif
 }
 
 } // namespace folders

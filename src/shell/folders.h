@@ -22,7 +22,8 @@ bool startedMinimized();
 // The folder of the skin files: program folder + "SKN".
 QString skinFolder();
 // Where the skinning component lies: VORNIK_COMPONENT_DIR, else the
-// per-user data folder of the program.
+// per-user data folder of the program (a distribution's build: the program
+// folder, where the package puts it).
 QString componentFolder();
 
 } // namespace folders

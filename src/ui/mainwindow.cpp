@@ -319,10 +319,12 @@ void MainWindow::buildMenus()
     QAction *ytdlp = options->addAction(QStringLiteral("yt-dlp program..."));
     ytdlp->setObjectName(QStringLiteral("ytdlpProgram"));
     connect(ytdlp, &QAction::triggered, this, [this] { m_form.chooseYtDlpProgram(); });
+#ifndef VORNIK_DISTRIBUTION
     options->addSeparator();
     QAction *check = options->addAction(QStringLiteral("Check For New Updates"));
     check->setObjectName(QStringLiteral("CheckForNewUpdates"));
     connect(check, &QAction::triggered, this, [this] { m_form.checkForUpdates(); });
+#endif
 
     QMenu *actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("menuActions"));

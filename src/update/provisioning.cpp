@@ -75,7 +75,13 @@ void Provisioning::checkStep()
         || !signing::verifyBeside(file.filePath(), signing::Role::Component, publicKey).good) {
         componentRegistered = false;
         componentDownloaded = false;
+        return;
     }
+#ifdef VORNIK_DISTRIBUTION
+    // The package manager installed it: there is nothing to fetch or register.
+    componentRegistered = true;
+    componentDownloaded = true;
+#endif
 }
 
 void Provisioning::downloadStep()
