@@ -183,6 +183,13 @@ void Form1::addCommand()
     guarded([this] { listops::AddCommand(model, m_dialogs); });
 }
 
+void Form1::pasteAddresses(const QString &text)
+{
+    if (model.mode() != Mode::Download || !model.commands().add)
+        return;
+    guarded([this, &text] { listops::PasteAddresses(model, text); });
+}
+
 void Form1::deleteCommand()
 {
     guarded([this] { listops::DeleteOne(model, m_dialogs); });

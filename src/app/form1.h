@@ -54,6 +54,8 @@ public:
     // Commands of the window.
     void selectMode(Mode mode);
     void addCommand();
+    // Addresses pasted on the download list, one a line (download mode, idle).
+    void pasteAddresses(const QString &text);
     void deleteCommand();
     void deleteAllCommand();
     void selectConversionRow(int index);

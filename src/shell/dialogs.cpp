@@ -38,6 +38,16 @@ QString ScriptedDialogs::openFile(const QString &title, const QString &filter)
     return file;
 }
 
+QStringList ScriptedDialogs::openFiles(const QString &title, const QString &filter)
+{
+    if (fileLists.empty())
+        return Dialogs::openFiles(title, filter);
+    shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None});
+    QStringList chosen = fileLists.front();
+    fileLists.pop_front();
+    return chosen;
+}
+
 QString ScriptedDialogs::browseFolder(const QString &text)
 {
     shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None});

@@ -28,6 +28,12 @@ public:
     // An open-file dialog for one file. `filter` is the "description|patterns|..."
     // text; the result is the chosen full path, empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
+    // The same dialog for several files at once; empty when cancelled.
+    virtual QStringList openFiles(const QString &title, const QString &filter)
+    {
+        const QString file = openFile(title, filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     // A folder browser; the chosen folder's full path, empty when cancelled.
     virtual QString browseFolder(const QString &text) = 0;
 
@@ -57,6 +63,7 @@ public:
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &filter) override;
+    QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;
 
     std::deque<DialogAnswer> answers;               // for questions
@@ -64,6 +71,7 @@ public:
     std::function<void()> whileOpen;
     std::deque<std::optional<QString>> prompts;     // for prompts
     std::deque<QString> files;                      // for open-file dialogs
+    std::deque<QStringList> fileLists;              // several files from one dialog, taken first
     std::deque<QString> folders;                    // for folder browsers
     std::vector<Shown> shown;
 

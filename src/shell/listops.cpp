@@ -5,6 +5,7 @@
 #include "shell/needed.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace listops {
 
@@ -17,10 +18,10 @@ void Add(MainModel &model)
 
 void AddFiles(MainModel &model, Dialogs &dialogs)
 {
-    const QString path = dialogs.openFile(QStringLiteral("Open File"), OpenFileFilter);
-    if (path.isEmpty())
-        return;
-    AddFile(model, path);
+    // Several files may be chosen at once; each is added by the same rules.
+    for (const QString &path : dialogs.openFiles(QStringLiteral("Open File"), OpenFileFilter))
+        if (!path.isEmpty())
+            AddFile(model, path);
 }
 
 void AddFile(MainModel &model, const QString &path)
@@ -36,7 +37,21 @@ void AddUrl(MainModel &model, Dialogs &dialogs)
     const auto answer = dialogs.prompt(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
     if (!answer || answer->isEmpty())
         return;
-    AppendDownloadRow(model, *answer);
+    if (!answer->contains(QLatin1Char('\n'))) {
+        AppendDownloadRow(model, *answer);
+        return;
+    }
+    PasteAddresses(model, *answer);
+}
+
+void PasteAddresses(MainModel &model, const QString &text)
+{
+    // One address a line; blank lines and the blanks around an address go.
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const QString address = line.trimmed();
+        if (!address.isEmpty())
+            AppendDownloadRow(model, address);
+    }
 }
 
 void AppendDownloadRow(MainModel &model, const QString &address)

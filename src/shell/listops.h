@@ -19,12 +19,14 @@ inline const QString OpenFileFilter = QStringLiteral(
 // Appends the pending item as a conversion row, after removing every row
 // whose Title equals pendingTitle.
 void Add(MainModel &model);
-// Asks for one file and adds it (conversion mode).
+// Asks for files (one or several) and adds each (conversion mode).
 void AddFiles(MainModel &model, Dialogs &dialogs);
 // Adds the file at `path` as Add Files adds a chosen one.
 void AddFile(MainModel &model, const QString &path);
-// Asks for an address and appends it (download mode).
+// Asks for an address (or several, one a line) and appends it (download mode).
 void AddUrl(MainModel &model, Dialogs &dialogs);
+// Appends every address of a pasted text, one a line, as Add URL would.
+void PasteAddresses(MainModel &model, const QString &text);
 // Appends an address to the download list, after removing every row that
 // holds the same address.
 void AppendDownloadRow(MainModel &model, const QString &address);

@@ -9,7 +9,9 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -355,10 +357,30 @@ void MainWindow::buildMenus()
     connect(m_menuDownload, &QAction::triggered, this, [this] { m_form.pressDownloadStop(); });
     connect(m_menuAddToConvert, &QAction::triggered, this, [this] { m_form.addToConvert(); });
 
+    // Keyboard: Ctrl+O adds, Delete deletes the selected row (after the
+    // question), Ctrl+V pastes addresses, F1 opens How To Use, Ctrl+Q exits
+    // through the exit question.
+    m_menuAdd->setShortcut(QKeySequence::Open);
+    m_menuDelete->setShortcut(QKeySequence::Delete);
+    auto *paste = new QAction(QStringLiteral("Paste addresses"), this);
+    paste->setObjectName(QStringLiteral("pasteAddresses"));
+    paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, [this] {
+        if (const QClipboard *clipboard = QGuiApplication::clipboard())
+            m_form.pasteAddresses(clipboard->text());
+    });
+    addAction(paste);
+    auto *quit = new QAction(QStringLiteral("Exit"), this);
+    quit->setObjectName(QStringLiteral("exitProgram"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
     QAction *howTo = help->addAction(QStringLiteral("How To Use"));
     howTo->setObjectName(QStringLiteral("menuHowToUse"));
+    howTo->setShortcut(QKeySequence::HelpContents);
     QAction *about = help->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("menuAbout"));
     connect(howTo, &QAction::triggered, this, [this] { m_form.howToUse(); });

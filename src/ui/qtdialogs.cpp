@@ -60,15 +60,28 @@ QStringList QtDialogs::nameFilters(const QString &filter)
 
 QString QtDialogs::openFile(const QString &title, const QString &filter)
 {
+    return chooseFiles(title, filter, QFileDialog::ExistingFile).value(0);
+}
+
+QStringList QtDialogs::openFiles(const QString &title, const QString &filter)
+{
+    return chooseFiles(title, filter, QFileDialog::ExistingFiles);
+}
+
+QStringList QtDialogs::chooseFiles(const QString &title, const QString &filter, int mode)
+{
     QFileDialog dialog(m_owner, title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(static_cast<QFileDialog::FileMode>(mode));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The descriptions already name their patterns; Qt need not repeat them.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(nameFilters(filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    QStringList files;
+    for (const QString &file : dialog.selectedFiles())
+        files << QDir::toNativeSeparators(file);
+    return files;
 }
 
 QString QtDialogs::browseFolder(const QString &text)

@@ -16,11 +16,13 @@ public:
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &filter) override;
+    QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;
 
     // "description|patterns|..." as Qt name filters ("description (patterns)").
     static QStringList nameFilters(const QString &filter);
 
 private:
+    QStringList chooseFiles(const QString &title, const QString &filter, int mode);
     QPointer<QWidget> m_owner;
 };

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -187,6 +188,44 @@ private Q_SLOTS:
         QVERIFY(f.child<QGroupBox>("convertPanel")->rect().contains(note->geometry()));
         tree->setCurrentItem(tree->topLevelItem(1));
         QVERIFY(!caption->isVisible() && !note->isVisible());
+    }
+
+    // Many at once, from the keyboard: Ctrl+O with three files, three pasted
+    // addresses (Ctrl+V), several lines typed into the address prompt.
+    void manyAtOnceFromTheKeyboard()
+    {
+        Fixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.dialogs.fileLists.push_back({"/m/a.flv", "/m/b.avi", "/n/a.flv"}); // the second a.flv replaces the first
+        QTest::keyClick(&f.window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.form.model.conversionList.rowCount(), 2);
+        QCOMPARE(f.form.model.conversionList.rowCells(1), QStringList({"a.flv", "/n/a.flv", "flv", "MP3 Sound (MP3)"}));
+        QCOMPARE(f.child<QTreeWidget>("ListView1")->topLevelItemCount(), 2);
+
+        QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
+        QGuiApplication::clipboard()->setText(QStringLiteral("http://v/1\n\n  http://v/2  \r\nhttp://v/3\n"));
+        if (QGuiApplication::clipboard()->text().isEmpty())
+            QSKIP("this platform has no clipboard");
+        QTest::keyClick(&f.window, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.form.model.downloadList.rowCount(), 3);
+        QCOMPARE(f.form.model.downloadList.cell(1, 0), QStringLiteral("http://v/2"));
+        f.dialogs.prompts.push_back(QStringLiteral("http://v/4\nhttp://v/1"));
+        QTest::keyClick(&f.window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.form.model.downloadList.rowCount(), 4);
+        QCOMPARE(f.form.model.downloadList.cell(3, 0), QStringLiteral("http://v/1")); // moved to the end
+
+        // Delete asks first; F1 opens How To Use; Ctrl+Q asks the exit question.
+        f.form.model.downloadList.setSelected(0);
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        QTest::keyClick(&f.window, Qt::Key_Delete);
+        QVERIFY(f.dialogs.shown.back().text.startsWith(QStringLiteral("Are you sure you want to delete the current item")));
+        QTest::keyClick(&f.window, Qt::Key_F1);
+        QVERIFY(f.launcher.opened.value(0).toString().endsWith(QStringLiteral("Tutorials.htm")));
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        QTest::keyClick(&f.window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Are you sure you want to exit the program?"));
+        QVERIFY(f.window.isVisible());
     }
 
     void typedFolderIsUsedAsTyped()
