@@ -41,7 +41,9 @@ struct BajaArchivos::Transfer : public QThread
             bool known = false;
             const qint64 total = transfer.GetHeader(QStringLiteral("Content-Length")).toLongLong(&known);
             QFile file(temporary);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            // Unbuffered: a write that fails (a full disk) says why at once,
+            // not later in a flush that knows no reason.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
                 throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
             for (;;) {
                 // The wait for bytes gives way to a cancel at once.
