@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -112,9 +113,50 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_progress->setMaximum(model.convertProgressMax());
     m_progress->setValue(model.convertProgressBar());
 
+    nameForScreenReaders();
+
     adjustSize();
     setFixedSize(sizeHint());
     twips::centre(this);
+}
+
+void MainWindow::nameForScreenReaders()
+{
+    // Buttons and frames are named by their captions; the other controls
+    // by what they hold.
+    const QList<QPair<QWidget *, QString>> named = {
+        {m_convertList, QStringLiteral("Conversion list")},
+        {m_downloadList, QStringLiteral("Download list")},
+        {m_chooser, QStringLiteral("Output Conversion Format")},
+        {m_convertFolder, QStringLiteral("Output folder for converted files")},
+        {m_downloadFolder, QStringLiteral("Output folder for downloaded videos")},
+        {m_progress, QStringLiteral("Conversion progress")},
+    };
+    for (const auto &[widget, name] : named)
+        widget->setAccessibleName(name);
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (!button->accessibleName().isEmpty())
+            continue;
+        QString name = button->text().remove(QLatin1Char('&'));
+        if (name.isEmpty())
+            name = button->toolTip();
+        if (name.isEmpty() && button->objectName() == QLatin1String("qt_menubar_ext_button"))
+            name = QStringLiteral("More menus"); // the menu bar's overflow button
+        button->setAccessibleName(name);
+    }
+    for (QGroupBox *box : findChildren<QGroupBox *>())
+        if (box->accessibleName().isEmpty())
+            box->setAccessibleName(box->title());
+    // A panel value is named by the caption on its row.
+    for (auto it = m_fieldLabels.cbegin(); it != m_fieldLabels.cend(); ++it) {
+        QLabel *value = it.value();
+        QString caption;
+        for (QLabel *label : value->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (label != value && !m_fieldLabels.values().contains(label) && label->geometry().top() == value->geometry().top()
+                && label->geometry().left() < value->geometry().left())
+                caption = label->text();
+        value->setAccessibleName(caption.isEmpty() ? value->objectName() : caption.chopped(caption.endsWith(QLatin1Char(':')) ? 1 : 0));
+    }
 }
 
 QTreeWidget *MainWindow::buildList(QWidget *client, JobList &list, const char *name)
@@ -399,6 +441,8 @@ void MainWindow::syncList(QTreeWidget *tree, const JobList &list)
     for (int i = 0; i < list.rowCount(); ++i) {
         auto *item = new QTreeWidgetItem(list.rowCells(i));
         item->setIcon(0, marks::icon(list.mark(i)));
+        // The mark in words as well as in colour, for screen readers.
+        item->setData(0, Qt::AccessibleTextRole, marks::text(list.mark(i)) + QStringLiteral(": ") + list.cell(i, 0));
         const QString note = list.note(i);
         for (int c = 0; !note.isEmpty() && c < list.headers().size(); ++c)
             item->setToolTip(c, note);

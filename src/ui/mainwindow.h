@@ -52,6 +52,7 @@ private:
     void buildPanels(QWidget *client);
     void buildFrames(QWidget *client);
     void buildMenus();
+    void nameForScreenReaders();
     QTreeWidget *buildList(QWidget *client, JobList &list, const char *name);
 
     void syncList(QTreeWidget *tree, const JobList &list);

@@ -39,4 +39,14 @@ QIcon icon(RowMark mark)
     return waiting;
 }
 
+QString text(RowMark mark)
+{
+    switch (mark) {
+    case RowMark::Done: return QStringLiteral("Done");
+    case RowMark::Failed: return QStringLiteral("Failed");
+    case RowMark::Waiting: break;
+    }
+    return QStringLiteral("Waiting");
+}
+
 } // namespace marks

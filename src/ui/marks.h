@@ -7,4 +7,6 @@
 
 namespace marks {
 QIcon icon(RowMark mark);
+// The mark in words, for screen readers: "Done", "Waiting", "Failed".
+QString text(RowMark mark);
 }

@@ -8,12 +8,14 @@
 #include "ui/qtdialogs.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -226,6 +228,31 @@ private Q_SLOTS:
         QTest::keyClick(&f.window, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Are you sure you want to exit the program?"));
         QVERIFY(f.window.isVisible());
+    }
+
+    void everyControlHasANameAndMarksHaveWords()
+    {
+        Fixture f;
+        QStringList unnamed;
+        for (QWidget *w : f.window.findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                || qobject_cast<QComboBox *>(w) || qobject_cast<QTreeWidget *>(w) || qobject_cast<QProgressBar *>(w)
+                || qobject_cast<QGroupBox *>(w);
+            if (control && w->accessibleName().isEmpty())
+                unnamed << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(','))));
+        QCOMPARE(f.child<QPushButton>("Button2")->accessibleName(), QStringLiteral("Start"));
+        const QString status = QStringLiteral("field%1").arg(int(PanelField::StatusText));
+        QCOMPARE(f.child<QLabel>(qPrintable(status))->accessibleName(), QStringLiteral("Status"));
+        JobList &list = f.form.model.conversionList;
+        list.append({"a.flv", "/a.flv", "flv", "MP3 Sound (MP3)"});
+        list.append({"b.flv", "/b.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Done);
+        list.append({"c.flv", "/c.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+        auto *tree = f.child<QTreeWidget>("ListView1");
+        QCOMPARE(tree->topLevelItem(0)->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Waiting: a.flv"));
+        QCOMPARE(tree->topLevelItem(1)->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Done: b.flv"));
+        QCOMPARE(tree->topLevelItem(2)->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Failed: c.flv"));
     }
 
     void typedFolderIsUsedAsTyped()
