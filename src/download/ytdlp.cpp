@@ -19,9 +19,12 @@ const QByteArray ProgressTag = "VORNIK-PROGRESS ";
 const QByteArray InfoTag = "VORNIK-INFO ";
 const QByteArray FileTag = "VORNIK-FILE ";
 
+// A byte count of the progress template; "NA" (not known) is not one.
 qint64 number(const QString &text, bool *ok)
 {
-    return text.toDouble(ok) >= 0 && *ok ? static_cast<qint64>(text.toDouble()) : 0;
+    const double value = text.toDouble(ok);
+    *ok = *ok && value >= 0;
+    return *ok ? static_cast<qint64>(value) : 0;
 }
 
 } // namespace

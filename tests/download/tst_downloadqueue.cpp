@@ -7,6 +7,7 @@
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
+#include "support/queues.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 
@@ -20,27 +21,10 @@ class TestDownloadQueue : public QObject
     ServerProcess m_site;
     ServerProcess m_nginx;
 
-    struct Fixture
+    struct Fixture : QueuesFixture
     {
-        QTemporaryDir folders;
-        MainModel model;
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        AVC job;
-        ConversionQueue conversion{model, dialogs, job, launcher};
-        DownloadQueue queue{model, dialogs, conversion, launcher};
-
         explicit Fixture(bool byHand = true)
         {
-            job.setProgramFolder(binFolder());
-            QDir().mkpath(folders.filePath("dl"));
-            QDir().mkpath(folders.filePath("conv"));
-            model.setDownloadOutputFolder(folders.filePath("dl") + QLatin1Char('/'));
-            model.setConvertOutputFolder(folders.filePath("conv") + QLatin1Char('/'));
-            model.setText(PanelField::StatusText, QStringLiteral("Ready"));
-            model.setConvertProgressMax(40);
-            conversion.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
-            model.switchMode(Mode::Download);
             if (byHand) {
                 queue.timer().setInterval(3600 * 1000);
                 conversion.timer().setInterval(3600 * 1000);
@@ -52,7 +36,6 @@ class TestDownloadQueue : public QObject
         {
             return model.text(PanelField::DownloadPositionText) + QLatin1Char('/') + model.text(PanelField::DownloadCountText);
         }
-        QStringList files(const char *folder) const { return QDir(folders.filePath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden); }
     };
 
     QString watch(const ServerProcess &server, int video) const

@@ -9,6 +9,7 @@
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
+#include "support/queues.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 
@@ -23,33 +24,9 @@ class TestYtDlp : public QObject
     ServerProcess m_site;
     ServerProcess m_slowSite; // its stream's segments come one a second
 
-    struct Fixture
+    struct Fixture : QueuesFixture
     {
-        PrivateSettings store;
-        QTemporaryDir folders;
-        MainModel model;
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        AVC job;
-        ConversionQueue conversion{model, dialogs, job, launcher};
-        DownloadQueue queue{model, dialogs, conversion, launcher};
-
-        Fixture()
-        {
-            job.setProgramFolder(binFolder());
-            QDir().mkpath(folders.filePath("dl"));
-            QDir().mkpath(folders.filePath("conv"));
-            model.setDownloadOutputFolder(folders.filePath("dl") + QLatin1Char('/'));
-            model.setConvertOutputFolder(folders.filePath("conv") + QLatin1Char('/'));
-            model.setText(PanelField::StatusText, QStringLiteral("Ready"));
-            model.setConvertProgressMax(40);
-            conversion.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
-            model.switchMode(Mode::Download);
-        }
-        QStringList files(const char *folder) const
-        {
-            return QDir(folders.filePath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden);
-        }
+        PrivateSettings store; // the yt-dlp program setting of each test
         QString messages() const { return dialogs.messageTexts().join(QLatin1Char('|')); }
     };
 
