@@ -12,3 +12,5 @@ echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone
 build/bin/bench_ytdlp 256
 echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"
 build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"
+echo "== lists: a folder of 2,000 files dropped on the conversion list"
+build/bin/bench_drop 2000 2>/dev/null

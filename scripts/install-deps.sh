@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkgconf
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libcurl4-openssl-dev libsodium-dev
   ffmpeg
   python3 nginx-light curl procps yt-dlp

@@ -190,6 +190,13 @@ void Form1::pasteAddresses(const QString &text)
     guarded([this, &text] { listops::PasteAddresses(model, text); });
 }
 
+void Form1::dropFiles(const QStringList &paths)
+{
+    if (model.mode() != Mode::Conversion || !model.commands().add)
+        return;
+    guarded([this, &paths] { listops::AddDropped(model, paths); });
+}
+
 void Form1::deleteCommand()
 {
     guarded([this] { listops::DeleteOne(model, m_dialogs); });

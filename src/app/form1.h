@@ -56,6 +56,9 @@ public:
     void addCommand();
     // Addresses pasted on the download list, one a line (download mode, idle).
     void pasteAddresses(const QString &text);
+    // Files and folders dropped on the conversion list (conversion mode,
+    // while adding is allowed).
+    void dropFiles(const QStringList &paths);
     void deleteCommand();
     void deleteAllCommand();
     void selectConversionRow(int index);

@@ -30,6 +30,7 @@ void JobList::setCell(int index, int column, const QString &text)
     if (cells[column] == text)
         return;
     cells[column] = text;
+    Q_EMIT rowRewritten(index);
     Q_EMIT changed();
 }
 
@@ -48,6 +49,7 @@ void JobList::setMark(int index, RowMark mark)
     if (row.mark == mark)
         return;
     row.mark = mark;
+    Q_EMIT rowRewritten(index);
     Q_EMIT changed();
 }
 
@@ -66,6 +68,7 @@ void JobList::setNote(int index, const QString &text)
     if (row.note == text)
         return;
     row.note = text;
+    Q_EMIT rowRewritten(index);
     Q_EMIT changed();
 }
 
@@ -99,7 +102,10 @@ void JobList::append(const QStringList &cells, RowMark mark)
     QStringList padded = cells;
     while (padded.size() < m_headers.size())
         padded << QString();
+    const int at = rowCount();
+    Q_EMIT rowsAboutToBeAppended(at, at);
     m_rows.push_back({padded, mark, m_nextId++, {}});
+    Q_EMIT rowsAppended(at, at);
     Q_EMIT changed();
 }
 
@@ -107,12 +113,14 @@ void JobList::removeAt(int index)
 {
     if (index < 0 || index >= rowCount())
         return;
+    Q_EMIT rowsAboutToBeRemoved(index, index);
     m_rows.erase(m_rows.begin() + index);
     const int oldSelected = m_selected;
     if (m_selected == index)
         m_selected = -1;
     else if (m_selected > index)
         --m_selected;
+    Q_EMIT rowsRemoved(index, index);
     Q_EMIT changed();
     if (oldSelected != m_selected)
         Q_EMIT selectionChanged();
@@ -170,9 +178,11 @@ void JobList::clear()
 {
     if (m_rows.empty() && m_selected == -1)
         return;
+    Q_EMIT aboutToBeCleared();
     m_rows.clear();
     const bool hadSelection = m_selected != -1;
     m_selected = -1;
+    Q_EMIT cleared();
     Q_EMIT changed();
     if (hadSelection)
         Q_EMIT selectionChanged();

@@ -63,6 +63,15 @@ Q_SIGNALS:
     // Rows were added, removed or rewritten.
     void changed();
     void selectionChanged();
+    // The same changes in detail, for views that show the list row by row:
+    // each "about to" signal comes before the rows change, its partner after.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowRewritten(int index);
+    void aboutToBeCleared();
+    void cleared();
 
 private:
     struct Row

@@ -4,6 +4,7 @@
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -30,6 +31,87 @@ void AddFile(MainModel &model, const QString &path)
     model.pendingTitle = QFileInfo(path).fileName();
     model.pendingSourceFormat = Needed::ExtensionOf(path);
     Add(model);
+}
+
+const QStringList &MediaExtensions()
+{
+    static const QStringList extensions = [] {
+        // The first group of the open dialog's filter: "*.mp3;*.avi;..."
+        const QString patterns = OpenFileFilter.section(QLatin1Char('|'), 1, 1);
+        QStringList list;
+        for (const QString &pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            list << pattern.trimmed().mid(2).toLower();
+        return list;
+    }();
+    return extensions;
+}
+
+int NameOrder(const QString &a, const QString &b)
+{
+    // Runs of digits compare by value ("track2" before "track10"), the rest
+    // letter by letter without regard to case.
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            int ei = i;
+            int ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Leading zeros do not count; then the longer run is the larger number.
+            int si = i;
+            int sj = j;
+            while (si < ei - 1 && a[si] == QLatin1Char('0'))
+                ++si;
+            while (sj < ej - 1 && b[sj] == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return (ei - si) < (ej - sj) ? -1 : 1;
+            const int byValue = QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+            if (byValue != 0)
+                return byValue;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded();
+        const QChar cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);
+}
+
+int AddDropped(MainModel &model, const QStringList &paths)
+{
+    int added = 0;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            QStringList found;
+            QDirIterator it(path, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (MediaExtensions().contains(it.fileInfo().suffix().toLower()))
+                    found << file;
+            }
+            std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) { return NameOrder(a, b) < 0; });
+            for (const QString &file : found) {
+                AddFile(model, file);
+                ++added;
+            }
+        } else if (info.isFile()) {
+            AddFile(model, path);
+            ++added;
+        }
+    }
+    return added;
 }
 
 void AddUrl(MainModel &model, Dialogs &dialogs)

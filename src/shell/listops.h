@@ -3,6 +3,7 @@
 // the Add operation, deleting rows and showing the selected conversion row.
 
 #include <QString>
+#include <QStringList>
 
 class Dialogs;
 class MainModel;
@@ -23,6 +24,15 @@ void Add(MainModel &model);
 void AddFiles(MainModel &model, Dialogs &dialogs);
 // Adds the file at `path` as Add Files adds a chosen one.
 void AddFile(MainModel &model, const QString &path);
+// The extensions (lower case, no dot) of "All Supported Media Files".
+const QStringList &MediaExtensions();
+// Orders names as people read them: numbers by value, letters without
+// regard to case. Negative, zero or positive as a sorts before, with or after b.
+int NameOrder(const QString &a, const QString &b);
+// Adds dropped files and folders to the conversion list: a file as Add
+// Files adds a chosen one, a folder every media file in it and in its
+// subfolders, in name order. Returns how many rows were added.
+int AddDropped(MainModel &model, const QStringList &paths);
 // Asks for an address (or several, one a line) and appends it (download mode).
 void AddUrl(MainModel &model, Dialogs &dialogs);
 // Appends every address of a pasted text, one a line, as Add URL would.

@@ -4,6 +4,7 @@
 #include "download/ytdlp.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
+#include "ui/joblistview.h"
 #include "ui/marks.h"
 #include "ui/qtdialogs.h"
 #include "ui/twips.h"
@@ -23,7 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTreeWidget>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -72,18 +74,15 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
         header->resizeSection(1, width / 4);
         header->resizeSection(2, width / 2);
     }
-    connect(m_convertList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_syncing)
-            return;
-        const auto items = m_convertList->selectedItems();
-        m_form.selectConversionRow(items.isEmpty() ? -1 : m_convertList->indexOfTopLevelItem(items.first()));
+    connect(m_convertList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_syncing)
+            m_form.selectConversionRow(m_convertList->selectedRow());
     });
-    connect(m_downloadList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_syncing)
-            return;
-        const auto items = m_downloadList->selectedItems();
-        m_form.model.downloadList.setSelected(items.isEmpty() ? -1 : m_downloadList->indexOfTopLevelItem(items.first()));
+    connect(m_downloadList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_syncing)
+            m_form.model.downloadList.setSelected(m_downloadList->selectedRow());
     });
+    takeDrops();
 
     buildPanels(client);
     buildFrames(client);
@@ -159,21 +158,43 @@ void MainWindow::nameForScreenReaders()
     }
 }
 
-QTreeWidget *MainWindow::buildList(QWidget *client, JobList &list, const char *name)
+JobListView *MainWindow::buildList(QWidget *client, JobList &list, const char *name)
 {
-    auto *tree = new QTreeWidget(client);
-    tree->setObjectName(QString::fromLatin1(name));
-    tree->setRootIsDecorated(false);
-    tree->setUniformRowHeights(true);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree->setIconSize(QSize(13, 13));
-    tree->setHeaderLabels(list.headers());
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionsClickable(false);
-    twips::place(tree, 120, 120, 7935, 3375);
-    connect(&list, &JobList::changed, this, [this, tree, &list] { syncList(tree, list); });
-    connect(&list, &JobList::selectionChanged, this, [this, tree, &list] { syncSelection(tree, list); });
-    return tree;
+    auto *view = new JobListView(list, client);
+    view->setObjectName(QString::fromLatin1(name));
+    twips::place(view, 120, 120, 7935, 3375);
+    connect(&list, &JobList::selectionChanged, this, [this, view, &list] { syncSelection(view, list); });
+    return view;
+}
+
+void MainWindow::takeDrops()
+{
+    // Files and folders on the conversion list; addresses (links or lines
+    // of text) on the download list.
+    auto localFiles = [](const QMimeData &dropped) {
+        QStringList paths;
+        for (const QUrl &url : dropped.urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+        return paths;
+    };
+    auto addresses = [](const QMimeData &dropped) {
+        QStringList lines;
+        for (const QUrl &url : dropped.urls())
+            if (!url.isLocalFile() && !url.isEmpty())
+                lines << url.toString();
+        if (!dropped.hasUrls() && dropped.hasText())
+            lines << dropped.text();
+        return lines.join(QLatin1Char('\n'));
+    };
+    m_convertList->acceptsDrop = [this, localFiles](const QMimeData &dropped) {
+        return m_form.model.commands().add && !localFiles(dropped).isEmpty();
+    };
+    m_convertList->takeDrop = [this, localFiles](const QMimeData &dropped) { m_form.dropFiles(localFiles(dropped)); };
+    m_downloadList->acceptsDrop = [this, addresses](const QMimeData &dropped) {
+        return m_form.model.commands().add && !addresses(dropped).trimmed().isEmpty();
+    };
+    m_downloadList->takeDrop = [this, addresses](const QMimeData &dropped) { m_form.pasteAddresses(addresses(dropped)); };
 }
 
 void MainWindow::buildPanels(QWidget *client)
@@ -433,37 +454,10 @@ void MainWindow::buildMenus()
     connect(feedback, &QAction::triggered, this, [this] { m_form.feedback(); });
 }
 
-void MainWindow::syncList(QTreeWidget *tree, const JobList &list)
+void MainWindow::syncSelection(JobListView *view, const JobList &list)
 {
     m_syncing = true;
-    tree->clear();
-    QList<QTreeWidgetItem *> items;
-    for (int i = 0; i < list.rowCount(); ++i) {
-        auto *item = new QTreeWidgetItem(list.rowCells(i));
-        item->setIcon(0, marks::icon(list.mark(i)));
-        // The mark in words as well as in colour, for screen readers.
-        item->setData(0, Qt::AccessibleTextRole, marks::text(list.mark(i)) + QStringLiteral(": ") + list.cell(i, 0));
-        const QString note = list.note(i);
-        for (int c = 0; !note.isEmpty() && c < list.headers().size(); ++c)
-            item->setToolTip(c, note);
-        items << item;
-    }
-    tree->addTopLevelItems(items);
-    m_syncing = false;
-    syncSelection(tree, list);
-}
-
-void MainWindow::syncSelection(QTreeWidget *tree, const JobList &list)
-{
-    m_syncing = true;
-    const int row = list.selected();
-    QTreeWidgetItem *item = row >= 0 ? tree->topLevelItem(row) : nullptr;
-    if (item) {
-        tree->setCurrentItem(item);
-        tree->scrollToItem(item);
-    } else {
-        tree->clearSelection();
-    }
+    view->selectRow(list.selected());
     m_syncing = false;
 }
 

@@ -18,7 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
+class JobListView;
 enum class PanelField;
 
 class MainWindow : public QMainWindow
@@ -53,10 +53,10 @@ private:
     void buildFrames(QWidget *client);
     void buildMenus();
     void nameForScreenReaders();
-    QTreeWidget *buildList(QWidget *client, JobList &list, const char *name);
+    JobListView *buildList(QWidget *client, JobList &list, const char *name);
+    void takeDrops();
 
-    void syncList(QTreeWidget *tree, const JobList &list);
-    void syncSelection(QTreeWidget *tree, const JobList &list);
+    void syncSelection(JobListView *view, const JobList &list);
     void syncPanel(PanelField field);
     void syncMode();
     void syncCommands();
@@ -71,8 +71,8 @@ private:
     bool m_syncing = false;
     bool m_closing = false;
 
-    QTreeWidget *m_convertList = nullptr;
-    QTreeWidget *m_downloadList = nullptr;
+    JobListView *m_convertList = nullptr;
+    JobListView *m_downloadList = nullptr;
     QGroupBox *m_convertPanel = nullptr;
     QGroupBox *m_downloadPanel = nullptr;
     QGroupBox *m_convertPathFrame = nullptr;

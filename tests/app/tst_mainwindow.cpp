@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
+#include "ui/joblistview.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdialogs.h"
 
@@ -15,12 +16,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QUrl>
+#include <QTreeView>
 
 class TestMainWindow : public QObject
 {
@@ -50,6 +55,19 @@ class TestMainWindow : public QObject
         QAction *action(const char *name) { return child<QAction>(name); }
     };
 
+    // Drags `data` over the list and drops it; true when the list took it.
+    static bool drop(JobListView *view, const QMimeData &data)
+    {
+        const QPoint at = view->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &dropped);
+        return dropped.isAccepted();
+    }
+
     static int px(int twips) { return qRound(twips * qApp->primaryScreen()->logicalDotsPerInchX() / 1440.0); }
 
 private Q_SLOTS:
@@ -59,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.windowTitle(), QStringLiteral("Vornik 9"));
         QCOMPARE(f.window.centralWidget()->size(), QSize(px(9630), px(6270)));
         QCOMPARE(f.window.centralWidget()->palette().color(QPalette::Window), QColor(224, 224, 224));
-        QCOMPARE(f.child<QTreeWidget>("ListView1")->geometry(), QRect(px(120), px(120), px(7935), px(3375)));
+        QCOMPARE(f.child<JobListView>("ListView1")->geometry(), QRect(px(120), px(120), px(7935), px(3375)));
         QCOMPARE(f.child<QGroupBox>("convertPanel")->geometry(), QRect(px(120), px(3600), px(3135), px(2535)));
         QCOMPARE(f.child<QGroupBox>("formatFrame")->geometry(), QRect(px(3360), px(3600), px(4695), px(855)));
         QCOMPARE(f.child<QGroupBox>("convertPathFrame")->geometry(), QRect(px(3360), px(4560), px(4695), px(1575)));
@@ -72,8 +90,8 @@ private Q_SLOTS:
         QCOMPARE(start->toolTip(), QStringLiteral("Converting"));
         QCOMPARE(start->palette().color(QPalette::Button), QColor(255, 128, 0));
         QVERIFY(f.child<QRadioButton>("optionYoutube")->font().bold());
-        QCOMPARE(f.child<QTreeWidget>("ListView1")->headerItem()->text(3), QStringLiteral("Output Format"));
-        QCOMPARE(f.child<QTreeWidget>("ListView2")->headerItem()->text(0), QStringLiteral("Youtube URL:"));
+        QCOMPARE(f.child<JobListView>("ListView1")->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Output Format"));
+        QCOMPARE(f.child<JobListView>("ListView2")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Youtube URL:"));
         QCOMPARE(f.child<QComboBox>("Combo1")->count(), 27);
         QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), QStringLiteral("MP3 Sound (MP3)"));
         QCOMPARE(f.child<QComboBox>("Combo1")->itemText(0), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
@@ -92,13 +110,13 @@ private Q_SLOTS:
         QCOMPARE(f.button("Command4")->text(), QStringLiteral("Delete URL"));
         QVERIFY(f.button("Button6")->isEnabled());
         QVERIFY(f.action("menuDownload")->isEnabled());
-        QVERIFY(f.child<QTreeWidget>("ListView2")->isVisible());
-        QVERIFY(!f.child<QTreeWidget>("ListView1")->isVisible());
+        QVERIFY(f.child<JobListView>("ListView2")->isVisible());
+        QVERIFY(!f.child<JobListView>("ListView1")->isVisible());
         QVERIFY(f.child<QGroupBox>("downloadPanel")->isVisible());
         QVERIFY(f.child<QGroupBox>("downloadPathFrame")->isVisible());
         QTest::mouseClick(f.child<QRadioButton>("optionConvert"), Qt::LeftButton);
         QCOMPARE(add->text(), QStringLiteral("Add Files"));
-        QVERIFY(f.child<QTreeWidget>("ListView1")->isVisible());
+        QVERIFY(f.child<JobListView>("ListView1")->isVisible());
     }
 
     void addSelectAndDeleteThroughButtonsAndMenus()
@@ -107,13 +125,13 @@ private Q_SLOTS:
         f.dialogs.files = {QStringLiteral("/v/a.flv"), QStringLiteral("/v/b.avi")};
         QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
         f.action("menuAdd")->trigger();
-        auto *tree = f.child<QTreeWidget>("ListView1");
-        QCOMPARE(tree->topLevelItemCount(), 2);
-        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("b.avi"));
-        QCOMPARE(tree->topLevelItem(1)->text(2), QStringLiteral("avi"));
+        auto *tree = f.child<JobListView>("ListView1");
+        QCOMPARE(tree->model()->rowCount(), 2);
+        QCOMPARE(tree->model()->index(1, 0).data().toString(), QStringLiteral("b.avi"));
+        QCOMPARE(tree->model()->index(1, 2).data().toString(), QStringLiteral("avi"));
 
         // A click on a row shows it in the panel.
-        const QRect rect = tree->visualItemRect(tree->topLevelItem(1));
+        const QRect rect = tree->visualRect(tree->model()->index(1, 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("b.avi"));
         QCOMPARE(f.child<QLabel>("field5")->text(), QStringLiteral("b.avi"));
@@ -122,20 +140,20 @@ private Q_SLOTS:
         // Another output format rewrites every row.
         auto *chooser = f.child<QComboBox>("Combo1");
         Q_EMIT chooser->activated(chooser->findText(QStringLiteral("QuickTime MOV")));
-        QCOMPARE(tree->topLevelItem(0)->text(3), QStringLiteral("QuickTime MOV"));
+        QCOMPARE(tree->model()->index(0, 3).data().toString(), QStringLiteral("QuickTime MOV"));
         QCOMPARE(f.form.model.pendingOutputFormat, QStringLiteral("QuickTime MOV"));
 
         f.dialogs.answers.push_back(DialogAnswer::Yes);
         f.action("menuDelete")->trigger();
         QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("Are you sure you want to delete the current item (b.avi)?"));
-        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->model()->rowCount(), 1);
 
         f.dialogs.answers.push_back(DialogAnswer::No);
         QTest::mouseClick(f.button("Button1"), Qt::LeftButton);
-        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->model()->rowCount(), 1);
         f.dialogs.answers.push_back(DialogAnswer::Yes);
         f.action("menuDeleteAll")->trigger();
-        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(tree->model()->rowCount(), 0);
     }
 
     void addUrlAndOptionsMenus()
@@ -144,7 +162,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
         f.dialogs.prompts.push_back(QStringLiteral("http://127.0.0.1/watch?v=abc"));
         QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
-        QCOMPARE(f.child<QTreeWidget>("ListView2")->topLevelItemCount(), 1);
+        QCOMPARE(f.child<JobListView>("ListView2")->model()->rowCount(), 1);
 
         QAction *yes2 = f.action("optionYes2");
         QAction *no2 = f.action("optionNo2");
@@ -175,12 +193,12 @@ private Q_SLOTS:
         list.append({"bad.flv", "/in/bad.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
         list.setNote(0, QStringLiteral("first line\nInvalid data found when processing input"));
         list.append({"good.flv", "/in/good.flv", "flv", "MP3 Sound (MP3)"});
-        auto *tree = f.child<QTreeWidget>("ListView1");
-        QCOMPARE(tree->topLevelItem(0)->toolTip(2), list.note(0));
-        QVERIFY(tree->topLevelItem(1)->toolTip(0).isEmpty());
+        auto *tree = f.child<JobListView>("ListView1");
+        QCOMPARE(tree->model()->index(0, 2).data(Qt::ToolTipRole).toString(), list.note(0));
+        QVERIFY(tree->model()->index(1, 0).data(Qt::ToolTipRole).toString().isEmpty());
         auto *caption = f.child<QLabel>("noteCaption");
         QVERIFY(!caption->isVisible());
-        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->setCurrentIndex(tree->model()->index(0, 0));
         QVERIFY(caption->isVisible());
         QCOMPARE(caption->text(), QStringLiteral("Failed:"));
         auto *note = f.child<QLabel>(qPrintable(QStringLiteral("field%1").arg(int(PanelField::ConvertNoteText))));
@@ -188,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(note->toolTip(), list.note(0));
         // The note row stays inside the panel.
         QVERIFY(f.child<QGroupBox>("convertPanel")->rect().contains(note->geometry()));
-        tree->setCurrentItem(tree->topLevelItem(1));
+        tree->setCurrentIndex(tree->model()->index(1, 0));
         QVERIFY(!caption->isVisible() && !note->isVisible());
     }
 
@@ -203,7 +221,7 @@ private Q_SLOTS:
         QTest::keyClick(&f.window, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(f.form.model.conversionList.rowCount(), 2);
         QCOMPARE(f.form.model.conversionList.rowCells(1), QStringList({"a.flv", "/n/a.flv", "flv", "MP3 Sound (MP3)"}));
-        QCOMPARE(f.child<QTreeWidget>("ListView1")->topLevelItemCount(), 2);
+        QCOMPARE(f.child<JobListView>("ListView1")->model()->rowCount(), 2);
 
         QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
         QGuiApplication::clipboard()->setText(QStringLiteral("http://v/1\n\n  http://v/2  \r\nhttp://v/3\n"));
@@ -230,13 +248,75 @@ private Q_SLOTS:
         QVERIFY(f.window.isVisible());
     }
 
+    // Files and a folder dropped on the conversion list, addresses on the
+    // download list; the list keeps its place and its selection.
+    void dropsAddFilesFoldersAndAddresses()
+    {
+        Fixture f;
+        QTemporaryDir dir;
+        const auto touch = [&dir](const QString &name) {
+            QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        for (const char *name : {"one.flv", "album/track10.mp3", "album/track2.MP3", "album/notes.txt", "album/deeper/clip.avi",
+                                 "more/a.wav", "more/b.wav"})
+            touch(QString::fromLatin1(name));
+        auto *convert = f.child<JobListView>("ListView1");
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(dir.filePath("one.flv")), QUrl::fromLocalFile(dir.filePath("album"))});
+        QVERIFY(drop(convert, files));
+        const JobList &list = f.form.model.conversionList;
+        QStringList titles;
+        for (int i = 0; i < list.rowCount(); ++i)
+            titles << list.cell(i, 0);
+        // The folder gives its media files and its subfolder's, in name order.
+        QCOMPARE(titles, QStringList({"one.flv", "clip.avi", "track2.MP3", "track10.mp3"}));
+        QCOMPARE(list.rowCells(0), QStringList({"one.flv", dir.filePath("one.flv"), "flv", "MP3 Sound (MP3)"}));
+        QCOMPARE(convert->model()->rowCount(), 4);
+
+        // Addresses are no files; the conversion list refuses them.
+        QMimeData links;
+        links.setUrls({QUrl(QStringLiteral("http://v/watch?v=1")), QUrl(QStringLiteral("http://v/watch?v=2"))});
+        QVERIFY(!drop(convert, links));
+
+        // Many rows later the list is where the user left it.
+        for (int i = 0; i < 60; ++i)
+            f.form.model.conversionList.append({QStringLiteral("r%1.flv").arg(i), QStringLiteral("/r%1.flv").arg(i), "flv", "MP3 Sound (MP3)"});
+        QApplication::processEvents();
+        convert->verticalScrollBar()->setValue(5);
+        f.form.model.conversionList.setSelected(7);
+        QCOMPARE(convert->selectedRow(), 7);
+        convert->verticalScrollBar()->setValue(5);
+        QMimeData more;
+        more.setUrls({QUrl::fromLocalFile(dir.filePath("more"))});
+        QVERIFY(drop(convert, more));
+        QCOMPARE(list.rowCount(), 66);
+        QCOMPARE(convert->model()->rowCount(), 66);
+        QApplication::processEvents();
+        QCOMPARE(convert->verticalScrollBar()->value(), 5);
+        QCOMPARE(convert->selectedRow(), 7);
+        QCOMPARE(list.selected(), 7);
+
+        QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
+        auto *download = f.child<JobListView>("ListView2");
+        QVERIFY(drop(download, links));
+        QMimeData text;
+        text.setText(QStringLiteral("http://v/watch?v=3\n\nhttp://v/watch?v=1\n"));
+        QVERIFY(drop(download, text));
+        QCOMPARE(f.form.model.downloadList.rowCount(), 3);
+        QCOMPARE(f.form.model.downloadList.cell(2, 0), QStringLiteral("http://v/watch?v=1"));
+        QVERIFY(!drop(download, files)); // files are no addresses
+        QCOMPARE(f.form.model.downloadList.rowCount(), 3);
+    }
+
     void everyControlHasANameAndMarksHaveWords()
     {
         Fixture f;
         QStringList unnamed;
         for (QWidget *w : f.window.findChildren<QWidget *>()) {
             const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
-                || qobject_cast<QComboBox *>(w) || qobject_cast<QTreeWidget *>(w) || qobject_cast<QProgressBar *>(w)
+                || qobject_cast<QComboBox *>(w) || qobject_cast<QTreeView *>(w) || qobject_cast<QProgressBar *>(w)
                 || qobject_cast<QGroupBox *>(w);
             if (control && w->accessibleName().isEmpty())
                 unnamed << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
@@ -249,10 +329,10 @@ private Q_SLOTS:
         list.append({"a.flv", "/a.flv", "flv", "MP3 Sound (MP3)"});
         list.append({"b.flv", "/b.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Done);
         list.append({"c.flv", "/c.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
-        auto *tree = f.child<QTreeWidget>("ListView1");
-        QCOMPARE(tree->topLevelItem(0)->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Waiting: a.flv"));
-        QCOMPARE(tree->topLevelItem(1)->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Done: b.flv"));
-        QCOMPARE(tree->topLevelItem(2)->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Failed: c.flv"));
+        auto *tree = f.child<JobListView>("ListView1");
+        QCOMPARE(tree->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Waiting: a.flv"));
+        QCOMPARE(tree->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Done: b.flv"));
+        QCOMPARE(tree->model()->index(2, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Failed: c.flv"));
     }
 
     void typedFolderIsUsedAsTyped()

@@ -1,0 +1,99 @@
+// A drop of a folder of 2,000 files on the conversion list of the real main
+// window (offscreen), with 500 rows already there, a row selected and the
+// list scrolled: how long until the rows are in and the window is painted,
+// and whether the place and the selection held.
+
+#include "app/form1.h"
+#include "shell/dialogs.h"
+#include "shell/needed.h"
+#include "ui/joblistview.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class NoLauncher : public Launcher
+{
+public:
+    bool openUrl(const QUrl &) override { return true; }
+    void beep() override {}
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
+    const int rounds = 5;
+
+    QTemporaryDir source;
+    for (int i = 0; i < files; ++i) {
+        QFile f(source.filePath(QStringLiteral("clip %1.flv").arg(i)));
+        if (!f.open(QIODevice::WriteOnly))
+            return 2;
+    }
+
+    QList<double> insertMs;
+    QList<double> paintedMs;
+    bool placeKept = true;
+    for (int round = 0; round < rounds; ++round) {
+        ScriptedDialogs dialogs;
+        NoLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.startUp();
+        MainWindow window(form);
+        window.show();
+        for (int i = 0; i < 500; ++i)
+            form.model.conversionList.append({QStringLiteral("old %1.flv").arg(i), QStringLiteral("/old/%1.flv").arg(i),
+                                              QStringLiteral("flv"), QStringLiteral("MP3 Sound (MP3)")});
+        auto *view = window.findChild<JobListView *>(QStringLiteral("ListView1"));
+        QApplication::processEvents();
+        form.model.conversionList.setSelected(120);
+        view->verticalScrollBar()->setValue(100);
+        QApplication::processEvents();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(source.path())});
+        const QPoint at = view->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::sendEvent(view->viewport(), &drop);
+        insertMs << clock.nsecsElapsed() / 1e6;
+        window.repaint();
+        QApplication::processEvents();
+        paintedMs << clock.nsecsElapsed() / 1e6;
+        placeKept = placeKept && form.model.conversionList.rowCount() == 500 + files
+            && view->model()->rowCount() == 500 + files && view->verticalScrollBar()->value() == 100
+            && view->selectedRow() == 120 && form.model.conversionList.selected() == 120;
+    }
+    std::sort(insertMs.begin(), insertMs.end());
+    std::sort(paintedMs.begin(), paintedMs.end());
+    std::printf("drop of a folder of %d files on a list of 500 rows, %d rounds\n", files, rounds);
+    std::printf("rows in:           median %.1f ms, worst %.1f ms\n", insertMs[rounds / 2], insertMs.last());
+    std::printf("rows in + painted: median %.1f ms, worst %.1f ms (goal: under 1000 ms)\n", paintedMs[rounds / 2],
+                paintedMs.last());
+    std::printf("scroll position and selection kept: %s\n", placeKept ? "yes" : "NO");
+    return placeKept ? 0 : 1;
+}

@@ -1,0 +1,132 @@
+#include "ui/joblistview.h"
+
+#include "ui/marks.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+JobListModel::JobListModel(const JobList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
+{
+    connect(&list, &JobList::rowsAboutToBeAppended, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&list, &JobList::rowsAppended, this, [this] { endInsertRows(); });
+    connect(&list, &JobList::rowsAboutToBeRemoved, this, [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(&list, &JobList::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(&list, &JobList::aboutToBeCleared, this, [this] { beginResetModel(); });
+    connect(&list, &JobList::cleared, this, [this] { endResetModel(); });
+    connect(&list, &JobList::rowRewritten, this, [this](int row) {
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+int JobListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_list.rowCount();
+}
+
+int JobListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_list.headers().size());
+}
+
+QVariant JobListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_list.rowCount())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_list.cell(row, index.column());
+    case Qt::DecorationRole:
+        if (index.column() == 0)
+            return marks::icon(m_list.mark(row));
+        break;
+    case Qt::AccessibleTextRole:
+        // The mark in words as well as in shape and colour, for screen readers.
+        if (index.column() == 0)
+            return marks::text(m_list.mark(row)) + QStringLiteral(": ") + m_list.cell(row, 0);
+        return m_list.cell(row, index.column());
+    case Qt::ToolTipRole: {
+        const QString note = m_list.note(row);
+        if (!note.isEmpty())
+            return note;
+        break;
+    }
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant JobListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_list.headers().size())
+        return m_list.headers().at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags JobListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+JobListView::JobListView(const JobList &list, QWidget *parent) : QTreeView(parent), m_model(new JobListModel(list, this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setIconSize(QSize(13, 13));
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(false);
+}
+
+int JobListView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void JobListView::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()) {
+        clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void JobListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void JobListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void JobListView::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData() || !acceptsDrop || !acceptsDrop(*event->mimeData()) || !takeDrop) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    takeDrop(*event->mimeData());
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A job list on screen: a table model over the list (rows are inserted,
+// removed and rewritten one by one, never rebuilt) and the view that shows
+// it and takes what is dropped on it.
+
+#include "shell/joblist.h"
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+#include <functional>
+
+class QMimeData;
+
+class JobListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit JobListModel(const JobList &list, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    const JobList &m_list;
+};
+
+class JobListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit JobListView(const JobList &list, QWidget *parent = nullptr);
+
+    JobListModel *jobModel() const { return m_model; }
+    // The row of the list the view has selected, -1 for none.
+    int selectedRow() const;
+    // Selects `row` (-1: none) and brings it into view.
+    void selectRow(int row);
+
+    // What the list takes when something is dragged over it, and what it
+    // does with it; without them nothing can be dropped.
+    std::function<bool(const QMimeData &)> acceptsDrop;
+    std::function<void(const QMimeData &)> takeDrop;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    JobListModel *m_model;
+};
