@@ -143,7 +143,10 @@ int vornik_skin_apply(VornikSkin *skin, void *window, int recolourControls)
         return 0;
     if (!plainLooks().contains(widget))
         plainLooks().insert(widget, {widget->palette(), widget->styleSheet(), recolourControls ? fusion() : nullptr});
-    QPalette palette = widget->palette();
+    // A skin is a light look: it starts from a light palette of its window
+    // colour, whatever the desktop's palette is, so no dark desktop colour
+    // shows through where the sheet sets none.
+    QPalette palette = recolourControls ? QPalette(skin->window, skin->window) : widget->palette();
     palette.setColor(QPalette::Window, skin->window);
     if (recolourControls) {
         palette.setColor(QPalette::WindowText, skin->text);

@@ -1,6 +1,7 @@
 #include "ui/joblistview.h"
 
 #include "ui/marks.h"
+#include "ui/theme.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -39,7 +40,7 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
         return m_list.cell(row, index.column());
     case Qt::DecorationRole:
         if (index.column() == 0)
-            return marks::icon(m_list.mark(row));
+            return marks::icon(m_list.mark(row), m_darkMarks);
         break;
     case Qt::AccessibleTextRole:
         // The mark in words as well as in shape and colour, for screen readers.
@@ -72,6 +73,15 @@ Qt::ItemFlags JobListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+void JobListModel::setDarkMarks(bool dark)
+{
+    if (dark == m_darkMarks)
+        return;
+    m_darkMarks = dark;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
 JobListView::JobListView(const JobList &list, QWidget *parent) : QTreeView(parent), m_model(new JobListModel(list, this))
 {
     setModel(m_model);
@@ -86,6 +96,14 @@ JobListView::JobListView(const JobList &list, QWidget *parent) : QTreeView(paren
     setDragDropMode(QAbstractItemView::DropOnly);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(false);
+    m_model->setDarkMarks(theme::isDark(palette().color(QPalette::Base)));
+}
+
+void JobListView::changeEvent(QEvent *event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_model->setDarkMarks(theme::isDark(palette().color(QPalette::Base)));
 }
 
 int JobListView::selectedRow() const

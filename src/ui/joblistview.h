@@ -23,9 +23,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Marks drawn for a dark list background.
+    void setDarkMarks(bool dark);
 
 private:
     const JobList &m_list;
+    bool m_darkMarks = false;
 };
 
 class JobListView : public QTreeView
@@ -49,6 +52,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     JobListModel *m_model;

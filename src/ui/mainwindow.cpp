@@ -6,6 +6,7 @@
 #include "ui/browserhost.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
+#include "ui/theme.h"
 #include "ui/qtdialogs.h"
 #include "ui/twips.h"
 
@@ -53,10 +54,6 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    client->setPalette(palette);
-    client->setAutoFillBackground(true);
     setCentralWidget(client);
     const qreal dpi = client->logicalDpiX();
     client->setFixedSize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
@@ -113,6 +110,8 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_progress->setValue(model.convertProgressBar());
 
     nameForScreenReaders();
+    recolour();
+    orderTabs();
 
     adjustSize();
     setFixedSize(sizeHint());
@@ -133,12 +132,12 @@ void MainWindow::nameForScreenReaders()
     };
     for (const auto &[widget, name] : named)
         widget->setAccessibleName(name);
+    // A button with a caption is named by it, as the caption changes; the
+    // others get a name here.
     for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
-        if (!button->accessibleName().isEmpty())
+        if (!button->accessibleName().isEmpty() || !button->text().isEmpty())
             continue;
-        QString name = button->text().remove(QLatin1Char('&'));
-        if (name.isEmpty())
-            name = button->toolTip();
+        QString name = button->toolTip();
         if (name.isEmpty() && button->objectName() == QLatin1String("qt_menubar_ext_button"))
             name = QStringLiteral("More menus"); // the menu bar's overflow button
         button->setAccessibleName(name);
@@ -242,12 +241,7 @@ void MainWindow::buildPanels(QWidget *client)
     value(m_convertPanel, PanelField::ConvertTitleText, 1080, 5, 1935);
     m_noteCaption = addRow(m_convertPanel, 6, QStringLiteral("Failed:"));
     m_noteCaption->setObjectName(QStringLiteral("noteCaption"));
-    QLabel *note = value(m_convertPanel, PanelField::ConvertNoteText, 1080, 6, 1935);
-    for (QLabel *label : {m_noteCaption, note}) {
-        QPalette red = label->palette();
-        red.setColor(QPalette::WindowText, QColor(176, 0, 0));
-        label->setPalette(red);
-    }
+    m_note = value(m_convertPanel, PanelField::ConvertNoteText, 1080, 6, 1935);
 
     top = 300;
     step = 360;
@@ -295,7 +289,7 @@ void MainWindow::buildFrames(QWidget *client)
         edit = new QLineEdit(frame);
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Folder"));
         twips::place(edit, 120, 660, 4455, 345);
-        auto *browse = new QPushButton(QStringLiteral("Browse"), frame);
+        auto *browse = new QPushButton(QStringLiteral("&Browse"), frame);
         browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
         twips::place(browse, 3360, 1080, 1215, 375);
         connect(browse, &QPushButton::clicked, this, [this] { m_form.browse(); });
@@ -308,33 +302,29 @@ void MainWindow::buildFrames(QWidget *client)
 
 void MainWindow::buildCommandColumn(QWidget *client)
 {
-    m_add = commandButton(client, QStringLiteral("Add Files"), "Command2", 240);
-    m_delete = commandButton(client, QStringLiteral("Delete File"), "Command4", 960);
-    m_deleteAll = commandButton(client, QStringLiteral("Delete All"), "Button1", 1680);
-    m_playClip = commandButton(client, QStringLiteral("Play Clip"), "playClip", 2400);
-    m_download = commandButton(client, QStringLiteral("Download"), "Button6", 3120);
-    m_addToConvert = commandButton(client, QStringLiteral("Add to Convert"), "addToConvert", 3840);
+    m_add = commandButton(client, QStringLiteral("Add &Files"), "Command2", 240);
+    m_delete = commandButton(client, QStringLiteral("&Delete Files"), "Command4", 960);
+    m_deleteAll = commandButton(client, QStringLiteral("Delete A&ll"), "Button1", 1680);
+    m_playClip = commandButton(client, QStringLiteral("&Play Clip"), "playClip", 2400);
+    m_download = commandButton(client, QStringLiteral("Do&wnload"), "Button6", 3120);
+    m_addToConvert = commandButton(client, QStringLiteral("Add to Co&nvert"), "addToConvert", 3840);
 
     QFont bold = font();
     bold.setBold(true);
-    m_youtube = new QRadioButton(QStringLiteral("Youtube"), client);
+    m_youtube = new QRadioButton(QStringLiteral("&Youtube"), client);
     m_youtube->setObjectName(QStringLiteral("optionYoutube"));
     m_youtube->setFont(bold);
     twips::place(m_youtube, 8160, 4560, 1335, 255);
-    m_convert = new QRadioButton(QStringLiteral("Convert"), client);
+    m_convert = new QRadioButton(QStringLiteral("Con&vert"), client);
     m_convert->setObjectName(QStringLiteral("optionConvert"));
     m_convert->setFont(bold);
     twips::place(m_convert, 8160, 4800, 1335, 255);
 
-    m_start = commandButton(client, QStringLiteral("Start"), "Button2", 5280, 735);
+    m_start = commandButton(client, QStringLiteral("&Start"), "Button2", 5280, 735);
     QFont startFont = font();
     startFont.setPointSizeF(13.5);
     m_start->setFont(startFont);
     m_start->setToolTip(QStringLiteral("Converting"));
-    QPalette orange = m_start->palette();
-    orange.setColor(QPalette::Button, QColor(255, 128, 0));
-    m_start->setPalette(orange);
-    m_start->setAutoFillBackground(true);
 
     connect(m_add, &QPushButton::clicked, this, [this] { m_form.addCommand(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { m_form.deleteCommand(); });
@@ -489,8 +479,8 @@ void MainWindow::syncMode()
     m_convertPathFrame->setVisible(!download);
     m_youtube->setChecked(download);
     m_convert->setChecked(!download);
-    m_add->setText(download ? QStringLiteral("Add URL") : QStringLiteral("Add Files"));
-    m_delete->setText(download ? QStringLiteral("Delete URL") : QStringLiteral("Delete Files"));
+    m_add->setText(download ? QStringLiteral("Add &URL") : QStringLiteral("Add &Files"));
+    m_delete->setText(download ? QStringLiteral("&Delete URL") : QStringLiteral("&Delete Files"));
 }
 
 void MainWindow::syncCommands()
@@ -507,8 +497,9 @@ void MainWindow::syncCommands()
     m_menuAddToConvert->setEnabled(c.addToConvert);
     m_download->setEnabled(c.download);
     m_menuDownload->setEnabled(c.download);
-    m_start->setText(c.startCaption);
-    m_download->setText(c.downloadCaption);
+    // The captions with the letter that Alt takes them by.
+    m_start->setText(c.startCaption == QLatin1String("Stop") ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
+    m_download->setText(c.downloadCaption == QLatin1String("Stop") ? QStringLiteral("S&top") : QStringLiteral("Do&wnload"));
 }
 
 void MainWindow::syncOptions()
@@ -533,6 +524,50 @@ void MainWindow::syncChooser()
     const int index = m_chooser->findText(m_form.model.chooserText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_chooser->setCurrentIndex(index);
     m_syncing = false;
+}
+
+void MainWindow::orderTabs()
+{
+    // The list, the commands from top to bottom, then the format and the
+    // folder of the lower half.
+    auto *convertBrowse = m_convertPathFrame->findChild<QPushButton *>();
+    auto *downloadBrowse = m_downloadPathFrame->findChild<QPushButton *>();
+    const QList<QWidget *> order = {m_convertList, m_downloadList, m_add, m_delete, m_deleteAll, m_playClip, m_download,
+                                    m_addToConvert, m_youtube, m_convert, m_start, m_chooser, m_convertFolder,
+                                    convertBrowse, m_downloadFolder, downloadBrowse};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::recolour()
+{
+    // The grey client area, the orange Start and the red reason stay where
+    // the text on them stays readable; a dark desktop keeps its own colours.
+    if (m_recolouring)
+        return;
+    m_recolouring = true;
+    QWidget *client = centralWidget();
+    theme::fixedBackground(client, QColor(224, 224, 224));
+    const QColor background = client->palette().color(QPalette::Window);
+    for (QLabel *label : {m_noteCaption, m_note}) {
+        QPalette red = label->palette();
+        red.setColor(QPalette::WindowText, theme::readableOn(QColor(176, 0, 0), background));
+        label->setPalette(red);
+    }
+    const QColor orange(255, 128, 0);
+    QPalette start = m_start->palette();
+    start.setColor(QPalette::Button, orange);
+    start.setColor(QPalette::ButtonText, theme::readableOn(palette().color(QPalette::ButtonText), orange));
+    m_start->setPalette(start);
+    m_start->setAutoFillBackground(true);
+    m_recolouring = false;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        recolour();
 }
 
 bool MainWindow::applySkin()

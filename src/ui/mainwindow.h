@@ -46,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildCommandColumn(QWidget *client);
@@ -53,6 +54,8 @@ private:
     void buildFrames(QWidget *client);
     void buildMenus();
     void nameForScreenReaders();
+    void recolour();
+    void orderTabs();
     JobListView *buildList(QWidget *client, JobList &list, const char *name);
     void takeDrops();
 
@@ -83,6 +86,8 @@ private:
     QProgressBar *m_progress = nullptr;
     QHash<int, QLabel *> m_fieldLabels;
     QLabel *m_noteCaption = nullptr;
+    QLabel *m_note = nullptr;
+    bool m_recolouring = false;
 
     QPushButton *m_add = nullptr;
     QPushButton *m_delete = nullptr;

@@ -1,42 +1,79 @@
 #include "ui/marks.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 
 namespace marks {
 
 namespace {
-QPixmap draw(RowMark mark)
+
+// Each mark has its own shape as well as its own colour: a dot for a row
+// that waits, a tick for one that is done, a cross for one that failed.
+// Drawn for each device pixel ratio, so it stays sharp on a scaled screen;
+// on a dark list the colours are lighter.
+QPixmap draw(RowMark mark, qreal ratio, bool dark)
 {
-    QPixmap pixmap(13, 13);
-    pixmap.fill(Qt::white);
+    const int side = qRound(13 * ratio);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(ratio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    if (mark == RowMark::Failed) {
-        p.setPen(QPen(QColor(200, 0, 0), 2.2, Qt::SolidLine, Qt::RoundCap));
+    const QColor red = dark ? QColor(255, 96, 96) : QColor(200, 0, 0);
+    const QColor blue = dark ? QColor(110, 170, 255) : QColor(0, 70, 220);
+    switch (mark) {
+    case RowMark::Failed:
+        p.setPen(QPen(red, 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3, 3), QPointF(10, 10));
         p.drawLine(QPointF(10, 3), QPointF(3, 10));
-    } else {
-        const QColor colour = mark == RowMark::Done ? QColor(0, 70, 220) : QColor(220, 0, 0);
+        break;
+    case RowMark::Done: {
+        p.setPen(QPen(blue, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(2.5, 7);
+        tick.lineTo(5.5, 10);
+        tick.lineTo(10.5, 3);
+        p.drawPath(tick);
+        break;
+    }
+    case RowMark::Waiting:
         p.setPen(Qt::NoPen);
-        p.setBrush(colour);
+        p.setBrush(red);
         p.drawEllipse(QRectF(2.5, 2.5, 8, 8));
+        break;
     }
     return pixmap;
 }
+
+QIcon build(RowMark mark, bool dark)
+{
+    QIcon icon;
+    for (qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0})
+        icon.addPixmap(draw(mark, ratio, dark));
+    return icon;
+}
+
 } // namespace
+
+bool darkList()
+{
+    return QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
+}
+
+QIcon icon(RowMark mark, bool dark)
+{
+    static const QIcon light[3] = {build(RowMark::Done, false), build(RowMark::Waiting, false), build(RowMark::Failed, false)};
+    static const QIcon shaded[3] = {build(RowMark::Done, true), build(RowMark::Waiting, true), build(RowMark::Failed, true)};
+    const int at = static_cast<int>(mark) - 1;
+    return dark ? shaded[at] : light[at];
+}
 
 QIcon icon(RowMark mark)
 {
-    static const QIcon done(draw(RowMark::Done));
-    static const QIcon waiting(draw(RowMark::Waiting));
-    static const QIcon failed(draw(RowMark::Failed));
-    switch (mark) {
-    case RowMark::Done: return done;
-    case RowMark::Failed: return failed;
-    case RowMark::Waiting: break;
-    }
-    return waiting;
+    return icon(mark, darkList());
 }
 
 QString text(RowMark mark)

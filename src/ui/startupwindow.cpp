@@ -1,6 +1,7 @@
 #include "ui/startupwindow.h"
 
 #include "shell/mainmodel.h"
+#include "ui/theme.h"
 #include "ui/twips.h"
 
 #include <QGuiApplication>
@@ -12,10 +13,7 @@ StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(MainModel::Title);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    theme::fixedBackground(this, QColor(0xE0, 0xE0, 0xE0));
     const qreal dpi = logicalDpiX();
     setFixedSize(twips::toPixels(WidthTwips, dpi), twips::toPixels(HeightTwips, dpi));
     status = new QLabel(QStringLiteral("Please wait.."), this);

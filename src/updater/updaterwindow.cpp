@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "shell/sites.h"
 #include "ui/aboutwindow.h"
+#include "ui/theme.h"
 #include "ui/twips.h"
 
 #include <QCloseEvent>
@@ -38,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setPen(QColor(96, 96, 96));
+        p.setPen(theme::readableOn(QColor(96, 96, 96), palette().color(QPalette::Window)));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
@@ -53,10 +54,7 @@ UpdaterWindow::UpdaterWindow(Dialogs &dialogs, QWidget *parent)
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    theme::fixedBackground(this, QColor(0xE0, 0xE0, 0xE0));
     const qreal dpi = logicalDpiX();
     setFixedSize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
 

@@ -4,10 +4,14 @@
 #include "app/form1.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
+#include "ui/aboutwindow.h"
 #include "ui/joblistview.h"
 #include "ui/mainwindow.h"
+#include "ui/marks.h"
+#include "ui/theme.h"
 #include "ui/qtdialogs.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,6 +72,15 @@ class TestMainWindow : public QObject
         return dropped.isAccepted();
     }
 
+    // A caption as it reads on screen: the Alt letter is underlined, not "&".
+    static QString caption(const QAbstractButton *button) { return button->text().remove(QLatin1Char('&')); }
+    // What a screen reader says a widget is.
+    static QString spokenName(QWidget *w)
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+
     static int px(int twips) { return qRound(twips * qApp->primaryScreen()->logicalDotsPerInchX() / 1440.0); }
 
 private Q_SLOTS:
@@ -101,13 +114,13 @@ private Q_SLOTS:
     {
         Fixture f;
         QPushButton *add = f.button("Command2");
-        QCOMPARE(add->text(), QStringLiteral("Add Files"));
-        QCOMPARE(f.button("Command4")->text(), QStringLiteral("Delete Files"));
+        QCOMPARE(caption(add), QStringLiteral("Add Files"));
+        QCOMPARE(caption(f.button("Command4")), QStringLiteral("Delete Files"));
         QVERIFY(!f.button("Button6")->isEnabled());
         QVERIFY(!f.action("menuAddToConvert")->isEnabled());
         QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
-        QCOMPARE(add->text(), QStringLiteral("Add URL"));
-        QCOMPARE(f.button("Command4")->text(), QStringLiteral("Delete URL"));
+        QCOMPARE(caption(add), QStringLiteral("Add URL"));
+        QCOMPARE(caption(f.button("Command4")), QStringLiteral("Delete URL"));
         QVERIFY(f.button("Button6")->isEnabled());
         QVERIFY(f.action("menuDownload")->isEnabled());
         QVERIFY(f.child<JobListView>("ListView2")->isVisible());
@@ -115,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(f.child<QGroupBox>("downloadPanel")->isVisible());
         QVERIFY(f.child<QGroupBox>("downloadPathFrame")->isVisible());
         QTest::mouseClick(f.child<QRadioButton>("optionConvert"), Qt::LeftButton);
-        QCOMPARE(add->text(), QStringLiteral("Add Files"));
+        QCOMPARE(caption(add), QStringLiteral("Add Files"));
         QVERIFY(f.child<JobListView>("ListView1")->isVisible());
     }
 
@@ -310,6 +323,40 @@ private Q_SLOTS:
         QCOMPARE(f.form.model.downloadList.rowCount(), 3);
     }
 
+    // Alt and a letter press each command; Tab goes from the list down the
+    // commands (one stop for the two mode buttons, as for any such pair),
+    // then to the format and the folder.
+    void mnemonicsAndTabOrder()
+    {
+        Fixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.dialogs.fileLists.push_back({"/m/a.flv", "/m/b.flv"});
+        // A button pressed by its letter shows itself pressed for a moment first.
+        QTest::keyClick(&f.window, Qt::Key_F, Qt::AltModifier);
+        QTRY_COMPARE(f.form.model.conversionList.rowCount(), 2);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        QTest::keyClick(&f.window, Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(f.form.model.conversionList.rowCount(), 0);
+        QCOMPARE(f.dialogs.shown.back().caption, QStringLiteral("Delete All Files?"));
+        QTest::keyClick(&f.window, Qt::Key_Y, Qt::AltModifier);
+        QTRY_COMPARE(f.form.model.mode(), Mode::Download);
+        QCOMPARE(caption(f.button("Command2")), QStringLiteral("Add URL"));
+
+        QStringList chain;
+        QWidget *first = f.child<JobListView>("ListView2");
+        QWidget *w = first;
+        do {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == &f.window)
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != first && chain.size() < 40);
+        const QStringList expected = {"ListView2", "Command2", "Command4", "Button1", "playClip", "Button6", "addToConvert",
+                                      "optionYoutube", "Button2", "Combo1", "downloadPathFrameFolder",
+                                      "downloadPathFrameBrowse"};
+        QCOMPARE(chain.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    }
+
     void everyControlHasANameAndMarksHaveWords()
     {
         Fixture f;
@@ -318,11 +365,15 @@ private Q_SLOTS:
             const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
                 || qobject_cast<QComboBox *>(w) || qobject_cast<QTreeView *>(w) || qobject_cast<QProgressBar *>(w)
                 || qobject_cast<QGroupBox *>(w);
-            if (control && w->accessibleName().isEmpty())
+            if (control && spokenName(w).isEmpty())
                 unnamed << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(','))));
-        QCOMPARE(f.child<QPushButton>("Button2")->accessibleName(), QStringLiteral("Start"));
+        QCOMPARE(spokenName(f.child<QPushButton>("Button2")), QStringLiteral("Start"));
+        // A caption that changes with the mode names its button anew.
+        QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
+        QCOMPARE(spokenName(f.button("Command2")), QStringLiteral("Add URL"));
+        QTest::mouseClick(f.child<QRadioButton>("optionConvert"), Qt::LeftButton);
         const QString status = QStringLiteral("field%1").arg(int(PanelField::StatusText));
         QCOMPARE(f.child<QLabel>(qPrintable(status))->accessibleName(), QStringLiteral("Status"));
         JobList &list = f.form.model.conversionList;
@@ -333,6 +384,100 @@ private Q_SLOTS:
         QCOMPARE(tree->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Waiting: a.flv"));
         QCOMPARE(tree->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Done: b.flv"));
         QCOMPARE(tree->model()->index(2, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Failed: c.flv"));
+    }
+
+    // Every text of the window against what is behind it, under the
+    // desktop's palette: the grey client area and the orange Start where
+    // they stay readable, the desktop's own colours where they would not.
+    void readableUnderALightAndADarkPalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void readableUnderALightAndADarkPalette()
+    {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        if (dark)
+            QApplication::setPalette(QPalette(QColor(58, 58, 58), QColor(45, 45, 45)));
+        {
+            Fixture f;
+            f.form.model.conversionList.append({"a.flv", "/a.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+            f.form.model.conversionList.setNote(0, QStringLiteral("Invalid data"));
+            f.form.selectConversionRow(0);
+            const QColor client = f.window.centralWidget()->palette().color(QPalette::Window);
+            QCOMPARE(client == QColor(224, 224, 224), !dark);
+            QStringList unreadable;
+            auto behind = [](QWidget *w) {
+                for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                    if (p->autoFillBackground() || p->isWindow())
+                        return p->palette().color(QPalette::Window);
+                return w->palette().color(QPalette::Window);
+            };
+            for (QWidget *w : f.window.findChildren<QWidget *>()) {
+                if (!w->isVisible() || !w->isEnabled()) // greyed-out controls are meant to recede
+                    continue;
+                QColor text;
+                QColor back;
+                if (qobject_cast<QPushButton *>(w)) {
+                    text = w->palette().color(QPalette::ButtonText);
+                    back = w->palette().color(QPalette::Button);
+                } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractItemView *>(w)) {
+                    text = w->palette().color(QPalette::Text);
+                    back = w->palette().color(QPalette::Base);
+                } else if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+                    text = w->palette().color(QPalette::WindowText);
+                    back = behind(w);
+                } else {
+                    continue;
+                }
+                if (theme::contrast(text, back) < theme::Readable)
+                    unreadable << QStringLiteral("%1 (%2 on %3)").arg(w->objectName(), text.name(), back.name());
+            }
+            QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+            QCOMPARE(f.button("Button2")->palette().color(QPalette::Button), QColor(255, 128, 0));
+            // The reason stays red, in a shade that can be read.
+            const QColor red = f.child<QLabel>("noteCaption")->palette().color(QPalette::WindowText);
+            QVERIFY(red.red() > 2 * red.green());
+        }
+        QApplication::setPalette(before);
+    }
+
+    // The marks differ in shape, not only in colour, and are drawn anew for
+    // a screen at 200 %.
+    void marksDifferByShapeAndStaySharp()
+    {
+        auto shape = [](RowMark mark, qreal ratio) {
+            QImage image = marks::icon(mark, false).pixmap(QSize(13, 13), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+            QImage alpha(image.size(), QImage::Format_Grayscale8);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    alpha.setPixel(x, y, qRgb(qAlpha(image.pixel(x, y)), qAlpha(image.pixel(x, y)), qAlpha(image.pixel(x, y))));
+            return alpha;
+        };
+        const QImage waiting = shape(RowMark::Waiting, 1);
+        QVERIFY(waiting != shape(RowMark::Done, 1));
+        QVERIFY(waiting != shape(RowMark::Failed, 1));
+        QVERIFY(shape(RowMark::Done, 1) != shape(RowMark::Failed, 1));
+        for (RowMark mark : {RowMark::Waiting, RowMark::Done, RowMark::Failed}) {
+            const QPixmap sharp = marks::icon(mark, false).pixmap(QSize(13, 13), 2.0);
+            QCOMPARE(sharp.size(), QSize(26, 26));
+            QCOMPARE(sharp.devicePixelRatio(), 2.0);
+            const QImage blown = shape(mark, 1).scaled(26, 26, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            QVERIFY(shape(mark, 2) != blown);
+        }
+        // On a dark list the marks stand out from it as much as on a light one.
+        const QImage onDark = marks::icon(RowMark::Done, true).pixmap(QSize(13, 13), 1).toImage();
+        QColor strongest;
+        for (int y = 0; y < onDark.height(); ++y)
+            for (int x = 0; x < onDark.width(); ++x)
+                if (qAlpha(onDark.pixel(x, y)) == 255)
+                    strongest = QColor(onDark.pixel(x, y));
+        QVERIFY(strongest.isValid());
+        QVERIFY(theme::contrast(strongest, QColor(30, 30, 30)) >= 3.0);
+        // The program's icon has its own pixels for 200 % too.
+        QCOMPARE(programIcon().pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
     }
 
     void typedFolderIsUsedAsTyped()
