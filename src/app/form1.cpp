@@ -139,7 +139,7 @@ void Form1::readOptionSettings()
 
 bool Form1::requestExit()
 {
-    if (m_dialogs.message(QStringLiteral("Are you sure you want to exit the program?"), QStringLiteral("Exit?"),
+    if (m_dialogs.message(tr("Are you sure you want to exit the program?"), tr("Exit?"),
                           DialogButtons::YesNo, DialogIcon::Question)
         != DialogAnswer::Yes)
         return false;
@@ -215,7 +215,7 @@ void Form1::selectConversionRow(int index)
 void Form1::browse()
 {
     guarded([this] {
-        QString folder = m_dialogs.browseFolder(QStringLiteral("Select the folder you want to save output files to:"));
+        QString folder = m_dialogs.browseFolder(tr("Select the folder you want to save output files to:"));
         if (folder.isEmpty())
             return;
         folder = QDir::toNativeSeparators(folder);
@@ -259,26 +259,26 @@ void Form1::restoreOptions()
     model.setOption(0, true, false);
     model.setOption(1, false, true);
     model.setOption(2, false, true);
-    m_dialogs.inform(QStringLiteral("Options have been is restored"), MainModel::Title);
+    m_dialogs.inform(tr("Options have been is restored"), MainModel::Title);
 }
 
 void Form1::chooseYtDlpProgram()
 {
     guarded([this] {
-        const QString chosen = m_dialogs.openFile(QStringLiteral("yt-dlp program"), QStringLiteral("Programs|*|"));
+        const QString chosen = m_dialogs.openFile(tr("yt-dlp program"), tr("Programs") + QStringLiteral("|*|"));
         if (chosen.isEmpty())
             return;
         if (!YtDlp::setProgram(chosen)) {
-            m_dialogs.message(QStringLiteral("The yt-dlp program could not be stored in the settings."), MainModel::Title,
+            m_dialogs.message(tr("The yt-dlp program could not be stored in the settings."), MainModel::Title,
                               DialogButtons::Ok, DialogIcon::Exclamation);
             return;
         }
         const YtDlp::Availability available = YtDlp::check(chosen);
         if (available.ok)
-            m_dialogs.inform(QStringLiteral("Pages of today's web are read with yt-dlp %1 (%2).").arg(available.version, chosen),
+            m_dialogs.inform(tr("Pages of today's web are read with yt-dlp %1 (%2).").arg(available.version, chosen),
                              MainModel::Title);
         else
-            m_dialogs.message(QStringLiteral("yt-dlp cannot be used: ") + available.problem, MainModel::Title,
+            m_dialogs.message(tr("yt-dlp cannot be used: %1").arg(available.problem), MainModel::Title,
                               DialogButtons::Ok, DialogIcon::Exclamation);
     });
 }

@@ -11,7 +11,11 @@
 #include "ui/startupwindow.h"
 #include "update/provisioning.h"
 
+#include "ui/translations.h"
+
 #include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -60,6 +64,7 @@ int main(int argc, char *argv[])
         }
     }
     QApplication app(argc, argv);
+    translations::install(app);
     QApplication::setApplicationName(QStringLiteral("Vornik"));
     QApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
 
@@ -139,6 +144,16 @@ int main(int argc, char *argv[])
             for (int i = 0; i < form.model.conversionList.rowCount(); ++i)
                 titles << form.model.conversionList.cell(i, 0);
             std::fprintf(stdout, "conversion list: %s\n", qPrintable(titles.join(QLatin1Char('|'))));
+            // What the user reads, in the user's language.
+            QStringList menus;
+            for (const QAction *menu : window.menuBar()->actions())
+                menus << menu->text().remove(QLatin1Char('&'));
+            QStringList commands;
+            for (const char *name : {"Command2", "Command4", "Button2"})
+                if (const auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name)))
+                    commands << button->text().remove(QLatin1Char('&'));
+            std::fprintf(stdout, "menus: %s\ncommands: %s\n", qPrintable(menus.join(QLatin1Char('|'))),
+                         qPrintable(commands.join(QLatin1Char('|'))));
             std::fflush(stdout);
             window.closeNow();
         });

@@ -16,7 +16,7 @@
 #include <QWebEngineView>
 
 namespace {
-const QString WaitMessage = QStringLiteral("Please wait until finished downloading videos");
+const char *const WaitMessage = QT_TRANSLATE_NOOP("BrowserWindow", "Please wait until finished downloading videos");
 } // namespace
 
 BrowserWindow::BrowserWindow(const BrowserContext &context, QWidget *parent)
@@ -37,19 +37,19 @@ BrowserWindow::BrowserWindow(const BrowserContext &context, QWidget *parent)
     connect(m_view, &QWebEngineView::customContextMenuRequested, this, &BrowserWindow::showContextMenu);
     connect(m_view, &QWebEngineView::loadFinished, this, &BrowserWindow::pageCompleted);
 
-    m_menu = new QMenu(QStringLiteral("Actions"), this);
+    m_menu = new QMenu(tr("Actions"), this);
     m_menu->setObjectName(QStringLiteral("mnuActions"));
-    m_add = m_menu->addAction(QStringLiteral("Add Video to Download List"), this, &BrowserWindow::addVideo);
+    m_add = m_menu->addAction(tr("Add Video to Download List"), this, &BrowserWindow::addVideo);
     m_add->setObjectName(QStringLiteral("mnuAddVideo"));
-    m_menu->addAction(QStringLiteral("Download Videos"), this, &BrowserWindow::downloadVideos)
+    m_menu->addAction(tr("Download Videos"), this, &BrowserWindow::downloadVideos)
         ->setObjectName(QStringLiteral("mnuDownloadVideos"));
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Copy"), this, [this] { m_view->page()->triggerAction(QWebEnginePage::Copy); });
-    m_menu->addAction(QStringLiteral("Paste"), this, [this] { m_view->page()->triggerAction(QWebEnginePage::Paste); });
+    m_menu->addAction(tr("Copy"), this, [this] { m_view->page()->triggerAction(QWebEnginePage::Copy); });
+    m_menu->addAction(tr("Paste"), this, [this] { m_view->page()->triggerAction(QWebEnginePage::Paste); });
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Go Forward"), this, [this] { m_view->forward(); });
-    m_menu->addAction(QStringLiteral("Go Back"), this, [this] { m_view->back(); });
-    m_menu->addAction(QStringLiteral("Refresh"), this, [this] { m_view->reload(); });
+    m_menu->addAction(tr("Go Forward"), this, [this] { m_view->forward(); });
+    m_menu->addAction(tr("Go Back"), this, [this] { m_view->back(); });
+    m_menu->addAction(tr("Refresh"), this, [this] { m_view->reload(); });
 
     m_titleTimer.setInterval(50);
     connect(&m_titleTimer, &QTimer::timeout, this, &BrowserWindow::titleTick);
@@ -111,7 +111,7 @@ void BrowserWindow::showContextMenu(const QPoint &position)
 void BrowserWindow::addVideo()
 {
     if (!m_context.isIdle()) {
-        m_context.dialogs->inform(WaitMessage, MainModel::Title);
+        m_context.dialogs->inform(tr(WaitMessage), MainModel::Title);
         return;
     }
     guarded([this] { listops::AppendDownloadRow(*m_context.model, m_view->url().toString()); });
@@ -120,7 +120,7 @@ void BrowserWindow::addVideo()
 void BrowserWindow::downloadVideos()
 {
     if (!m_context.isIdle()) {
-        m_context.dialogs->inform(WaitMessage, MainModel::Title);
+        m_context.dialogs->inform(tr(WaitMessage), MainModel::Title);
         return;
     }
     m_context.model->setDownloadTrigger(QStringLiteral("1"));

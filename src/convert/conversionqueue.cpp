@@ -42,7 +42,7 @@ void ConversionQueue::resetCursor()
 void ConversionQueue::pressStartStop()
 {
     if (m_model.conversionList.rowCount() == 0) {
-        m_dialogs.inform(NoSourceMessage, MainModel::Title);
+        m_dialogs.inform(tr(NoSourceText), MainModel::Title);
         return;
     }
     CommandStates states = m_model.commands();
@@ -58,7 +58,7 @@ void ConversionQueue::pressStartStop()
         m_model.setCommands(states);
         return;
     }
-    if (!m_dialogs.ask(QStringLiteral("Do you want to stop the conversion?"), QStringLiteral("Stop ?")))
+    if (!m_dialogs.ask(tr("Do you want to stop the conversion?"), tr("Stop ?")))
         return;
     // While the question was open the run may have ended and the commands
     // changed: only what is current is written back.
@@ -132,9 +132,9 @@ void ConversionQueue::endRun()
     if (m_model.optionYes(1)) {
         const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
         if (failed == 0)
-            m_dialogs.inform(QStringLiteral("Successfully Extract Audio and Saved to ") + folder, MainModel::Title);
+            m_dialogs.inform(tr("Successfully Extract Audio and Saved to %1").arg(folder), MainModel::Title);
         else
-            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), QStringLiteral("files could not be converted"), folder),
+            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder),
                              MainModel::Title);
     }
     m_job.CancelConvert();
@@ -163,7 +163,7 @@ void ConversionQueue::Convert()
         // The job did not start: its row is marked failed so that the run
         // moves on instead of retrying it on every tick.
         failLoadedRow(m_job.outcome() == AVC::Outcome::StartFailed
-                          ? QStringLiteral("The encoder program %1 could not be started.").arg(m_job.encoderPath())
+                          ? tr("The encoder program %1 could not be started.").arg(m_job.encoderPath())
                           : QString());
     }
 }
@@ -197,8 +197,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
 {
     const Preset *preset = presets::find(FormatType);
     if (!preset) {
-        m_dialogs.message(QStringLiteral("Error: ") + FormatType + QStringLiteral(" is not defined."),
-                          QStringLiteral("Not Supported"), DialogButtons::Ok, DialogIcon::Exclamation);
+        m_dialogs.message(tr("Error: %1 is not defined.").arg(FormatType), tr("Not Supported"), DialogButtons::Ok, DialogIcon::Exclamation);
         return false;
     }
     preset->applyTo(m_job);
@@ -216,8 +215,8 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     if (!SrcPath.isEmpty() && !destination.isEmpty()
         && (source.absoluteFilePath() == target.absoluteFilePath()
             || (source.exists() && target.exists() && source.canonicalFilePath() == target.canonicalFilePath()))) {
-        failLoadedRow(QStringLiteral("The converted file would replace its own source, so it was not converted. "
-                                     "Choose another output folder or output format."));
+        failLoadedRow(tr("The converted file would replace its own source, so it was not converted. "
+                           "Choose another output folder or output format."));
         return true; // refused here; the row is already marked
     }
     m_destination = destination;
@@ -277,11 +276,11 @@ QString ConversionQueue::failureOfCompletedJob() const
     const QString output = m_job.outputTail();
     auto withOutput = [&output](const QString &what) { return output.isEmpty() ? what : what + QLatin1Char('\n') + output; };
     if (m_job.outcome() == AVC::Outcome::Crashed)
-        return withOutput(QStringLiteral("The encoder stopped before it had finished."));
+        return withOutput(tr("The encoder stopped before it had finished."));
     if (m_job.exitCode() != 0)
-        return output.isEmpty() ? QStringLiteral("The encoder failed (exit code %1).").arg(m_job.exitCode()) : output;
+        return output.isEmpty() ? tr("The encoder failed (exit code %1).").arg(m_job.exitCode()) : output;
     if (!QFileInfo(m_destination).isFile())
-        return withOutput(QStringLiteral("The encoder wrote no file."));
+        return withOutput(tr("The encoder wrote no file."));
     return {};
 }
 
@@ -309,7 +308,7 @@ void ConversionQueue::AddToConvert()
         if (downloads.mark(i) == RowMark::Done)
             completed << i;
     if (completed.isEmpty()) {
-        m_dialogs.inform(NoSourceMessage, MainModel::Title);
+        m_dialogs.inform(tr(NoSourceText), MainModel::Title);
         return;
     }
     for (int i : completed) {

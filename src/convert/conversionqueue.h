@@ -54,7 +54,8 @@ public:
     // How Add to Convert waits before it starts the run; tests replace it.
     std::function<void(int)> waitSeconds;
 
-    static inline const QString NoSourceMessage = QStringLiteral("No source file is ready! Please add a source file.");
+    static constexpr const char *NoSourceText = QT_TR_NOOP("No source file is ready! Please add a source file.");
+    static inline const QString NoSourceMessage = QString::fromLatin1(NoSourceText);
 
 private:
     bool statusIsIdle() const;

@@ -17,7 +17,7 @@ DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue
     connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &reason) {
         m_lastFailed = !ok;
         if (!ok)
-            m_dialogs.inform(QStringLiteral("Error: \r\n") + reason + QStringLiteral(" Try Again..!\r\n"), MainModel::Title);
+            m_dialogs.inform(tr("Error: \r\n%1 Try Again..!\r\n").arg(reason), MainModel::Title);
     });
 }
 
@@ -37,7 +37,7 @@ void DownloadQueue::pressDownloadStop()
 {
     const int rows = m_model.downloadList.rowCount();
     if (rows == 0) {
-        m_dialogs.inform(ConversionQueue::NoSourceMessage, MainModel::Title);
+        m_dialogs.inform(ConversionQueue::tr(ConversionQueue::NoSourceText), MainModel::Title);
         return;
     }
     CommandStates states = m_model.commands();
@@ -54,7 +54,7 @@ void DownloadQueue::pressDownloadStop()
         m_model.setCommands(states);
         return;
     }
-    if (!m_dialogs.ask(QStringLiteral("Do you want to stop downloading youtube videos?"), QStringLiteral("Stop ?")))
+    if (!m_dialogs.ask(tr("Do you want to stop downloading youtube videos?"), tr("Stop ?")))
         return;
     if (!m_timer.isActive())
         return; // the run ended while the question was open
@@ -132,9 +132,9 @@ void DownloadQueue::endRun()
     if (m_model.optionYes(1)) {
         const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
         if (failed == 0)
-            m_dialogs.inform(QStringLiteral("Successfully Downloaded Videos and Saved to ") + folder, MainModel::Title);
+            m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);
         else
-            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), QStringLiteral("videos could not be downloaded"), folder),
+            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("videos could not be downloaded"), folder),
                              MainModel::Title);
     }
     if (m_model.optionNo(0)) {

@@ -5,6 +5,7 @@
 #include "shell/mainmodel.h"
 #include "shell/sites.h"
 
+#include <QCoreApplication>
 
 namespace pagestep {
 
@@ -42,16 +43,16 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         if (model.videoTitle.isEmpty()) {
             if (handedOn())
                 return false;
-            model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video title."));
-            dialogs.inform(QStringLiteral("Failed extracting video title from video at URL: ") + address + extra, MainModel::Title);
+            model.failDownloadEntry(model.downloadAddress, QCoreApplication::translate("Download", "The page holds no video title."));
+            dialogs.inform(QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1").arg(address + extra), MainModel::Title);
             return false;
         }
         const QString query = GetVideoId(page);
         if (query.isEmpty()) {
             if (handedOn())
                 return false;
-            model.failDownloadEntry(model.downloadAddress, QStringLiteral("The page holds no video id."));
-            dialogs.inform(QStringLiteral("Unable to get VideoId from video at URL \r\n") + address + extra, MainModel::Title);
+            model.failDownloadEntry(model.downloadAddress, QCoreApplication::translate("Download", "The page holds no video id."));
+            dialogs.inform(QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1").arg(address + extra), MainModel::Title);
             return false;
         }
         model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;
@@ -62,7 +63,7 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         const auto *transferError = dynamic_cast<const TransferError *>(&error);
         const QString description = transferError ? transferError->description() : QString::fromUtf8(error.what());
         model.failDownloadEntry(model.downloadAddress, description);
-        dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!"), MainModel::Title);
+        dialogs.inform(QCoreApplication::translate("Download", "Error: \r\n%1 Try Again..!").arg(description), MainModel::Title);
     }
     model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
     return false;

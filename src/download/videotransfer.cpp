@@ -160,7 +160,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         if (abandoned)
             return false; // the program is ending: no message, nothing more
         model.failDownloadEntry(model.downloadAddress, description);
-        dialogs.inform(QStringLiteral("Error: \r\n") + description + QStringLiteral(" Try Again..!\r\n"), MainModel::Title);
+        dialogs.inform(QCoreApplication::translate("Download", "Error: \r\n%1 Try Again..!\r\n").arg(description), MainModel::Title);
     }
     return false;
 }

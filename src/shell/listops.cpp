@@ -4,6 +4,7 @@
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ void Add(MainModel &model)
 void AddFiles(MainModel &model, Dialogs &dialogs)
 {
     // Several files may be chosen at once; each is added by the same rules.
-    for (const QString &path : dialogs.openFiles(QStringLiteral("Open File"), OpenFileFilter))
+    for (const QString &path : dialogs.openFiles(QCoreApplication::translate("listops", "Open File"), OpenFileFilter))
         if (!path.isEmpty())
             AddFile(model, path);
 }
@@ -116,7 +117,7 @@ int AddDropped(MainModel &model, const QStringList &paths)
 
 void AddUrl(MainModel &model, Dialogs &dialogs)
 {
-    const auto answer = dialogs.prompt(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
+    const auto answer = dialogs.prompt(QCoreApplication::translate("listops", "Please type the Youtube URL"), QCoreApplication::translate("listops", "Youtube URL"), {});
     if (!answer || answer->isEmpty())
         return;
     if (!answer->contains(QLatin1Char('\n'))) {
@@ -155,19 +156,18 @@ void DeleteOne(MainModel &model, Dialogs &dialogs)
     JobList &list = model.currentList();
     const int row = list.selected();
     if (row < 0) {
-        dialogs.inform(QStringLiteral("Please select a video from the list!"), MainModel::Title);
+        dialogs.inform(QCoreApplication::translate("listops", "Please select a video from the list!"), MainModel::Title);
         return;
     }
-    const QString question = QStringLiteral("Are you sure you want to delete the current item (") + list.cell(row, 0)
-        + QStringLiteral(")?");
-    if (dialogs.ask(question, QStringLiteral("Delete File?")))
+    const QString question = QCoreApplication::translate("listops", "Are you sure you want to delete the current item (%1)?").arg(list.cell(row, 0));
+    if (dialogs.ask(question, QCoreApplication::translate("listops", "Delete File?")))
         list.removeAt(row);
 }
 
 void DeleteAll(MainModel &model, Dialogs &dialogs)
 {
     JobList &list = model.currentList();
-    if (dialogs.ask(QStringLiteral("Are you sure you want to delete all the files?"), QStringLiteral("Delete All Files?")))
+    if (dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?"), QCoreApplication::translate("listops", "Delete All Files?")))
         list.clear();
 }
 
@@ -187,9 +187,10 @@ void SelectConversionRow(MainModel &model, int index)
 
 QString FailureSummary(int failed, int total, const QString &what, const QString &folder)
 {
-    QString text = QStringLiteral("%1 of %2 %3.").arg(failed).arg(total).arg(what);
+    // `what` is the rest of the sentence, already in the user's language.
+    QString text = QCoreApplication::translate("listops", "%1 of %2 %3.").arg(QString::number(failed), QString::number(total), what);
     if (failed < total)
-        text += QStringLiteral(" The others were saved to ") + folder;
+        text += QCoreApplication::translate("listops", " The others were saved to %1").arg(folder);
     return text;
 }
 

@@ -46,7 +46,7 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
     titleLabel = label("title", 0, 120, 4575, 255, QStringLiteral("Label1"));
     versionLabel = label("version", 0, 360, 4575, 255, QStringLiteral("Label2"));
     descriptionLabel = label("description", 0, 600, 4575, 255, QStringLiteral("Label3"));
-    creditLabel = label("credit", 240, 960, 4095, 375, QStringLiteral("Made with care by the Vornik developers"));
+    creditLabel = label("credit", 240, 960, 4095, 375, tr("Made with care by the Vornik developers"));
     QFont bold = titleLabel->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() + 1);
@@ -59,13 +59,10 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
     // The load: the skin, then the labels, each step on its own.
     guarded([this] { skinned = ApplyWindowSkin(this, m_skin, SkinFailure::StepByStep, false); });
     guarded([this] {
-        versionLabel->setText(QStringLiteral("Version %1.%2.%3")
-                                  .arg(VORNIK_VERSION_MAJOR)
-                                  .arg(0)
-                                  .arg(0));
+        versionLabel->setText(tr("Version %1.%2.%3").arg(VORNIK_VERSION_MAJOR).arg(0).arg(0));
     });
     guarded([this] { titleLabel->setText(MainModel::Title); });
     guarded([this] {
-        descriptionLabel->setText(QStringLiteral("Video downloader and media converter"));
+        descriptionLabel->setText(tr("Video downloader and media converter"));
     });
 }

@@ -3,9 +3,27 @@
 #include "ui/marks.h"
 #include "ui/theme.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+
+namespace {
+// The lists' column headers, and the texts the download step puts in a row
+// while it works or after it failed, shown in the user's language.
+[[maybe_unused]] const char *const ListTexts[] = {
+    QT_TRANSLATE_NOOP("JobList", "Title"),          QT_TRANSLATE_NOOP("JobList", "Input Path"),
+    QT_TRANSLATE_NOOP("JobList", "Source Format"),  QT_TRANSLATE_NOOP("JobList", "Output Format"),
+    QT_TRANSLATE_NOOP("JobList", "Youtube URL:"),   QT_TRANSLATE_NOOP("JobList", "Title:"),
+    QT_TRANSLATE_NOOP("JobList", "Output Path:"),   QT_TRANSLATE_NOOP("JobList", "Getting Video Name"),
+    QT_TRANSLATE_NOOP("JobList", "Getting The Link"), QT_TRANSLATE_NOOP("JobList", "Not downloaded"),
+};
+
+QString shown(const QString &text)
+{
+    return QCoreApplication::translate("JobList", text.toUtf8().constData());
+}
+} // namespace
 
 JobListModel::JobListModel(const JobList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
 {
@@ -37,7 +55,8 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return m_list.cell(row, index.column());
+        // The first column holds the user's own names and addresses.
+        return index.column() == 0 ? m_list.cell(row, 0) : shown(m_list.cell(row, index.column()));
     case Qt::DecorationRole:
         if (index.column() == 0)
             return marks::icon(m_list.mark(row), m_darkMarks);
@@ -62,7 +81,7 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
 QVariant JobListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_list.headers().size())
-        return m_list.headers().at(section);
+        return shown(m_list.headers().at(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

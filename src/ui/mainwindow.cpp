@@ -30,6 +30,14 @@
 
 namespace {
 
+// Texts the program's logic puts in the panels, shown in the user's language.
+[[maybe_unused]] const char *const PanelTexts[] = {
+    QT_TRANSLATE_NOOP("Panel", "Ready"),        QT_TRANSLATE_NOOP("Panel", "Please wait"),
+    QT_TRANSLATE_NOOP("Panel", "Converting"),   QT_TRANSLATE_NOOP("Panel", "Done converting"),
+    QT_TRANSLATE_NOOP("Panel", "in bits"),      QT_TRANSLATE_NOOP("Panel", "Download Progress in %"),
+    QT_TRANSLATE_NOOP("Panel", "Getting Video Name"),
+};
+
 QPushButton *commandButton(QWidget *parent, const QString &caption, const char *name, int y, int height = 495)
 {
     auto *button = new QPushButton(caption, parent);
@@ -123,12 +131,12 @@ void MainWindow::nameForScreenReaders()
     // Buttons and frames are named by their captions; the other controls
     // by what they hold.
     const QList<QPair<QWidget *, QString>> named = {
-        {m_convertList, QStringLiteral("Conversion list")},
-        {m_downloadList, QStringLiteral("Download list")},
-        {m_chooser, QStringLiteral("Output Conversion Format")},
-        {m_convertFolder, QStringLiteral("Output folder for converted files")},
-        {m_downloadFolder, QStringLiteral("Output folder for downloaded videos")},
-        {m_progress, QStringLiteral("Conversion progress")},
+        {m_convertList, tr("Conversion list")},
+        {m_downloadList, tr("Download list")},
+        {m_chooser, tr("Output Conversion Format")},
+        {m_convertFolder, tr("Output folder for converted files")},
+        {m_downloadFolder, tr("Output folder for downloaded videos")},
+        {m_progress, tr("Conversion progress")},
     };
     for (const auto &[widget, name] : named)
         widget->setAccessibleName(name);
@@ -139,7 +147,7 @@ void MainWindow::nameForScreenReaders()
             continue;
         QString name = button->toolTip();
         if (name.isEmpty() && button->objectName() == QLatin1String("qt_menubar_ext_button"))
-            name = QStringLiteral("More menus"); // the menu bar's overflow button
+            name = tr("More menus"); // the menu bar's overflow button
         button->setAccessibleName(name);
     }
     for (QGroupBox *box : findChildren<QGroupBox *>())
@@ -221,52 +229,52 @@ void MainWindow::buildPanels(QWidget *client)
         value(panel, count, captionWidth + 690, 0, 800);
     };
 
-    m_convertPanel = new QGroupBox(QStringLiteral("Preview"), client);
+    m_convertPanel = new QGroupBox(tr("Preview"), client);
     m_convertPanel->setObjectName(QStringLiteral("convertPanel"));
     twips::place(m_convertPanel, 120, 3600, 3135, 2535);
-    addRow(m_convertPanel, 0, QStringLiteral("Total:"));
+    addRow(m_convertPanel, 0, tr("Total:"));
     total(m_convertPanel, PanelField::ConvertPositionText, PanelField::ConvertCountText, 1080);
-    addRow(m_convertPanel, 1, QStringLiteral("Progress:"));
+    addRow(m_convertPanel, 1, tr("Progress:"));
     m_progress = new QProgressBar(m_convertPanel);
     m_progress->setObjectName(QStringLiteral("convertProgressBar"));
     m_progress->setTextVisible(false);
     twips::place(m_progress, 1080, top + step + 30, 1935, 225);
-    addRow(m_convertPanel, 2, QStringLiteral("From:"));
+    addRow(m_convertPanel, 2, tr("From:"));
     value(m_convertPanel, PanelField::ConvertFromText, 1080, 2, 1935);
-    addRow(m_convertPanel, 3, QStringLiteral("To:"));
+    addRow(m_convertPanel, 3, tr("To:"));
     value(m_convertPanel, PanelField::ConvertToText, 1080, 3, 1935);
-    addRow(m_convertPanel, 4, QStringLiteral("Status:"));
+    addRow(m_convertPanel, 4, tr("Status:"));
     value(m_convertPanel, PanelField::StatusText, 1080, 4, 1935);
-    addRow(m_convertPanel, 5, QStringLiteral("Title:"));
+    addRow(m_convertPanel, 5, tr("Title:"));
     value(m_convertPanel, PanelField::ConvertTitleText, 1080, 5, 1935);
-    m_noteCaption = addRow(m_convertPanel, 6, QStringLiteral("Failed:"));
+    m_noteCaption = addRow(m_convertPanel, 6, tr("Failed:"));
     m_noteCaption->setObjectName(QStringLiteral("noteCaption"));
     m_note = value(m_convertPanel, PanelField::ConvertNoteText, 1080, 6, 1935);
 
     top = 300;
     step = 360;
-    m_downloadPanel = new QGroupBox(QStringLiteral("Preview"), client);
+    m_downloadPanel = new QGroupBox(tr("Preview"), client);
     m_downloadPanel->setObjectName(QStringLiteral("downloadPanel"));
     twips::place(m_downloadPanel, 120, 3600, 3135, 2535);
     const int x = 1740;
-    addRow(m_downloadPanel, 0, QStringLiteral("Total:"));
+    addRow(m_downloadPanel, 0, tr("Total:"));
     total(m_downloadPanel, PanelField::DownloadPositionText, PanelField::DownloadCountText, x);
-    addRow(m_downloadPanel, 1, QStringLiteral("Progress:"));
+    addRow(m_downloadPanel, 1, tr("Progress:"));
     // The progress text ("Download Progress in %" at rest) follows its short caption.
     value(m_downloadPanel, PanelField::DownloadPercentText, 1080, 1, 1935);
-    addRow(m_downloadPanel, 2, QStringLiteral("Video Saved:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
+    addRow(m_downloadPanel, 2, tr("Video Saved:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
     value(m_downloadPanel, PanelField::DownloadSavedText, x, 2, 1275);
-    addRow(m_downloadPanel, 3, QStringLiteral("Video Remaining:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
+    addRow(m_downloadPanel, 3, tr("Video Remaining:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
     value(m_downloadPanel, PanelField::DownloadRemainingText, x, 3, 1275);
-    addRow(m_downloadPanel, 4, QStringLiteral("Video Size:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
+    addRow(m_downloadPanel, 4, tr("Video Size:"))->setFixedWidth(twips::toPixels(1620, logicalDpiX()));
     value(m_downloadPanel, PanelField::DownloadSizeText, x, 4, 1275);
-    addRow(m_downloadPanel, 5, QStringLiteral("Title:"));
+    addRow(m_downloadPanel, 5, tr("Title:"));
     value(m_downloadPanel, PanelField::DownloadTitleText, x, 5, 1275);
 }
 
 void MainWindow::buildFrames(QWidget *client)
 {
-    auto *format = new QGroupBox(QStringLiteral("Output Conversion Format"), client);
+    auto *format = new QGroupBox(tr("Output Conversion Format"), client);
     format->setObjectName(QStringLiteral("formatFrame"));
     twips::place(format, 3360, 3600, 4695, 855);
     m_chooser = new QComboBox(format);
@@ -281,15 +289,15 @@ void MainWindow::buildFrames(QWidget *client)
     });
 
     auto pathFrame = [&](const char *name, QLineEdit *&edit) {
-        auto *frame = new QGroupBox(QStringLiteral("Output Path"), client);
+        auto *frame = new QGroupBox(tr("Output Path"), client);
         frame->setObjectName(QString::fromLatin1(name));
         twips::place(frame, 3360, 4560, 4695, 1575);
-        auto *label = new QLabel(QStringLiteral("Output Path"), frame);
+        auto *label = new QLabel(tr("Output Path"), frame);
         twips::place(label, 120, 330, 2000, 285);
         edit = new QLineEdit(frame);
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Folder"));
         twips::place(edit, 120, 660, 4455, 345);
-        auto *browse = new QPushButton(QStringLiteral("&Browse"), frame);
+        auto *browse = new QPushButton(tr("&Browse"), frame);
         browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
         twips::place(browse, 3360, 1080, 1215, 375);
         connect(browse, &QPushButton::clicked, this, [this] { m_form.browse(); });
@@ -302,29 +310,29 @@ void MainWindow::buildFrames(QWidget *client)
 
 void MainWindow::buildCommandColumn(QWidget *client)
 {
-    m_add = commandButton(client, QStringLiteral("Add &Files"), "Command2", 240);
-    m_delete = commandButton(client, QStringLiteral("&Delete Files"), "Command4", 960);
-    m_deleteAll = commandButton(client, QStringLiteral("Delete A&ll"), "Button1", 1680);
-    m_playClip = commandButton(client, QStringLiteral("&Play Clip"), "playClip", 2400);
-    m_download = commandButton(client, QStringLiteral("Do&wnload"), "Button6", 3120);
-    m_addToConvert = commandButton(client, QStringLiteral("Add to Co&nvert"), "addToConvert", 3840);
+    m_add = commandButton(client, tr("Add &Files"), "Command2", 240);
+    m_delete = commandButton(client, tr("&Delete Files"), "Command4", 960);
+    m_deleteAll = commandButton(client, tr("Delete A&ll"), "Button1", 1680);
+    m_playClip = commandButton(client, tr("&Play Clip"), "playClip", 2400);
+    m_download = commandButton(client, tr("Do&wnload"), "Button6", 3120);
+    m_addToConvert = commandButton(client, tr("Add to Co&nvert"), "addToConvert", 3840);
 
     QFont bold = font();
     bold.setBold(true);
-    m_youtube = new QRadioButton(QStringLiteral("&Youtube"), client);
+    m_youtube = new QRadioButton(tr("&Youtube"), client);
     m_youtube->setObjectName(QStringLiteral("optionYoutube"));
     m_youtube->setFont(bold);
     twips::place(m_youtube, 8160, 4560, 1335, 255);
-    m_convert = new QRadioButton(QStringLiteral("Con&vert"), client);
+    m_convert = new QRadioButton(tr("Con&vert"), client);
     m_convert->setObjectName(QStringLiteral("optionConvert"));
     m_convert->setFont(bold);
     twips::place(m_convert, 8160, 4800, 1335, 255);
 
-    m_start = commandButton(client, QStringLiteral("&Start"), "Button2", 5280, 735);
+    m_start = commandButton(client, tr("&Start"), "Button2", 5280, 735);
     QFont startFont = font();
     startFont.setPointSizeF(13.5);
     m_start->setFont(startFont);
-    m_start->setToolTip(QStringLiteral("Converting"));
+    m_start->setToolTip(tr("Converting"));
 
     connect(m_add, &QPushButton::clicked, this, [this] { m_form.addCommand(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { m_form.deleteCommand(); });
@@ -339,17 +347,17 @@ void MainWindow::buildCommandColumn(QWidget *client)
 
 void MainWindow::buildMenus()
 {
-    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu *options = menuBar()->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("menuOptions"));
     const QString pairCaptions[3] = {
-        QStringLiteral("&Automatically convert videos after successfully downloaded"),
-        QStringLiteral("Show msgbox after successfully extracted/downloaded videos"),
-        QStringLiteral("Browse output path after successfully extracted/downloaded videos"),
+        tr("&Automatically convert videos after successfully downloaded"),
+        tr("Show msgbox after successfully extracted/downloaded videos"),
+        tr("Browse output path after successfully extracted/downloaded videos"),
     };
     for (int pair = 0; pair < 3; ++pair) {
         QMenu *sub = options->addMenu(pairCaptions[pair]);
-        m_optionYes[pair] = sub->addAction(QStringLiteral("Yes"));
-        m_optionNo[pair] = sub->addAction(QStringLiteral("No"));
+        m_optionYes[pair] = sub->addAction(tr("Yes"));
+        m_optionNo[pair] = sub->addAction(tr("No"));
         m_optionYes[pair]->setObjectName(QStringLiteral("optionYes%1").arg(pair + 1));
         m_optionNo[pair]->setObjectName(QStringLiteral("optionNo%1").arg(pair + 1));
         for (QAction *a : {m_optionYes[pair], m_optionNo[pair]})
@@ -365,33 +373,33 @@ void MainWindow::buildMenus()
             syncOptions();
         });
     }
-    QAction *restore = options->addAction(QStringLiteral("Restore options"));
+    QAction *restore = options->addAction(tr("Restore options"));
     restore->setObjectName(QStringLiteral("restoreOptions"));
     connect(restore, &QAction::triggered, this, [this] {
         m_form.restoreOptions();
         syncOptions();
     });
-    QAction *ytdlp = options->addAction(QStringLiteral("yt-dlp program..."));
+    QAction *ytdlp = options->addAction(tr("yt-dlp program..."));
     ytdlp->setObjectName(QStringLiteral("ytdlpProgram"));
     connect(ytdlp, &QAction::triggered, this, [this] { m_form.chooseYtDlpProgram(); });
 #ifndef VORNIK_DISTRIBUTION
     options->addSeparator();
-    QAction *check = options->addAction(QStringLiteral("Check For New Updates"));
+    QAction *check = options->addAction(tr("Check For New Updates"));
     check->setObjectName(QStringLiteral("CheckForNewUpdates"));
     connect(check, &QAction::triggered, this, [this] { m_form.checkForUpdates(); });
 #endif
 
-    QMenu *actions = menuBar()->addMenu(QStringLiteral("&Actions"));
+    QMenu *actions = menuBar()->addMenu(tr("&Actions"));
     actions->setObjectName(QStringLiteral("menuActions"));
-    m_menuAdd = actions->addAction(QStringLiteral("Add Files"));
-    m_menuDelete = actions->addAction(QStringLiteral("Delete Files"));
-    m_menuDeleteAll = actions->addAction(QStringLiteral("Delete All Files"));
-    QAction *play = actions->addAction(QStringLiteral("Play Clip"));
-    m_menuStart = actions->addAction(QStringLiteral("Start"));
-    m_menuDownload = actions->addAction(QStringLiteral("Download"));
-    m_menuAddToConvert = actions->addAction(QStringLiteral("Add to Convert"));
+    m_menuAdd = actions->addAction(tr("Add Files"));
+    m_menuDelete = actions->addAction(tr("Delete Files"));
+    m_menuDeleteAll = actions->addAction(tr("Delete All Files"));
+    QAction *play = actions->addAction(tr("Play Clip"));
+    m_menuStart = actions->addAction(tr("Start"));
+    m_menuDownload = actions->addAction(tr("Download"));
+    m_menuAddToConvert = actions->addAction(tr("Add to Convert"));
     actions->addSeparator();
-    QAction *browseYoutube = actions->addAction(QStringLiteral("Browse Youtube"));
+    QAction *browseYoutube = actions->addAction(tr("Browse Youtube"));
     m_menuAdd->setObjectName(QStringLiteral("menuAdd"));
     m_menuDelete->setObjectName(QStringLiteral("menuDelete"));
     m_menuDeleteAll->setObjectName(QStringLiteral("menuDeleteAll"));
@@ -415,7 +423,7 @@ void MainWindow::buildMenus()
     // through the exit question.
     m_menuAdd->setShortcut(QKeySequence::Open);
     m_menuDelete->setShortcut(QKeySequence::Delete);
-    auto *paste = new QAction(QStringLiteral("Paste addresses"), this);
+    auto *paste = new QAction(tr("Paste addresses"), this);
     paste->setObjectName(QStringLiteral("pasteAddresses"));
     paste->setShortcut(QKeySequence::Paste);
     connect(paste, &QAction::triggered, this, [this] {
@@ -423,23 +431,23 @@ void MainWindow::buildMenus()
             m_form.pasteAddresses(clipboard->text());
     });
     addAction(paste);
-    auto *quit = new QAction(QStringLiteral("Exit"), this);
+    auto *quit = new QAction(tr("Exit"), this);
     quit->setObjectName(QStringLiteral("exitProgram"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    QAction *howTo = help->addAction(QStringLiteral("How To Use"));
+    QAction *howTo = help->addAction(tr("How To Use"));
     howTo->setObjectName(QStringLiteral("menuHowToUse"));
     howTo->setShortcut(QKeySequence::HelpContents);
-    QAction *about = help->addAction(QStringLiteral("About"));
+    QAction *about = help->addAction(tr("About"));
     about->setObjectName(QStringLiteral("menuAbout"));
     connect(howTo, &QAction::triggered, this, [this] { m_form.howToUse(); });
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 
-    QAction *feedback = menuBar()->addAction(QStringLiteral("Feedback"));
+    QAction *feedback = menuBar()->addAction(tr("Feedback"));
     feedback->setObjectName(QStringLiteral("menuFeedback"));
     connect(feedback, &QAction::triggered, this, [this] { m_form.feedback(); });
 }
@@ -458,7 +466,7 @@ void MainWindow::syncPanel(PanelField field)
         return;
     const QString text = m_form.model.text(field);
     if (field != PanelField::ConvertNoteText) {
-        label->setText(text);
+        label->setText(QCoreApplication::translate("Panel", text.toUtf8().constData()));
         return;
     }
     // Why the row failed: its last line in the panel, all of it in the tip.
@@ -479,8 +487,8 @@ void MainWindow::syncMode()
     m_convertPathFrame->setVisible(!download);
     m_youtube->setChecked(download);
     m_convert->setChecked(!download);
-    m_add->setText(download ? QStringLiteral("Add &URL") : QStringLiteral("Add &Files"));
-    m_delete->setText(download ? QStringLiteral("&Delete URL") : QStringLiteral("&Delete Files"));
+    m_add->setText(download ? tr("Add &URL") : tr("Add &Files"));
+    m_delete->setText(download ? tr("&Delete URL") : tr("&Delete Files"));
 }
 
 void MainWindow::syncCommands()
@@ -498,8 +506,8 @@ void MainWindow::syncCommands()
     m_download->setEnabled(c.download);
     m_menuDownload->setEnabled(c.download);
     // The captions with the letter that Alt takes them by.
-    m_start->setText(c.startCaption == QLatin1String("Stop") ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
-    m_download->setText(c.downloadCaption == QLatin1String("Stop") ? QStringLiteral("S&top") : QStringLiteral("Do&wnload"));
+    m_start->setText(c.startCaption == QLatin1String("Stop") ? tr("&Stop") : tr("&Start"));
+    m_download->setText(c.downloadCaption == QLatin1String("Stop") ? tr("S&top") : tr("Do&wnload"));
 }
 
 void MainWindow::syncOptions()

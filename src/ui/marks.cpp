@@ -1,5 +1,6 @@
 #include "ui/marks.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,11 +80,11 @@ QIcon icon(RowMark mark)
 QString text(RowMark mark)
 {
     switch (mark) {
-    case RowMark::Done: return QStringLiteral("Done");
-    case RowMark::Failed: return QStringLiteral("Failed");
+    case RowMark::Done: return QCoreApplication::translate("marks", "Done");
+    case RowMark::Failed: return QCoreApplication::translate("marks", "Failed");
     case RowMark::Waiting: break;
     }
-    return QStringLiteral("Waiting");
+    return QCoreApplication::translate("marks", "Waiting");
 }
 
 } // namespace marks

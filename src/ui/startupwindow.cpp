@@ -4,6 +4,7 @@
 #include "ui/theme.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -16,7 +17,7 @@ StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
     theme::fixedBackground(this, QColor(0xE0, 0xE0, 0xE0));
     const qreal dpi = logicalDpiX();
     setFixedSize(twips::toPixels(WidthTwips, dpi), twips::toPixels(HeightTwips, dpi));
-    status = new QLabel(QStringLiteral("Please wait.."), this);
+    status = new QLabel(QCoreApplication::translate("StartupWindow", "Please wait.."), this);
     status->setObjectName(QStringLiteral("status"));
     status->setAlignment(Qt::AlignCenter);
     QFont font = status->font();

@@ -42,7 +42,7 @@ Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, b
         return Outcome::Ended;
     if (page == running) {
         if (!silent)
-            dialogs.inform(QStringLiteral("You have the latest version"), MainModel::Title);
+            dialogs.inform(QCoreApplication::translate("Update", "You have the latest version"), MainModel::Title);
         return Outcome::LatestVersion;
     }
     // Whatever the update brings (a program whose own version differs from
@@ -54,8 +54,8 @@ Outcome Check(const QString &caption, InetTransfer &fetcher, Dialogs &dialogs, b
         return Outcome::Ended;
     if (!settings.store(Settings::UpdateAttemptKey, page)) {
         if (!silent)
-            dialogs.message(QStringLiteral("Vornik %1 is published, but the update cannot start: the settings cannot be "
-                                           "stored, so Vornik could not tell that it has already tried it.")
+            dialogs.message(QCoreApplication::translate("Update", "Vornik %1 is published, but the update cannot start: the settings cannot be "
+                                                                  "stored, so Vornik could not tell that it has already tried it.")
                                 .arg(page),
                             MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
         return Outcome::Ended;

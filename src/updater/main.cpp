@@ -5,11 +5,14 @@
 #include "ui/qtdialogs.h"
 #include "updater/updaterwindow.h"
 
+#include "ui/translations.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    translations::install(app);
     QApplication::setApplicationName(QStringLiteral("Vornik"));
     QtDialogs dialogs;
     UpdaterWindow window(dialogs);

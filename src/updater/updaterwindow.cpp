@@ -50,7 +50,7 @@ UpdaterWindow::UpdaterWindow(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), startProgram([](const QString &program) { return folders::startMinimized(program); }), endProgram([] { QCoreApplication::exit(0); }), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(Title);
+    setWindowTitle(tr(TitleText));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -149,7 +149,7 @@ void UpdaterWindow::onProgress(qint32 DownLoadedBytes, qint32 TotalBytes, const 
     lbl1->setText(QString::number(d) + QLatin1Char('/') + QString::number(t));
     const QString p = percentText(m_bar);
     Label1->setText(p + QLatin1Char('%'));
-    setWindowTitle(Title + QLatin1Char(' ') + p + QLatin1Char('%'));
+    setWindowTitle(tr(TitleText) + QLatin1Char(' ') + p + QLatin1Char('%'));
     automation::log(QStringLiteral("caption ") + windowTitle());
 }
 
@@ -201,31 +201,31 @@ void UpdaterWindow::onCompleted(qint32 Bytes, const QString &sId)
     if (failure.isEmpty())
         failure = installReceivedFile();
     if (failure.isEmpty()) {
-        guarded([this] { setWindowTitle(QStringLiteral("Update is completed")); });
-        guarded([this] { m_dialogs.inform(QStringLiteral("Update is completed"), Title); });
+        guarded([this] { setWindowTitle(tr("Update is completed")); });
+        guarded([this] { m_dialogs.inform(tr("Update is completed"), tr(TitleText)); });
     } else {
         QFile::remove(receivedPath());
         if (failure.endsWith(QLatin1Char('.')))
             failure.chop(1);
-        guarded([this] { setWindowTitle(QStringLiteral("Update failed")); });
+        guarded([this] { setWindowTitle(tr("Update failed")); });
         // The old program starts again only where the settings hold the
         // mark of this attempt: without it, its start would hand over to
         // the updater again, for ever.
         if (Settings().read(Settings::UpdateAttemptKey).value_or(QString()).isEmpty()) {
             guarded([this, &failure] {
-                m_dialogs.message(QStringLiteral("The update could not be installed: ") + failure
-                                      + QStringLiteral(".\nVornik is not started again, because its settings do not "
-                                                       "record this update: it would try the same update again at once. "
-                                                       "Make the settings folder writable, then start Vornik."),
-                                  Title, DialogButtons::Ok, DialogIcon::Exclamation);
+                m_dialogs.message(tr("The update could not be installed: %1.\nVornik is not started again, because its "
+                                     "settings do not record this update: it would try the same update again at once. "
+                                     "Make the settings folder writable, then start Vornik.")
+                                      .arg(failure),
+                                  tr(TitleText), DialogButtons::Ok, DialogIcon::Exclamation);
             });
             endProgram();
             return;
         }
         guarded([this, &failure] {
-            m_dialogs.message(QStringLiteral("The update could not be installed: ") + failure
-                                  + QStringLiteral(".\nThe installed version of Vornik is started again."),
-                              Title, DialogButtons::Ok, DialogIcon::Exclamation);
+            m_dialogs.message(tr("The update could not be installed: %1.\nThe installed version of Vornik is started again.")
+                                  .arg(failure),
+                              tr(TitleText), DialogButtons::Ok, DialogIcon::Exclamation);
         });
     }
     guarded([this] { startProgram(mainProgramPath()); });

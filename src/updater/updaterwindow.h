@@ -22,7 +22,8 @@ public:
 
     static constexpr int ClientWidthTwips = 5430;
     static constexpr int ClientHeightTwips = 990;
-    static inline const QString Title = QStringLiteral("Updating Vornik");
+    static constexpr const char *TitleText = QT_TR_NOOP("Updating Vornik");
+    static inline const QString Title = QString::fromLatin1(TitleText);
 
     // The opening: skin, the 3-second pause, the start of the transfer.
     void open();

@@ -1,0 +1,622 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>AboutWindow</name>
+    <message>
+        <source>Made with care by the Vornik developers</source>
+        <translation>Mit Sorgfalt gemacht von den Vornik-Entwicklern</translation>
+    </message>
+    <message>
+        <source>Version %1.%2.%3</source>
+        <translation>Version %1.%2.%3</translation>
+    </message>
+    <message>
+        <source>Video downloader and media converter</source>
+        <translation>Video-Downloader und Medienkonverter</translation>
+    </message>
+</context>
+<context>
+    <name>BrowserWindow</name>
+    <message>
+        <source>Please wait until finished downloading videos</source>
+        <translation>Bitte warten, bis das Herunterladen der Videos beendet ist</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Aktionen</translation>
+    </message>
+    <message>
+        <source>Add Video to Download List</source>
+        <translation>Video zur Downloadliste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Download Videos</source>
+        <translation>Videos herunterladen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Go Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Go Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Neu laden</translation>
+    </message>
+</context>
+<context>
+    <name>ConversionQueue</name>
+    <message>
+        <source>Do you want to stop the conversion?</source>
+        <translation>Soll die Umwandlung angehalten werden?</translation>
+    </message>
+    <message>
+        <source>Stop ?</source>
+        <translation>Anhalten?</translation>
+    </message>
+    <message>
+        <source>Successfully Extract Audio and Saved to %1</source>
+        <translation>Erfolgreich umgewandelt und gespeichert in %1</translation>
+    </message>
+    <message>
+        <source>files could not be converted</source>
+        <translation>Dateien konnten nicht umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>The encoder program %1 could not be started.</source>
+        <translation>Das Umwandlungsprogramm %1 konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Error: %1 is not defined.</source>
+        <translation>Fehler: %1 ist nicht definiert.</translation>
+    </message>
+    <message>
+        <source>Not Supported</source>
+        <translation>Nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>The converted file would replace its own source, so it was not converted. Choose another output folder or output format.</source>
+        <translation>Die umgewandelte Datei würde ihre eigene Quelle ersetzen und wurde deshalb nicht umgewandelt. Wählen Sie einen anderen Ausgabeordner oder ein anderes Ausgabeformat.</translation>
+    </message>
+    <message>
+        <source>The encoder stopped before it had finished.</source>
+        <translation>Das Umwandlungsprogramm hat vor dem Ende aufgehört.</translation>
+    </message>
+    <message>
+        <source>The encoder failed (exit code %1).</source>
+        <translation>Das Umwandlungsprogramm ist gescheitert (Rückgabewert %1).</translation>
+    </message>
+    <message>
+        <source>The encoder wrote no file.</source>
+        <translation>Das Umwandlungsprogramm hat keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <source>No source file is ready! Please add a source file.</source>
+        <translation>Keine Quelldatei bereit! Bitte fügen Sie eine Quelldatei hinzu.</translation>
+    </message>
+</context>
+<context>
+    <name>Download</name>
+    <message>
+        <source>The page holds no video title.</source>
+        <translation>Die Seite enthält keinen Videotitel.</translation>
+    </message>
+    <message>
+        <source>Failed extracting video title from video at URL: %1</source>
+        <translation>Der Videotitel konnte nicht gelesen werden, Video unter der URL: %1</translation>
+    </message>
+    <message>
+        <source>The page holds no video id.</source>
+        <translation>Die Seite enthält keine Video-ID.</translation>
+    </message>
+    <message>
+        <source>Unable to get VideoId from video at URL <byte value="xd"/>
+%1</source>
+        <translation>Die Video-ID konnte nicht gelesen werden, Video unter der URL <byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
+        <source>Error: <byte value="xd"/>
+%1 Try Again..!</source>
+        <translation>Fehler: <byte value="xd"/>
+%1 Bitte erneut versuchen..!</translation>
+    </message>
+    <message>
+        <source>Error: <byte value="xd"/>
+%1 Try Again..!<byte value="xd"/>
+</source>
+        <translation>Fehler: <byte value="xd"/>
+%1 Bitte erneut versuchen..!<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>Error: <byte value="xd"/>
+%1 Try Again..!<byte value="xd"/>
+</source>
+        <translation>Fehler: <byte value="xd"/>
+%1 Bitte erneut versuchen..!<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Do you want to stop downloading youtube videos?</source>
+        <translation>Soll das Herunterladen der Youtube-Videos angehalten werden?</translation>
+    </message>
+    <message>
+        <source>Stop ?</source>
+        <translation>Anhalten?</translation>
+    </message>
+    <message>
+        <source>Successfully Downloaded Videos and Saved to %1</source>
+        <translation>Videos erfolgreich heruntergeladen und gespeichert in %1</translation>
+    </message>
+    <message>
+        <source>videos could not be downloaded</source>
+        <translation>Videos konnten nicht heruntergeladen werden</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>Are you sure you want to exit the program?</source>
+        <translation>Soll das Programm wirklich beendet werden?</translation>
+    </message>
+    <message>
+        <source>Exit?</source>
+        <translation>Beenden?</translation>
+    </message>
+    <message>
+        <source>Select the folder you want to save output files to:</source>
+        <translation>Wählen Sie den Ordner, in dem die Ausgabedateien gespeichert werden sollen:</translation>
+    </message>
+    <message>
+        <source>Options have been is restored</source>
+        <translation>Die Optionen wurden zurückgesetzt</translation>
+    </message>
+    <message>
+        <source>yt-dlp program</source>
+        <translation>yt-dlp-Programm</translation>
+    </message>
+    <message>
+        <source>Programs</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>The yt-dlp program could not be stored in the settings.</source>
+        <translation>Das yt-dlp-Programm konnte nicht in den Einstellungen gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Pages of today&apos;s web are read with yt-dlp %1 (%2).</source>
+        <translation>Seiten des heutigen Webs werden mit yt-dlp %1 (%2) gelesen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp cannot be used: %1</source>
+        <translation>yt-dlp kann nicht verwendet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>JobList</name>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Input Path</source>
+        <translation>Quellpfad</translation>
+    </message>
+    <message>
+        <source>Source Format</source>
+        <translation>Quellformat</translation>
+    </message>
+    <message>
+        <source>Output Format</source>
+        <translation>Ausgabeformat</translation>
+    </message>
+    <message>
+        <source>Youtube URL:</source>
+        <translation>Youtube-URL:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Output Path:</source>
+        <translation>Ausgabepfad:</translation>
+    </message>
+    <message>
+        <source>Getting Video Name</source>
+        <translation>Videoname wird geholt</translation>
+    </message>
+    <message>
+        <source>Getting The Link</source>
+        <translation>Link wird geholt</translation>
+    </message>
+    <message>
+        <source>Not downloaded</source>
+        <translation>Nicht heruntergeladen</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Conversion list</source>
+        <translation>Umwandlungsliste</translation>
+    </message>
+    <message>
+        <source>Download list</source>
+        <translation>Downloadliste</translation>
+    </message>
+    <message>
+        <source>Output Conversion Format</source>
+        <translation>Ausgabeformat</translation>
+    </message>
+    <message>
+        <source>Output folder for converted files</source>
+        <translation>Ausgabeordner für umgewandelte Dateien</translation>
+    </message>
+    <message>
+        <source>Output folder for downloaded videos</source>
+        <translation>Ausgabeordner für heruntergeladene Videos</translation>
+    </message>
+    <message>
+        <source>Conversion progress</source>
+        <translation>Umwandlungsfortschritt</translation>
+    </message>
+    <message>
+        <source>More menus</source>
+        <translation>Weitere Menüs</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Gesamt:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Nach:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Failed:</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message>
+        <source>Video Saved:</source>
+        <translation>Gespeichert:</translation>
+    </message>
+    <message>
+        <source>Video Remaining:</source>
+        <translation>Verbleibend:</translation>
+    </message>
+    <message>
+        <source>Video Size:</source>
+        <translation>Videogröße:</translation>
+    </message>
+    <message>
+        <source>Output Path</source>
+        <translation>Ausgabeordner</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>Dur&amp;chsuchen</translation>
+    </message>
+    <message>
+        <source>Add &amp;Files</source>
+        <translation>&amp;Dateien hinzu</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Files</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Delete A&amp;ll</source>
+        <translation>All&amp;e löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Play Clip</source>
+        <translation>A&amp;bspielen</translation>
+    </message>
+    <message>
+        <source>Do&amp;wnload</source>
+        <translation>He&amp;runterladen</translation>
+    </message>
+    <message>
+        <source>Add to Co&amp;nvert</source>
+        <translation>&amp;Zum Umwandeln</translation>
+    </message>
+    <message>
+        <source>&amp;Youtube</source>
+        <translation>&amp;Youtube</translation>
+    </message>
+    <message>
+        <source>Con&amp;vert</source>
+        <translation>Um&amp;wandeln</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>Umwandeln</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Automatically convert videos after successfully downloaded</source>
+        <translation>Videos nach erfolgreichem Herunterladen &amp;automatisch umwandeln</translation>
+    </message>
+    <message>
+        <source>Show msgbox after successfully extracted/downloaded videos</source>
+        <translation>Meldung nach erfolgreich umgewandelten/heruntergeladenen Videos zeigen</translation>
+    </message>
+    <message>
+        <source>Browse output path after successfully extracted/downloaded videos</source>
+        <translation>Ausgabeordner nach erfolgreich umgewandelten/heruntergeladenen Videos öffnen</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Restore options</source>
+        <translation>Optionen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>yt-dlp program...</source>
+        <translation>yt-dlp-Programm...</translation>
+    </message>
+    <message>
+        <source>Check For New Updates</source>
+        <translation>Nach neuen Versionen suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Actions</source>
+        <translation>&amp;Aktionen</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Files</source>
+        <translation>Dateien löschen</translation>
+    </message>
+    <message>
+        <source>Delete All Files</source>
+        <translation>Alle Dateien löschen</translation>
+    </message>
+    <message>
+        <source>Play Clip</source>
+        <translation>Clip abspielen</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Add to Convert</source>
+        <translation>Zum Umwandeln hinzufügen</translation>
+    </message>
+    <message>
+        <source>Browse Youtube</source>
+        <translation>Youtube durchsuchen</translation>
+    </message>
+    <message>
+        <source>Paste addresses</source>
+        <translation>Adressen einfügen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>How To Use</source>
+        <translation>Anleitung</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über Vornik</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Rückmeldung</translation>
+    </message>
+    <message>
+        <source>Add &amp;URL</source>
+        <translation>&amp;URL hinzu</translation>
+    </message>
+    <message>
+        <source>&amp;Delete URL</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>S&amp;topp</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>Sto&amp;pp</translation>
+    </message>
+</context>
+<context>
+    <name>Panel</name>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>Bitte warten</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>Wird umgewandelt</translation>
+    </message>
+    <message>
+        <source>Done converting</source>
+        <translation>Umwandlung fertig</translation>
+    </message>
+    <message>
+        <source>in bits</source>
+        <translation>in Bits</translation>
+    </message>
+    <message>
+        <source>Download Progress in %</source>
+        <translation>Fortschritt in %</translation>
+    </message>
+    <message>
+        <source>Getting Video Name</source>
+        <translation>Videoname wird geholt</translation>
+    </message>
+</context>
+<context>
+    <name>StartupWindow</name>
+    <message>
+        <source>Please wait..</source>
+        <translation>Bitte warten..</translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>You have the latest version</source>
+        <translation>Sie haben die neueste Version</translation>
+    </message>
+    <message>
+        <source>Vornik %1 is published, but the update cannot start: the settings cannot be stored, so Vornik could not tell that it has already tried it.</source>
+        <translation>Vornik %1 ist erschienen, aber die Aktualisierung kann nicht beginnen: Die Einstellungen können nicht gespeichert werden, daher könnte Vornik nicht erkennen, dass es sie schon versucht hat.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterWindow</name>
+    <message>
+        <source>Update is completed</source>
+        <translation>Die Aktualisierung ist abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Aktualisierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The update could not be installed: %1.
+Vornik is not started again, because its settings do not record this update: it would try the same update again at once. Make the settings folder writable, then start Vornik.</source>
+        <translation>Die Aktualisierung konnte nicht installiert werden: %1.
+Vornik wird nicht erneut gestartet, weil seine Einstellungen diese Aktualisierung nicht vermerken: Es würde sofort dieselbe Aktualisierung erneut versuchen. Machen Sie den Einstellungsordner beschreibbar und starten Sie dann Vornik.</translation>
+    </message>
+    <message>
+        <source>The update could not be installed: %1.
+The installed version of Vornik is started again.</source>
+        <translation>Die Aktualisierung konnte nicht installiert werden: %1.
+Die installierte Version von Vornik wird erneut gestartet.</translation>
+    </message>
+    <message>
+        <source>Updating Vornik</source>
+        <translation>Vornik wird aktualisiert</translation>
+    </message>
+</context>
+<context>
+    <name>listops</name>
+    <message>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Please type the Youtube URL</source>
+        <translation>Bitte geben Sie die Youtube-URL ein</translation>
+    </message>
+    <message>
+        <source>Youtube URL</source>
+        <translation>Youtube-URL</translation>
+    </message>
+    <message>
+        <source>Please select a video from the list!</source>
+        <translation>Bitte wählen Sie ein Video aus der Liste!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the current item (%1)?</source>
+        <translation>Soll das Element (%1) wirklich gelöscht werden?</translation>
+    </message>
+    <message>
+        <source>Delete File?</source>
+        <translation>Datei löschen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete all the files?</source>
+        <translation>Sollen wirklich alle Dateien gelöscht werden?</translation>
+    </message>
+    <message>
+        <source>Delete All Files?</source>
+        <translation>Alle Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>%1 of %2 %3.</source>
+        <translation>%1 von %2 %3.</translation>
+    </message>
+    <message>
+        <source> The others were saved to %1</source>
+        <translation> Die anderen wurden gespeichert in %1</translation>
+    </message>
+</context>
+<context>
+    <name>marks</name>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+</context>
+</TS>
