@@ -290,7 +290,7 @@
     </message>
     <message>
         <source>Progress:</source>
-        <translation>Fortschritt:</translation>
+        <translation>Stand:</translation>
     </message>
     <message>
         <source>From:</source>
@@ -330,7 +330,7 @@
     </message>
     <message>
         <source>&amp;Browse</source>
-        <translation>Dur&amp;chsuchen</translation>
+        <translation>Su&amp;chen</translation>
     </message>
     <message>
         <source>Add &amp;Files</source>
@@ -354,7 +354,7 @@
     </message>
     <message>
         <source>Add to Co&amp;nvert</source>
-        <translation>&amp;Zum Umwandeln</translation>
+        <translation>&amp;Zum Wandler</translation>
     </message>
     <message>
         <source>&amp;Youtube</source>
@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Con&amp;vert</source>
-        <translation>Um&amp;wandeln</translation>
+        <translation>&amp;Wandler</translation>
     </message>
     <message>
         <source>&amp;Start</source>
