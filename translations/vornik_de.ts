@@ -517,10 +517,29 @@
     </message>
 </context>
 <context>
+    <name>Provisioning</name>
+    <message>
+        <source>Cannot copy ACTSKIN4.OCX: It&apos;s being used by another person or program. Close any programs that might be using the file and try again</source>
+        <translation>ACTSKIN4.OCX kann nicht kopiert werden: Die Datei wird von einer anderen Person oder einem anderen Programm verwendet. Schließen Sie alle Programme, die die Datei verwenden könnten, und versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>ACTSKIN4.OCX from the product site did not pass its signature check and was not installed. The windows keep their plain look; the next start tries again.</source>
+        <translation>ACTSKIN4.OCX von der Produktseite hat die Prüfung der Signatur nicht bestanden und wurde nicht installiert. Die Fenster behalten ihr schlichtes Aussehen; der nächste Start versucht es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>StartupWindow</name>
     <message>
         <source>Please wait..</source>
         <translation>Bitte warten..</translation>
+    </message>
+    <message>
+        <source>Downloading ACTSKIN4.OCX</source>
+        <translation>ACTSKIN4.OCX wird heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Downloaded ACTSKIN4.OCX</source>
+        <translation>ACTSKIN4.OCX heruntergeladen</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,10 @@ StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
 
 void StartupWindow::setStatus(const QString &text)
 {
-    status->setText(text);
+    // The start-up steps report in English; the strip shows the user's language.
+    static const char *const steps[] = {QT_TRANSLATE_NOOP("StartupWindow", "Downloading ACTSKIN4.OCX"),
+                                        QT_TRANSLATE_NOOP("StartupWindow", "Downloaded ACTSKIN4.OCX")};
+    Q_UNUSED(steps);
+    status->setText(QCoreApplication::translate("StartupWindow", text.toUtf8().constData()));
     status->repaint();
 }

@@ -110,7 +110,7 @@ void Provisioning::downloadStep()
         // Only a file signed as the component is installed as the component.
         if (!signing::verifyBytes(bytes, statement, publicKey, signing::Role::Component).good) {
             m_fetcher.Cancel();
-            m_dialogs.inform(Rejected, MainModel::Title);
+            m_dialogs.inform(QCoreApplication::translate("Provisioning", RejectedText), MainModel::Title);
             handOver();
             return;
         }
@@ -135,7 +135,7 @@ void Provisioning::downloadStep()
         if (!temporary.isEmpty())
             QFile::remove(temporary);
         m_fetcher.Cancel();
-        m_dialogs.inform(CopyFailure, MainModel::Title);
+        m_dialogs.inform(QCoreApplication::translate("Provisioning", CopyFailureText), MainModel::Title);
         handOver();
         return;
     }

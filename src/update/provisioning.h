@@ -18,12 +18,15 @@ public:
     Provisioning(Dialogs &dialogs, InetTransfer &fetcher);
 
     static inline const QString ComponentName = QStringLiteral("ACTSKIN4.OCX");
-    static inline const QString CopyFailure = QStringLiteral(
-        "Cannot copy ACTSKIN4.OCX: It's being used by another person or program. Close any programs that might be "
-        "using the file and try again");
-    static inline const QString Rejected = QStringLiteral(
-        "ACTSKIN4.OCX from the product site did not pass its signature check and was not installed. The windows keep "
-        "their plain look; the next start tries again.");
+    // The two messages, in English; they are shown in the user's language.
+    static constexpr const char *CopyFailureText = QT_TRANSLATE_NOOP(
+        "Provisioning", "Cannot copy ACTSKIN4.OCX: It's being used by another person or program. Close any programs "
+                        "that might be using the file and try again");
+    static constexpr const char *RejectedText = QT_TRANSLATE_NOOP(
+        "Provisioning", "ACTSKIN4.OCX from the product site did not pass its signature check and was not installed. "
+                        "The windows keep their plain look; the next start tries again.");
+    static inline const QString CopyFailure = QString::fromUtf8(CopyFailureText);
+    static inline const QString Rejected = QString::fromUtf8(RejectedText);
 
     // The whole sequence: read the flags, check, download, register, hand over.
     void run();
