@@ -16,7 +16,7 @@ done
 contents=$(dpkg-deb -c "$deb")
 for want in ./usr/bin/vornik ./usr/share/applications/vornik.desktop ./usr/share/icons/hicolor/scalable/apps/vornik.svg \
             ./usr/share/icons/hicolor/48x48/apps/vornik.png ./usr/share/metainfo/io.github.vornik.Vornik.metainfo.xml \
-            ./usr/share/man/man1/vornik.1.gz /vornik/ACTSKIN4.OCX.sig /vornik/avformat.dll /vornik/SKN/SoftCrystal.skn; do
+            ./usr/share/man/man1/vornik.1.gz /vornik/ACTSKIN4.OCX.sig /vornik/avformat.dll /vornik/SKN/SoftCrystal.skn /vornik/translations/vornik_de.qm; do
   grep -q -- "$want" <<<"$contents" || { echo "package lacks: $want"; exit 1; }
 done
 # The distribution's build leaves the self-update out.
