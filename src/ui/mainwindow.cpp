@@ -551,8 +551,8 @@ void MainWindow::recolour()
 {
     // The grey client area, the orange Start and the red reason stay where
     // the text on them stays readable; a dark desktop keeps its own colours.
-    if (m_recolouring)
-        return;
+    if (m_recolouring || !m_start || !m_note)
+        return; // not built yet, or already at it
     m_recolouring = true;
     QWidget *client = centralWidget();
     theme::fixedBackground(client, QColor(224, 224, 224));
