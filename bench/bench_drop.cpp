@@ -5,6 +5,8 @@
 
 #include "app/form1.h"
 #include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
 #include "shell/needed.h"
 #include "ui/joblistview.h"
 #include "ui/mainwindow.h"
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
@@ -95,5 +98,31 @@ int main(int argc, char **argv)
     std::printf("rows in + painted: median %.1f ms, worst %.1f ms (goal: under 1000 ms)\n", paintedMs[rounds / 2],
                 paintedMs.last());
     std::printf("scroll position and selection kept: %s\n", placeKept ? "yes" : "NO");
+
+    // For comparison, the same drop into a list widget that is filled anew
+    // on every change of the list, one round.
+    {
+        MainModel model;
+        for (int i = 0; i < 500; ++i)
+            model.conversionList.append({QStringLiteral("old %1.flv").arg(i), QStringLiteral("/old/%1.flv").arg(i),
+                                         QStringLiteral("flv"), QStringLiteral("MP3 Sound (MP3)")});
+        QTreeWidget tree;
+        tree.resize(530, 225);
+        tree.show();
+        const JobList &list = model.conversionList;
+        QObject::connect(&list, &JobList::changed, &tree, [&tree, &list] {
+            tree.clear();
+            QList<QTreeWidgetItem *> items;
+            for (int i = 0; i < list.rowCount(); ++i)
+                items << new QTreeWidgetItem(list.rowCells(i));
+            tree.addTopLevelItems(items);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        listops::AddDropped(model, {source.path()});
+        tree.repaint();
+        QApplication::processEvents();
+        std::printf("the same drop into a list widget rebuilt on every change: %.1f ms\n", clock.nsecsElapsed() / 1e6);
+    }
     return placeKept ? 0 : 1;
 }
