@@ -197,7 +197,8 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
 {
     const Preset *preset = presets::find(FormatType);
     if (!preset) {
-        m_dialogs.message(tr("Error: %1 is not defined.").arg(FormatType), tr("Not Supported"), DialogButtons::Ok, DialogIcon::Exclamation);
+        m_dialogs.message(tr("Error: %1 is not defined.").arg(FormatType), tr("Not Supported"), DialogButtons::Ok,
+                          DialogIcon::Exclamation);
         return false;
     }
     preset->applyTo(m_job);

@@ -43,16 +43,22 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         if (model.videoTitle.isEmpty()) {
             if (handedOn())
                 return false;
-            model.failDownloadEntry(model.downloadAddress, QCoreApplication::translate("Download", "The page holds no video title."));
-            dialogs.inform(QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1").arg(address + extra), MainModel::Title);
+            model.failDownloadEntry(model.downloadAddress,
+                                    QCoreApplication::translate("Download", "The page holds no video title."));
+            dialogs.inform(QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1")
+                               .arg(address + extra),
+                           MainModel::Title);
             return false;
         }
         const QString query = GetVideoId(page);
         if (query.isEmpty()) {
             if (handedOn())
                 return false;
-            model.failDownloadEntry(model.downloadAddress, QCoreApplication::translate("Download", "The page holds no video id."));
-            dialogs.inform(QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1").arg(address + extra), MainModel::Title);
+            model.failDownloadEntry(model.downloadAddress,
+                                    QCoreApplication::translate("Download", "The page holds no video id."));
+            dialogs.inform(QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1")
+                               .arg(address + extra),
+                           MainModel::Title);
             return false;
         }
         model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;

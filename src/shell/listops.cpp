@@ -117,7 +117,8 @@ int AddDropped(MainModel &model, const QStringList &paths)
 
 void AddUrl(MainModel &model, Dialogs &dialogs)
 {
-    const auto answer = dialogs.prompt(QCoreApplication::translate("listops", "Please type the Youtube URL"), QCoreApplication::translate("listops", "Youtube URL"), {});
+    const auto answer = dialogs.prompt(QCoreApplication::translate("listops", "Please type the Youtube URL"),
+                                       QCoreApplication::translate("listops", "Youtube URL"), {});
     if (!answer || answer->isEmpty())
         return;
     if (!answer->contains(QLatin1Char('\n'))) {
@@ -159,7 +160,8 @@ void DeleteOne(MainModel &model, Dialogs &dialogs)
         dialogs.inform(QCoreApplication::translate("listops", "Please select a video from the list!"), MainModel::Title);
         return;
     }
-    const QString question = QCoreApplication::translate("listops", "Are you sure you want to delete the current item (%1)?").arg(list.cell(row, 0));
+    const QString question =
+        QCoreApplication::translate("listops", "Are you sure you want to delete the current item (%1)?").arg(list.cell(row, 0));
     if (dialogs.ask(question, QCoreApplication::translate("listops", "Delete File?")))
         list.removeAt(row);
 }
@@ -167,7 +169,8 @@ void DeleteOne(MainModel &model, Dialogs &dialogs)
 void DeleteAll(MainModel &model, Dialogs &dialogs)
 {
     JobList &list = model.currentList();
-    if (dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?"), QCoreApplication::translate("listops", "Delete All Files?")))
+    if (dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?"),
+                    QCoreApplication::translate("listops", "Delete All Files?")))
         list.clear();
 }
 
@@ -188,7 +191,8 @@ void SelectConversionRow(MainModel &model, int index)
 QString FailureSummary(int failed, int total, const QString &what, const QString &folder)
 {
     // `what` is the rest of the sentence, already in the user's language.
-    QString text = QCoreApplication::translate("listops", "%1 of %2 %3.").arg(QString::number(failed), QString::number(total), what);
+    QString text =
+        QCoreApplication::translate("listops", "%1 of %2 %3.").arg(QString::number(failed), QString::number(total), what);
     if (failed < total)
         text += QCoreApplication::translate("listops", " The others were saved to %1").arg(folder);
     return text;
