@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>AVC</name>
+    <message>
+        <source>No source filename defined</source>
+        <translation>Kein Quelldateiname angegeben</translation>
+    </message>
+    <message>
+        <source>No destination filename defined</source>
+        <translation>Kein Zieldateiname angegeben</translation>
+    </message>
+    <message>
+        <source>Unable to locate %1</source>
+        <translation>%1 wurde nicht gefunden</translation>
+    </message>
+</context>
+<context>
     <name>AboutWindow</name>
     <message>
         <source>Made with care by the Vornik developers</source>
@@ -169,6 +184,53 @@
     </message>
 </context>
 <context>
+    <name>FileFilter</name>
+    <message>
+        <source>All Supported Media Files</source>
+        <translation>Alle unterstützten Mediendateien</translation>
+    </message>
+    <message>
+        <source>Flash Files (*.flv)</source>
+        <translation>Flash-Dateien (*.flv)</translation>
+    </message>
+    <message>
+        <source>AVI Files (*.avi)</source>
+        <translation>AVI-Dateien (*.avi)</translation>
+    </message>
+    <message>
+        <source>MPEG Files (*.mpeg)</source>
+        <translation>MPEG-Dateien (*.mpeg)</translation>
+    </message>
+    <message>
+        <source>VCD Files (*.dat)</source>
+        <translation>VCD-Dateien (*.dat)</translation>
+    </message>
+    <message>
+        <source>Windows Media Files (*.asf *.wmv)</source>
+        <translation>Windows-Media-Dateien (*.asf *.wmv)</translation>
+    </message>
+    <message>
+        <source>QuickTime Files (*.mov *.qt)</source>
+        <translation>QuickTime-Dateien (*.mov *.qt)</translation>
+    </message>
+    <message>
+        <source>MP4/3GP Files (*.mp4 *.3gp)</source>
+        <translation>MP4/3GP-Dateien (*.mp4 *.3gp)</translation>
+    </message>
+    <message>
+        <source>MP3 Files (*.mp3)</source>
+        <translation>MP3-Dateien (*.mp3)</translation>
+    </message>
+    <message>
+        <source>WAV Files (*.wav)</source>
+        <translation>WAV-Dateien (*.wav)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>Are you sure you want to exit the program?</source>
@@ -248,6 +310,10 @@
     <message>
         <source>Not downloaded</source>
         <translation>Nicht heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>
@@ -543,6 +609,89 @@
     </message>
 </context>
 <context>
+    <name>Transfer</name>
+    <message>
+        <source>The request timed out: no complete answer within %1 seconds (%2).</source>
+        <translation>Zeitüberschreitung der Anfrage: keine vollständige Antwort innerhalb von %1 Sekunden (%2).</translation>
+    </message>
+    <message>
+        <source>The request timed out: less than 1 KB arrived in %1 seconds (%2).</source>
+        <translation>Zeitüberschreitung der Anfrage: weniger als 1 KB in %1 Sekunden empfangen (%2).</translation>
+    </message>
+    <message>
+        <source>The server&apos;s redirects go round in circles (%1).</source>
+        <translation>Die Weiterleitungen des Servers drehen sich im Kreis (%1).</translation>
+    </message>
+    <message>
+        <source>The server redirected to %1, which Vornik does not fetch (%2).</source>
+        <translation>Der Server hat auf %1 weitergeleitet; das lädt Vornik nicht (%2).</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer (%1 %2) could not be read: %3</source>
+        <translation>Die Antwort des Servers (%1 %2) konnte nicht gelesen werden: %3</translation>
+    </message>
+    <message>
+        <source>The request was cancelled.</source>
+        <translation>Die Anfrage wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>No request has been made.</source>
+        <translation>Es wurde keine Anfrage gestellt.</translation>
+    </message>
+    <message>
+        <source>The server answered %1 %2.</source>
+        <translation>Der Server antwortete %1 %2.</translation>
+    </message>
+    <message>
+        <source>The page is larger than %1 bytes.</source>
+        <translation>Die Seite ist größer als %1 Bytes.</translation>
+    </message>
+    <message>
+        <source>The server sent no Content-Length.</source>
+        <translation>Der Server hat keine Content-Length gesendet.</translation>
+    </message>
+    <message>
+        <source>The server sent an unusable Content-Length (%1).</source>
+        <translation>Der Server hat eine unbrauchbare Content-Length gesendet (%1).</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2.</source>
+        <translation>%1 kann nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot put %1 in place: %2.</source>
+        <translation>%1 kann nicht an seinen Platz gelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The connection closed after %1 of %2 bytes.</source>
+        <translation>Die Verbindung wurde nach %1 von %2 Bytes geschlossen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp ended without the video (exit code %1).</source>
+        <translation>yt-dlp endete ohne das Video (Rückgabewert %1).</translation>
+    </message>
+    <message>
+        <source>the transfer was cancelled</source>
+        <translation>die Übertragung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the connection closed after %1 of %2 bytes</source>
+        <translation>die Verbindung wurde nach %1 von %2 Bytes geschlossen</translation>
+    </message>
+    <message>
+        <source>the file is version %1, not newer than version %2</source>
+        <translation>die Datei ist Version %1, nicht neuer als Version %2</translation>
+    </message>
+</context>
+<context>
     <name>Update</name>
     <message>
         <source>You have the latest version</source>
@@ -578,6 +727,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Updating Vornik</source>
         <translation>Vornik wird aktualisiert</translation>
+    </message>
+    <message>
+        <source>the new program could not be put in place (%1)</source>
+        <translation>das neue Programm konnte nicht an seinen Platz gelegt werden (%1)</translation>
     </message>
 </context>
 <context>
@@ -621,6 +774,17 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source> The others were saved to %1</source>
         <translation> Die anderen wurden gespeichert in %1</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Downloads videos and converts media files.</source>
+        <translation>Lädt Videos herunter und wandelt Mediendateien um.</translation>
+    </message>
+    <message>
+        <source>Media files to add to the conversion list.</source>
+        <translation>Mediendateien, die zur Umwandlungsliste hinzugefügt werden.</translation>
     </message>
 </context>
 <context>

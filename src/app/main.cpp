@@ -13,6 +13,7 @@
 
 #include "ui/translations.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
@@ -37,10 +38,10 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
 {
     static QCommandLineParser own;
     QCommandLineParser &p = parser ? *parser : own;
-    p.setApplicationDescription(QStringLiteral("Downloads videos and converts media files."));
+    p.setApplicationDescription(QCoreApplication::translate("main", "Downloads videos and converts media files."));
     p.addHelpOption();
     p.addVersionOption();
-    p.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Media files to add to the conversion list."),
+    p.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Media files to add to the conversion list."),
                             QStringLiteral("[FILE...]"));
     return p;
 }
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
         const QByteArray argument(argv[i]);
         if (argument == "--help" || argument == "-h" || argument == "--help-all" || argument == "--version" || argument == "-v") {
             QCoreApplication terminal(argc, argv);
+            translations::install(terminal);
             QCoreApplication::setApplicationName(QStringLiteral("Vornik"));
             QCoreApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
             commandLine().process(terminal); // prints and ends the program

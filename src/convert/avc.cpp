@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "shell/folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -86,19 +87,19 @@ void AVC::ConvertMedia(bool OverWrite)
 {
     if (m_sourceFile.isEmpty()) {
         m_outcome = Outcome::Refused;
-        Q_EMIT ErrorEvent(QStringLiteral("No source filename defined"));
+        Q_EMIT ErrorEvent(QCoreApplication::translate("AVC", "No source filename defined"));
         return;
     }
     if (m_destFile.isEmpty()) {
         m_outcome = Outcome::Refused;
-        Q_EMIT ErrorEvent(QStringLiteral("No destination filename defined"));
+        Q_EMIT ErrorEvent(QCoreApplication::translate("AVC", "No destination filename defined"));
         return;
     }
     const QString line = commandLine(OverWrite);
     const QFileInfo encoder(encoderPath());
     if (!encoder.exists() || encoder.isDir()) {
         m_outcome = Outcome::Refused;
-        Q_EMIT ErrorEvent(QStringLiteral("Unable to locate ") + EncoderName);
+        Q_EMIT ErrorEvent(QCoreApplication::translate("AVC", "Unable to locate %1").arg(EncoderName));
         return;
     }
     RunEncoder(line);

@@ -1,5 +1,6 @@
 #include "download/inettransfer.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QUrl>
 
@@ -174,17 +175,17 @@ struct InetTransfer::Request
             const QString why = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
             failure = why;
             if (code == CURLE_OPERATION_TIMEDOUT && deadline)
-                failure = QStringLiteral("The request timed out: no complete answer within %1 seconds (%2).").arg(timeoutSeconds).arg(why);
+                failure = QCoreApplication::translate("Transfer", "The request timed out: no complete answer within %1 seconds (%2).").arg(timeoutSeconds).arg(why);
             else if (code == CURLE_OPERATION_TIMEDOUT)
-                failure = QStringLiteral("The request timed out: less than 1 KB arrived in %1 seconds (%2).").arg(timeoutSeconds).arg(why);
+                failure = QCoreApplication::translate("Transfer", "The request timed out: less than 1 KB arrived in %1 seconds (%2).").arg(timeoutSeconds).arg(why);
             else if (code == CURLE_TOO_MANY_REDIRECTS)
-                failure = QStringLiteral("The server's redirects go round in circles (%1).").arg(why);
+                failure = QCoreApplication::translate("Transfer", "The server's redirects go round in circles (%1).").arg(why);
             else if (!redirect.isEmpty() && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT))
-                failure = QStringLiteral("The server redirected to %1, which Vornik does not fetch (%2).").arg(redirect, why);
+                failure = QCoreApplication::translate("Transfer", "The server redirected to %1, which Vornik does not fetch (%2).").arg(redirect, why);
             else if (status > 0 && !finalHeaders)
-                failure = QStringLiteral("The server's answer (%1 %2) could not be read: %3").arg(status).arg(statusText, why).simplified();
+                failure = QCoreApplication::translate("Transfer", "The server's answer (%1 %2) could not be read: %3").arg(status).arg(statusText, why).simplified();
         } else if (cancelled) {
-            failure = QStringLiteral("The request was cancelled.");
+            failure = QCoreApplication::translate("Transfer", "The request was cancelled.");
         }
         finished = true;
         headersDone = true;
@@ -237,7 +238,7 @@ QString InetTransfer::GetHeader(const QString &name) const
 QByteArray InetTransfer::GetChunk(qsizetype count)
 {
     if (!m_request)
-        throw TransferError(QStringLiteral("No request has been made."));
+        throw TransferError(QCoreApplication::translate("Transfer", "No request has been made."));
     Request &r = *m_request;
     std::unique_lock lock(r.mutex);
     if (r.buffered < count && !r.finished)
@@ -252,7 +253,7 @@ QByteArray InetTransfer::GetChunk(qsizetype count)
 QByteArray InetTransfer::GetAvailable(qsizetype count)
 {
     if (!m_request)
-        throw TransferError(QStringLiteral("No request has been made."));
+        throw TransferError(QCoreApplication::translate("Transfer", "No request has been made."));
     Request &r = *m_request;
     std::unique_lock lock(r.mutex);
     r.changed.wait(lock, [&] { return r.finished || r.buffered > 0; });
@@ -313,7 +314,7 @@ namespace {
 QString responseError(int status, const QString &statusText, const QString &failure, bool finalHeaders)
 {
     if (status >= 400)
-        return QStringLiteral("The server answered %1 %2.").arg(status).arg(statusText).trimmed();
+        return QCoreApplication::translate("Transfer", "The server answered %1 %2.").arg(status).arg(statusText).trimmed();
     // A request that failed before its answer was there (no connection, a
     // refused or looping redirect, headers curl could not read) says so,
     // whatever status came before.
@@ -324,7 +325,7 @@ QString responseError(int status, const QString &statusText, const QString &fail
 void InetTransfer::CheckResponse() const
 {
     if (!m_request)
-        throw TransferError(QStringLiteral("No request has been made."));
+        throw TransferError(QCoreApplication::translate("Transfer", "No request has been made."));
     std::lock_guard lock(m_request->mutex);
     const QString error = responseError(m_request->status, m_request->statusText, m_request->failure, m_request->finalHeaders);
     if (!error.isEmpty())
@@ -335,7 +336,7 @@ QByteArray InetTransfer::OpenURL(const QString &address)
 {
     start(address, true);
     if (!m_request)
-        throw TransferError(QStringLiteral("The request was cancelled."));
+        throw TransferError(QCoreApplication::translate("Transfer", "The request was cancelled."));
     QByteArray body;
     Request &r = *m_request;
     for (;;) {
@@ -362,7 +363,7 @@ QByteArray InetTransfer::OpenURL(const QString &address)
         if (body.size() > PageLimit) {
             lock.unlock();
             Cancel();
-            throw TransferError(QStringLiteral("The page is larger than %1 bytes.").arg(PageLimit));
+            throw TransferError(QCoreApplication::translate("Transfer", "The page is larger than %1 bytes.").arg(PageLimit));
         }
         if (r.finished) {
             if (!r.failure.isEmpty())

@@ -63,9 +63,9 @@ qint32 contentLength(const QString &header)
     bool ok = false;
     const qint64 value = header.trimmed().toLongLong(&ok);
     if (header.trimmed().isEmpty())
-        throw TransferError(QStringLiteral("The server sent no Content-Length."));
+        throw TransferError(QCoreApplication::translate("Transfer", "The server sent no Content-Length."));
     if (!ok || value < 0 || value > std::numeric_limits<qint32>::max())
-        throw TransferError(QStringLiteral("The server sent an unusable Content-Length (%1).").arg(header.trimmed()));
+        throw TransferError(QCoreApplication::translate("Transfer", "The server sent an unusable Content-Length (%1).").arg(header.trimmed()));
     return static_cast<qint32>(value);
 }
 
@@ -99,7 +99,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         }
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw TransferError(QStringLiteral("Cannot create %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw TransferError(QCoreApplication::translate("Transfer", "Cannot create %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
 
         JobList &list = model.downloadList;
         for (int i = 0; i < list.rowCount(); ++i) {
@@ -116,10 +116,10 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             if (remaining == 0) {
                 file.close();
                 if (file.error() != QFileDevice::NoError)
-                    throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+                    throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.").arg(path, file.errorString()));
                 const QString error = platform::replaceFile(file.fileName(), path);
                 if (!error.isEmpty())
-                    throw TransferError(QStringLiteral("Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(path), error));
+                    throw TransferError(QCoreApplication::translate("Transfer", "Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(path), error));
                 model.downloadList.setMarkWhereKey(model.downloadAddress, RowMark::Done);
                 if (repaint)
                     repaint();
@@ -131,7 +131,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             const qint32 saved = size - remaining;
             if (chunk.size() < ask) {
                 const QString why = transfer.failure();
-                throw TransferError(QStringLiteral("The connection closed after %1 of %2 bytes.")
+                throw TransferError(QCoreApplication::translate("Transfer", "The connection closed after %1 of %2 bytes.")
                                         .arg(saved - ask + chunk.size())
                                         .arg(size)
                                     + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
@@ -141,7 +141,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(Percent(size, saved)));
             const QString writeError = platform::writeAll(file, chunk);
             if (!writeError.isEmpty())
-                throw TransferError(QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), writeError));
+                throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), writeError));
             if (repaint && Clock::now() - lastPaint >= std::chrono::milliseconds(80)) {
                 repaint();
                 lastPaint = Clock::now();

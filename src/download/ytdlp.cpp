@@ -6,6 +6,7 @@
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -208,7 +209,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
         || m_target.isEmpty()) {
         const QString why = errorLine();
         removePartialFiles();
-        fail(why.isEmpty() ? QStringLiteral("yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
+        fail(why.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
         return;
     }
     // The complete file takes its name; an earlier download of the same
@@ -219,7 +220,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     const QString error = platform::replaceFile(m_file, m_target);
     if (!error.isEmpty()) {
         removePartialFiles();
-        fail(QStringLiteral("Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(m_target), error));
+        fail(QCoreApplication::translate("Transfer", "Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(m_target), error));
         return;
     }
     m_file = m_target;

@@ -1,5 +1,7 @@
 #include "shell/mainmodel.h"
 
+#include <QCoreApplication>
+
 MainModel::MainModel(QObject *parent)
     : QObject(parent),
       conversionList({QStringLiteral("Title"), QStringLiteral("Input Path"), QStringLiteral("Source Format"),
@@ -93,7 +95,7 @@ void MainModel::failDownloadEntry(const QString &address, const QString &reason)
         const QString title = downloadList.cell(i, 1);
         if (title.isEmpty() || title == QLatin1String("Getting Video Name"))
             downloadList.setCell(i, 1, QStringLiteral("Not downloaded"));
-        downloadList.setCell(i, 2, QStringLiteral("Failed: ") + oneLine);
+        downloadList.setCell(i, 2, QCoreApplication::translate("JobList", "Failed: %1").arg(oneLine));
         downloadList.setNote(i, reason.trimmed());
         downloadList.setMark(i, RowMark::Failed);
     }

@@ -2,6 +2,7 @@
 
 #include "shell/automation.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -44,12 +45,30 @@ std::optional<QString> QtDialogs::prompt(const QString &text, const QString &cap
     return answer;
 }
 
+namespace {
+// The names of the file kinds in the program's open dialogs, shown in the
+// user's language.
+[[maybe_unused]] const char *const FileKinds[] = {
+    QT_TRANSLATE_NOOP("FileFilter", "All Supported Media Files"),
+    QT_TRANSLATE_NOOP("FileFilter", "Flash Files (*.flv)"),
+    QT_TRANSLATE_NOOP("FileFilter", "AVI Files (*.avi)"),
+    QT_TRANSLATE_NOOP("FileFilter", "MPEG Files (*.mpeg)"),
+    QT_TRANSLATE_NOOP("FileFilter", "VCD Files (*.dat)"),
+    QT_TRANSLATE_NOOP("FileFilter", "Windows Media Files (*.asf *.wmv)"),
+    QT_TRANSLATE_NOOP("FileFilter", "QuickTime Files (*.mov *.qt)"),
+    QT_TRANSLATE_NOOP("FileFilter", "MP4/3GP Files (*.mp4 *.3gp)"),
+    QT_TRANSLATE_NOOP("FileFilter", "MP3 Files (*.mp3)"),
+    QT_TRANSLATE_NOOP("FileFilter", "WAV Files (*.wav)"),
+    QT_TRANSLATE_NOOP("FileFilter", "All Files (*.*)"),
+};
+} // namespace
+
 QStringList QtDialogs::nameFilters(const QString &filter)
 {
     QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i].trimmed();
+        const QString description = QCoreApplication::translate("FileFilter", parts[i].trimmed().toUtf8().constData());
         const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
         if (description.isEmpty() && patterns.isEmpty())
             continue;

@@ -36,7 +36,7 @@ struct BajaArchivos::Transfer : public QThread
             while (transfer.StillExecuting() && !cancelled)
                 QThread::msleep(2);
             if (cancelled)
-                throw TransferError(QStringLiteral("the transfer was cancelled"));
+                throw TransferError(QCoreApplication::translate("Transfer", "the transfer was cancelled"));
             transfer.CheckResponse();
             bool known = false;
             const qint64 total = transfer.GetHeader(QStringLiteral("Content-Length")).toLongLong(&known);
@@ -44,19 +44,19 @@ struct BajaArchivos::Transfer : public QThread
             // Unbuffered: a write that fails (a full disk) says why at once,
             // not later in a flush that knows no reason.
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
+                throw TransferError(QCoreApplication::translate("Transfer", "cannot write %1: %2").arg(temporary, file.errorString()));
             for (;;) {
                 // The wait for bytes gives way to a cancel at once.
                 while (!cancelled && !transfer.WaitForAvailable(50)) {
                 }
                 if (cancelled)
-                    throw TransferError(QStringLiteral("the transfer was cancelled"));
+                    throw TransferError(QCoreApplication::translate("Transfer", "the transfer was cancelled"));
                 const QByteArray chunk = transfer.GetAvailable(64 * 1024);
                 if (chunk.isEmpty())
                     break;
                 const QString writeError = platform::writeAll(file, chunk);
                 if (!writeError.isEmpty())
-                    throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, writeError));
+                    throw TransferError(QCoreApplication::translate("Transfer", "cannot write %1: %2").arg(temporary, writeError));
                 bytes += chunk.size();
                 const qint32 done = static_cast<qint32>(qMin<qint64>(bytes, std::numeric_limits<qint32>::max()));
                 const qint32 all = known ? static_cast<qint32>(qMin<qint64>(total, std::numeric_limits<qint32>::max())) : 0;
@@ -66,10 +66,10 @@ struct BajaArchivos::Transfer : public QThread
                 }, Qt::QueuedConnection);
             }
             if (!file.flush())
-                throw TransferError(QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString()));
+                throw TransferError(QCoreApplication::translate("Transfer", "cannot write %1: %2").arg(temporary, file.errorString()));
             file.close();
             if (known && bytes != total)
-                throw TransferError(QStringLiteral("the connection closed after %1 of %2 bytes").arg(bytes).arg(total));
+                throw TransferError(QCoreApplication::translate("Transfer", "the connection closed after %1 of %2 bytes").arg(bytes).arg(total));
             try {
                 InetTransfer signatureFetch;
                 signatureFetch.setTimeoutSeconds(timeoutSeconds);
@@ -144,7 +144,7 @@ void BajaArchivos::onFinished(const QString &id, qint64 bytes, const QString &te
         if (!verdict.good)
             failure = verdict.error;
         else if (verdict.version <= m_newerThan)
-            failure = QStringLiteral("the file is version %1, not newer than version %2").arg(verdict.version).arg(m_newerThan);
+            failure = QCoreApplication::translate("Transfer", "the file is version %1, not newer than version %2").arg(verdict.version).arg(m_newerThan);
     }
     if (!failure.isEmpty()) {
         QFile::remove(temporary);

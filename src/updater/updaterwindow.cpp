@@ -167,7 +167,7 @@ QString UpdaterWindow::installReceivedFile()
     // the new one, whenever the updater is ended.
     const QString error = platform::replaceFile(received, main);
     if (!error.isEmpty())
-        return QStringLiteral("the new program could not be put in place (%1)").arg(error);
+        return QCoreApplication::translate("UpdaterWindow", "the new program could not be put in place (%1)").arg(error);
     testHook("after-replace");
     return {};
 }
