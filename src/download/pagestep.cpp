@@ -28,6 +28,15 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         extra = QStringLiteral("\r\n") + line;
         return false;
     };
+    // A page without a value the page step needs: handed on, or refused
+    // with its message.
+    auto refuse = [&](const QString &reason, const QString &message) {
+        if (handedOn())
+            return false;
+        model.failDownloadEntry(model.downloadAddress, reason);
+        dialogs.inform(message.arg(address + extra), MainModel::Title);
+        return false;
+    };
     try {
         model.setText(PanelField::DownloadTitleText, QStringLiteral("Getting Video Name"));
         JobList &list = model.downloadList;
@@ -40,27 +49,13 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         }
         const QString page = fetcher.OpenURLText(address);
         model.videoTitle = FindVideoName(page);
-        if (model.videoTitle.isEmpty()) {
-            if (handedOn())
-                return false;
-            model.failDownloadEntry(model.downloadAddress,
-                                    QCoreApplication::translate("Download", "The page holds no video title."));
-            dialogs.inform(QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1")
-                               .arg(address + extra),
-                           MainModel::Title);
-            return false;
-        }
+        if (model.videoTitle.isEmpty())
+            return refuse(QCoreApplication::translate("Download", "The page holds no video title."),
+                          QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1"));
         const QString query = GetVideoId(page);
-        if (query.isEmpty()) {
-            if (handedOn())
-                return false;
-            model.failDownloadEntry(model.downloadAddress,
-                                    QCoreApplication::translate("Download", "The page holds no video id."));
-            dialogs.inform(QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1")
-                               .arg(address + extra),
-                           MainModel::Title);
-            return false;
-        }
+        if (query.isEmpty())
+            return refuse(QCoreApplication::translate("Download", "The page holds no video id."),
+                          QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1"));
         model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;
         return true;
     } catch (const std::exception &error) {

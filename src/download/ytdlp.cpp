@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -83,16 +82,9 @@ YtDlp::~YtDlp()
     cancel();
 }
 
-QStringList YtDlp::commonArguments() const
-{
-    // Only what the command line says: no configuration files, one video.
-    return {QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist")};
-}
-
 void YtDlp::start(const QString &address)
 {
     cancel();
-    m_address = address;
     m_key = m_model.downloadAddress;
     m_file.clear();
     m_target.clear();
@@ -106,7 +98,9 @@ void YtDlp::start(const QString &address)
                                                                              : QFileInfo(m_model.downloadOutputFolder() + QLatin1Char('x')).absolutePath());
     m_stage = Stage::Downloading;
     m_process.setProgram(program());
-    m_process.setArguments(commonArguments()
+    // Only what the command line says (no configuration files), one video.
+    m_process.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"),
+                                       QStringLiteral("--no-playlist")}
                            << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
                            << QStringLiteral("--force-overwrites")
                            << QStringLiteral("--progress-template")

@@ -61,12 +61,10 @@ private:
     void fail(const QString &reason);
     void removePartialFiles();
     QString errorLine() const;
-    QStringList commonArguments() const;
 
     MainModel &m_model;
     QProcess m_process;
     Stage m_stage = Stage::Idle;
-    QString m_address;
     QString m_key; // the rows' address
     QString m_base;   // the short name yt-dlp writes under, without extension
     QString m_target; // folder + cleaned title + extension

@@ -2,8 +2,8 @@
 
 #include "ui/marks.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -18,11 +18,6 @@ namespace {
     QT_TRANSLATE_NOOP("JobList", "Output Path:"),   QT_TRANSLATE_NOOP("JobList", "Getting Video Name"),
     QT_TRANSLATE_NOOP("JobList", "Getting The Link"), QT_TRANSLATE_NOOP("JobList", "Not downloaded"),
 };
-
-QString shown(const QString &text)
-{
-    return QCoreApplication::translate("JobList", text.toUtf8().constData());
-}
 } // namespace
 
 JobListModel::JobListModel(const JobList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
@@ -56,7 +51,7 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // The first column holds the user's own names and addresses.
-        return index.column() == 0 ? m_list.cell(row, 0) : shown(m_list.cell(row, index.column()));
+        return index.column() == 0 ? m_list.cell(row, 0) : translations::shown("JobList", m_list.cell(row, index.column()));
     case Qt::DecorationRole:
         if (index.column() == 0)
             return marks::icon(m_list.mark(row), m_darkMarks);
@@ -81,7 +76,7 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
 QVariant JobListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_list.headers().size())
-        return shown(m_list.headers().at(section));
+        return translations::shown("JobList", m_list.headers().at(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

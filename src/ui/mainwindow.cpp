@@ -7,6 +7,7 @@
 #include "ui/joblistview.h"
 #include "ui/marks.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 #include "ui/qtdialogs.h"
 #include "ui/twips.h"
 
@@ -466,7 +467,7 @@ void MainWindow::syncPanel(PanelField field)
         return;
     const QString text = m_form.model.text(field);
     if (field != PanelField::ConvertNoteText) {
-        label->setText(QCoreApplication::translate("Panel", text.toUtf8().constData()));
+        label->setText(translations::shown("Panel", text));
         return;
     }
     // Why the row failed: its last line in the panel, all of it in the tip.

@@ -1,10 +1,8 @@
 #include "ui/marks.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QPixmap>
 
 namespace marks {
@@ -59,22 +57,12 @@ QIcon build(RowMark mark, bool dark)
 
 } // namespace
 
-bool darkList()
-{
-    return QGuiApplication::palette().color(QPalette::Base).lightness() < 128;
-}
-
 QIcon icon(RowMark mark, bool dark)
 {
     static const QIcon light[3] = {build(RowMark::Done, false), build(RowMark::Waiting, false), build(RowMark::Failed, false)};
     static const QIcon shaded[3] = {build(RowMark::Done, true), build(RowMark::Waiting, true), build(RowMark::Failed, true)};
     const int at = static_cast<int>(mark) - 1;
     return dark ? shaded[at] : light[at];
-}
-
-QIcon icon(RowMark mark)
-{
-    return icon(mark, darkList());
 }
 
 QString text(RowMark mark)

@@ -1,6 +1,7 @@
 #include "ui/qtdialogs.h"
 
 #include "shell/automation.h"
+#include "ui/translations.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -68,7 +69,7 @@ QStringList QtDialogs::nameFilters(const QString &filter)
     QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = QCoreApplication::translate("FileFilter", parts[i].trimmed().toUtf8().constData());
+        const QString description = translations::shown("FileFilter", parts[i].trimmed());
         const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
         if (description.isEmpty() && patterns.isEmpty())
             continue;

@@ -2,6 +2,7 @@
 
 #include "shell/mainmodel.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 #include "ui/twips.h"
 
 #include <QCoreApplication>
@@ -28,12 +29,14 @@ StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent)
     twips::centre(this);
 }
 
+namespace {
+// The start-up steps report in English; the strip shows the user's language.
+[[maybe_unused]] const char *const Steps[] = {QT_TRANSLATE_NOOP("StartupWindow", "Downloading ACTSKIN4.OCX"),
+                                              QT_TRANSLATE_NOOP("StartupWindow", "Downloaded ACTSKIN4.OCX")};
+} // namespace
+
 void StartupWindow::setStatus(const QString &text)
 {
-    // The start-up steps report in English; the strip shows the user's language.
-    static const char *const steps[] = {QT_TRANSLATE_NOOP("StartupWindow", "Downloading ACTSKIN4.OCX"),
-                                        QT_TRANSLATE_NOOP("StartupWindow", "Downloaded ACTSKIN4.OCX")};
-    Q_UNUSED(steps);
-    status->setText(QCoreApplication::translate("StartupWindow", text.toUtf8().constData()));
+    status->setText(translations::shown("StartupWindow", text));
     status->repaint();
 }

@@ -7,14 +7,14 @@
 
 namespace translations {
 
-QString install(QCoreApplication &app)
+void install(QCoreApplication &app)
 {
     const QLocale locale = QLocale::system();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
     auto *own = new QTranslator(&app);
     if (!own->load(locale, QStringLiteral("vornik"), QStringLiteral("_"), folder)) {
         delete own;
-        return {};
+        return;
     }
     QCoreApplication::installTranslator(own);
     auto *qt = new QTranslator(&app);
@@ -22,7 +22,11 @@ QString install(QCoreApplication &app)
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
-    return own->language();
+}
+
+QString shown(const char *context, const QString &english)
+{
+    return QCoreApplication::translate(context, english.toUtf8().constData());
 }
 
 } // namespace translations

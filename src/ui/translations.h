@@ -7,7 +7,11 @@ class QCoreApplication;
 class QString;
 
 namespace translations {
-// Installs the catalogues for the system locale; returns the language
-// installed ("de"), or an empty text when the program stays in English.
-QString install(QCoreApplication &app);
+// Installs the catalogues for the system locale; without one for it the
+// program stays in English.
+void install(QCoreApplication &app);
+// An English text that the program's logic keeps (a status, a column
+// header), in the user's language; a text the catalogue does not know, such
+// as a title or a path, stays as it is.
+QString shown(const char *context, const QString &english);
 } // namespace translations
