@@ -14,6 +14,7 @@
 #include "update/updatecheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -197,6 +198,23 @@ void Form1::dropFiles(const QStringList &paths)
     guarded([this, &paths] { listops::AddDropped(model, paths); });
 }
 
+void Form1::receiveFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (file.isAbsolute() && file.isFile())
+            m_waitingFiles << path;
+    }
+    if (m_waitingFiles.isEmpty() || busy() || !model.commands().add)
+        return;
+    const QStringList files = std::exchange(m_waitingFiles, {});
+    guarded([this, &files] {
+        for (const QString &path : files)
+            listops::AddFile(model, path);
+        selectMode(Mode::Conversion);
+    });
+}
+
 void Form1::deleteCommand()
 {
     guarded([this] { listops::DeleteOne(model, m_dialogs); });
@@ -337,6 +355,9 @@ void Form1::refresherTick()
     if (model.mode() == Mode::Download)
         states.addToConvert = idle;
     model.setCommands(states);
+    // Files handed over during a run join once it has ended.
+    if (idle && !m_waitingFiles.isEmpty())
+        receiveFiles({});
 }
 
 void Form1::onDownloadTrigger(const QString &text)

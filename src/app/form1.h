@@ -59,6 +59,11 @@ public:
     // Files and folders dropped on the conversion list (conversion mode,
     // while adding is allowed).
     void dropFiles(const QStringList &paths);
+    // Files handed over by a later start or named on the command line: each
+    // that is a regular file joins the conversion list as Add Files adds it;
+    // during a run they wait and join when the run has ended.
+    void receiveFiles(const QStringList &paths);
+    const QStringList &waitingFiles() const { return m_waitingFiles; }
     void deleteCommand();
     void deleteAllCommand();
     void selectConversionRow(int index);
@@ -105,4 +110,5 @@ private:
     std::unique_ptr<DownloadQueue> m_downloads;
     std::unique_ptr<InetTransfer> m_updateFetcher;
     QTimer m_refresher;
+    QStringList m_waitingFiles;
 };

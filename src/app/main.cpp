@@ -78,9 +78,12 @@ int main(int argc, char *argv[])
     QStringList files;
     for (const QString &argument : parser.positionalArguments())
         files << QFileInfo(argument).absoluteFilePath();
-    // A Vornik of this user and settings location runs already: it takes the
-    // files, and this start ends.
-    if (Instance::handOver(files))
+    // The instance is claimed before the slow start-up steps, so that a
+    // second start meanwhile finds it. Where a Vornik of this user and
+    // settings location runs already, it takes the files and this start
+    // ends; where it cannot be reached, this start goes on on its own.
+    Instance instance;
+    if (instance.claim() == Instance::Claim::Running && Instance::handOver(files))
         return 0;
 
     QtDialogs dialogs;
@@ -106,19 +109,15 @@ int main(int argc, char *argv[])
     MainWindow window(form);
     dialogs.setOwner(&window);
     form.hooks.applySkin = [&window] { return window.applySkin(); };
+    // The update check waits on the product site with the events turning,
+    // so that a later start's hand-over is answered meanwhile.
+    form.updateFetcher().whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
     if (!form.startUp())
         return 0;
-    const auto addFiles = [&form](const QStringList &paths) {
-        for (const QString &path : paths)
-            listops::AddFile(form.model, path);
-        if (!paths.isEmpty())
-            form.selectMode(Mode::Conversion);
-    };
-    addFiles(files);
-    Instance instance;
-    instance.listen([&](const QStringList &paths) {
-        addFiles(paths);
+    form.receiveFiles(files);
+    instance.setReceiver([&](const QStringList &paths) {
+        form.receiveFiles(paths);
         window.showNormal();
         window.raise();
         window.activateWindow();

@@ -127,6 +127,9 @@ void AVC::RunEncoder(const QString &commandLine)
     }
     process->setProgram(parts.program);
     process->setArguments(commandline::splitCommandLine(parts.rest));
+    // The encoder and the ffmpeg it runs form a group of their own, which
+    // a cancel ends whole.
+    platform::startInOwnGroup(*process);
 #endif
     process->start(QIODevice::ReadOnly);
     if (!process->waitForStarted(10000)) {
@@ -171,7 +174,12 @@ void AVC::CancelConvert()
 {
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
-    platform::endProcessesNamed(EncoderName, {m_process->processId()});
+    const qint64 pid = m_process->processId();
+    platform::endProcessesNamed(EncoderName, {pid});
+#ifndef Q_OS_WIN
+    // Whatever of its group outlived it (an ffmpeg it could not take down).
+    platform::endProcessGroup(pid);
+#endif
 }
 
 QString AVC::outputTail(int lines) const

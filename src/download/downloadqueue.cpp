@@ -8,12 +8,17 @@
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
+#include <QCoreApplication>
+
 DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue &conversion, Launcher &launcher,
                              QObject *parent)
     : QObject(parent), m_model(model), m_dialogs(dialogs), m_conversion(conversion), m_launcher(launcher)
 {
     m_timer.setInterval(400);
     connect(&m_timer, &QTimer::timeout, this, &DownloadQueue::tick);
+    // The page fetch keeps the window painted and answering: Stop ends it
+    // at once (this queue's own tick is not run again meanwhile).
+    m_pageFetcher.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &reason) {
         m_lastFailed = !ok;
         if (!ok)
@@ -58,6 +63,8 @@ void DownloadQueue::pressDownloadStop()
         return;
     if (!m_timer.isActive())
         return; // the run ended while the question was open
+    m_pageFetcher.Interrupt(); // a page fetch or a check of yt-dlp ends at once
+    YtDlp::interruptCheck();
     m_ytdlp.cancel(); // a download of today's page ends at once
     resetPanel();
     states = m_model.commands();
@@ -84,9 +91,12 @@ void DownloadQueue::Download()
             external = true;
             return QString();
         }
-        return QStringLiteral("yt-dlp would let Vornik read this page: ") + available.problem;
+        return tr("yt-dlp would let Vornik read this page: %1").arg(available.problem);
     };
     if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress, takeOver)) {
+        // Stopped while the page or yt-dlp was asked: nothing more.
+        if (!m_timer.isActive() || m_pageFetcher.abandoned())
+            return;
         if (external)
             m_ytdlp.start(m_model.downloadAddress);
         else

@@ -209,6 +209,7 @@ void InetTransfer::Execute(const QString &address, const QString &method)
 void InetTransfer::start(const QString &address, bool deadline)
 {
     Cancel();
+    m_interrupted = false;
     if (m_abandoned)
         return;
     auto request = std::make_shared<Request>();
@@ -275,12 +276,27 @@ bool InetTransfer::WaitForAvailable(int ms)
 
 void InetTransfer::Cancel()
 {
-    m_request.reset(); // the request's end cancels and joins its worker
+    // The request's end cancels and joins its worker; where OpenURL still
+    // holds it, the flag ends the transfer meanwhile.
+    if (m_request) {
+        {
+            std::lock_guard lock(m_request->mutex);
+            m_request->cancelled = true;
+        }
+        m_request->changed.notify_all();
+    }
+    m_request.reset();
 }
 
 void InetTransfer::Abandon()
 {
     m_abandoned = true;
+    Cancel();
+}
+
+void InetTransfer::Interrupt()
+{
+    m_interrupted = true;
     Cancel();
 }
 
@@ -338,14 +354,18 @@ QByteArray InetTransfer::OpenURL(const QString &address)
     if (!m_request)
         throw TransferError(QCoreApplication::translate("Transfer", "The request was cancelled."));
     QByteArray body;
-    Request &r = *m_request;
+    // Held here, so that a handler run by whileWaiting may cancel it.
+    const std::shared_ptr<Request> held = m_request;
+    Request &r = *held;
     for (;;) {
         std::unique_lock lock(r.mutex);
         // The caller's thread is held here; it may keep its windows painted.
-        while (!r.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return r.finished || r.buffered > 0; })) {
+        while (!r.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return r.finished || r.buffered > 0; })) {
             if (whileWaiting) {
                 lock.unlock();
                 whileWaiting();
+                if (m_request != held)
+                    throw TransferError(QCoreApplication::translate("Transfer", "The request was cancelled."));
                 lock.lock();
             }
         }

@@ -36,9 +36,10 @@ public:
     // arrive in any such period (or no connection is made within it).
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = qMax(1, seconds); }
     static constexpr int MinimumBytes = 1024;
-    // Called about every 50 ms while OpenURL holds the calling thread, for
-    // a window that must stay painted meanwhile. It must not run handlers
-    // of the program.
+    // Called about every 20 ms while OpenURL holds the calling thread, for
+    // a window that must stay painted and answer meanwhile. Where it runs
+    // handlers of the program, those may Cancel, Interrupt or Abandon the
+    // request; OpenURL then gives up.
     std::function<void()> whileWaiting;
     // Bytes the worker may hold ahead of GetChunk.
     void setBufferLimit(qsizetype bytes) { m_bufferLimit = bytes; }
@@ -66,6 +67,11 @@ public:
     // of this instance fail at once, and callers leave without a word.
     void Abandon();
     bool abandoned() const { return m_abandoned; }
+    // Cancels the running request because the user stopped it (also from
+    // inside whileWaiting): OpenURL gives up at once, and callers leave
+    // without a word. The next request clears it.
+    void Interrupt();
+    bool interrupted() const { return m_interrupted; }
 
     // Once StillExecuting is false: throws TransferError when no response
     // came (the request's failure) or the server answered with an error
@@ -87,6 +93,7 @@ private:
     struct Request;
     std::shared_ptr<Request> m_request;
     bool m_abandoned = false;
+    bool m_interrupted = false;
     int m_timeoutSeconds = 60;
     qsizetype m_bufferLimit = 1024 * 1024;
 };

@@ -48,7 +48,7 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
             }
         }
         const QString page = fetcher.OpenURLText(address);
-        model.videoTitle = FindVideoName(page);
+        model.videoTitle = DecodeCharacterReferences(FindVideoName(page));
         if (model.videoTitle.isEmpty())
             return refuse(QCoreApplication::translate("Download", "The page holds no video title."),
                           QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1"));
@@ -61,6 +61,10 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
     } catch (const std::exception &error) {
         if (fetcher.abandoned())
             return false; // the program is ending
+        if (fetcher.interrupted()) {
+            model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+            return false; // the user stopped the run
+        }
         const auto *transferError = dynamic_cast<const TransferError *>(&error);
         const QString description = transferError ? transferError->description() : QString::fromUtf8(error.what());
         model.failDownloadEntry(model.downloadAddress, description);

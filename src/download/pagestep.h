@@ -18,6 +18,9 @@ QString FirstSubmatch(const QString &text, const QString &pattern);
 QString FindVideoName(const QString &page);
 // "video_id=" + id + "&t=" + token, or the empty text without a video id.
 QString GetVideoId(const QString &page);
+// The text of an HTML title with its character references ("&amp;",
+// "&#233;", "&#xE9;") decoded; a reference it does not know stays as it is.
+QString DecodeCharacterReferences(const QString &text);
 // The address of the get_video endpoint on the video site.
 QString GetVideoEndpoint();
 

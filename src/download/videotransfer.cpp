@@ -112,6 +112,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
 
         using Clock = std::chrono::steady_clock;
         auto lastPaint = Clock::now();
+        auto lastText = lastPaint - std::chrono::seconds(1);
         for (;;) {
             if (remaining == 0) {
                 file.close();
@@ -136,9 +137,15 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
                                         .arg(size)
                                     + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
             }
-            model.setText(PanelField::DownloadSavedText, QString::number(saved));
-            model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
-            model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(Percent(size, saved)));
+            // The panel follows the transfer as fast as an eye does, and
+            // shows the last chunk's figures at once.
+            const auto now = Clock::now();
+            if (remaining == 0 || now - lastText >= std::chrono::milliseconds(40)) {
+                model.setText(PanelField::DownloadSavedText, QString::number(saved));
+                model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
+                model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(Percent(size, saved)));
+                lastText = now;
+            }
             const QString writeError = platform::writeAll(file, chunk);
             if (!writeError.isEmpty())
                 throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), writeError));

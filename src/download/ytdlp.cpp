@@ -8,16 +8,37 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
 const QByteArray ProgressTag = "VORNIK-PROGRESS ";
 const QByteArray InfoTag = "VORNIK-INFO ";
 const QByteArray FileTag = "VORNIK-FILE ";
+const QByteArray IdTag = "VORNIK-ID ";
+// The longest line of yt-dlp's that is read; the rest of a longer one is
+// dropped.
+constexpr qsizetype MaxLineBytes = 64 * 1024;
+
+// An extension as yt-dlp names it, used only where it is a plain one.
+bool plainExtension(const QString &extension)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    return plain.match(extension).hasMatch();
+}
+
+// A JSON string of a --print line; empty where it is none.
+QString jsonString(const QString &text)
+{
+    return QJsonDocument::fromJson("[" + text.toUtf8() + "]").array().at(0).toString();
+}
 
 // A byte count of the progress template; "NA" (not known) is not one.
 qint64 number(const QString &text, bool *ok)
@@ -40,8 +61,15 @@ bool YtDlp::setProgram(const QString &program)
     return Settings().store(SettingKey, program);
 }
 
+namespace {
+// The loop of the check under way, for interruptCheck().
+QEventLoop *g_checking = nullptr;
+} // namespace
+
 YtDlp::Availability YtDlp::check(const QString &program)
 {
+    // Only a program that answered is remembered: one that failed is asked
+    // again next time, when it may have been installed or mended.
     static QHash<QString, Availability> known;
     if (known.contains(program))
         return known.value(program);
@@ -50,26 +78,62 @@ YtDlp::Availability YtDlp::check(const QString &program)
     probe.setProgram(program);
     probe.setArguments({QStringLiteral("--version")});
     probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(QIODevice::ReadOnly);
+    platform::startInOwnGroup(probe);
     const QString setting = QStringLiteral("Options / \"yt-dlp program...\" names \"%1\"").arg(program);
-    if (!probe.waitForStarted(10000)) {
+    // The window goes on meanwhile; Stop ends the wait.
+    QEventLoop loop;
+    bool interrupted = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&probe, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&probe, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    probe.start(QIODevice::ReadOnly);
+    limit.start(30000);
+    if (probe.state() != QProcess::NotRunning) {
+        QEventLoop *outer = std::exchange(g_checking, &loop);
+        loop.setProperty("interrupted", false);
+        loop.exec();
+        interrupted = loop.property("interrupted").toBool();
+        g_checking = outer;
+    }
+    if (probe.error() == QProcess::FailedToStart) {
         result.problem = QStringLiteral("%1, which cannot be started (%2).").arg(setting, probe.errorString());
-    } else if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
-        probe.kill();
-        result.problem = QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
+    } else if (probe.state() != QProcess::NotRunning || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        if (probe.state() != QProcess::NotRunning) {
+            platform::endProcessGroup(probe.processId(), 200);
+            probe.waitForFinished(1000);
+        }
+        result.problem = interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
+                                     : QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
     } else {
         result.version = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
         result.ok = !result.version.isEmpty();
         if (!result.ok)
             result.problem = QStringLiteral("%1, which does not tell its version.").arg(setting);
     }
-    known.insert(program, result);
+    if (result.ok)
+        known.insert(program, result);
     return result;
+}
+
+void YtDlp::interruptCheck()
+{
+    if (g_checking) {
+        g_checking->setProperty("interrupted", true);
+        g_checking->quit();
+    }
 }
 
 YtDlp::YtDlp(MainModel &model, QObject *parent) : QObject(parent), m_model(model)
 {
     m_process.setStandardInputFile(QProcess::nullDevice());
+    // yt-dlp, whatever starts it (a launcher script of a virtual environment
+    // runs Python as a child), and the ffmpeg it starts end together.
+    platform::startInOwnGroup(m_process);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &YtDlp::onOutput);
     connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
         m_errors = (m_errors + m_process.readAllStandardError()).right(8192);
@@ -90,6 +154,8 @@ void YtDlp::start(const QString &address)
     m_target.clear();
     m_errors.clear();
     m_pending.clear();
+    m_id.clear();
+    m_address = address;
     // One run: yt-dlp tells the title and the format it chose before it
     // downloads (a second run would cost a second start and extraction).
     // It writes under a short name of ours, through its own ".part" file;
@@ -107,6 +173,8 @@ void YtDlp::start(const QString &address)
                            << QStringLiteral("download:") + QString::fromLatin1(ProgressTag)
                                   + QStringLiteral("%(progress.downloaded_bytes)s %(progress.total_bytes)s "
                                                    "%(progress.total_bytes_estimate)s")
+                           << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(IdTag)
+                                  + QStringLiteral("%(id)j")
                            << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(InfoTag)
                                   + QStringLiteral("%(ext)s %(title)j")
                            << QStringLiteral("--print") << QStringLiteral("after_move:") + QString::fromLatin1(FileTag)
@@ -115,12 +183,27 @@ void YtDlp::start(const QString &address)
                            << QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s")
                            << QStringLiteral("--") << address);
     m_process.start(QIODevice::ReadOnly);
+    m_group = m_process.processId();
 }
 
-void YtDlp::nameFile(const QString &rawTitle, const QString &extension)
+QString YtDlp::FileTitle(const QString &title, const QString &id, const QString &address)
 {
+    // A name is never empty, hidden or only blanks: the video's id, the
+    // address's last path part, then "video" stand in.
+    const QStringList path = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &candidate : {title, id, path.isEmpty() ? QString() : path.last()}) {
+        const QString clean = videotransfer::CleanTitle(candidate);
+        if (!clean.trimmed().isEmpty())
+            return clean;
+    }
+    return QStringLiteral("video");
+}
+
+void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
+{
+    const QString extension = plainExtension(rawExtension) ? rawExtension : QStringLiteral("mp4");
     const QString dotExtension = QLatin1Char('.') + extension;
-    QString title = videotransfer::CleanTitle(rawTitle);
+    QString title = FileTitle(rawTitle, m_id, m_address);
     const QString wanted = m_model.downloadOutputFolder() + title + dotExtension;
     m_target = platform::fitPath(wanted);
     title.chop(qMin<qsizetype>(wanted.size() - m_target.size(), title.size()));
@@ -138,10 +221,24 @@ void YtDlp::onOutput()
 {
     if (m_stage != Stage::Downloading)
         return;
-    m_pending += m_process.readAllStandardOutput();
-    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-        const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
-        m_pending.remove(0, end + 1);
+    takeOutput(m_process.readAllStandardOutput());
+}
+
+void YtDlp::takeOutput(const QByteArray &data)
+{
+    // Each byte is looked at once; a line keeps at most MaxLineBytes.
+    qsizetype from = 0;
+    while (from < data.size() && m_stage == Stage::Downloading) {
+        const qsizetype end = data.indexOf('\n', from);
+        const qsizetype stop = end < 0 ? data.size() : end;
+        const qsizetype room = MaxLineBytes - m_pending.size();
+        if (room > 0)
+            m_pending.append(data.constData() + from, qMin(room, stop - from));
+        if (end < 0)
+            return;
+        const QString line = QString::fromUtf8(m_pending).trimmed();
+        m_pending.clear();
+        from = end + 1;
         handleLine(line);
     }
 }
@@ -152,12 +249,15 @@ void YtDlp::handleLine(const QString &line)
         m_file = line.mid(FileTag.size());
         return;
     }
+    if (line.startsWith(QString::fromLatin1(IdTag))) {
+        m_id = jsonString(line.mid(IdTag.size()));
+        return;
+    }
     if (line.startsWith(QString::fromLatin1(InfoTag))) {
         // "EXT "TITLE"": the title as a JSON string, whatever it holds.
         const QString rest = line.mid(InfoTag.size());
         const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-        const QJsonDocument title = QJsonDocument::fromJson("[" + rest.mid(blank + 1).toUtf8() + "]");
-        nameFile(title.array().at(0).toString(), rest.left(blank));
+        nameFile(jsonString(rest.mid(blank + 1)), blank < 0 ? rest : rest.left(blank));
         return;
     }
     if (!line.startsWith(QString::fromLatin1(ProgressTag)))
@@ -209,7 +309,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     // The complete file takes its name; an earlier download of the same
     // title is replaced only now. The real extension is the file's.
     const QString suffix = QFileInfo(m_file).suffix();
-    if (!suffix.isEmpty() && !m_target.endsWith(QLatin1Char('.') + suffix))
+    if (plainExtension(suffix) && !m_target.endsWith(QLatin1Char('.') + suffix))
         m_target = QFileInfo(m_target).dir().filePath(QFileInfo(m_target).completeBaseName() + QLatin1Char('.') + suffix);
     const QString error = platform::replaceFile(m_file, m_target);
     if (!error.isEmpty()) {
@@ -239,6 +339,9 @@ void YtDlp::cancel()
     if (m_stage == Stage::Idle)
         return;
     m_stage = Stage::Idle; // what the child says from now on is not looked at
+    // The whole group goes at once (a launcher's Python and yt-dlp's ffmpeg
+    // too), and its files are removed only once none of it can write.
+    platform::endProcessGroup(m_group, 0);
     m_process.kill();
     m_process.waitForFinished(5000);
     removePartialFiles();

@@ -31,9 +31,12 @@ public:
         QString version;
         QString problem; // why it cannot be used, naming the setting
     };
-    // Whether `program` runs and answers --version (asked once per program
-    // and run of Vornik).
+    // Whether `program` runs and answers --version. The events go on while
+    // it is asked; a program that answered is not asked again in this run
+    // of Vornik, one that failed is.
     static Availability check(const QString &program);
+    // Ends the wait of a check under way (the user stopped the run).
+    static void interruptCheck();
 
     explicit YtDlp(MainModel &model, QObject *parent = nullptr);
     ~YtDlp() override;
@@ -46,6 +49,13 @@ public:
     bool isRunning() const { return m_stage != Stage::Idle; }
     // The file of the last download that succeeded.
     QString file() const { return m_file; }
+
+    // The name a download takes from yt-dlp's title: cleaned as the page
+    // step cleans it, and never empty, hidden or only blanks.
+    static QString FileTitle(const QString &title, const QString &id, const QString &address);
+    // Takes output of yt-dlp's as it comes (exposed for tests).
+    void takeOutput(const QByteArray &data);
+    qsizetype pendingLineBytes() const { return m_pending.size(); }
 
 Q_SIGNALS:
     // `reason`: yt-dlp's own error line when the download failed.
@@ -66,6 +76,9 @@ private:
     QProcess m_process;
     Stage m_stage = Stage::Idle;
     QString m_key; // the rows' address
+    QString m_address;
+    QString m_id; // the video's id, as yt-dlp tells it
+    qint64 m_group = 0; // the process group of the running download
     QString m_base;   // the short name yt-dlp writes under, without extension
     QString m_target; // folder + cleaned title + extension
     QString m_file;

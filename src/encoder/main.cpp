@@ -8,9 +8,15 @@
 #include "platform/platform.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
@@ -77,6 +83,45 @@ QString sourceFormats()
     if (!list.waitForFinished(20000))
         return {};
     return encoder::formatWhitelist(QString::fromLocal8Bit(list.readAllStandardOutput()));
+}
+
+// The same list, kept in the user's cache folder for each ffmpeg program
+// (its path, size and time of change), so that a conversion does not pay
+// for asking ffmpeg first. A cache entry that cannot be read is made anew.
+QString cachedSourceFormats()
+{
+    const QString named = ffmpegProgram();
+    const QString program = QFileInfo(named).isAbsolute() ? named : QStandardPaths::findExecutable(named);
+    const QFileInfo binary(program);
+    if (program.isEmpty() || !binary.isFile())
+        return sourceFormats();
+    const QString key = QStringLiteral("%1 %2 %3")
+                            .arg(binary.canonicalFilePath())
+                            .arg(binary.size())
+                            .arg(binary.lastModified().toMSecsSinceEpoch());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vornik");
+    const QString path = folder + QStringLiteral("/demuxers-")
+        + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16))
+        + QStringLiteral(".txt");
+    const QByteArray header = "vornik-demuxers 1 " + key.toUtf8();
+    static const QRegularExpression listShape(QStringLiteral("^[A-Za-z0-9_.-]+(,[A-Za-z0-9_.-]+)*$"));
+    QFile cache(path);
+    if (cache.open(QIODevice::ReadOnly) && cache.size() < 65536) {
+        const QList<QByteArray> lines = cache.readAll().split('\n');
+        const QString list = QString::fromLatin1(lines.value(1));
+        if (lines.value(0) == header && listShape.match(list).hasMatch())
+            return list;
+    }
+    cache.close();
+    const QString list = sourceFormats();
+    if (!list.isEmpty() && QDir().mkpath(folder)) {
+        QSaveFile save(path);
+        if (save.open(QIODevice::WriteOnly)) {
+            save.write(header + '\n' + list.toLatin1() + '\n');
+            save.commit();
+        }
+    }
+    return list;
 }
 
 Attempt runFfmpeg(const QStringList &arguments)
@@ -177,7 +222,7 @@ int main(int argc, char *argv[])
         candidates[request.audioCodec] = encoder::encoderCandidates(request.audioCodec, false);
 
     Attempt attempt;
-    const QString formats = sourceFormats();
+    const QString formats = cachedSourceFormats();
     for (;;) {
         QMap<QString, QString> choice;
         for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)

@@ -31,6 +31,10 @@ QString fitPath(const QString &path);
 // (with its dot, or empty). The result is folder + separator + name.
 QString temporaryFile(const QString &folder, const QString &suffix = {});
 
+// Flushes a file or a folder (its entries) to the disk; where the system
+// cannot, nothing happens.
+void syncToDisk(const QString &path);
+
 // Writes all of `data`, going on after a short write; the system's
 // description of the failure ("No space left on device"), empty on success.
 QString writeAll(QFileDevice &file, const QByteArray &data);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class QProcess;
+
 namespace platform {
 
 // The name of the logged-on user as the system reports it, read into a
@@ -32,5 +34,28 @@ bool hasShortPathNames();
 // after `graceMs`. Processes that cannot be ended are passed over. Returns
 // how many were ended.
 int endProcessesNamed(const QString &target, const QList<qint64> &roots, int graceMs = 2000);
+
+// A folder where only this user can create entries (the single-instance
+// endpoint and its lock): $XDG_RUNTIME_DIR/vornik, or else a folder of the
+// user's own in the temporary folder, created with mode 0700. The folder and
+// its parent are checked to belong to this user and to be writable by
+// nobody else; empty when no such folder can be had.
+QString privateRuntimeFolder();
+
+// Whether the other end of a connected local socket runs as this user.
+bool peerIsThisUser(qintptr socketDescriptor);
+
+// Makes `child`, once started, the first process of a group of its own, so
+// that everything it starts in turn can be ended with it.
+void startInOwnGroup(QProcess &child);
+// Ends the process group that `leader` (started through startInOwnGroup)
+// heads: every member is asked to end, then killed after `graceMs` (at once
+// where it is 0). Returns once no member is left alive, or after a further
+// wait of at least 5 s; true when none is left.
+bool endProcessGroup(qint64 leader, int graceMs = 2000);
+// Whether the process `pid` runs (and has not merely ended unreaped).
+bool processAlive(qint64 pid);
+// Whether a process of the group that `leader` heads is still alive.
+bool processGroupAlive(qint64 leader);
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/platform.h"
+#include "platform/files.h"
 
 #include <filesystem>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -12,8 +14,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -48,9 +53,15 @@ QString shortPathName(const QString &path, int bufferSize)
 
 QString replaceFile(const QString &from, const QString &to)
 {
+    // The bytes reach the disk before the name does, and the name before
+    // this returns: a power cut leaves the old file or the whole new one.
+    syncToDisk(from);
     std::error_code error;
     std::filesystem::rename(fsPath(from), fsPath(to), error);
-    return error ? QString::fromStdString(error.message()) : QString();
+    if (error)
+        return QString::fromStdString(error.message());
+    syncToDisk(QFileInfo(to).absolutePath());
+    return {};
 }
 
 bool hasShortPathNames()
@@ -92,6 +103,7 @@ struct ProcessEntry
     pid_t pid;
     pid_t parent;
     char state;
+    pid_t group;
 };
 
 // The process's parent and state from /proc/<pid>/stat; nullopt once the
@@ -107,9 +119,9 @@ std::optional<ProcessEntry> readStat(pid_t pid)
     if (close < 0)
         return std::nullopt;
     const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    if (fields.size() < 2 || fields[0].isEmpty())
+    if (fields.size() < 3 || fields[0].isEmpty())
         return std::nullopt;
-    return ProcessEntry{pid, static_cast<pid_t>(fields[1].toInt()), fields[0].at(0)};
+    return ProcessEntry{pid, static_cast<pid_t>(fields[1].toInt()), fields[0].at(0), static_cast<pid_t>(fields[2].toInt())};
 }
 
 bool ended(pid_t pid)
@@ -164,6 +176,100 @@ int endProcessesNamed(const QString &target, const QList<qint64> &roots, int gra
         if (!ended(pid))
             ::kill(pid, SIGKILL);
     return static_cast<int>(asked.size());
+}
+
+namespace {
+
+// A folder that this user owns and nobody else may write to; a symbolic
+// link is not one.
+bool ownFolder(const QByteArray &path, mode_t forbidden)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == ::geteuid() && (info.st_mode & forbidden) == 0;
+}
+
+} // namespace
+
+QString privateRuntimeFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray folder;
+    if (runtime.startsWith('/') && ownFolder(runtime, S_IWGRP | S_IWOTH))
+        folder = runtime + "/vornik";
+    else
+        folder = QFile::encodeName(QDir::tempPath()) + "/vornik-" + QByteArray::number(::geteuid());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // Made by somebody else first, or opened up since: not ours to use.
+    if (!ownFolder(folder, S_IRWXG | S_IRWXO))
+        return {};
+    return QFile::decodeName(folder);
+}
+
+bool peerIsThisUser(qintptr socketDescriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+        return false;
+    return peer.uid == ::geteuid();
+}
+
+void startInOwnGroup(QProcess &child)
+{
+    child.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && !ended(static_cast<pid_t>(pid));
+}
+
+bool processGroupAlive(qint64 leader)
+{
+    if (leader <= 0)
+        return false;
+    if (::kill(static_cast<pid_t>(-leader), 0) != 0 && errno == ESRCH)
+        return false;
+    // The group still has members; those that ended and wait to be reaped
+    // (by us, or by whoever took them over) do not count.
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid || pid <= 0)
+            continue;
+        const auto stat = readStat(pid);
+        if (stat && stat->group == leader && stat->state != 'Z' && stat->state != 'X')
+            return true;
+    }
+    return false;
+}
+
+bool endProcessGroup(qint64 leader, int graceMs)
+{
+    if (leader <= 0 || leader == getpid())
+        return true;
+    const auto waitGone = [leader](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (processGroupAlive(leader)) {
+            if (clock.elapsed() >= ms)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    };
+    if (graceMs > 0) {
+        if (::kill(static_cast<pid_t>(-leader), SIGTERM) != 0 && errno == ESRCH)
+            return true;
+        if (waitGone(graceMs))
+            return true;
+    }
+    ::kill(static_cast<pid_t>(-leader), SIGKILL);
+    return waitGone(qMax(graceMs, 5000));
 }
 
 } // namespace platform

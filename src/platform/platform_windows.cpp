@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -101,6 +105,53 @@ int endProcessesNamed(const QString &target, const QList<qint64> &roots, int gra
         CloseHandle(process);
     }
     return ended;
+}
+
+QString privateRuntimeFolder()
+{
+    // The folder under the user's profile is the user's own by its access list.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+bool peerIsThisUser(qintptr socketDescriptor)
+{
+    // A named pipe's default access list admits only its creator's account.
+    Q_UNUSED(socketDescriptor);
+    return true;
+}
+
+void startInOwnGroup(QProcess &child)
+{
+    child.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NEW_PROCESS_GROUP; });
+}
+
+bool processAlive(qint64 pid)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return false;
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+}
+
+bool processGroupAlive(qint64 leader)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(leader));
+    if (!process)
+        return false;
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+}
+
+bool endProcessGroup(qint64 leader, int graceMs)
+{
+    // The tree below the leader, whatever its names.
+    endProcessesNamed(QString(), {leader}, graceMs);
+    return !processGroupAlive(leader);
 }
 
 } // namespace platform

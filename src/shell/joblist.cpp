@@ -109,21 +109,66 @@ void JobList::append(const QStringList &cells, RowMark mark)
     Q_EMIT changed();
 }
 
+void JobList::appendRows(const QList<QStringList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = rowCount();
+    Q_EMIT rowsAboutToBeAppended(first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.reserve(m_rows.size() + static_cast<size_t>(rows.size()));
+    for (const QStringList &cells : rows) {
+        QStringList padded = cells;
+        while (padded.size() < m_headers.size())
+            padded << QString();
+        m_rows.push_back({padded, RowMark::Waiting, m_nextId++, {}});
+    }
+    Q_EMIT rowsAppended(first, rowCount() - 1);
+    Q_EMIT changed();
+}
+
 void JobList::removeAt(int index)
 {
     if (index < 0 || index >= rowCount())
         return;
-    Q_EMIT rowsAboutToBeRemoved(index, index);
-    m_rows.erase(m_rows.begin() + index);
-    const int oldSelected = m_selected;
-    if (m_selected == index)
-        m_selected = -1;
-    else if (m_selected > index)
-        --m_selected;
-    Q_EMIT rowsRemoved(index, index);
+    const bool selectionMoved = removeRange(index, index);
     Q_EMIT changed();
-    if (oldSelected != m_selected)
+    if (selectionMoved)
         Q_EMIT selectionChanged();
+}
+
+bool JobList::removeRange(int first, int last)
+{
+    Q_EMIT rowsAboutToBeRemoved(first, last);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    const int oldSelected = m_selected;
+    if (m_selected >= first && m_selected <= last)
+        m_selected = -1;
+    else if (m_selected > last)
+        m_selected -= last - first + 1;
+    Q_EMIT rowsRemoved(first, last);
+    return oldSelected != m_selected;
+}
+
+int JobList::removeWhereKeys(const QSet<QString> &keys)
+{
+    int removed = 0;
+    bool selectionMoved = false;
+    // From the end, a run of neighbouring rows at a time.
+    for (int i = rowCount() - 1; i >= 0; --i) {
+        if (!keys.contains(cell(i, 0)))
+            continue;
+        int first = i;
+        while (first > 0 && keys.contains(cell(first - 1, 0)))
+            --first;
+        selectionMoved = removeRange(first, i) || selectionMoved;
+        removed += i - first + 1;
+        i = first;
+    }
+    if (removed > 0)
+        Q_EMIT changed();
+    if (selectionMoved)
+        Q_EMIT selectionChanged();
+    return removed;
 }
 
 void JobList::setMarkWhereKey(const QString &key, RowMark mark)

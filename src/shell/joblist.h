@@ -4,6 +4,7 @@
 // numbered from 1 in display order wherever the program speaks of them.
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     void setSelected(int index);
 
     void append(const QStringList &cells, RowMark mark = RowMark::Waiting);
+    // Appends many rows at once, each waiting (one change for the views).
+    void appendRows(const QList<QStringList> &rows);
     void removeAt(int index);
     // Gives every row whose first column equals `key` the mark.
     void setMarkWhereKey(const QString &key, RowMark mark);
@@ -57,6 +60,8 @@ public:
     // Removes every row whose first column equals `key` (whole text, letter
     // case significant). Returns how many rows went.
     int removeWhereKey(const QString &key);
+    // The same for every key of `keys`, in one pass over the list.
+    int removeWhereKeys(const QSet<QString> &keys);
     void clear();
 
 Q_SIGNALS:
@@ -74,6 +79,9 @@ Q_SIGNALS:
     void cleared();
 
 private:
+    // Removes the rows first..last, keeping the selection on its row; true
+    // when the selected row went or moved.
+    bool removeRange(int first, int last);
     struct Row
     {
         QStringList cells;

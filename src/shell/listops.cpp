@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace listops {
@@ -89,9 +91,37 @@ int NameOrder(const QString &a, const QString &b)
     return a.compare(b);
 }
 
+int AddFilesAtOnce(MainModel &model, const QStringList &paths)
+{
+    // As AddFile for each in turn, in one change of the list: a later file
+    // of a title replaces the row of an earlier one, of the list or of
+    // these files.
+    QHash<QString, qsizetype> lastOfTitle;
+    QStringList titles;
+    titles.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        titles << QFileInfo(paths[i]).fileName();
+        lastOfTitle.insert(titles.last(), i);
+    }
+    QList<QStringList> rows;
+    rows.reserve(lastOfTitle.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (lastOfTitle.value(titles[i]) == i)
+            rows.append({titles[i], paths[i], Needed::ExtensionOf(paths[i]), model.pendingOutputFormat});
+    if (rows.isEmpty())
+        return 0;
+    model.pendingLink = paths.last();
+    model.pendingTitle = titles.last();
+    model.pendingSourceFormat = Needed::ExtensionOf(paths.last());
+    const QList<QString> keys = lastOfTitle.keys();
+    model.conversionList.removeWhereKeys(QSet<QString>(keys.cbegin(), keys.cend()));
+    model.conversionList.appendRows(rows);
+    return static_cast<int>(paths.size());
+}
+
 int AddDropped(MainModel &model, const QStringList &paths)
 {
-    int added = 0;
+    QStringList all;
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
@@ -99,20 +129,18 @@ int AddDropped(MainModel &model, const QStringList &paths)
             QDirIterator it(path, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString file = it.next();
-                if (MediaExtensions().contains(it.fileInfo().suffix().toLower()))
+                const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+                const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+                if (dot > slash && MediaExtensions().contains(file.mid(dot + 1).toLower()))
                     found << file;
             }
             std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) { return NameOrder(a, b) < 0; });
-            for (const QString &file : found) {
-                AddFile(model, file);
-                ++added;
-            }
+            all += found;
         } else if (info.isFile()) {
-            AddFile(model, path);
-            ++added;
+            all << path;
         }
     }
-    return added;
+    return AddFilesAtOnce(model, all);
 }
 
 void AddUrl(MainModel &model, Dialogs &dialogs)

@@ -33,6 +33,9 @@ int NameOrder(const QString &a, const QString &b);
 // Files adds a chosen one, a folder every media file in it and in its
 // subfolders, in name order. Returns how many rows were added.
 int AddDropped(MainModel &model, const QStringList &paths);
+// Adds `paths` (files) as AddFile adds each in turn, in one change of the
+// list. Returns how many were added.
+int AddFilesAtOnce(MainModel &model, const QStringList &paths);
 // Asks for an address (or several, one a line) and appends it (download mode).
 void AddUrl(MainModel &model, Dialogs &dialogs);
 // Appends every address of a pasted text, one a line, as Add URL would.

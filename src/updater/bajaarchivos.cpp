@@ -73,10 +73,17 @@ struct BajaArchivos::Transfer : public QThread
             try {
                 InetTransfer signatureFetch;
                 signatureFetch.setTimeoutSeconds(timeoutSeconds);
+                // A cancel ends this wait too, within a moment.
+                signatureFetch.whileWaiting = [this, &signatureFetch] {
+                    if (cancelled)
+                        signatureFetch.Cancel();
+                };
                 signature = signatureFetch.OpenURL(signing::signatureName(address));
             } catch (const TransferError &) {
                 signature.clear(); // no signature to be had: the file is rejected below
             }
+            if (cancelled)
+                throw TransferError(QCoreApplication::translate("Transfer", "the transfer was cancelled"));
         } catch (const TransferError &e) {
             error = e.description();
         } catch (const std::exception &e) {
@@ -151,8 +158,11 @@ void BajaArchivos::onFinished(const QString &id, qint64 bytes, const QString &te
     } else {
         const QString destination = m_pending.value(key);
         // A rename that fails when the destination exists.
+        platform::syncToDisk(temporary);
         if (QFileInfo::exists(destination) || !QFile::rename(temporary, destination))
             failure = QStringLiteral("%1 could not be put in place").arg(QDir::toNativeSeparators(destination));
+        else
+            platform::syncToDisk(QFileInfo(destination).absolutePath());
     }
     if (!failure.isEmpty())
         m_failures.insert(key, failure);

@@ -103,7 +103,7 @@ private Q_SLOTS:
         f.queue.tick();
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.downloadList.rowCount(), 0);
-        QCOMPARE(f.files("dl"), QStringList({"Colour Bars &amp; Tones.flv", "Night Day  What  Sample.flv", "Test Pattern Sunrise.flv"}));
+        QCOMPARE(f.files("dl"), QStringList({"Colour Bars & Tones.flv", "Night Day  What  Sample.flv", "Test Pattern Sunrise.flv"}));
         QCOMPARE(f.dialogs.messageTexts(),
                  QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (") + f.model.downloadOutputFolder()
                               + QStringLiteral(")")}));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(f.position(), QStringLiteral("1/1"));
         f.queue.tick();
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
-        QVERIFY(f.files("dl").contains(QStringLiteral("Colour Bars &amp; Tones.flv")));
+        QVERIFY(f.files("dl").contains(QStringLiteral("Colour Bars & Tones.flv")));
         f.queue.tick();
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (")

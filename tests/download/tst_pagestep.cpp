@@ -60,6 +60,24 @@ private Q_SLOTS:
         QCOMPARE(GetVideoId(page), query);
     }
 
+    void characterReferencesOfATitle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("named") << "Tom &amp; Jerry &lt;3 &quot;x&quot; &apos;y&apos;" << "Tom & Jerry <3 \"x\" 'y'";
+        QTest::newRow("decimal and hex") << "Caf&#233; &#xE9;&#X1F600;" << QStringLiteral("Caf\u00e9 \u00e9\U0001F600");
+        QTest::newRow("decoded once") << "&amp;amp;" << "&amp;";
+        QTest::newRow("unknown, NUL, surrogate and too large kept") << "&bogus; &#0; &#xD800; &#x110000; & alone"
+                                                                   << "&bogus; &#0; &#xD800; &#x110000; & alone";
+    }
+
+    void characterReferencesOfATitle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, decoded);
+        QCOMPARE(DecodeCharacterReferences(text), decoded);
+    }
+
     void aSamplePageGivesTheVideoLink()
     {
         MainModel model;
@@ -72,7 +90,7 @@ private Q_SLOTS:
         model.downloadList.append({QStringLiteral("http://other/"), "", ""});
         model.downloadList.append({address, "", ""}); // the same address twice
         QVERIFY(GetVideoFile(model, dialogs, fetcher, address));
-        QCOMPARE(model.videoTitle, video.title);
+        QCOMPARE(model.videoTitle, QStringLiteral("Colour Bars & Tones")); // "&amp;" in the page
         QCOMPARE(model.videoLink, m_site.root() + QStringLiteral("get_video?video_id=") + video.id + QStringLiteral("&t=") + video.token);
         QCOMPARE(model.downloadList.rowCells(0), QStringList({address, "Getting Video Name", "Getting The Link"}));
         QCOMPARE(model.downloadList.rowCells(1), QStringList({"http://other/", "", ""}));

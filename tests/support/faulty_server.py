@@ -18,6 +18,7 @@
     /loop               302 to itself
     /negative-length    Content-Length: -5
     /two-lengths        two different Content-Length headers
+    /hold/S/...         waits S seconds, then answers 404 (a slow site)
 """
 import argparse
 import http.server
@@ -79,6 +80,9 @@ def make_handler(root):
                     self.wfile.write(b"0123456789")
                     self.wfile.flush()
                     time.sleep(3600)
+                elif kind == "hold":
+                    time.sleep(float(parts[1]))
+                    self.body(b"not here", status=404)
                 elif kind == "silent":
                     time.sleep(3600)
                 elif kind == "redirect":
