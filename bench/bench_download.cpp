@@ -5,8 +5,12 @@
 //
 //   bench_download [MEGABYTES]
 
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
 #include "download/inettransfer.h"
 #include "download/videotransfer.h"
+#include "shell/needed.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
 
@@ -18,6 +22,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -90,6 +96,58 @@ int transferChild(const QString &link, const QString &folder)
     return ok ? 0 : 1;
 }
 
+class NoLauncher : public Launcher
+{
+public:
+    bool openUrl(const QUrl &) override { return true; }
+    void beep() override {}
+};
+
+// The page step of the download queue against a server that holds its
+// answer `holdSeconds`: the longest gap between two ticks of a 20 ms timer
+// meanwhile, in milliseconds.
+double pageStepStall(int holdSeconds)
+{
+    QTemporaryDir root;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const pid_t server = spawn({QStringLiteral("python3"),
+                                QStringLiteral(VORNIK_SOURCE_DIR) + QStringLiteral("/tests/support/faulty_server.py"),
+                                QStringLiteral("--root"), root.path(), QStringLiteral("--port"), QString::number(port)});
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (s.waitForConnected(100))
+            break;
+        QThread::msleep(50);
+    }
+    MainModel model;
+    ScriptedDialogs dialogs;
+    NoLauncher launcher;
+    AVC job;
+    ConversionQueue conversion(model, dialogs, job, launcher);
+    DownloadQueue queue(model, dialogs, conversion, launcher);
+    model.setDownloadOutputFolder(root.path() + QLatin1Char('/'));
+    model.downloadAddress = QStringLiteral("http://127.0.0.1:%1/hold/%2/watch").arg(port).arg(holdSeconds);
+    model.downloadList.append({model.downloadAddress, QString(), QString()});
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = qMax(longest, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    ticker.start();
+    sinceTick.start();
+    queue.Download();
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return longest / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -99,6 +157,12 @@ int main(int argc, char *argv[])
     if (args.value(1) == QLatin1String("--transfer"))
         return transferChild(args.value(2), args.value(3));
 
+    if (args.value(1) == QLatin1String("--stall")) {
+        std::printf("page step against a server that holds its answer 10 s: longest stall of a 20 ms timer %.1f ms "
+                    "(goal: under 100 ms)\n",
+                    pageStepStall(10));
+        return 0;
+    }
     const int megabytes = args.size() > 1 ? args.value(1).toInt() : 256;
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("site/videos"));

@@ -25,6 +25,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,16 +40,39 @@ public:
 
 } // namespace
 
+int dropRun(int files);
+
 int main(int argc, char **argv)
 {
+    // The figures for a folder of the given size and, beside them, one of
+    // 30,000 files; the list widget rebuilt on every change only for the
+    // smaller one.
+    const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
+    int status = 0;
+    for (int size : {files, 30000}) {
+        const pid_t child = fork();
+        if (child == 0)
+            std::exit(dropRun(size)); // each size in a process of its own
+
+        int result = 0;
+        waitpid(child, &result, 0);
+        status |= WIFEXITED(result) ? WEXITSTATUS(result) : 1;
+    }
+    return status;
+}
+
+int dropRun(int files)
+{
+    int argc = 1;
+    char name[] = "bench_drop";
+    char *argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
-    const int rounds = 5;
+    const int rounds = files > 10000 ? 3 : 5;
 
     QTemporaryDir source;
     for (int i = 0; i < files; ++i) {
@@ -101,7 +127,7 @@ int main(int argc, char **argv)
 
     // For comparison, the same drop into a list widget that is filled anew
     // on every change of the list, one round.
-    {
+    if (files <= 10000) {
         MainModel model;
         for (int i = 0; i < 500; ++i)
             model.conversionList.append({QStringLiteral("old %1.flv").arg(i), QStringLiteral("/old/%1.flv").arg(i),

@@ -8,9 +8,10 @@ echo "== conversion: ten clips through the queue against bare ffmpeg"
 build/bin/bench_conversion
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
 build/bin/bench_download 256
+build/bin/bench_download --stall
 echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone, and the event loop meanwhile"
 build/bin/bench_ytdlp 256
 echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"
 build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"
-echo "== lists: a folder of 2,000 files dropped on the conversion list"
+echo "== lists: a folder of 2,000 and one of 30,000 files dropped on the conversion list"
 build/bin/bench_drop 2000 2>/dev/null

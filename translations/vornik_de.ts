@@ -167,6 +167,10 @@
 </translation>
     </message>
     <message>
+        <source>yt-dlp would let Vornik read this page: %1</source>
+        <translation>Mit yt-dlp könnte Vornik diese Seite lesen: %1</translation>
+    </message>
+    <message>
         <source>Do you want to stop downloading youtube videos?</source>
         <translation>Soll das Herunterladen der Youtube-Videos angehalten werden?</translation>
     </message>

@@ -58,6 +58,8 @@ QString TemporaryFor(const QString &path)
 
 namespace {
 
+constexpr qint32 WriteBackBytes = 8 * 1024 * 1024;
+
 qint32 contentLength(const QString &header)
 {
     bool ok = false;
@@ -149,6 +151,9 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             const QString writeError = platform::writeAll(file, chunk);
             if (!writeError.isEmpty())
                 throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), writeError));
+            // The disk takes the file as it comes, not all at the end.
+            if (saved % WriteBackBytes == 0)
+                platform::startWriteBack(file);
             if (repaint && Clock::now() - lastPaint >= std::chrono::milliseconds(80)) {
                 repaint();
                 lastPaint = Clock::now();

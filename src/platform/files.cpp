@@ -79,6 +79,15 @@ void syncToDisk(const QString &path)
 #endif
 }
 
+void startWriteBack(QFileDevice &file)
+{
+    if (!file.flush())
+        return;
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 QString writeAll(QFileDevice &file, const QByteArray &data)
 {
     qsizetype done = 0;

@@ -35,6 +35,10 @@ QString temporaryFile(const QString &folder, const QString &suffix = {});
 // cannot, nothing happens.
 void syncToDisk(const QString &path);
 
+// Hands what was written to `file` so far to the disk without waiting for
+// it, so that the flush before a rename finds little left to do.
+void startWriteBack(QFileDevice &file);
+
 // Writes all of `data`, going on after a short write; the system's
 // description of the failure ("No space left on device"), empty on success.
 QString writeAll(QFileDevice &file, const QByteArray &data);

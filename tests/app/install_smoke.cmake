@@ -17,6 +17,7 @@ if(NOT result EQUAL 0 OR NOT version MATCHES "^Vornik [0-9]+")
   message(FATAL_ERROR "--version: ${version}")
 endif()
 file(MAKE_DIRECTORY ${PREFIX}/home)
+file(TOUCH ${PREFIX}/home/some.flv)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen VORNIK_SMOKE=1 HOME=${PREFIX}/home
                         XDG_CONFIG_HOME=${PREFIX}/home/config VORNIK_COMPONENT_DIR=${BUILD}/bin
                         VORNIK_AUTOMATION_LOG=${PREFIX}/home/log.txt VORNIK_PRODUCT_SITE=http://127.0.0.1:9/

@@ -6,7 +6,9 @@
 #include "support/servers.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QTimer>
 #include <QSignalSpy>
@@ -204,6 +206,38 @@ private Q_SLOTS:
         f.form->conversionQueue()->timer().stop();
         f.form->refresherTick();
         QVERIFY(f.form->isIdle());
+    }
+
+    void handedOverFilesAreCheckedAndWaitForTheRunsEnd()
+    {
+        Fixture f;
+        f.form->startUp();
+        MainModel &m = f.form->model;
+        QTemporaryDir media;
+        QFile clip(media.filePath("clip.flv"));
+        QVERIFY(clip.open(QIODevice::WriteOnly));
+        clip.close();
+        QVERIFY(QDir().mkpath(media.filePath("folder.flv")));
+        // Only an existing regular file, named by its whole path, joins.
+        const QStringList given = {media.filePath("missing.flv"), media.filePath("folder.flv"), QStringLiteral("clip.flv"),
+                                   QStringLiteral("/dev/null"), clip.fileName()};
+        // During a run it waits.
+        QTimer &downloading = f.form->downloadQueue()->timer();
+        downloading.setInterval(3600 * 1000);
+        downloading.start();
+        f.form->refresherTick();
+        f.form->receiveFiles(given);
+        QCOMPARE(m.conversionList.rowCount(), 0);
+        QCOMPARE(f.form->waitingFiles(), QStringList({clip.fileName()}));
+        f.form->refresherTick();
+        QCOMPARE(m.conversionList.rowCount(), 0);
+        // The run ends: the file joins as Add Files adds it.
+        downloading.stop();
+        f.form->refresherTick();
+        QCOMPARE(m.conversionList.rowCount(), 1);
+        QCOMPARE(m.conversionList.rowCells(0).mid(0, 3), QStringList({"clip.flv", clip.fileName(), "flv"}));
+        QVERIFY(f.form->waitingFiles().isEmpty());
+        QCOMPARE(m.mode(), Mode::Conversion);
     }
 
     void downloadTrigger()

@@ -11,7 +11,9 @@
 #include "support/servers.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 class TestDownloadQueue : public QObject
 {
@@ -217,6 +219,33 @@ private Q_SLOTS:
         QCOMPARE(f.position(), QStringLiteral("0/0"));
         QCOMPARE(f.model.text(PanelField::DownloadSavedText), QStringLiteral("in bits"));
         QCOMPARE(f.model.downloadList.rowCount(), 2);
+    }
+
+    void stopEndsAPageFetchThatHangs()
+    {
+        // A site that holds its answer: the window goes on meanwhile, and
+        // Stop ends the fetch at once, without a message.
+        ServerProcess slow;
+        QVERIFY(startFaultyServer(slow, m_dir.path()));
+        Fixture f;
+        f.add(slow.root() + QStringLiteral("hold/30/watch"));
+        f.queue.pressDownloadStop();
+        int repaints = 0;
+        QTimer painter;
+        QObject::connect(&painter, &QTimer::timeout, [&repaints] { ++repaints; });
+        painter.start(20);
+        QTimer::singleShot(500, [&f] {
+            f.dialogs.answers.push_back(DialogAnswer::Yes);
+            f.queue.pressDownloadStop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        f.queue.tick();
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(repaints > 5); // the event loop turned during the fetch
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.dialogs.shown.size(), 1); // the question only
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Waiting);
     }
 
     void aDoneLastRowEndsTheRunAtOnce()

@@ -13,6 +13,7 @@
 #include "support/servers.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -107,6 +108,109 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!f.queue.isRunning());
         QVERIFY2(f.files("dl").isEmpty(), qPrintable(f.files("dl").join(QLatin1Char(','))));
+    }
+
+    void stopEndsALauncherScriptsWholeTree()
+    {
+        // The usual launcher of a virtual environment: a script that runs
+        // the real program as its child, without exec.
+        Fixture f;
+        const QString launcher = f.folders.filePath("venv-yt-dlp");
+        QFile script(launcher);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nyt-dlp \"$@\"\necho launcher-done\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(YtDlp::setProgram(launcher));
+        listops::AppendDownloadRow(f.model, m_slowSite.root() + QStringLiteral("stream.html"));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.queue.ytdlp().isRunning() && !f.files("dl").isEmpty(), 30000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QVERIFY(!f.queue.ytdlp().isRunning());
+        // Nothing of the tree goes on writing: no process names the folder,
+        // and the folder stays empty.
+        const QString folder = f.folders.filePath("dl");
+        const auto running = [&folder] {
+            QStringList found;
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QFile::encodeName(folder)))
+                    found << pid;
+            }
+            return found;
+        };
+        QVERIFY2(running().isEmpty(), qPrintable(running().join(QLatin1Char(','))));
+        QTest::qWait(3000);
+        QVERIFY2(f.files("dl").isEmpty(), qPrintable(f.files("dl").join(QLatin1Char(','))));
+    }
+
+    void namesFromOutsideAreNeverEmptyOrHidden_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a title") << "Sunrise" << "abc" << "Sunrise";
+        QTest::newRow("empty: the id") << "" << "abc123" << "abc123";
+        QTest::newRow("only dots: the id") << ".." << "abc123" << "abc123";
+        QTest::newRow("only blanks and slashes: the id") << " / " << "abc123" << "abc123";
+        QTest::newRow("no id either: the address's last part") << "" << "" << "clip.html";
+        QTest::newRow("a dot file's title is shown, not hidden") << ".profile" << "x" << " profile";
+    }
+    void namesFromOutsideAreNeverEmptyOrHidden()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, id);
+        QFETCH(QString, expected);
+        QCOMPARE(YtDlp::FileTitle(title, id, QStringLiteral("http://127.0.0.1/videos/clip.html")), expected);
+        QCOMPARE(YtDlp::FileTitle(QString(), QString(), QStringLiteral("http://127.0.0.1/")), QStringLiteral("video"));
+    }
+
+    void aTitleThatIsNotJsonAndAnOddExtensionGiveAPlainName()
+    {
+        Fixture f;
+        YtDlp &ytdlp = f.queue.ytdlp();
+        f.model.downloadAddress = m_site.root() + QStringLiteral("videos/clip.html");
+        listops::AppendDownloadRow(f.model, f.model.downloadAddress);
+        // A program that says what a broken extractor would, then ends.
+        const QString fake = f.folders.filePath("odd-yt-dlp");
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'VORNIK-ID NA'\necho 'VORNIK-INFO ../x not json'\nsleep 30\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(YtDlp::setProgram(fake));
+        ytdlp.start(f.model.downloadAddress);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model.downloadList.cell(0, 1), QStringLiteral("clip.html"), 10000);
+        QVERIFY2(f.model.downloadList.cell(0, 2).endsWith(QStringLiteral("/clip.html.mp4")),
+                 qPrintable(f.model.downloadList.cell(0, 2)));
+        ytdlp.cancel();
+    }
+
+    void anEndlessLineIsCappedAndReadOnce()
+    {
+        Fixture f;
+        YtDlp &ytdlp = f.queue.ytdlp();
+        const QString fake = f.folders.filePath("quiet-yt-dlp");
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 30\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(YtDlp::setProgram(fake));
+        f.model.downloadAddress = QStringLiteral("http://127.0.0.1/v");
+        listops::AppendDownloadRow(f.model, f.model.downloadAddress);
+        ytdlp.start(f.model.downloadAddress);
+        // 8 MB without a newline: at most 64 KB of it is kept.
+        const QByteArray block(1024 * 1024, 'x');
+        for (int i = 0; i < 8; ++i)
+            ytdlp.takeOutput(block);
+        QCOMPARE(ytdlp.pendingLineBytes(), 64 * 1024);
+        // The line ends; the next one is read as usual.
+        ytdlp.takeOutput("\nVORNIK-PROGRESS 500 1000 NA\n");
+        QCOMPARE(ytdlp.pendingLineBytes(), 0);
+        QCOMPARE(f.model.text(PanelField::DownloadPercentText), QStringLiteral("% 50"));
+        ytdlp.cancel();
     }
 
     void aMissingProgramIsNamedInTheMessage()

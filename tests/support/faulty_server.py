@@ -19,6 +19,7 @@
     /negative-length    Content-Length: -5
     /two-lengths        two different Content-Length headers
     /hold/S/...         waits S seconds, then answers 404 (a slow site)
+    /slow-sig/S/NAME    the file NAME of --root at once; NAME.sig only after S seconds (then 404)
 """
 import argparse
 import http.server
@@ -80,6 +81,14 @@ def make_handler(root):
                     self.wfile.write(b"0123456789")
                     self.wfile.flush()
                     time.sleep(3600)
+                elif kind == "slow-sig":
+                    name = "/".join(parts[2:])
+                    if name.endswith(".sig"):
+                        time.sleep(float(parts[1]))
+                        self.body(b"not here", status=404)
+                    else:
+                        with open(os.path.join(root, os.path.basename(name)), "rb") as f:
+                            self.body(f.read())
                 elif kind == "hold":
                     time.sleep(float(parts[1]))
                     self.body(b"not here", status=404)

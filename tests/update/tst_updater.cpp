@@ -281,6 +281,26 @@ private Q_SLOTS:
         QVERIFY2(run.messages.value(0).contains(QStringLiteral("Vornik is not started again")), qPrintable(run.messages.value(0)));
     }
 
+    void aCancelEndsTheSignaturesFetchToo()
+    {
+        // The file comes at once, its signature would take 30 s: the end
+        // of the component (the Updater's window closed) does not wait.
+        writeFile(QStringLiteral("sigslow.bin"), QByteArray(5000, 's'), true);
+        QTemporaryDir out;
+        QElapsedTimer clock;
+        {
+            BajaArchivos j;
+            j.setPublicKey(m_public);
+            QSignalSpy progress(&j, &BajaArchivos::Progress);
+            j.Download(m_server.root() + QStringLiteral("slow-sig/30/sigslow.bin"), out.filePath("dest.bin"));
+            QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last()[0].toInt() == 5000, 10000);
+            QTest::qWait(300); // now waiting for the signature
+            clock.start();
+        }
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void closingDuringTheTransferEndsItAtOnce()
     {
         PrivateSettings store;
