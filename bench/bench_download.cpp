@@ -212,10 +212,15 @@ int main(int argc, char *argv[])
     const QList<Tool> tools = {
         {"vornik transfer", {QCoreApplication::applicationFilePath(), QStringLiteral("--transfer"), link, dir.filePath("out")}},
         {"curl -o", {QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-o"), dir.filePath("out/curl.flv"), link}},
+        // The program flushes a download to the disk before it takes its
+        // name; curl does not. The same flush after curl, for a fair figure.
+        {"curl -o, sync", {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("curl -s -o \"$1\" \"$2\" && sync \"$1\""),
+                           QStringLiteral("sh"), dir.filePath("out/curlsync.flv"), link}},
         {"yt-dlp", {QStringLiteral("yt-dlp"), QStringLiteral("-q"), QStringLiteral("--no-part"), QStringLiteral("-o"),
                     dir.filePath("out/ytdlp.flv"), link}},
     };
     double curlRate = 0;
+    double curlSyncRate = 0;
     QList<QPair<QString, Run>> results;
     for (const Tool &tool : tools) {
         // The first round warms the page cache; the second is measured.
@@ -224,11 +229,14 @@ int main(int argc, char *argv[])
         results.append({QString::fromLatin1(tool.name), run});
         if (QLatin1String(tool.name) == QLatin1String("curl -o"))
             curlRate = megabytes / run.seconds;
+        if (QLatin1String(tool.name) == QLatin1String("curl -o, sync"))
+            curlSyncRate = megabytes / run.seconds;
     }
     for (const auto &[name, run] : results) {
         const double rate = megabytes / run.seconds;
-        std::printf("%-16s %s %7.2f s %8.1f MB/s  %5.2f x curl  peak RSS %7.1f MB\n", qPrintable(name),
-                    run.ok ? "ok  " : "FAIL", run.seconds, rate, curlRate > 0 ? rate / curlRate : 0.0, run.peakKb / 1024.0);
+        std::printf("%-16s %s %7.2f s %8.1f MB/s  %5.2f x curl  %5.2f x curl+sync  peak RSS %7.1f MB\n", qPrintable(name),
+                    run.ok ? "ok  " : "FAIL", run.seconds, rate, curlRate > 0 ? rate / curlRate : 0.0,
+                    curlSyncRate > 0 ? rate / curlSyncRate : 0.0, run.peakKb / 1024.0);
     }
     kill(nginx, SIGTERM);
     waitpid(nginx, nullptr, 0);

@@ -213,6 +213,21 @@ private Q_SLOTS:
         ytdlp.cancel();
     }
 
+    void aProgramThatFailedIsAskedAgain()
+    {
+        QTemporaryDir dir;
+        const QString later = dir.filePath("later-yt-dlp");
+        QVERIFY(!YtDlp::check(later).ok);
+        QFile script(later);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 2099.01.01\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        const YtDlp::Availability now = YtDlp::check(later);
+        QVERIFY2(now.ok, qPrintable(now.problem));
+        QCOMPARE(now.version, QStringLiteral("2099.01.01"));
+    }
+
     void aMissingProgramIsNamedInTheMessage()
     {
         Fixture f;

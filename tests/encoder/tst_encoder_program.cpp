@@ -42,12 +42,60 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(QFile::exists(encoder()));
+        // The encoder's cache of this test's own.
+        qputenv("XDG_CACHE_HOME", m_dir.filePath("cache").toLocal8Bit());
         m_clip = m_dir.path() + QStringLiteral("/clip.flv");
         QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
                                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi",
                                     "-i", "sine=frequency=440:sample_rate=44100", "-t", "1", "-ac", "2", "-c:v", "flv1",
                                     "-c:a", "libmp3lame", m_clip}),
                  0);
+    }
+
+    void theDemuxerListIsAskedOncePerFfmpeg()
+    {
+        // A stand-in ffmpeg that notes each time it is asked for its list.
+        QTemporaryDir dir;
+        const QString standIn = dir.filePath("ffmpeg");
+        const QString asked = dir.filePath("asked");
+        QFile script(standIn);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *-demuxers*) echo x >> '%1';; esac\nexec ffmpeg \"$@\"\n")
+                         .arg(asked)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_FFMPEG"), standIn);
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath("cache"));
+        const QStringList convert = {"-i", m_clip, "-y", "-acodec", "mp3", "-ab", "128", dir.filePath("out.mp3")};
+        const auto timesAsked = [&asked] { return fileContents(asked).count('\n'); };
+        QCOMPARE(run(convert, nullptr, env), 0);
+        QCOMPARE(run(convert, nullptr, env), 0);
+        QCOMPARE(timesAsked(), 1);
+        // A damaged entry is made anew.
+        const QStringList entries = QDir(dir.filePath("cache/vornik")).entryList(QDir::Files);
+        QCOMPARE(entries.size(), 1);
+        QFile entry(dir.filePath("cache/vornik/") + entries.first());
+        QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write("garbage\n");
+        entry.close();
+        QCOMPARE(run(convert, nullptr, env), 0);
+        QCOMPARE(timesAsked(), 2);
+        QVERIFY(fileContents(entry.fileName()).startsWith("vornik-demuxers 1 "));
+        // Another ffmpeg (the program changed) is asked again.
+        QVERIFY(script.open(QIODevice::Append));
+        script.write("# changed\n");
+        script.close();
+        QCOMPARE(run(convert, nullptr, env), 0);
+        QCOMPARE(timesAsked(), 3);
+        // The list from the cache still keeps a playlist from being followed.
+        QFile playlist(dir.filePath("list.flv"));
+        QVERIFY(playlist.open(QIODevice::WriteOnly));
+        playlist.write("ffconcat version 1.0\nfile out.mp3\n");
+        playlist.close();
+        QVERIFY(run({"-i", playlist.fileName(), "-y", "-acodec", "mp3", dir.filePath("followed.mp3")}, nullptr, env) != 0);
+        QCOMPARE(timesAsked(), 3);
     }
 
     void unknownOptionsPrintTheUsage()
