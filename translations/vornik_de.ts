@@ -73,6 +73,16 @@
 <context>
     <name>ConversionQueue</name>
     <message>
+        <source>These videos are not downloaded yet; press Download first:
+%1</source>
+        <translation>Diese Videos sind noch nicht heruntergeladen; bitte zuerst Herunterladen drücken:
+%1</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
         <source>Do you want to stop the conversion?</source>
         <translation>Soll die Umwandlung angehalten werden?</translation>
     </message>

@@ -308,8 +308,19 @@ void ConversionQueue::AddToConvert()
     for (int i = 0; i < downloads.rowCount(); ++i)
         if (downloads.mark(i) == RowMark::Done)
             completed << i;
-    if (completed.isEmpty()) {
+    if (completed.isEmpty() && downloads.rowCount() == 0) {
         m_dialogs.inform(tr(NoSourceText), MainModel::Title);
+        return;
+    }
+    if (completed.isEmpty()) {
+        // Rows that wait or failed: say which, rather than that the list is empty.
+        QStringList waiting;
+        for (int i = 0; i < downloads.rowCount() && i < 20; ++i)
+            waiting << downloads.cell(i, 0);
+        if (downloads.rowCount() > 20)
+            waiting << tr("and %1 more").arg(downloads.rowCount() - 20);
+        m_dialogs.inform(tr("These videos are not downloaded yet; press Download first:\n%1").arg(waiting.join(QLatin1Char('\n'))),
+                         MainModel::Title);
         return;
     }
     for (int i : completed) {

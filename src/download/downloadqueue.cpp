@@ -139,6 +139,7 @@ void DownloadQueue::endRun()
 
     JobList &list = m_model.downloadList;
     const int failed = list.notDone();
+    const bool anyDownloaded = failed < list.rowCount();
     if (m_model.optionYes(1)) {
         const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
         if (failed == 0)
@@ -154,7 +155,8 @@ void DownloadQueue::endRun()
             if (list.mark(i) == RowMark::Done)
                 list.removeAt(i);
     }
-    if (m_model.optionYes(0))
+    // Only a run that brought something hands it to the converter.
+    if (m_model.optionYes(0) && anyDownloaded)
         m_conversion.AddToConvert();
     resetPanel();
     m_model.setConvertProgressBar(0);

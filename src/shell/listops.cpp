@@ -180,6 +180,20 @@ void AddCommand(MainModel &model, Dialogs &dialogs)
         AddUrl(model, dialogs);
 }
 
+namespace {
+// The conversion panel no longer names a row that has left the list.
+void forgetShownRow(MainModel &model, const QString &title)
+{
+    if (model.text(PanelField::ConvertTitleText) != title || title == QLatin1String("..."))
+        return;
+    for (int i = 0; i < model.conversionList.rowCount(); ++i)
+        if (model.conversionList.cell(i, 0) == title)
+            return; // another row of that title is still there
+    model.setText(PanelField::ConvertTitleText, QStringLiteral("..."));
+    model.setText(PanelField::ConvertNoteText, QString());
+}
+} // namespace
+
 void DeleteOne(MainModel &model, Dialogs &dialogs)
 {
     JobList &list = model.currentList();
@@ -190,16 +204,23 @@ void DeleteOne(MainModel &model, Dialogs &dialogs)
     }
     const QString question =
         QCoreApplication::translate("listops", "Are you sure you want to delete the current item (%1)?").arg(list.cell(row, 0));
-    if (dialogs.ask(question, QCoreApplication::translate("listops", "Delete File?")))
-        list.removeAt(row);
+    if (!dialogs.ask(question, QCoreApplication::translate("listops", "Delete File?")))
+        return;
+    const QString title = list.cell(row, 0);
+    list.removeAt(row);
+    forgetShownRow(model, title);
 }
 
 void DeleteAll(MainModel &model, Dialogs &dialogs)
 {
     JobList &list = model.currentList();
-    if (dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?"),
-                    QCoreApplication::translate("listops", "Delete All Files?")))
-        list.clear();
+    if (!dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?"),
+                     QCoreApplication::translate("listops", "Delete All Files?")))
+        return;
+    const bool conversion = &list == &model.conversionList;
+    list.clear();
+    if (conversion)
+        forgetShownRow(model, model.text(PanelField::ConvertTitleText));
 }
 
 void SelectConversionRow(MainModel &model, int index)

@@ -4,6 +4,7 @@
 #include "download/ytdlp.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
+#include "ui/fittinglabel.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
 #include "ui/theme.h"
@@ -81,11 +82,11 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
         header->resizeSection(2, width / 2);
     }
     connect(m_convertList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_syncing)
+        if (!m_syncing && !m_removingRows)
             m_form.selectConversionRow(m_convertList->selectedRow());
     });
     connect(m_downloadList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_syncing)
+        if (!m_syncing && !m_removingRows)
             m_form.model.downloadList.setSelected(m_downloadList->selectedRow());
     });
     takeDrops();
@@ -168,10 +169,17 @@ void MainWindow::nameForScreenReaders()
 
 JobListView *MainWindow::buildList(QWidget *client, JobList &list, const char *name)
 {
+    // Rows on their way out never speak for the selection: the view's own
+    // move to a neighbour is not the user's pick. Told before the view hears
+    // of the removal.
+    connect(&list, &JobList::rowsAboutToBeRemoved, this, [this] { m_removingRows = true; });
+    connect(&list, &JobList::aboutToBeCleared, this, [this] { m_removingRows = true; });
     auto *view = new JobListView(list, client);
     view->setObjectName(QString::fromLatin1(name));
     twips::place(view, 120, 120, 7935, 3375);
     connect(&list, &JobList::selectionChanged, this, [this, view, &list] { syncSelection(view, list); });
+    connect(&list, &JobList::rowsRemoved, this, [this] { m_removingRows = false; });
+    connect(&list, &JobList::cleared, this, [this] { m_removingRows = false; });
     return view;
 }
 
@@ -217,7 +225,7 @@ void MainWindow::buildPanels(QWidget *client)
         return label;
     };
     auto value = [this, &top, &step](QGroupBox *panel, PanelField field, int x, int row, int width) {
-        auto *label = new QLabel(panel);
+        QLabel *label = field == PanelField::ConvertNoteText ? new QLabel(panel) : new FittingLabel(panel);
         label->setObjectName(QStringLiteral("field%1").arg(static_cast<int>(field)));
         twips::place(label, x, top + row * step, width, 285);
         m_fieldLabels.insert(static_cast<int>(field), label);
@@ -467,7 +475,10 @@ void MainWindow::syncPanel(PanelField field)
         return;
     const QString text = m_form.model.text(field);
     if (field != PanelField::ConvertNoteText) {
-        label->setText(translations::shown("Panel", text));
+        if (auto *fitting = qobject_cast<FittingLabel *>(label))
+            fitting->setFullText(translations::shown("Panel", text));
+        else
+            label->setText(translations::shown("Panel", text));
         return;
     }
     // Why the row failed: its last line in the panel, all of it in the tip.

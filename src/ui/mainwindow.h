@@ -72,6 +72,7 @@ private:
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_browser;
     bool m_syncing = false;
+    bool m_removingRows = false;
     bool m_closing = false;
 
     JobListView *m_convertList = nullptr;

@@ -2,6 +2,7 @@
 // buttons, menus and fields.
 
 #include "app/form1.h"
+#include "convert/conversionqueue.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,6 +169,68 @@ private Q_SLOTS:
         f.dialogs.answers.push_back(DialogAnswer::Yes);
         f.action("menuDeleteAll")->trigger();
         QCOMPARE(tree->model()->rowCount(), 0);
+    }
+
+    void thePanelNeverNamesARowThatLeft()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        for (const char *name : {"a.wav", "b.wav"})
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5",
+                                                                  media.filePath(QString::fromLatin1(name))}),
+                     0);
+        f.form.model.setConvertOutputFolder(media.path() + QLatin1Char('/'));
+        f.dialogs.fileLists.push_back({media.filePath("a.wav"), media.filePath("b.wav")});
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        auto *tree = f.child<JobListView>("ListView1");
+        QCOMPARE(tree->model()->rowCount(), 2);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("a.wav"));
+        // A run to its end: the converted rows leave, and the panel names none of them.
+        f.form.model.setOption(1, false, true); // no message at the end
+        f.form.pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form.conversionQueue()->isRunning(), 60000);
+        QCOMPARE(tree->model()->rowCount(), 0);
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("..."));
+        QCOMPARE(f.form.model.text(PanelField::ConvertPositionText), QStringLiteral("0"));
+        QCOMPARE(f.form.model.text(PanelField::ConvertCountText), QStringLiteral("0"));
+        // Delete and Delete All leave no name of a deleted row behind.
+        f.dialogs.fileLists.push_back({media.filePath("a.wav"), media.filePath("b.wav")});
+        f.form.refresherTick();
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        QCOMPARE(tree->model()->rowCount(), 2);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("a.wav"));
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.action("menuDelete")->trigger();
+        QCOMPARE(tree->model()->rowCount(), 1);
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("..."));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("b.wav"));
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.action("menuDeleteAll")->trigger();
+        QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("..."));
+    }
+
+    void panelTextsFitOrShowWholeInTheirTip()
+    {
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        const auto field = [&f](PanelField which) {
+            return f.child<QLabel>(QStringLiteral("field%1").arg(static_cast<int>(which)).toLatin1().constData());
+        };
+        QLabel *percent = field(PanelField::DownloadPercentText);
+        QCOMPARE(percent->text(), QStringLiteral("Download Progress in %"));
+        QVERIFY(percent->fontMetrics().horizontalAdvance(percent->text()) <= percent->contentsRect().width());
+        // A title too long for any size: cut, and whole in the tip.
+        const QString title = QStringLiteral("A very long title of a video that no panel could ever hold whole");
+        f.form.model.setText(PanelField::DownloadTitleText, title);
+        QLabel *shown = field(PanelField::DownloadTitleText);
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QCOMPARE(shown->toolTip(), title);
+        f.form.model.setText(PanelField::DownloadTitleText, QStringLiteral("Short"));
+        QCOMPARE(shown->text(), QStringLiteral("Short"));
+        QVERIFY(shown->toolTip().isEmpty());
     }
 
     void addUrlAndOptionsMenus()

@@ -455,9 +455,10 @@ private Q_SLOTS:
         QVERIFY(f.queue.isRunning()); // the automatic conversion pressed Start
         QVERIFY(f.dialogs.messageTexts().isEmpty());
 
-        // Nothing completed: the message, and nothing moves.
+        // Nothing completed: the rows that are not ready are named, and nothing moves.
         f.queue.AddToConvert();
-        QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
+        QCOMPARE(f.dialogs.messageTexts(),
+                 QStringList({"These videos are not downloaded yet; press Download first:\nhttp://v/2\nhttp://v/4"}));
         QCOMPARE(f.model.downloadList.rowCount(), 2);
 
         // With the automatic conversion off, nothing starts.

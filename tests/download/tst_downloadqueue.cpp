@@ -192,9 +192,19 @@ private Q_SLOTS:
         QVERIFY(!f.queue.isRunning());
         // Nothing was saved, so the end of the run does not say so.
         QVERIFY(f.dialogs.messageTexts().contains(QStringLiteral("1 of 1 videos could not be downloaded.")));
-        QCOMPARE(f.dialogs.messageTexts().last(), ConversionQueue::NoSourceMessage);
+        // Nothing to hand over: the converter is not asked, and does not
+        // say that the list is empty.
+        QVERIFY(!f.dialogs.messageTexts().contains(ConversionQueue::NoSourceMessage));
         QCOMPARE(f.model.downloadList.rowCount(), 1);
         QVERIFY(!f.conversion.isRunning());
+        QCOMPARE(f.model.mode(), Mode::Download);
+        // Add to Convert by hand names what is not ready.
+        f.conversion.AddToConvert();
+        QCOMPARE(f.dialogs.messageTexts().last(), QStringLiteral("These videos are not downloaded yet; press Download first:\n")
+                                                      + m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        f.model.downloadList.clear();
+        f.conversion.AddToConvert();
+        QCOMPARE(f.dialogs.messageTexts().last(), ConversionQueue::NoSourceMessage);
     }
 
     void stopAnsweredNoThenYes()
