@@ -51,6 +51,43 @@ private Q_SLOTS:
         QTest::newRow("quicktime") << "QuickTime MOV"
                                    << "-y -b 360 -r 29.97 -s 320x240 -deinterlace -sameq -acodec aac -ab 48 -ar 44100 -ac 2 "
                                    << ".mov";
+        // The other presets, each with its exact command line.
+        QTest::newRow("3G2 (for Mobile)") << "3G2 (for Mobile)"
+            << "-y -b 120 -r 11 -s 176x144 -vcodec mpeg4 -bt 60 -acodec amr_nb -ab 48 -ar 8000 -ac 1 " << ".3g2";
+        QTest::newRow("Zune WMV") << "Zune WMV"
+            << "-y -b 1500 -r 29.97 -s 320x240 -vcodec wmv2 -acodec mp3 -ab 128 -ar 48000 -ac 2 " << ".wmv";
+        QTest::newRow("Zune MPEG-4 AVC") << "Zune MPEG-4 AVC"
+            << "-y -b 1500 -r 29.97 -s 320x240 -vcodec h264 -bufsize 128 -g 250 -qscale 25 -maxrate 1500 -acodec aac -ab 64 -ar 48000 -ac 2 " << ".avi";
+        QTest::newRow("Zune MPEG-4 Video") << "Zune MPEG-4 Video"
+            << "-y -b 1500 -r 29.97 -s 320x240 -vcodec mpeg4 -acodec aac -ab 128 -ar 48000 -ac 2 " << ".avi";
+        QTest::newRow("Sony PSP (Minimal Size)") << "Sony PSP (Minimal Size)"
+            << "-y -b 216 -r 29.97 -s 160x112 -vcodec xvid -acodec aac -ab 64 -ar 24000 -ac 2 " << ".avi";
+        QTest::newRow("Sony PSP (Excellent Quality)") << "Sony PSP (Excellent Quality)"
+            << "-y -b 768 -r 29.97 -s 368x208 -vcodec xvid -acodec aac -ab 64 -ar 24000 -ac 2 " << ".avi";
+        QTest::newRow("Sony PSP (Normal)") << "Sony PSP (Normal)"
+            << "-y -b 512 -r 29.97 -s 368x208 -vcodec xvid -acodec aac -ab 64 -ar 24000 -ac 2 " << ".avi";
+        QTest::newRow("WMV(WindowsMedia-Best Quality)") << "WMV(WindowsMedia-Best Quality)"
+            << "-y -vcodec wmv2 -deinterlace -sameq -ac 2 " << ".wmv";
+        QTest::newRow("WMV(WindowsMedia-Compatible)") << "WMV(WindowsMedia-Compatible)"
+            << "-y -vcodec wmv2 -deinterlace -sameq -ar 44100 -ac 2 " << ".wmv";
+        QTest::newRow("MPEG (Best Quality)") << "MPEG (Best Quality)"
+            << "-y -r 29.97 -vcodec mpeg1video -deinterlace -sameq -ac 2 " << ".mpg";
+        QTest::newRow("MPEG (Max Compatible)") << "MPEG (Max Compatible)"
+            << "-y -r 29.97 -vcodec mpeg1video -deinterlace -sameq -ar 44100 -ac 2 " << ".mpg";
+        QTest::newRow("iPOD Mini (MP3)") << "iPOD Mini (MP3)"
+            << "-y -acodec mp3 " << ".mp3";
+        QTest::newRow("iPOD Shuffle (MP3)") << "iPOD Shuffle (MP3)"
+            << "-y -acodec mp3 " << ".mp3";
+        QTest::newRow("iPOD Video2 (640x480) MPEG4") << "iPOD Video2 (640x480) MPEG4"
+            << "-y -b 1200 -s 640x480 -vcodec mpeg4 -aspect 4:3 -acodec aac -ab 80 -ar 44100 -ac 2 " << ".mpg";
+        QTest::newRow("iPOD Video (320x240) MPEG4") << "iPOD Video (320x240) MPEG4"
+            << "-y -b 512 -s 320x240 -vcodec mpeg4 -aspect 4:3 -acodec aac -ab 64 -ar 44100 -ac 2 " << ".mpg";
+        QTest::newRow("AVI (MPEG4-XviD-Best Quality)") << "AVI (MPEG4-XviD-Best Quality)"
+            << "-y -b 360 -r 29.97 -s 320x240 -vcodec xvid -deinterlace -sameq -ac 2 " << ".avi";
+        QTest::newRow("AVI (MPEG4-XviD-Compatible)") << "AVI (MPEG4-XviD-Compatible)"
+            << "-y -b 360 -r 29.97 -s 320x240 -vcodec xvid -deinterlace -sameq -ab 48 -ar 22050 -ac 2 " << ".avi";
+        QTest::newRow("AVI (MPEG4-DivX-Best Quality)") << "AVI (MPEG4-DivX-Best Quality)"
+            << "-y -b 360 -r 29.97 -s 320x240 -vcodec mpeg4 -deinterlace -sameq -ac 2 " << ".avi";
     }
     void optionStrings()
     {

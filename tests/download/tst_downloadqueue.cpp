@@ -139,6 +139,34 @@ private Q_SLOTS:
         f.conversion.timer().stop();
     }
 
+    void aCutTransferDoesNotHoldTheQueue()
+    {
+        // Two 2008 pages on a server whose first video breaks off half-way:
+        // the first row fails, the second is downloaded, the run ends.
+        QTemporaryDir root;
+        for (const auto &[name, id] : {std::pair{"cut.html", "cut"}, std::pair{"whole.html", "whole"}}) {
+            QFile page(root.filePath(QString::fromLatin1(name)));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+            page.write(QStringLiteral("<title>YouTube - %1</title>\n\"video_id\": \"%1\", \"t\": \"tk\"\n").arg(QString::fromLatin1(id)).toUtf8());
+        }
+        ServerProcess faulty;
+        QVERIFY(startFaultyServer(faulty, root.path()));
+        qputenv("VORNIK_VIDEO_SITE", faulty.root().toUtf8());
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.add(faulty.root() + QStringLiteral("file/cut.html"));
+        f.add(faulty.root() + QStringLiteral("file/whole.html"));
+        f.queue.pressDownloadStop();
+        for (int i = 0; i < 6 && f.queue.isRunning(); ++i)
+            f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.downloadList.rowCount(), 1); // the done row left the list
+        QCOMPARE(f.model.downloadList.cell(0, 0), faulty.root() + QStringLiteral("file/cut.html"));
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        QCOMPARE(f.files("dl"), QStringList({"whole.flv"}));
+        QCOMPARE(QFileInfo(f.folders.filePath("dl/whole.flv")).size(), 5000);
+    }
+
     void aFailedEntryIsTriedAgainOnceThePageExists()
     {
         Fixture f;

@@ -36,6 +36,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("description");
+        QTest::newRow("400, the first error status") << "status/400" << "The server answered 400 Bad Request.";
         QTest::newRow("404") << "status/404" << "The server answered 404 Not Found.";
         QTest::newRow("500") << "status/500" << "The server answered 500 Internal Server Error.";
         QTest::newRow("cut short") << "short/5000/100" << "transfer closed";

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
+#include <QThread>
 
 using namespace videotransfer;
 
@@ -115,6 +116,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("description");
         QTest::addColumn<bool>("rowWritten"); // the rows got the title and path before the failure
+        QTest::newRow("400, the first error status") << "status/400" << "The server answered 400 Bad Request." << false;
         QTest::newRow("404") << "status/404" << "The server answered 404 Not Found." << false;
         QTest::newRow("500") << "status/500" << "The server answered 500 Internal Server Error." << false;
         QTest::newRow("no length") << "no-length" << "The server sent no Content-Length." << false;
@@ -200,6 +202,47 @@ private Q_SLOTS:
         QVERIFY2(one.startsWith(QStringLiteral("/dl/.vornik-part-") + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')),
                  qPrintable(one));
         QVERIFY(QFileInfo(one).fileName().size() < 40);
+
+        // Two real transfers of one title into one folder at the same time,
+        // of two different videos: the file in place is one of them whole,
+        // never a mix, and nothing else is left.
+        QByteArray first(3 * 1024 * 1024, Qt::Uninitialized);
+        QByteArray second(first.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            first[i] = static_cast<char>(i * 13);
+            second[i] = static_cast<char>(i * 29 + 7);
+        }
+        for (const auto &[name, bytes] : {std::pair{"first.bin", first}, std::pair{"second.bin", second}}) {
+            QFile source(m_dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(source.open(QIODevice::WriteOnly));
+            source.write(bytes);
+        }
+        QTemporaryDir folder;
+        bool results[2] = {false, false};
+        QList<QThread *> threads;
+        for (int i = 0; i < 2; ++i) {
+            const QString link = m_server.root() + QStringLiteral("file/") + (i == 0 ? "first.bin" : "second.bin");
+            threads << QThread::create([&results, i, link, &folder] {
+                MainModel model;
+                ScriptedDialogs dialogs;
+                InetTransfer transfer;
+                model.setDownloadOutputFolder(folder.path() + QLatin1Char('/'));
+                model.downloadAddress = QStringLiteral("http://site/watch?v=%1").arg(i);
+                model.downloadList.append({model.downloadAddress, QString(), QString()});
+                QString title = QStringLiteral("Same");
+                results[i] = DownloadFlv(model, dialogs, transfer, link, title);
+            });
+        }
+        for (QThread *t : threads)
+            t->start();
+        for (QThread *t : threads) {
+            QVERIFY(t->wait(60000));
+            delete t;
+        }
+        QVERIFY(results[0] && results[1]);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Same.flv"}));
+        const QByteArray kept = fileContents(folder.filePath("Same.flv"));
+        QVERIFY(kept == first || kept == second);
     }
 
     void aFullDiskSaysSo()

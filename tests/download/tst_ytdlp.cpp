@@ -187,6 +187,43 @@ private Q_SLOTS:
         ytdlp.cancel();
     }
 
+    void progressLinesFillThePanel_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields"); // saved, remaining, size, percent
+        QTest::newRow("known size") << QByteArray("VORNIK-PROGRESS 500 2000 NA")
+                                    << QStringList({"500", "1500", "2 Kb", "% 25"});
+        QTest::newRow("only an estimate") << QByteArray("VORNIK-PROGRESS 750 NA 1000.0")
+                                          << QStringList({"750", "250", "1 Kb", "% 75"});
+        QTest::newRow("more than the estimate") << QByteArray("VORNIK-PROGRESS 1200 NA 1000")
+                                                << QStringList({"1200", "0", "1.2 Kb", "% 100"});
+        QTest::newRow("nothing known") << QByteArray("VORNIK-PROGRESS NA NA NA")
+                                       << QStringList({"in bits", "in bits", "in bits", "Download Progress in %"});
+    }
+    void progressLinesFillThePanel()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        Fixture f;
+        const QString fake = f.folders.filePath("quiet-yt-dlp");
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 30\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(YtDlp::setProgram(fake));
+        for (PanelField field : {PanelField::DownloadSavedText, PanelField::DownloadRemainingText, PanelField::DownloadSizeText})
+            f.model.setText(field, QStringLiteral("in bits"));
+        f.model.setText(PanelField::DownloadPercentText, QStringLiteral("Download Progress in %"));
+        f.model.downloadAddress = QStringLiteral("http://127.0.0.1/v");
+        f.queue.ytdlp().start(f.model.downloadAddress);
+        f.queue.ytdlp().takeOutput(line + '\n');
+        QCOMPARE(QStringList({f.model.text(PanelField::DownloadSavedText), f.model.text(PanelField::DownloadRemainingText),
+                              f.model.text(PanelField::DownloadSizeText), f.model.text(PanelField::DownloadPercentText)}),
+                 fields);
+        f.queue.ytdlp().cancel();
+    }
+
     void anEndlessLineIsCappedAndReadOnce()
     {
         Fixture f;

@@ -98,6 +98,42 @@ private Q_SLOTS:
         QCOMPARE(timesAsked(), 3);
     }
 
+    void aMissingEncoderGivesWayToTheNext()
+    {
+        // An ffmpeg without libxvid, libmp3lame and libshine: what ffmpeg is
+        // finally asked to do, and the file it makes.
+        QTemporaryDir dir;
+        const QString standIn = dir.filePath("ffmpeg");
+        const QString log = dir.filePath("calls");
+        QFile script(standIn);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *-demuxers*) exec ffmpeg \"$@\";; esac\n"
+                                    "echo \"$*\" >> '%1'\n"
+                                    "for a in \"$@\"; do case \"$a\" in libxvid|libmp3lame|libshine) "
+                                    "echo \"Unknown encoder '$a'\"; exit 1;; esac; done\nexec ffmpeg \"$@\"\n")
+                         .arg(log)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_FFMPEG"), standIn);
+        const QString out = dir.filePath("out.avi");
+        QByteArray output;
+        QCOMPARE(run({"-i", m_clip, "-y", "-b", "360", "-s", "320x240", "-vcodec", "xvid", "-acodec", "mp3", "-ab", "64", out},
+                     &output, env),
+                 0);
+        const QList<QByteArray> calls = fileContents(log).trimmed().split('\n');
+        QCOMPARE(calls.size(), 4); // libxvid, libmp3lame, libshine refused; then the run
+        const QByteArray last = calls.last();
+        QVERIFY2(last.contains("-c:v mpeg4") && last.contains("-tag:v XVID") && last.contains("-c:a mp2"), last.constData());
+        QVERIFY2(output.contains("libshine is not available, using mp2"), output.constData());
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,codec_tag_string", "-of", "csv=p=0", out});
+        QVERIFY(probe.waitForFinished(20000));
+        const QByteArray streams = probe.readAllStandardOutput();
+        QVERIFY2(streams.contains("mpeg4,XVID") && streams.contains("mp2"), streams.constData());
+    }
+
     void unknownOptionsPrintTheUsage()
     {
         QByteArray out;

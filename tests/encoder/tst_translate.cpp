@@ -44,6 +44,9 @@ private Q_SLOTS:
             << "-i file:/a.flv -c:v mpeg4 -c:a mp2 -aspect 4:3 file:/o/tmp";
         QTest::newRow("realmedia takes ac3") << "-i /a.flv -vcodec rv20 -acodec mp3 /o/a.rm"
                                              << "-i file:/a.flv -c:v rv20 -c:a ac3 file:/o/tmp";
+        QTest::newRow("mov: same quality with x264")
+            << "-i /a.flv -y -b 360 -deinterlace -sameq -acodec aac /o/a.mov"
+            << "-i file:/a.flv -c:a aac -b:v 360k -vf yadif=deint=interlaced -crf 18 file:/o/tmp";
         QTest::newRow("tags") << "-i /a -vtag XVID -atag 0x55 /o/a.avi" << "-i file:/a -tag:v XVID -tag:a 0x55 file:/o/tmp";
         QTest::newRow("paths that look like options or protocols")
             << "-i -x:y.flv -y http:z.mp3" << "-i file:-x:y.flv -vn file:/o/tmp";

@@ -1,4 +1,5 @@
 #include "shell/dialogs.h"
+#include "shell/joblist.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 
@@ -29,6 +30,51 @@ class TestListOps : public QObject
     }
 
 private Q_SLOTS:
+    void nameOrder_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("letter case does not count") << "alpha.mp3" << "Beta.mp3";
+        QTest::newRow("letter case, small first") << "beta.mp3" << "Gamma.mp3";
+        QTest::newRow("numbers by value") << "a2" << "a10";
+        QTest::newRow("numbers within names") << "track9.mp3" << "track10.mp3";
+        QTest::newRow("leading zeros do not count") << "a9" << "a010";
+        QTest::newRow("a prefix comes first") << "a" << "a1";
+        QTest::newRow("a word prefix comes first") << "track" << "track1";
+    }
+    void nameOrder()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY2(listops::NameOrder(first, second) < 0, qPrintable(first + QStringLiteral(" before ") + second));
+        QVERIFY2(listops::NameOrder(second, first) > 0, qPrintable(second + QStringLiteral(" after ") + first));
+        QCOMPARE(listops::NameOrder(first, first), 0);
+    }
+
+    void theSelectionFollowsItsRowThroughARemoval()
+    {
+        JobList list({QStringLiteral("Title")});
+        for (const char *t : {"a", "b", "c"})
+            list.append({QString::fromLatin1(t)});
+        list.setSelected(2); // c
+        list.removeAt(0);    // an earlier row goes
+        QCOMPARE(list.selected(), 1);
+        QCOMPARE(list.cell(list.selected(), 0), QStringLiteral("c"));
+        list.setSelected(0); // b
+        list.removeAt(1);    // a later row goes
+        QCOMPARE(list.selected(), 0);
+        list.removeAt(0);    // the selected row goes: none is selected
+        QCOMPARE(list.selected(), -1);
+        // The same when several rows go at once.
+        for (const char *t : {"x", "y", "z", "w"})
+            list.append({QString::fromLatin1(t)});
+        list.setSelected(3); // w
+        QCOMPARE(list.removeWhereKeys({QStringLiteral("x"), QStringLiteral("z")}), 2);
+        QCOMPARE(list.cell(list.selected(), 0), QStringLiteral("w"));
+        QCOMPARE(list.removeWhereKeys({QStringLiteral("w")}), 1);
+        QCOMPARE(list.selected(), -1);
+    }
+
     void addFilesFillsAllColumnsWithWaitingMark()
     {
         MainModel m;

@@ -19,6 +19,7 @@
     /negative-length    Content-Length: -5
     /two-lengths        two different Content-Length headers
     /hold/S/...         waits S seconds, then answers 404 (a slow site)
+    /get_video?video_id=cut   announces 5000 bytes, sends 2100, closes; any other id: 5000 bytes
     /slow-sig/S/NAME    the file NAME of --root at once; NAME.sig only after S seconds (then 404)
 """
 import argparse
@@ -48,6 +49,16 @@ def make_handler(root):
         def do_GET(self):
             parts = self.path.split("?")[0].strip("/").split("/")
             kind = parts[0]
+            if kind == "get_video":
+                cut = "video_id=cut" in self.path
+                self.send_response(200)
+                self.send_header("Content-Length", "5000")
+                self.end_headers()
+                self.wfile.write(bytes((i * 7) % 251 for i in range(2100 if cut else 5000)))
+                if cut:
+                    self.wfile.flush()
+                    self.connection.shutdown(2)
+                return
             try:
                 if kind == "size":
                     n = int(parts[1])

@@ -241,12 +241,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("role");
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("failure"); // empty: installed
+        QTest::addColumn<int>("running");     // the version of the program that handed over
         const int program = int(signing::Role::Program), component = int(signing::Role::Component);
-        QTest::newRow("newer, signed as the program") << true << program << 11 << QString();
-        QTest::newRow("unsigned") << false << program << 11 << "without a valid signature";
-        QTest::newRow("the component, served as the program") << true << component << 11 << "signed as the component, not as the program";
-        QTest::newRow("older: a downgrade") << true << program << 9 << "version 9, not newer than version 10";
-        QTest::newRow("the same version") << true << program << 10 << "version 10, not newer than version 10";
+        QTest::newRow("newer, signed as the program") << true << program << 11 << QString() << 10;
+        QTest::newRow("unsigned") << false << program << 11 << "without a valid signature" << 10;
+        QTest::newRow("the component, served as the program") << true << component << 11 << "signed as the component, not as the program" << 10;
+        QTest::newRow("older: a downgrade") << true << program << 9 << "version 9, not newer than version 10" << 10;
+        QTest::newRow("the same version") << true << program << 10 << "version 10, not newer than version 10" << 10;
+        // An old program hands over: the floor is the Updater's own version.
+        const int updater = VORNIK_VERSION_MAJOR;
+        QTest::newRow("older than the Updater itself")
+            << true << program << updater - 1
+            << QStringLiteral("version %1, not newer than version %2").arg(updater - 1).arg(updater) << updater - 4;
     }
     void onlyANewerProgramSignedAsTheProgramGoesIn()
     {
@@ -254,7 +260,8 @@ private Q_SLOTS:
         QFETCH(int, role);
         QFETCH(int, version);
         QFETCH(QString, failure);
-        qputenv("VORNIK_RUNNING_VERSION", "10"); // the program that handed over
+        QFETCH(int, running);
+        qputenv("VORNIK_RUNNING_VERSION", QByteArray::number(running)); // the program that handed over
         const Run run = runUpdater("new program", sign, signing::Role(role), version);
         qunsetenv("VORNIK_RUNNING_VERSION");
         QVERIFY(run.ended);
