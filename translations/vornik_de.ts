@@ -73,6 +73,18 @@
 <context>
     <name>ConversionQueue</name>
     <message>
+        <source>The output folder %1 does not exist. Create folder %1?</source>
+        <translation>Der Ausgabeordner %1 existiert nicht. Ordner %1 anlegen?</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Download fetches the addresses of the download list; Start converts the files of the conversion list, which is empty.</source>
+        <translation>Herunterladen holt die Adressen der Download-Liste; Start wandelt die Dateien der Wandlerliste um, und diese ist leer.</translation>
+    </message>
+    <message>
         <source>These videos are not downloaded yet; press Download first:
 %1</source>
         <translation>Diese Videos sind noch nicht heruntergeladen; bitte zuerst Herunterladen drücken:
@@ -246,6 +258,14 @@
 </context>
 <context>
     <name>Form1</name>
+    <message>
+        <source>No program could be started to play %1. Open it with a player of your choice.</source>
+        <translation>Es konnte kein Programm gestartet werden, um %1 abzuspielen. Öffnen Sie die Datei mit einem Abspielprogramm Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started for %1. Open the address in a browser of your choice.</source>
+        <translation>Für %1 konnte kein Webbrowser gestartet werden. Öffnen Sie die Adresse in einem Browser Ihrer Wahl.</translation>
+    </message>
     <message>
         <source>Are you sure you want to exit the program?</source>
         <translation>Soll das Programm wirklich beendet werden?</translation>
@@ -749,6 +769,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
 </context>
 <context>
     <name>listops</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
     <message>
         <source>Open File</source>
         <translation>Datei öffnen</translation>

@@ -253,18 +253,29 @@ void Form1::playClip()
         const int row = list.selected();
         if (row < 0)
             return;
-        Needed::ShellOpen(list.cell(row, model.mode() == Mode::Conversion ? 1 : 0), m_launcher);
+        const QString clip = list.cell(row, model.mode() == Mode::Conversion ? 1 : 0);
+        if (!Needed::ShellOpen(clip, m_launcher))
+            m_dialogs.message(tr("No program could be started to play %1. Open it with a player of your choice.").arg(clip),
+                              MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     });
+}
+
+void Form1::openPage(const QString &page)
+{
+    const QString address = sites::productPage(page);
+    if (!Needed::OpenAddress(address, m_launcher))
+        m_dialogs.message(tr("No web browser could be started for %1. Open the address in a browser of your choice.").arg(address),
+                          MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
 }
 
 void Form1::howToUse()
 {
-    Needed::OpenAddress(sites::productPage(QStringLiteral("Tutorials.htm")), m_launcher);
+    openPage(QStringLiteral("Tutorials.htm"));
 }
 
 void Form1::feedback()
 {
-    Needed::OpenAddress(sites::productPage(QStringLiteral("Feedback.htm")), m_launcher);
+    openPage(QStringLiteral("Feedback.htm"));
 }
 
 void Form1::chooseOption(int pair, bool yes)

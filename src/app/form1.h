@@ -100,6 +100,8 @@ Q_SIGNALS:
 
 private:
     void readOptionSettings();
+    // Opens a page of the product site; says so where no browser starts.
+    void openPage(const QString &page);
     void onDownloadTrigger(const QString &text);
 
     Dialogs &m_dialogs;

@@ -8,7 +8,9 @@
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const QString DoneConverting = QStringLiteral("Done converting");
@@ -39,18 +41,44 @@ void ConversionQueue::resetCursor()
         m_model.selectConversionCursor(0);
 }
 
+bool ConversionQueue::outputFolderReady()
+{
+    const QString folder = Needed::AsFolder(m_model.convertOutputFolder());
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return true;
+    if (!m_dialogs.ask(tr("The output folder %1 does not exist. Create folder %1?").arg(QDir::toNativeSeparators(folder)),
+                       MainModel::Title))
+        return false;
+    if (QDir().mkpath(folder))
+        return true;
+    m_dialogs.message(tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)), MainModel::Title,
+                      DialogButtons::Ok, DialogIcon::Exclamation);
+    return false;
+}
+
 void ConversionQueue::pressStartStop()
 {
     if (m_model.conversionList.rowCount() == 0) {
-        m_dialogs.inform(tr(NoSourceText), MainModel::Title);
+        // Addresses wait in download mode: they are fetched by Download.
+        if (m_model.mode() == Mode::Download && m_model.downloadList.rowCount() > 0)
+            m_dialogs.inform(tr("Download fetches the addresses of the download list; Start converts the files of the "
+                                "conversion list, which is empty."),
+                             MainModel::Title);
+        else
+            m_dialogs.inform(tr(NoSourceText), MainModel::Title);
         return;
     }
     CommandStates states = m_model.commands();
     if (states.startCaption == QLatin1String("Start")) {
-        // Rows that failed in an earlier run are converted again.
+        if (!outputFolderReady())
+            return;
+        // Rows that failed in an earlier run are converted again; rows
+        // that are done are not.
         m_model.conversionList.retryFailed();
         m_model.setText(PanelField::ConvertNoteText, QString());
         m_started.clear();
+        m_claimed.clear();
+        m_stopping = false;
         resetCursor();
         m_errors.clear();
         m_timer.start();
@@ -69,6 +97,12 @@ void ConversionQueue::pressStartStop()
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
     m_timer.stop();
+    // The running encoder ends now (its own process tree only); its
+    // unfinished file goes with it, and its row waits again.
+    if (m_job.outcome() == AVC::Outcome::Running) {
+        m_stopping = true;
+        m_job.CancelConvert();
+    }
     showErrors();
 }
 
@@ -84,7 +118,9 @@ void ConversionQueue::tick()
         return;
     m_inTick = true;
     const JobList::LastRow last = m_model.conversionList.lastRow();
-    if (statusIsIdle() && last == JobList::LastRow::Waiting) {
+    // A row is started once a run, and a row that is done is not started
+    // again.
+    if (statusIsIdle() && m_job.outcome() != AVC::Outcome::Running && nextRowToStart() >= 0) {
         // The next row of the cursor; rows appended since the start have
         // joined it. Each row is started once per run.
         const int row = nextRowToStart();
@@ -94,11 +130,17 @@ void ConversionQueue::tick()
                 m_model.resetCursor(cursor, m_model.conversionList.rowCount());
             m_model.selectConversionCursor(row);
             m_started.insert(m_model.conversionList.id(row));
+            m_runningRow = m_model.conversionList.id(row);
             Convert();
         }
     }
-    if (m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
-        && last == JobList::LastRow::Done && m_timer.isActive())
+    const bool lastFinished = m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
+        && last == JobList::LastRow::Done;
+    // Done rows left from an earlier run are passed over: with nothing left
+    // to start and no job running, the run has ended too.
+    const bool nothingLeft = nextRowToStart() < 0 && m_job.outcome() != AVC::Outcome::Running && statusIsIdle()
+        && m_model.conversionList.rowCount() > 0 && !m_started.contains(m_model.conversionList.id(m_model.conversionList.rowCount() - 1));
+    if ((lastFinished || nothingLeft) && m_timer.isActive())
         endRun();
     m_inTick = false;
 }
@@ -107,7 +149,7 @@ int ConversionQueue::nextRowToStart() const
 {
     const JobList &list = m_model.conversionList;
     for (int i = 0; i < list.rowCount(); ++i)
-        if (!m_started.contains(list.id(i)))
+        if (!m_started.contains(list.id(i)) && list.mark(i) != RowMark::Done)
             return i;
     return -1;
 }
@@ -128,15 +170,17 @@ void ConversionQueue::endRun()
 
     JobList &list = m_model.conversionList;
     const int failed = list.notDone();
-    showErrors();
-    if (m_model.optionYes(1)) {
-        const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
-        if (failed == 0)
-            m_dialogs.inform(tr("Successfully Extract Audio and Saved to %1").arg(folder), MainModel::Title);
-        else
-            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder),
-                             MainModel::Title);
-    }
+    // One message for the run: what failed and why (the rows hold the
+    // reasons, those of jobs that could not start among them), whatever the
+    // option says; the success message as the option says.
+    m_errors.clear();
+    const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
+    if (failed > 0)
+        m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
+                             + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); }),
+                         MainModel::Title);
+    else if (m_model.optionYes(1))
+        m_dialogs.inform(tr("Successfully Extract Audio and Saved to %1").arg(folder), MainModel::Title);
     m_job.CancelConvert();
     // Converted rows leave the list; the others stay, with their reasons,
     // for another Start.
@@ -206,8 +250,14 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     // The format is replaced in the title only, never in the folder.
     QString title = m_model.currentTitle;
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
-    // A name too long for the file system is shortened; the extension stays.
-    const QString destination = platform::fitPath(m_model.convertOutputFolder() + title);
+    // A name too long for the file system is shortened; the extension
+    // stays. A folder typed without its separator is that folder. Two rows
+    // of this run never write one file: the later one is numbered.
+    const QString folder = Needed::AsFolder(m_model.convertOutputFolder());
+    QString destination = platform::fitPath(folder + title);
+    for (int n = 2; m_claimed.contains(destination); ++n)
+        destination = platform::fitPath(listops::NumberedPath(folder + title, n));
+    m_claimed.insert(destination);
     m_job.setDestFile(destination);
 
     // An encoder told to write over its own input would destroy it.
@@ -260,21 +310,30 @@ void ConversionQueue::onComplete()
     m_model.setText(PanelField::ConvertToText, Dots);
     m_model.setText(PanelField::ConvertTitleText, Dots);
 
-    const QString failure = failureOfCompletedJob();
     JobList &list = m_model.conversionList;
-    for (int i = 0; i < list.rowCount(); ++i) {
-        list.setSelected(i);
-        if (list.cell(i, 0) == m_model.currentTitle) {
-            list.setMark(i, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
-            list.setNote(i, failure);
-        }
+    const int row = list.indexOf(m_runningRow);
+    if (m_stopping) {
+        // Ended by Stop: the row waits for the next run.
+        m_stopping = false;
+        list.setMark(row, RowMark::Waiting);
+        list.setNote(row, QString());
+        m_model.setText(PanelField::ConvertNoteText, QString());
+        return;
     }
+    // The row of the job that ended, also where another row has its title.
+    const QString failure = failureOfCompletedJob();
+    list.setSelected(row);
+    list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
+    list.setNote(row, failure);
     m_model.setText(PanelField::ConvertNoteText, failure);
 }
 
 QString ConversionQueue::failureOfCompletedJob() const
 {
-    const QString output = m_job.outputTail();
+    // The encoder writes under a temporary name of ours; the user reads the
+    // name of the file that was asked for.
+    static const QRegularExpression temporary(QStringLiteral("(?:file:)?[^\\s'\"]*\\.vornik-part-[0-9]+-[0-9a-f]+[^\\s:'\"]*"));
+    const QString output = QString(m_job.outputTail()).replace(temporary, QDir::toNativeSeparators(m_destination));
     auto withOutput = [&output](const QString &what) { return output.isEmpty() ? what : what + QLatin1Char('\n') + output; };
     if (m_job.outcome() == AVC::Outcome::Crashed)
         return withOutput(tr("The encoder stopped before it had finished."));

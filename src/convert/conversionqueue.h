@@ -59,6 +59,9 @@ public:
 
 private:
     bool statusIsIdle() const;
+    // Asks to create the output folder where it is missing; false when the
+    // run must not start.
+    bool outputFolderReady();
     // The conversion row the cursor has loaded, -1 when none.
     int loadedRow() const;
     // Notes an error text for the end of the run, with the row it hit.
@@ -82,5 +85,8 @@ private:
     bool m_abandoned = false;
     QSet<quint64> m_started;    // rows started in this run, by row id
     QString m_destination;      // destination of the job that runs
+    quint64 m_runningRow = 0;   // the row of the job that runs, by id
+    bool m_stopping = false;    // the running job was ended by Stop
+    QSet<QString> m_claimed;    // destinations of this run's rows
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
 };

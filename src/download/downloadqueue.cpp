@@ -9,6 +9,8 @@
 #include "shell/needed.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue &conversion, Launcher &launcher,
                              QObject *parent)
@@ -19,11 +21,8 @@ DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue
     // The page fetch keeps the window painted and answering: Stop ends it
     // at once (this queue's own tick is not run again meanwhile).
     m_pageFetcher.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
-    connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &reason) {
-        m_lastFailed = !ok;
-        if (!ok)
-            m_dialogs.inform(tr("Error: \r\n%1 Try Again..!\r\n").arg(reason), MainModel::Title);
-    });
+    // A failure is in its row; the end of the run says it.
+    connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &) { m_lastFailed = !ok; });
 }
 
 void DownloadQueue::resetPanel()
@@ -47,6 +46,8 @@ void DownloadQueue::pressDownloadStop()
     }
     CommandStates states = m_model.commands();
     if (states.downloadCaption == QLatin1String("Download")) {
+        if (!outputFolderReady())
+            return;
         // Entries that failed in an earlier run get another try.
         m_model.downloadList.retryFailed();
         resetPanel();
@@ -73,6 +74,21 @@ void DownloadQueue::pressDownloadStop()
     m_timer.stop();
 }
 
+bool DownloadQueue::outputFolderReady()
+{
+    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return true;
+    if (!m_dialogs.ask(ConversionQueue::tr("The output folder %1 does not exist. Create folder %1?").arg(QDir::toNativeSeparators(folder)),
+                       MainModel::Title))
+        return false;
+    if (QDir().mkpath(folder))
+        return true;
+    m_dialogs.message(ConversionQueue::tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)),
+                      MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    return false;
+}
+
 void DownloadQueue::abandon()
 {
     m_timer.stop();
@@ -93,7 +109,10 @@ void DownloadQueue::Download()
         }
         return tr("yt-dlp would let Vornik read this page: %1").arg(available.problem);
     };
-    if (!pagestep::GetVideoFile(m_model, m_dialogs, m_pageFetcher, m_model.downloadAddress, takeOver)) {
+    // A failure marks its row and the run goes on; the end of the run says
+    // what failed.
+    GatheringDialogs quiet(m_dialogs);
+    if (!pagestep::GetVideoFile(m_model, quiet, m_pageFetcher, m_model.downloadAddress, takeOver)) {
         // Stopped while the page or yt-dlp was asked: nothing more.
         if (!m_timer.isActive() || m_pageFetcher.abandoned())
             return;
@@ -103,7 +122,7 @@ void DownloadQueue::Download()
             m_lastFailed = true;
         return;
     }
-    m_lastFailed = !videotransfer::DownloadFlv(m_model, m_dialogs, m_fileTransfer, m_model.videoLink,
+    m_lastFailed = !videotransfer::DownloadFlv(m_model, quiet, m_fileTransfer, m_model.videoLink,
                                                m_model.videoTitle, repaintPanel);
 }
 
@@ -140,13 +159,21 @@ void DownloadQueue::endRun()
     JobList &list = m_model.downloadList;
     const int failed = list.notDone();
     const bool anyDownloaded = failed < list.rowCount();
-    if (m_model.optionYes(1)) {
-        const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
-        if (failed == 0)
-            m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);
-        else
-            m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("videos could not be downloaded"), folder),
-                             MainModel::Title);
+    // One message for the run: what failed and why, whatever the option
+    // says; the success message as the option says.
+    const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
+    if (failed > 0) {
+        const auto titleOf = [&list](int row) {
+            const QString title = list.cell(row, 1);
+            return title.isEmpty() || title == QLatin1String("Getting Video Name") || title == QLatin1String("Not downloaded")
+                ? list.cell(row, 0)
+                : title;
+        };
+        m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("videos could not be downloaded"), folder)
+                             + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf),
+                         MainModel::Title);
+    } else if (m_model.optionYes(1)) {
+        m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);
     }
     if (m_model.optionNo(0)) {
         // The downloaded entries leave the list; the failed ones stay, with

@@ -33,7 +33,7 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
     auto refuse = [&](const QString &reason, const QString &message) {
         if (handedOn())
             return false;
-        model.failDownloadEntry(model.downloadAddress, reason);
+        model.failDownloadEntry(model.downloadAddress, extra.isEmpty() ? reason : reason + QLatin1Char(' ') + extra.trimmed());
         dialogs.inform(message.arg(address + extra), MainModel::Title);
         return false;
     };

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
+#include "shell/needed.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,14 @@ qint16 Percent(qint32 size, qint32 saved)
     return static_cast<qint16>(std::nearbyint(percent)); // the default rounding: halves to even
 }
 
+bool PathOfAnotherRow(const JobList &list, const QString &path, const QString &address)
+{
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) != address && list.cell(i, 2) == path)
+            return true;
+    return false;
+}
+
 QString TemporaryFor(const QString &path)
 {
     return platform::temporaryFile(QFileInfo(path).absolutePath());
@@ -92,13 +101,22 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
 
         qint32 remaining = size;
         // A title too long for a file name is shortened to fit; the shorter
-        // title is the one the row and the converter see.
-        const QString wanted = model.downloadOutputFolder() + title + QStringLiteral(".flv");
-        const QString path = platform::fitPath(wanted);
-        if (path.size() < wanted.size()) {
-            title.chop(wanted.size() - path.size());
-            model.setText(PanelField::DownloadTitleText, title);
+        // title is the one the row and the converter see. A folder typed
+        // without its separator is that folder. Another row of the list
+        // that writes the same file makes this one "Title (2)".
+        const QString folder = Needed::AsFolder(model.downloadOutputFolder());
+        const QString base = title;
+        QString path;
+        for (int n = 1;; ++n) {
+            title = n < 2 ? base : base + QStringLiteral(" (%1)").arg(n);
+            const QString wanted = folder + title + QStringLiteral(".flv");
+            path = platform::fitPath(wanted);
+            if (path.size() < wanted.size())
+                title.chop(wanted.size() - path.size());
+            if (!PathOfAnotherRow(model.downloadList, path, model.downloadAddress))
+                break;
         }
+        model.setText(PanelField::DownloadTitleText, title);
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw TransferError(QCoreApplication::translate("Transfer", "Cannot create %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));

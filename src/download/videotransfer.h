@@ -8,6 +8,7 @@
 
 class Dialogs;
 class InetTransfer;
+class JobList;
 class MainModel;
 
 namespace videotransfer {
@@ -19,6 +20,9 @@ QString CleanTitle(const QString &title);
 QString SizeText(qint32 size);
 // 100 / size * saved, rounded half to even.
 qint16 Percent(qint32 size, qint32 saved);
+// Whether a row of `list` for another address than `address` writes `path`
+// (its Output Path).
+bool PathOfAnotherRow(const JobList &list, const QString &path, const QString &address);
 // A hidden file beside `path`, short and of this process alone, that takes
 // the bytes until they are complete.
 QString TemporaryFor(const QString &path);

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/mainmodel.h"
+#include "shell/needed.h"
 #include "shell/settings.h"
 
 #include <QCoreApplication>
@@ -160,8 +161,8 @@ void YtDlp::start(const QString &address)
     // downloads (a second run would cost a second start and extraction).
     // It writes under a short name of ours, through its own ".part" file;
     // the complete file then takes the cleaned title's name.
-    m_base = platform::temporaryFile(m_model.downloadOutputFolder().isEmpty() ? QStringLiteral(".")
-                                                                             : QFileInfo(m_model.downloadOutputFolder() + QLatin1Char('x')).absolutePath());
+    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
+    m_base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
     m_stage = Stage::Downloading;
     m_process.setProgram(program());
     // Only what the command line says (no configuration files), one video.
@@ -203,10 +204,19 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
 {
     const QString extension = plainExtension(rawExtension) ? rawExtension : QStringLiteral("mp4");
     const QString dotExtension = QLatin1Char('.') + extension;
-    QString title = FileTitle(rawTitle, m_id, m_address);
-    const QString wanted = m_model.downloadOutputFolder() + title + dotExtension;
-    m_target = platform::fitPath(wanted);
-    title.chop(qMin<qsizetype>(wanted.size() - m_target.size(), title.size()));
+    const QString base = FileTitle(rawTitle, m_id, m_address);
+    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
+    QString title;
+    // Another row of the list that writes the same file makes this one
+    // "Title (2)".
+    for (int n = 1;; ++n) {
+        title = n < 2 ? base : base + QStringLiteral(" (%1)").arg(n);
+        const QString wanted = folder + title + dotExtension;
+        m_target = platform::fitPath(wanted);
+        title.chop(qMin<qsizetype>(wanted.size() - m_target.size(), title.size()));
+        if (!videotransfer::PathOfAnotherRow(m_model.downloadList, m_target, m_key))
+            break;
+    }
     m_model.setText(PanelField::DownloadTitleText, title);
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {

@@ -78,3 +78,32 @@ public:
     QStringList messageTexts() const;
     void clear() { shown.clear(); }
 };
+
+// During a run: messages that say a step failed are kept instead of shown,
+// so that the run goes on unattended; questions and dialogs still go to
+// `shown`. The run's end says what went wrong, once.
+class GatheringDialogs : public Dialogs
+{
+public:
+    explicit GatheringDialogs(Dialogs &shown) : m_shown(shown) {}
+
+    DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override
+    {
+        if (buttons != DialogButtons::Ok)
+            return m_shown.message(text, caption, buttons, icon);
+        gathered << text;
+        return DialogAnswer::Ok;
+    }
+    std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override
+    {
+        return m_shown.prompt(text, caption, defaultText);
+    }
+    QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
+    QStringList openFiles(const QString &title, const QString &filter) override { return m_shown.openFiles(title, filter); }
+    QString browseFolder(const QString &text) override { return m_shown.browseFolder(text); }
+
+    QStringList gathered;
+
+private:
+    Dialogs &m_shown;
+};

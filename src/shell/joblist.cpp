@@ -149,16 +149,16 @@ bool JobList::removeRange(int first, int last)
     return oldSelected != m_selected;
 }
 
-int JobList::removeWhereKeys(const QSet<QString> &keys)
+int JobList::removeWhereKeys(const QSet<QString> &keys, int column)
 {
     int removed = 0;
     bool selectionMoved = false;
     // From the end, a run of neighbouring rows at a time.
     for (int i = rowCount() - 1; i >= 0; --i) {
-        if (!keys.contains(cell(i, 0)))
+        if (!keys.contains(cell(i, column)))
             continue;
         int first = i;
-        while (first > 0 && keys.contains(cell(first - 1, 0)))
+        while (first > 0 && keys.contains(cell(first - 1, column)))
             --first;
         selectionMoved = removeRange(first, i) || selectionMoved;
         removed += i - first + 1;

@@ -60,8 +60,9 @@ public:
     // Removes every row whose first column equals `key` (whole text, letter
     // case significant). Returns how many rows went.
     int removeWhereKey(const QString &key);
-    // The same for every key of `keys`, in one pass over the list.
-    int removeWhereKeys(const QSet<QString> &keys);
+    // The same for every key of `keys`, in one pass over the list; the keys
+    // are compared with `column`.
+    int removeWhereKeys(const QSet<QString> &keys, int column = 0);
     void clear();
 
 Q_SIGNALS:

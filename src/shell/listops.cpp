@@ -15,7 +15,9 @@ namespace listops {
 
 void Add(MainModel &model)
 {
-    model.conversionList.removeWhereKey(model.pendingTitle);
+    // The same file (the whole path) added again replaces its row; another
+    // file of the same name gets a row of its own.
+    model.conversionList.removeWhereKeys({model.pendingLink}, 1);
     model.conversionList.append(
         {model.pendingTitle, model.pendingLink, model.pendingSourceFormat, model.pendingOutputFormat});
 }
@@ -93,28 +95,23 @@ int NameOrder(const QString &a, const QString &b)
 
 int AddFilesAtOnce(MainModel &model, const QStringList &paths)
 {
-    // As AddFile for each in turn, in one change of the list: a later file
-    // of a title replaces the row of an earlier one, of the list or of
-    // these files.
-    QHash<QString, qsizetype> lastOfTitle;
-    QStringList titles;
-    titles.reserve(paths.size());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        titles << QFileInfo(paths[i]).fileName();
-        lastOfTitle.insert(titles.last(), i);
-    }
-    QList<QStringList> rows;
-    rows.reserve(lastOfTitle.size());
+    // As AddFile for each in turn, in one change of the list: a file given
+    // again replaces its earlier row, of the list or of these files.
+    QHash<QString, qsizetype> lastOfPath;
     for (qsizetype i = 0; i < paths.size(); ++i)
-        if (lastOfTitle.value(titles[i]) == i)
-            rows.append({titles[i], paths[i], Needed::ExtensionOf(paths[i]), model.pendingOutputFormat});
+        lastOfPath.insert(paths[i], i);
+    QList<QStringList> rows;
+    rows.reserve(lastOfPath.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (lastOfPath.value(paths[i]) == i)
+            rows.append({QFileInfo(paths[i]).fileName(), paths[i], Needed::ExtensionOf(paths[i]), model.pendingOutputFormat});
     if (rows.isEmpty())
         return 0;
     model.pendingLink = paths.last();
-    model.pendingTitle = titles.last();
+    model.pendingTitle = QFileInfo(paths.last()).fileName();
     model.pendingSourceFormat = Needed::ExtensionOf(paths.last());
-    const QList<QString> keys = lastOfTitle.keys();
-    model.conversionList.removeWhereKeys(QSet<QString>(keys.cbegin(), keys.cend()));
+    const QList<QString> keys = lastOfPath.keys();
+    model.conversionList.removeWhereKeys(QSet<QString>(keys.cbegin(), keys.cend()), 1);
     model.conversionList.appendRows(rows);
     return static_cast<int>(paths.size());
 }
@@ -245,6 +242,34 @@ QString FailureSummary(int failed, int total, const QString &what, const QString
     if (failed < total)
         text += QCoreApplication::translate("listops", " The others were saved to %1").arg(folder);
     return text;
+}
+
+QString NumberedPath(const QString &path, int n)
+{
+    if (n < 2)
+        return path;
+    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > slash + 1 ? dot : path.size();
+    return path.left(at) + QStringLiteral(" (%1)").arg(n) + path.mid(at);
+}
+
+QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf)
+{
+    constexpr int Shown = 20;
+    QStringList lines;
+    int failed = 0;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.mark(i) != RowMark::Failed)
+            continue;
+        if (++failed > Shown)
+            continue;
+        const QString reason = list.note(i).trimmed().section(QLatin1Char('\n'), -1).trimmed();
+        lines << (reason.isEmpty() ? titleOf(i) : titleOf(i) + QStringLiteral(": ") + reason);
+    }
+    if (failed > Shown)
+        lines << QCoreApplication::translate("listops", "and %1 more").arg(failed - Shown);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace listops

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Dialogs;
+class JobList;
 class MainModel;
 
 namespace listops {
@@ -18,7 +21,7 @@ inline const QString OpenFileFilter = QStringLiteral(
     "MP4/3GP Files (*.mp4 *.3gp)|*.mp4;*.3gp|MP3 Files (*.mp3)|*.mp3|WAV Files (*.wav)|*.wav|All Files (*.*)|*.*|");
 
 // Appends the pending item as a conversion row, after removing every row
-// whose Title equals pendingTitle.
+// of the same file (Input Path equal to pendingLink).
 void Add(MainModel &model);
 // Asks for files (one or several) and adds each (conversion mode).
 void AddFiles(MainModel &model, Dialogs &dialogs);
@@ -57,5 +60,11 @@ void SelectConversionRow(MainModel &model, int index);
 // converted. The others were saved to (folder)"; the second sentence only
 // where some rows succeeded.
 QString FailureSummary(int failed, int total, const QString &what, const QString &folder);
+// `path` with " (n)" before its extension ("clip.mp3" -> "clip (2).mp3"),
+// for n of 2 and more; the path itself for n below 2.
+QString NumberedPath(const QString &path, int n);
+// The failed rows of `list`, one a line, "TITLE: REASON" (the last line of
+// the reason), the first 20, then "and N more". `titleOf` names a row.
+QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf);
 
 } // namespace listops

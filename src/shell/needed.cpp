@@ -54,18 +54,27 @@ QUrl UrlFor(const QString &addressOrPath)
     return QUrl::fromLocalFile(addressOrPath);
 }
 
-void OpenAddress(const QString &address, Launcher &launcher)
+bool OpenAddress(const QString &address, Launcher &launcher)
 {
     QString target = address;
     if (target.startsWith(QLatin1String("www.")))
         target.prepend(QLatin1String("http://"));
-    if (!launcher.openUrl(UrlFor(target)))
-        launcher.beep();
+    if (launcher.openUrl(UrlFor(target)))
+        return true;
+    launcher.beep();
+    return false;
 }
 
-void ShellOpen(const QString &file, Launcher &launcher)
+bool ShellOpen(const QString &file, Launcher &launcher)
 {
-    launcher.openUrl(UrlFor(file));
+    return launcher.openUrl(UrlFor(file));
+}
+
+QString AsFolder(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QDir::separator();
 }
 
 std::optional<QString> DefaultOutputFolder()

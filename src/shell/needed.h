@@ -39,12 +39,16 @@ std::optional<QString> LoginName();
 QUrl UrlFor(const QString &addressOrPath);
 
 // Opens a web address or a folder; "www." in front gets "http://". Beeps
-// when the opening program cannot be started.
-void OpenAddress(const QString &address, Launcher &launcher);
+// when the opening program cannot be started; false then.
+bool OpenAddress(const QString &address, Launcher &launcher);
 
-// Opens a file or address with its associated program; the result is not
-// looked at.
-void ShellOpen(const QString &file, Launcher &launcher);
+// Opens a file or address with its associated program; false when no
+// program could be started.
+bool ShellOpen(const QString &file, Launcher &launcher);
+
+// A folder as the program joins names to it: ending in a separator,
+// whether it was typed with one or not. Empty stays empty.
+QString AsFolder(const QString &folder);
 
 // The default output folder: the user's desktop folder and the separator.
 std::optional<QString> DefaultOutputFolder();

@@ -294,11 +294,11 @@ private Q_SLOTS:
         Fixture f;
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        f.dialogs.fileLists.push_back({"/m/a.flv", "/m/b.avi", "/n/a.flv"}); // the second a.flv replaces the first
+        f.dialogs.fileLists.push_back({"/m/a.flv", "/m/b.avi", "/n/a.flv", "/m/b.avi"}); // b.avi again replaces its row
         QTest::keyClick(&f.window, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(f.form.model.conversionList.rowCount(), 2);
+        QCOMPARE(f.form.model.conversionList.rowCount(), 3);
         QCOMPARE(f.form.model.conversionList.rowCells(1), QStringList({"a.flv", "/n/a.flv", "flv", "MP3 Sound (MP3)"}));
-        QCOMPARE(f.child<JobListView>("ListView1")->model()->rowCount(), 2);
+        QCOMPARE(f.child<JobListView>("ListView1")->model()->rowCount(), 3);
 
         QTest::mouseClick(f.child<QRadioButton>("optionYoutube"), Qt::LeftButton);
         QGuiApplication::clipboard()->setText(QStringLiteral("http://v/1\n\n  http://v/2  \r\nhttp://v/3\n"));

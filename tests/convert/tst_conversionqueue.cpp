@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QDir>
 #include <QTest>
 
 class TestConversionQueue : public QObject
@@ -163,6 +164,7 @@ private Q_SLOTS:
 
     void stopAnsweredNoThenYes()
     {
+        qputenv("VORNIK_FAKE_MODE", "hang"); // an encoder that would run for ever
         Fixture f;
         for (const char *name : {"a.flv", "b.flv"})
             f.addFile(QString::fromLatin1(name));
@@ -184,30 +186,40 @@ private Q_SLOTS:
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.caption(), QStringLiteral("Start"));
         QCOMPARE(f.position(), QStringLiteral("0/0"));
-        QVERIFY(f.job.isRunning()); // the running job is not ended
+        // The running encoder is ended at once; its row waits again and
+        // nothing of it is left.
         f.finishJob();
-        QCOMPARE(f.model.conversionList.mark(0), RowMark::Done);
-        QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Done converting"));
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Waiting);
+        QVERIFY(f.model.conversionList.note(0).isEmpty());
         QCOMPARE(f.model.conversionList.mark(1), RowMark::Waiting);
         QCOMPARE(f.model.conversionList.rowCount(), 2);
+        QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(f.dialogs.messageTexts().size(), 2); // the two questions, nothing else
     }
 
-    void aDoneLastRowEndsTheRunAtOnce()
+    void aDoneRowIsNotConvertedAgain()
     {
-        Fixture f;
-        f.model.setOption(1, true, false);
-        f.addFile(QStringLiteral("a.flv"));
-        f.addFile(QStringLiteral("b.flv"));
-        f.model.conversionList.setMark(1, RowMark::Done);
-        f.queue.pressStartStop();
-        f.queue.tick();
-        QVERIFY(!f.job.isRunning());
-        QVERIFY(!f.queue.isRunning());
-        // The done row leaves the list; the one never converted stays.
-        QCOMPARE(f.model.conversionList.rowCount(), 1);
-        QCOMPARE(f.model.conversionList.cell(0, 0), QStringLiteral("a.flv"));
-        QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("1 of 2 files could not be converted. The others were saved to (")
-                                                        + f.model.convertOutputFolder() + QLatin1Char(')')}));
+        // A row left done by a stopped run, last or in the middle: the next
+        // run converts the others and never this one.
+        for (int doneRow : {1, 0}) {
+            Fixture f;
+            f.model.setOption(1, true, false);
+            f.addFile(QStringLiteral("a.flv"));
+            f.addFile(QStringLiteral("b.flv"));
+            f.model.conversionList.setMark(doneRow, RowMark::Done);
+            const QString other = doneRow == 0 ? QStringLiteral("b") : QStringLiteral("a");
+            f.queue.pressStartStop();
+            for (int i = 0; i < 4 && f.queue.isRunning(); ++i) {
+                f.queue.tick();
+                if (f.job.isRunning())
+                    f.finishJob();
+            }
+            QVERIFY(!f.queue.isRunning());
+            QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), QStringList({other + ".mp3"}));
+            QCOMPARE(f.model.conversionList.rowCount(), 0); // both done, both leave
+            QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("Successfully Extract Audio and Saved to (")
+                                                            + f.model.convertOutputFolder() + QLatin1Char(')')}));
+        }
     }
 
     void aPickDuringTheRunAppliesToTheRowsNotYetStarted()
@@ -287,7 +299,61 @@ private Q_SLOTS:
         QVERIFY(!f.queue.isRunning());
         const QStringList texts = f.dialogs.messageTexts();
         QCOMPARE(texts.size(), 1);
-        QCOMPARE(texts[0], QStringLiteral("Unable to locate avformat.dll\n(a.flv, b.flv)"));
+        QCOMPARE(texts[0], QStringLiteral("2 of 2 files could not be converted.\n\na.flv: Unable to locate avformat.dll\n"
+                                          "b.flv: Unable to locate avformat.dll"));
+    }
+
+    void twoRowsNeverWriteOneFile()
+    {
+        Fixture f;
+        // Two files of one name from two folders, and a file of an earlier
+        // run in the output folder.
+        QDir().mkpath(f.media.path() + QStringLiteral("/one"));
+        QDir().mkpath(f.media.path() + QStringLiteral("/two"));
+        f.addFile(QStringLiteral("one/song.flv"));
+        f.addFile(QStringLiteral("two/song.flv"));
+        f.addFile(QStringLiteral("one/song.flv")); // the same file again: its row is replaced
+        QCOMPARE(f.model.conversionList.rowCount(), 2);
+        QFile earlier(f.media.path() + QStringLiteral("/out/song.mp3"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("from an earlier run");
+        earlier.close();
+        f.model.setOption(1, false, true);
+        f.queue.pressStartStop();
+        for (int i = 0; i < 4 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            if (f.job.isRunning())
+                f.finishJob();
+        }
+        QVERIFY(!f.queue.isRunning());
+        // The earlier run's file is replaced, as before; the second row of
+        // this run gets a name of its own.
+        QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), QStringList({"song (2).mp3", "song.mp3"}));
+        QVERIFY(fileContents(f.media.path() + QStringLiteral("/out/song.mp3")) != "from an earlier run");
+    }
+
+    void outputFolderTypedWithoutSeparatorOrMissing()
+    {
+        Fixture f;
+        f.addFile(QStringLiteral("a.flv"));
+        const QString folder = f.media.path() + QStringLiteral("/made");
+        f.model.setConvertOutputFolder(folder); // no separator, and not there
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        f.queue.pressStartStop();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.dialogs.messageTexts().last(),
+                 QStringLiteral("The output folder %1/ does not exist. Create folder %1/?").arg(folder));
+        QVERIFY(!QFileInfo::exists(folder));
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressStartStop();
+        QVERIFY(f.queue.isRunning());
+        QVERIFY(QFileInfo(folder).isDir());
+        f.queue.tick();
+        f.finishJob();
+        // The file goes into the folder, not beside it.
+        QVERIFY(QFile::exists(folder + QStringLiteral("/a.mp3")));
+        QVERIFY(!QFile::exists(f.media.path() + QStringLiteral("/madea.mp3")));
+        f.queue.timer().stop();
     }
 
     void theSourceIsNeverTheDestination()
@@ -351,7 +417,12 @@ private Q_SLOTS:
         QCOMPARE(f.model.text(PanelField::ConvertNoteText), note); // shown in the panel after the job
         QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/good.mp3")) == ffmpeg.isEmpty());
         QVERIFY(!QFile::exists(f.media.path() + QStringLiteral("/out/bad.mp3")));
-        QVERIFY(f.dialogs.messageTexts().isEmpty()); // the message option is off: the row itself tells
+        // The message option is off, but a failure still gets its message,
+        // once, at the run's end, naming the row and the reason.
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        QVERIFY2(f.dialogs.messageTexts().first().contains(QStringLiteral("\nbad.flv: ")),
+                 qPrintable(f.dialogs.messageTexts().first()));
+        QVERIFY(!f.dialogs.messageTexts().first().contains(QStringLiteral(".vornik-part-")));
         listops::SelectConversionRow(f.model, bad);
         QCOMPARE(f.model.text(PanelField::ConvertNoteText), note);
 

@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTest::newRow("folder named like the format") << "/x.avi/" << "a.avi" << "avi" << "/x.avi/a.mp3";
         QTest::newRow("case significant") << "/Out/" << "a.FLV" << "flv" << "/Out/a.FLV";
         QTest::newRow("no extension") << "/Out/" << "noext" << "flv" << "/Out/noext";
-        QTest::newRow("folder typed without separator") << "/tmp/out" << "a.flv" << "flv" << "/tmp/outa.mp3";
+        QTest::newRow("folder typed without separator") << "/tmp/out" << "a.flv" << "flv" << "/tmp/out/a.mp3";
     }
     void convertFlvFormsTheDestination()
     {

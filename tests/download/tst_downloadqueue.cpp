@@ -126,11 +126,18 @@ private Q_SLOTS:
             f.queue.tick();
         QCOMPARE(f.model.downloadList.mark(1), RowMark::Failed);
         QCOMPARE(f.model.downloadList.mark(2), RowMark::Failed);
-        QCOMPARE(f.dialogs.messageTexts().size(), 2); // one message per failed entry, not per tick
+        // No message stops the run: a failure marks its row at once.
+        QVERIFY(f.dialogs.messageTexts().isEmpty());
         f.queue.tick();
         QVERIFY(!f.queue.isRunning());
+        // One message at the end, with each failed address and its reason.
         const QStringList texts = f.dialogs.messageTexts();
-        QVERIFY2(texts.value(2).startsWith(QStringLiteral("2 of 3 videos could not be downloaded")), qPrintable(texts.value(2)));
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.value(0).startsWith(QStringLiteral("2 of 3 videos could not be downloaded")), qPrintable(texts.value(0)));
+        QVERIFY2(texts.value(0).contains(QStringLiteral("\n\n") + m_site.root()
+                                         + QStringLiteral("watch?v=NoSuchVideo: The server answered 404 No such video.\n")
+                                         + m_site.root() + QStringLiteral("watch?v=AlsoMissing: ")),
+                 qPrintable(texts.value(0)));
         // The completed entry went to the converter; the failed ones stay.
         QCOMPARE(f.model.conversionList.rowCount(), 1);
         QCOMPARE(f.model.downloadList.rowCount(), 2);
@@ -167,6 +174,33 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(f.folders.filePath("dl/whole.flv")).size(), 5000);
     }
 
+    void twoVideosOfOneTitleGiveTwoFiles()
+    {
+        QTemporaryDir root;
+        for (const char *id : {"first", "second"}) {
+            QFile page(root.filePath(QString::fromLatin1(id) + QStringLiteral(".html")));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+            page.write(QStringLiteral("<title>YouTube - Same Title</title>\n\"video_id\": \"%1\", \"t\": \"tk\"\n")
+                           .arg(QString::fromLatin1(id))
+                           .toUtf8());
+        }
+        ServerProcess server;
+        QVERIFY(startFaultyServer(server, root.path()));
+        qputenv("VORNIK_VIDEO_SITE", server.root().toUtf8());
+        Fixture f;
+        f.model.setOption(0, false, false); // the rows stay, to be read
+        f.add(server.root() + QStringLiteral("file/first.html"));
+        f.add(server.root() + QStringLiteral("file/second.html"));
+        f.queue.pressDownloadStop();
+        for (int i = 0; i < 6 && f.queue.isRunning(); ++i)
+            f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.files("dl"), QStringList({"Same Title (2).flv", "Same Title.flv"}));
+        QCOMPARE(f.model.downloadList.cell(1, 1), QStringLiteral("Same Title (2)"));
+        QCOMPARE(f.model.downloadList.cell(1, 2), f.folders.filePath("dl/Same Title (2).flv"));
+        QVERIFY(f.dialogs.messageTexts().isEmpty());
+    }
+
     void aFailedEntryIsTriedAgainOnceThePageExists()
     {
         Fixture f;
@@ -185,7 +219,8 @@ private Q_SLOTS:
                  QStringList({later, "Not downloaded", "Failed: The server answered 404 No such video."}));
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
         QCOMPARE(f.dialogs.messageTexts().last(), QStringLiteral("1 of 2 videos could not be downloaded. The others were saved to (")
-                                                      + f.model.downloadOutputFolder() + QLatin1Char(')'));
+                                                      + f.model.downloadOutputFolder() + QStringLiteral(")\n\n") + later
+                                                      + QStringLiteral(": The server answered 404 No such video."));
 
         // The page is published; Download tries the row again.
         const QString site = m_dir.filePath("site");
@@ -219,7 +254,8 @@ private Q_SLOTS:
         f.queue.tick();
         QVERIFY(!f.queue.isRunning());
         // Nothing was saved, so the end of the run does not say so.
-        QVERIFY(f.dialogs.messageTexts().contains(QStringLiteral("1 of 1 videos could not be downloaded.")));
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        QVERIFY(f.dialogs.messageTexts().first().startsWith(QStringLiteral("1 of 1 videos could not be downloaded.\n\n")));
         // Nothing to hand over: the converter is not asked, and does not
         // say that the list is empty.
         QVERIFY(!f.dialogs.messageTexts().contains(ConversionQueue::NoSourceMessage));

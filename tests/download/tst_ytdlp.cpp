@@ -273,8 +273,10 @@ private Q_SLOTS:
         f.queue.pressDownloadStop();
         f.queue.tick();
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        f.queue.tick(); // the run ends with its one message
         const QString text = f.dialogs.messageTexts().value(0);
-        QVERIFY2(text.startsWith(QStringLiteral("Failed extracting video title from video at URL: ")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("1 of 1 videos could not be downloaded.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The page holds no video title.")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("yt-dlp would let Vornik read this page"))
                      && text.contains(QStringLiteral("\"yt-dlp program...\"")) && text.contains(QStringLiteral("no-such-yt-dlp")),
                  qPrintable(text));

@@ -96,11 +96,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<QStringList>("expectedTitles");
         QTest::addColumn<QString>("lastPath");
+        // Another file of the same name keeps the user's first row.
         QTest::newRow("same name, other folder")
-            << QStringList{"/a/clip.flv", "/b/clip.flv"} << QStringList{"clip.flv"} << "/b/clip.flv";
-        QTest::newRow("middle of the list")
+            << QStringList{"/a/clip.flv", "/b/clip.flv"} << QStringList{"clip.flv", "clip.flv"} << "/b/clip.flv";
+        QTest::newRow("the same file again replaces its row")
+            << QStringList{"/a/one.avi", "/a/two.avi", "/a/three.avi", "/a/two.avi"}
+            << QStringList{"one.avi", "three.avi", "two.avi"} << "/a/two.avi";
+        QTest::newRow("middle of the list, another folder")
             << QStringList{"/a/one.avi", "/a/two.avi", "/a/three.avi", "/c/two.avi"}
-            << QStringList{"one.avi", "three.avi", "two.avi"} << "/c/two.avi";
+            << QStringList{"one.avi", "two.avi", "three.avi", "two.avi"} << "/c/two.avi";
         QTest::newRow("letter case differs")
             << QStringList{"/a/Clip.flv", "/a/clip.flv"} << QStringList{"Clip.flv", "clip.flv"} << "/a/clip.flv";
     }
