@@ -619,6 +619,12 @@
 <context>
     <name>Provisioning</name>
     <message>
+        <source>The skinning component could not be fetched from %1: %2
+Vornik goes on in its plain look.</source>
+        <translation>Die Skin-Komponente konnte nicht von %1 geholt werden: %2
+Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
+    </message>
+    <message>
         <source>Cannot copy ACTSKIN4.OCX: It&apos;s being used by another person or program. Close any programs that might be using the file and try again</source>
         <translation>ACTSKIN4.OCX kann nicht kopiert werden: Die Datei wird von einer anderen Person oder einem anderen Programm verwendet. Schließen Sie alle Programme, die die Datei verwenden könnten, und versuchen Sie es erneut</translation>
     </message>

@@ -204,8 +204,13 @@ void DeleteOne(MainModel &model, Dialogs &dialogs)
     if (!dialogs.ask(question, QCoreApplication::translate("listops", "Delete File?")))
         return;
     const QString title = list.cell(row, 0);
+    const QString downloadTitle = list.cell(row, 1);
+    const bool conversion = &list == &model.conversionList;
     list.removeAt(row);
-    forgetShownRow(model, title);
+    if (conversion)
+        forgetShownRow(model, title);
+    else if (!downloadTitle.isEmpty() && model.text(PanelField::DownloadTitleText) == downloadTitle)
+        model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
 }
 
 void DeleteAll(MainModel &model, Dialogs &dialogs)

@@ -1,10 +1,12 @@
 #include "ui/qtdialogs.h"
 
 #include "shell/automation.h"
+#include "shell/settings.h"
 #include "ui/translations.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -88,9 +90,24 @@ QStringList QtDialogs::openFiles(const QString &title, const QString &filter)
     return chooseFiles(title, filter, QFileDialog::ExistingFiles);
 }
 
+namespace {
+// The folder a dialog opens in: the one last used for that purpose (kept in
+// the settings at once), or the home folder; never the working folder.
+QString startFolder(const QString &key)
+{
+    const QString stored = Settings().read(key).value_or(QString());
+    return !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : QDir::homePath();
+}
+void rememberFolder(const QString &key, const QString &folder)
+{
+    if (!folder.isEmpty())
+        Settings().store(key, folder);
+}
+} // namespace
+
 QStringList QtDialogs::chooseFiles(const QString &title, const QString &filter, int mode)
 {
-    QFileDialog dialog(m_owner, title);
+    QFileDialog dialog(m_owner, title, startFolder(QStringLiteral("LastOpenFolder")));
     dialog.setFileMode(static_cast<QFileDialog::FileMode>(mode));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The descriptions already name their patterns; Qt need not repeat them.
@@ -101,11 +118,15 @@ QStringList QtDialogs::chooseFiles(const QString &title, const QString &filter, 
     QStringList files;
     for (const QString &file : dialog.selectedFiles())
         files << QDir::toNativeSeparators(file);
+    if (!files.isEmpty())
+        rememberFolder(QStringLiteral("LastOpenFolder"), QFileInfo(files.first()).absolutePath());
     return files;
 }
 
 QString QtDialogs::browseFolder(const QString &text)
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return QFileDialog::getExistingDirectory(m_owner, text, desktop, QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(m_owner, text, startFolder(QStringLiteral("LastBrowseFolder")), QFileDialog::ShowDirsOnly);
+    rememberFolder(QStringLiteral("LastBrowseFolder"), folder);
+    return folder;
 }

@@ -95,7 +95,20 @@ void Provisioning::downloadStep()
         if (setStatus)
             setStatus(QStringLiteral("Downloading ACTSKIN4.OCX"));
         const QString address = sites::productPage(QStringLiteral("ProgramFiles/ACTSKIN4.OCX"));
-        const QByteArray bytes = m_fetcher.OpenURL(address);
+        QByteArray bytes;
+        try {
+            bytes = m_fetcher.OpenURL(address);
+        } catch (const TransferError &error) {
+            // The site is out of reach (or refuses): say so, not that a file
+            // is in use, and go on in the plain look.
+            m_fetcher.Cancel();
+            m_dialogs.inform(QCoreApplication::translate("Provisioning", "The skinning component could not be fetched from "
+                                                                         "%1: %2\nVornik goes on in its plain look.")
+                                 .arg(address, error.description()),
+                             MainModel::Title);
+            handOver();
+            return;
+        }
         QByteArray statement;
         try {
             statement = m_fetcher.OpenURL(signing::signatureName(address));

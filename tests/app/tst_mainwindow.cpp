@@ -2,6 +2,7 @@
 // buttons, menus and fields.
 
 #include "app/form1.h"
+#include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
@@ -210,6 +211,41 @@ private Q_SLOTS:
         f.dialogs.answers.push_back(DialogAnswer::Yes);
         f.action("menuDeleteAll")->trigger();
         QCOMPARE(f.form.model.text(PanelField::ConvertTitleText), QStringLiteral("..."));
+    }
+
+    void stopEndsARealConversionAtOnce()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        // Ten minutes of sound: its MP3 takes several seconds.
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=600:sample_rate=22050",
+                                                              "-ac", "1", media.filePath("long.wav")}),
+                 0);
+        QDir().mkpath(media.filePath("out"));
+        f.form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+        f.dialogs.fileLists.push_back({media.filePath("long.wav")});
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        f.form.pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.form.job()->isRunning(), 10000);
+        QTest::qWait(1000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.form.pressStartStop();
+        // No encoder of this conversion is left, nothing half-written
+        // stays, and the row waits for the next Start.
+        const QByteArray folder = QFile::encodeName(media.filePath("out"));
+        const auto encoders = [&folder] {
+            int found = 0;
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder))
+                    ++found;
+            }
+            return found;
+        };
+        QCOMPARE(encoders(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form.job()->isRunning(), 5000);
+        QCOMPARE(QDir(media.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(f.form.model.conversionList.mark(0), RowMark::Waiting);
     }
 
     void panelTextsFitOrShowWholeInTheirTip()

@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no connection") << "down" << Provisioning::CopyFailure;
+        QTest::newRow("no connection") << "down" << "The skinning component could not be fetched from http://127.0.0.1:";
         QTest::newRow("signature mismatch") << "tampered" << Provisioning::Rejected;
         QTest::newRow("signed by another key") << "otherkey" << Provisioning::Rejected;
         QTest::newRow("no signature") << "nosig" << Provisioning::Rejected;
@@ -198,7 +198,13 @@ private Q_SLOTS:
         if (fault == QLatin1String("program"))
             serve(m_component, m_component, signing::Role::Program);
         Run r = run(key, fault != QLatin1String("down"));
-        QCOMPARE(r.messages, QStringList({message}));
+        QCOMPARE(r.messages.size(), 1);
+        if (fault == QLatin1String("down")) // the address and curl's reason, and that Vornik goes on
+            QVERIFY2(r.messages[0].startsWith(message) && r.messages[0].contains(QStringLiteral("Couldn't connect"))
+                         && r.messages[0].endsWith(QStringLiteral("Vornik goes on in its plain look.")),
+                     qPrintable(r.messages[0]));
+        else
+            QCOMPARE(r.messages[0], message);
         QCOMPARE(r.registrations, 0);
         QCOMPARE(flags(), QStringLiteral("0/0"));
         if (fault != QLatin1String("unwritable"))
