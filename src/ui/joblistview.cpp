@@ -1,5 +1,8 @@
 #include "ui/joblistview.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "ui/marks.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
@@ -161,4 +164,23 @@ void JobListView::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     takeDrop(*event->mimeData());
+}
+
+bool JobListView::viewportEvent(QEvent *event)
+{
+    // A cell too narrow for its text shows it whole in a tip (a row that
+    // failed says why instead).
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && index.data(Qt::ToolTipRole).toString().isEmpty()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const int room = visualRect(index).width() - (index.column() == 0 ? iconSize().width() + 8 : 6);
+            if (fontMetrics().horizontalAdvance(text) > room) {
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+                return true;
+            }
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }

@@ -49,6 +49,7 @@ public:
     std::function<void(const QMimeData &)> takeDrop;
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -5,6 +5,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
 #include "ui/fittinglabel.h"
+#include "ui/growinglayout.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
 #include "ui/theme.h"
@@ -23,10 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QMimeData>
 #include <QUrl>
 
@@ -60,13 +62,22 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     setWindowTitle(MainModel::Caption);
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
-    auto *client = new QWidget(this);
+    // The client area has the design's size and grows with the window; on
+    // a screen too small for it, it scrolls.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
-    const qreal dpi = client->logicalDpiX();
-    client->setFixedSize(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
+    const qreal dpi = logicalDpiX();
+    const QSize design(twips::toPixels(ClientWidthTwips, dpi), twips::toPixels(ClientHeightTwips, dpi));
+    client->setMinimumSize(design);
+    client->resize(design);
+    m_client = client;
 
     MainModel &model = m_form.model;
     m_convertList = buildList(client, model.conversionList, "ListView1");
@@ -94,6 +105,9 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     buildPanels(client);
     buildFrames(client);
     buildCommandColumn(client);
+    new GrowingLayout(client, twips::toPixels(8160, dpi), twips::toPixels(3600, dpi));
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
     buildMenus();
 
     connect(&model, &MainModel::panelChanged, this, &MainWindow::syncPanel);
@@ -123,8 +137,11 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     recolour();
     orderTabs();
 
-    adjustSize();
-    setFixedSize(sizeHint());
+    // The design's size, or the screen's where that is smaller.
+    QSize size(design.width(), design.height() + menuBar()->sizeHint().height());
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
+    resize(size);
     twips::centre(this);
 }
 
@@ -566,7 +583,7 @@ void MainWindow::recolour()
     if (m_recolouring || !m_start || !m_note)
         return; // not built yet, or already at it
     m_recolouring = true;
-    QWidget *client = centralWidget();
+    QWidget *client = m_client;
     theme::fixedBackground(client, QColor(224, 224, 224));
     const QColor background = client->palette().color(QPalette::Window);
     for (QLabel *label : {m_noteCaption, m_note}) {

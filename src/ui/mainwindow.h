@@ -71,6 +71,7 @@ private:
     SkinObject m_skin;
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_browser;
+    QWidget *m_client = nullptr; // the client area (in a scroll area)
     bool m_syncing = false;
     bool m_removingRows = false;
     bool m_closing = false;

@@ -91,8 +91,9 @@ private Q_SLOTS:
     {
         Fixture f;
         QCOMPARE(f.window.windowTitle(), QStringLiteral("Vornik 9"));
-        QCOMPARE(f.window.centralWidget()->size(), QSize(px(9630), px(6270)));
-        QCOMPARE(f.window.centralWidget()->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QWidget *client = f.child<QWidget>("client");
+        QCOMPARE(client->size(), QSize(px(9630), px(6270)));
+        QCOMPARE(client->palette().color(QPalette::Window), QColor(224, 224, 224));
         QCOMPARE(f.child<JobListView>("ListView1")->geometry(), QRect(px(120), px(120), px(7935), px(3375)));
         QCOMPARE(f.child<QGroupBox>("convertPanel")->geometry(), QRect(px(120), px(3600), px(3135), px(2535)));
         QCOMPARE(f.child<QGroupBox>("formatFrame")->geometry(), QRect(px(3360), px(3600), px(4695), px(855)));
@@ -111,6 +112,30 @@ private Q_SLOTS:
         QCOMPARE(f.child<QComboBox>("Combo1")->count(), 27);
         QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), QStringLiteral("MP3 Sound (MP3)"));
         QCOMPARE(f.child<QComboBox>("Combo1")->itemText(0), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
+    }
+
+    void theWindowGrowsAndTheListsWithIt()
+    {
+        Fixture f;
+        auto *list = f.child<JobListView>("ListView1");
+        const QRect listAtDesign = list->geometry();
+        const QRect startAtDesign = f.button("Button2")->geometry();
+        const QRect addAtDesign = f.button("Command2")->geometry();
+        const QRect panelAtDesign = f.child<QGroupBox>("convertPanel")->geometry();
+        const int chooserAtDesign = f.child<QComboBox>("Combo1")->width();
+        const QRect frameAtDesign = f.child<QGroupBox>("formatFrame")->geometry();
+        f.window.resize(f.window.width() + 300, f.window.height() + 200);
+        QTRY_COMPARE(f.child<QWidget>("client")->width(), px(9630) + 300);
+        QCOMPARE(list->geometry(), listAtDesign.adjusted(0, 0, 300, 200));
+        QCOMPARE(f.button("Command2")->geometry(), addAtDesign.translated(300, 0));
+        QCOMPARE(f.button("Button2")->geometry(), startAtDesign.translated(300, 200));
+        QCOMPARE(f.child<QGroupBox>("convertPanel")->geometry(), panelAtDesign.translated(0, 200));
+        QCOMPARE(f.child<QComboBox>("Combo1")->width(), chooserAtDesign + 300);
+        QCOMPARE(f.child<QGroupBox>("formatFrame")->geometry(), frameAtDesign.translated(0, 200).adjusted(0, 0, 300, 0));
+        // Smaller than the design: the client keeps its size and scrolls.
+        f.window.resize(400, 300);
+        QTRY_VERIFY(f.child<QWidget>("client")->width() >= px(9630));
+        QVERIFY(f.window.maximumWidth() > 10000);
     }
 
     void modeSwitchThroughTheOptions()
@@ -506,7 +531,7 @@ private Q_SLOTS:
             f.form.model.conversionList.append({"a.flv", "/a.flv", "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
             f.form.model.conversionList.setNote(0, QStringLiteral("Invalid data"));
             f.form.selectConversionRow(0);
-            const QColor client = f.window.centralWidget()->palette().color(QPalette::Window);
+            const QColor client = f.child<QWidget>("client")->palette().color(QPalette::Window);
             QCOMPARE(client == QColor(224, 224, 224), !dark);
             QStringList unreadable;
             auto behind = [](QWidget *w) {
