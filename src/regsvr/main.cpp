@@ -13,6 +13,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QtDialogs dialogs;
+    // The result shows while Vornik's main window opens: in front of it.
+    dialogs.setStayInFront(true);
     const QString name = QCoreApplication::arguments().value(1);
     if (name.isEmpty()) {
         dialogs.inform(QStringLiteral("Usage: vornik-regsvr FILE"), QStringLiteral("RegSvr"));

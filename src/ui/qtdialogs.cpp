@@ -19,6 +19,8 @@ DialogAnswer QtDialogs::message(const QString &text, const QString &caption, Dia
     }
     QMessageBox box(m_owner);
     box.setWindowTitle(caption);
+    if (m_inFront && !m_owner)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setText(text);
     switch (icon) {
     case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;

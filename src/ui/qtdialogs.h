@@ -12,6 +12,9 @@ class QtDialogs : public Dialogs
 public:
     explicit QtDialogs(QWidget *owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget *owner) { m_owner = owner; }
+    // Messages without an owner window stay in front of other programs'
+    // windows (a helper program's result, shown while the main window opens).
+    void setStayInFront(bool inFront) { m_inFront = inFront; }
 
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
@@ -25,4 +28,5 @@ public:
 private:
     QStringList chooseFiles(const QString &title, const QString &filter, int mode);
     QPointer<QWidget> m_owner;
+    bool m_inFront = false;
 };
