@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +55,18 @@ QPushButton *commandButton(QWidget *parent, const QString &caption, const char *
     return button;
 }
 
+// The client area's scroll area asks for the whole client: scroll bars
+// show only where the screen is too small for it.
+class ClientScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->minimumSize() + QSize(2 * frameWidth(), 2 * frameWidth()) : QScrollArea::sizeHint();
+    }
+};
+
 } // namespace
 
 MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_form(form)
@@ -66,7 +79,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
 
     // The client area has the design's size and grows with the window; on
     // a screen too small for it, it scrolls.
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new ClientScroll(this);
     scroll->setObjectName(QStringLiteral("clientScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -138,11 +151,30 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     orderTabs();
 
     // The design's size, or the screen's where that is smaller.
-    QSize size(design.width(), design.height() + menuBar()->sizeHint().height());
+    QSize size = sizeHint();
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
     resize(size);
     twips::centre(this);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_fitted || isMinimized() || isMaximized())
+        return;
+    m_fitted = true;
+    // The menu bar's real height is known only now: the window grows by
+    // what the client area still lacks, as far as the screen allows.
+    QTimer::singleShot(0, this, [this] {
+        const QSize lacking = (m_client->minimumSize() - centralWidget()->size()).expandedTo(QSize(0, 0));
+        if (lacking.isEmpty() && lacking.width() == 0 && lacking.height() == 0)
+            return;
+        QSize size = this->size() + lacking;
+        if (const QScreen *shown = screen())
+            size = size.boundedTo(shown->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
+        resize(size);
+    });
 }
 
 void MainWindow::nameForScreenReaders()

@@ -46,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -72,6 +73,7 @@ private:
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_browser;
     QWidget *m_client = nullptr; // the client area (in a scroll area)
+    bool m_fitted = false;       // the first show made room for the client
     bool m_syncing = false;
     bool m_removingRows = false;
     bool m_closing = false;
