@@ -167,6 +167,9 @@ struct InetTransfer::Request
             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vornik");
+            // Large reads from the socket, as the curl program makes them:
+            // fewer calls into the system and fewer hand-overs to the caller.
+            curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
             code = curl_easy_perform(curl);
             curl_easy_cleanup(curl);
         }
