@@ -174,6 +174,29 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(f.folders.filePath("dl/whole.flv")).size(), 5000);
     }
 
+    void aRunWithBadAddressesReachesItsEndUnattended()
+    {
+        // Good, missing, refused, good: nobody answers anything during the
+        // run, and it ends with two files and one message with two reasons.
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString refused = QStringLiteral("http://127.0.0.1:%1/watch?v=x").arg(freePort());
+        f.add(watch(m_site, 0));
+        f.add(m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        f.add(refused);
+        f.add(watch(m_site, 2));
+        f.queue.pressDownloadStop();
+        for (int i = 0; i < 8 && f.queue.isRunning(); ++i)
+            f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.files("dl").size(), 2);
+        const QStringList texts = f.dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("2 of 4 videos could not be downloaded.")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("watch?v=NoSuchVideo: The server answered 404")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(refused + QStringLiteral(": ")), qPrintable(texts[0]));
+    }
+
     void twoVideosOfOneTitleGiveTwoFiles()
     {
         QTemporaryDir root;
