@@ -823,6 +823,38 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
 <context>
     <name>main</name>
     <message>
+        <source>Prints the output formats, one a line.</source>
+        <translation>Gibt die Ausgabeformate aus, eines je Zeile.</translation>
+    </message>
+    <message>
+        <source>Converts the files with FORMAT (a name, or a part of one that names one format only), one after another, without a window. Exit status 0 when every file was converted, 1 when any failed, 2 for a usage error.</source>
+        <translation>Wandelt die Dateien nacheinander mit FORMAT um (ein Name oder ein Teil davon, der nur ein Format nennt), ohne Fenster. Rückgabewert 0, wenn jede Datei umgewandelt wurde, 1, wenn eine scheiterte, 2 bei falschem Aufruf.</translation>
+    </message>
+    <message>
+        <source>With --convert: where converted files go (the current folder by default).</source>
+        <translation>Mit --convert: wohin die umgewandelten Dateien kommen (standardmäßig der aktuelle Ordner).</translation>
+    </message>
+    <message>
+        <source>vornik: no single output format is named &quot;%1&quot;; it could be one of:</source>
+        <translation>vornik: kein einzelnes Ausgabeformat heißt &quot;%1&quot;; gemeint sein könnte:</translation>
+    </message>
+    <message>
+        <source>vornik: the output folder %1 does not exist.</source>
+        <translation>vornik: der Ausgabeordner %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>vornik: --convert needs at least one file.</source>
+        <translation>vornik: --convert braucht mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>%1: not a file that can be converted.</source>
+        <translation>%1: keine Datei, die umgewandelt werden kann.</translation>
+    </message>
+    <message>
+        <source>converted: %1</source>
+        <translation>umgewandelt: %1</translation>
+    </message>
+    <message>
         <source>Downloads videos and converts media files.</source>
         <translation>Lädt Videos herunter und wandelt Mediendateien um.</translation>
     </message>

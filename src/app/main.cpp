@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/instance.h"
+#include "app/terminal.h"
 #include "download/inettransfer.h"
 #include "shell/folders.h"
 #include "shell/listops.h"
@@ -41,6 +42,15 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.setApplicationDescription(QCoreApplication::translate("main", "Downloads videos and converts media files."));
     p.addHelpOption();
     p.addVersionOption();
+    p.addOption({QStringLiteral("list-formats"), QCoreApplication::translate("main", "Prints the output formats, one a line.")});
+    p.addOption({QStringLiteral("convert"),
+                 QCoreApplication::translate("main", "Converts the files with FORMAT (a name, or a part of one that names one "
+                                                     "format only), one after another, without a window. Exit status 0 when "
+                                                     "every file was converted, 1 when any failed, 2 for a usage error."),
+                 QStringLiteral("FORMAT")});
+    p.addOption({QStringLiteral("output-folder"),
+                 QCoreApplication::translate("main", "With --convert: where converted files go (the current folder by default)."),
+                 QStringLiteral("DIR")});
     p.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Media files to add to the conversion list."),
                             QStringLiteral("[FILE...]"));
     return p;
@@ -64,6 +74,13 @@ int main(int argc, char *argv[])
             QCoreApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
             commandLine().process(terminal); // prints and ends the program
         }
+    }
+    // The terminal commands run the same queues without a display.
+    if (terminal::wanted(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        translations::install(core);
+        QCoreApplication::setApplicationName(QStringLiteral("Vornik"));
+        return terminal::run(core);
     }
     QApplication app(argc, argv);
     translations::install(app);

@@ -1,0 +1,25 @@
+#pragma once
+// The commands of the terminal: the same queues as the window, on a core
+// application, without a display; messages go to standard error and no
+// question waits for an answer. No setting is changed.
+//
+//   vornik --list-formats
+//   vornik --convert FORMAT [--output-folder DIR] FILE...
+
+#include <QStringList>
+
+class QCoreApplication;
+
+namespace terminal {
+
+// Whether the command line asks for a terminal command.
+bool wanted(int argc, char **argv);
+// Runs it; the exit status: 0 all done, 1 any file failed, 2 a usage error.
+int run(QCoreApplication &app);
+
+// The one format that `wanted` names: the exact name, or else the only one
+// that holds it (letter case ignored). Empty when none or several do; then
+// `candidates` holds those that could be meant.
+QString matchFormat(const QString &wanted, const QStringList &names, QStringList *candidates);
+
+} // namespace terminal
