@@ -70,6 +70,15 @@ class TestConversionQueue : public QObject
             return model.text(PanelField::ConvertPositionText) + QLatin1Char('/') + model.text(PanelField::ConvertCountText);
         }
         QString caption() const { return model.commands().startCaption; }
+        // Ticks and lets each job end until the run is over (a few rows).
+        void runToEnd()
+        {
+            for (int i = 0; i < 8 && queue.isRunning(); ++i) {
+                queue.tick();
+                if (job.isRunning())
+                    finishJob();
+            }
+        }
     };
 
 private Q_SLOTS:
@@ -209,11 +218,7 @@ private Q_SLOTS:
             f.model.conversionList.setMark(doneRow, RowMark::Done);
             const QString other = doneRow == 0 ? QStringLiteral("b") : QStringLiteral("a");
             f.queue.pressStartStop();
-            for (int i = 0; i < 4 && f.queue.isRunning(); ++i) {
-                f.queue.tick();
-                if (f.job.isRunning())
-                    f.finishJob();
-            }
+            f.runToEnd();
             QVERIFY(!f.queue.isRunning());
             QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), QStringList({other + ".mp3"}));
             QCOMPARE(f.model.conversionList.rowCount(), 0); // both done, both leave
@@ -320,11 +325,7 @@ private Q_SLOTS:
         earlier.close();
         f.model.setOption(1, false, true);
         f.queue.pressStartStop();
-        for (int i = 0; i < 4 && f.queue.isRunning(); ++i) {
-            f.queue.tick();
-            if (f.job.isRunning())
-                f.finishJob();
-        }
+        f.runToEnd();
         QVERIFY(!f.queue.isRunning());
         // The earlier run's file is replaced, as before; the second row of
         // this run gets a name of its own.

@@ -116,11 +116,7 @@ private Q_SLOTS:
         // the real program as its child, without exec.
         Fixture f;
         const QString launcher = f.folders.filePath("venv-yt-dlp");
-        QFile script(launcher);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nyt-dlp \"$@\"\necho launcher-done\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(writeProgram(launcher, "#!/bin/sh\nyt-dlp \"$@\"\necho launcher-done\n"));
         QVERIFY(YtDlp::setProgram(launcher));
         listops::AppendDownloadRow(f.model, m_slowSite.root() + QStringLiteral("stream.html"));
         f.queue.pressDownloadStop();
@@ -174,11 +170,7 @@ private Q_SLOTS:
         listops::AppendDownloadRow(f.model, f.model.downloadAddress);
         // A program that says what a broken extractor would, then ends.
         const QString fake = f.folders.filePath("odd-yt-dlp");
-        QFile script(fake);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 'VORNIK-ID NA'\necho 'VORNIK-INFO ../x not json'\nsleep 30\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(writeProgram(fake, "#!/bin/sh\necho 'VORNIK-ID NA'\necho 'VORNIK-INFO ../x not json'\nsleep 30\n"));
         QVERIFY(YtDlp::setProgram(fake));
         ytdlp.start(f.model.downloadAddress);
         QTRY_COMPARE_WITH_TIMEOUT(f.model.downloadList.cell(0, 1), QStringLiteral("clip.html"), 10000);
@@ -206,11 +198,7 @@ private Q_SLOTS:
         QFETCH(QStringList, fields);
         Fixture f;
         const QString fake = f.folders.filePath("quiet-yt-dlp");
-        QFile script(fake);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nsleep 30\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(writeProgram(fake, "#!/bin/sh\nsleep 30\n"));
         QVERIFY(YtDlp::setProgram(fake));
         for (PanelField field : {PanelField::DownloadSavedText, PanelField::DownloadRemainingText, PanelField::DownloadSizeText})
             f.model.setText(field, QStringLiteral("in bits"));
@@ -229,11 +217,7 @@ private Q_SLOTS:
         Fixture f;
         YtDlp &ytdlp = f.queue.ytdlp();
         const QString fake = f.folders.filePath("quiet-yt-dlp");
-        QFile script(fake);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nsleep 30\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(writeProgram(fake, "#!/bin/sh\nsleep 30\n"));
         QVERIFY(YtDlp::setProgram(fake));
         f.model.downloadAddress = QStringLiteral("http://127.0.0.1/v");
         listops::AppendDownloadRow(f.model, f.model.downloadAddress);
@@ -255,11 +239,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString later = dir.filePath("later-yt-dlp");
         QVERIFY(!YtDlp::check(later).ok);
-        QFile script(later);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 2099.01.01\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(writeProgram(later, "#!/bin/sh\necho 2099.01.01\n"));
         const YtDlp::Availability now = YtDlp::check(later);
         QVERIFY2(now.ok, qPrintable(now.problem));
         QCOMPARE(now.version, QStringLiteral("2099.01.01"));
@@ -289,11 +269,7 @@ private Q_SLOTS:
         f.model.setOption(0, false, true);
         // A yt-dlp that notes every start: it must never run here.
         const QString recorder = f.folders.filePath("recording-yt-dlp");
-        QFile script(recorder);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho ran >> '%1'\necho 2099.01.01\n").arg(f.folders.filePath("ran")).toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QVERIFY(writeProgram(recorder, QStringLiteral("#!/bin/sh\necho ran >> '%1'\necho 2099.01.01\n").arg(f.folders.filePath("ran")).toUtf8()));
         QVERIFY(YtDlp::setProgram(recorder));
         listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("watch?v=") + sampleVideos().at(0).id);
         f.queue.pressDownloadStop();

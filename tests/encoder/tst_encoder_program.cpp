@@ -58,13 +58,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString standIn = dir.filePath("ffmpeg");
         const QString asked = dir.filePath("asked");
-        QFile script(standIn);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *-demuxers*) echo x >> '%1';; esac\nexec ffmpeg \"$@\"\n")
+        QVERIFY(writeProgram(standIn, QStringLiteral("#!/bin/sh\ncase \"$*\" in *-demuxers*) echo x >> '%1';; esac\nexec ffmpeg \"$@\"\n")
                          .arg(asked)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+                         .toUtf8()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORNIK_FFMPEG"), standIn);
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath("cache"));
@@ -84,9 +80,7 @@ private Q_SLOTS:
         QCOMPARE(timesAsked(), 2);
         QVERIFY(fileContents(entry.fileName()).startsWith("vornik-demuxers 1 "));
         // Another ffmpeg (the program changed) is asked again.
-        QVERIFY(script.open(QIODevice::Append));
-        script.write("# changed\n");
-        script.close();
+        QVERIFY(writeProgram(standIn, fileContents(standIn) + "# changed\n"));
         QCOMPARE(run(convert, nullptr, env), 0);
         QCOMPARE(timesAsked(), 3);
         // The list from the cache still keeps a playlist from being followed.
@@ -105,16 +99,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString standIn = dir.filePath("ffmpeg");
         const QString log = dir.filePath("calls");
-        QFile script(standIn);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *-demuxers*) exec ffmpeg \"$@\";; esac\n"
+        QVERIFY(writeProgram(standIn, QStringLiteral("#!/bin/sh\ncase \"$*\" in *-demuxers*) exec ffmpeg \"$@\";; esac\n"
                                     "echo \"$*\" >> '%1'\n"
                                     "for a in \"$@\"; do case \"$a\" in libxvid|libmp3lame|libshine) "
                                     "echo \"Unknown encoder '$a'\"; exit 1;; esac; done\nexec ffmpeg \"$@\"\n")
                          .arg(log)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+                         .toUtf8()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORNIK_FFMPEG"), standIn);
         const QString out = dir.filePath("out.avi");

@@ -58,6 +58,17 @@ public:
     bool succeed = true;
 };
 
+// Writes an executable script (a stand-in program) at `path`; false when it
+// could not be written.
+inline bool writeProgram(const QString &path, const QByteArray &text)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate) || script.write(text) != text.size())
+        return false;
+    script.close();
+    return script.setPermissions(script.permissions() | QFile::ExeOwner);
+}
+
 // A file's bytes; empty when it cannot be read.
 inline QByteArray fileContents(const QString &path)
 {
