@@ -101,12 +101,15 @@ void DownloadQueue::Download()
 {
     // A page of today's web goes to yt-dlp where one is available.
     bool external = false;
-    const auto takeOver = [&external] {
+    const auto takeOver = [this, &external] {
         const YtDlp::Availability available = YtDlp::check(YtDlp::program());
         if (available.ok) {
             external = true;
             return QString();
         }
+        // Stopped while yt-dlp was asked: the row is not marked, it waits.
+        if (!m_timer.isActive())
+            return QString();
         return tr("yt-dlp would let Vornik read this page: %1").arg(available.problem);
     };
     // A failure marks its row and the run goes on; the end of the run says

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 class TestYtDlp : public QObject
 {
@@ -232,6 +233,33 @@ private Q_SLOTS:
         QCOMPARE(ytdlp.pendingLineBytes(), 0);
         QCOMPARE(f.model.text(PanelField::DownloadPercentText), QStringLiteral("% 50"));
         ytdlp.cancel();
+    }
+
+    void stopEndsTheWaitForAYtDlpThatDoesNotAnswer()
+    {
+        // A yt-dlp that never tells its version: the window goes on while it
+        // is asked, and Stop ends the wait; the row waits, nothing is said.
+        Fixture f;
+        QVERIFY(writeProgram(f.folders.filePath("mute-yt-dlp"), "#!/bin/sh\nsleep 60\n"));
+        QVERIFY(YtDlp::setProgram(f.folders.filePath("mute-yt-dlp")));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("html5.html"));
+        f.queue.pressDownloadStop();
+        int turns = 0;
+        QTimer painter;
+        QObject::connect(&painter, &QTimer::timeout, [&turns] { ++turns; });
+        painter.start(20);
+        QTimer::singleShot(700, [&f] {
+            f.dialogs.answers.push_back(DialogAnswer::Yes);
+            f.queue.pressDownloadStop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        f.queue.tick();
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(turns > 5);
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Waiting);
+        QCOMPARE(f.dialogs.messageTexts(), QStringList({"Do you want to stop downloading youtube videos?"}));
     }
 
     void aProgramThatFailedIsAskedAgain()
