@@ -73,14 +73,6 @@
 <context>
     <name>ConversionQueue</name>
     <message>
-        <source>The output folder %1 does not exist. Create folder %1?</source>
-        <translation>Der Ausgabeordner %1 existiert nicht. Ordner %1 anlegen?</translation>
-    </message>
-    <message>
-        <source>The folder %1 could not be created.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
-    </message>
-    <message>
         <source>Download fetches the addresses of the download list; Start converts the files of the conversion list, which is empty.</source>
         <translation>Herunterladen holt die Adressen der Download-Liste; Start wandelt die Dateien der Wandlerliste um, und diese ist leer.</translation>
     </message>
@@ -89,10 +81,6 @@
 %1</source>
         <translation>Diese Videos sind noch nicht heruntergeladen; bitte zuerst Herunterladen drücken:
 %1</translation>
-    </message>
-    <message>
-        <source>and %1 more</source>
-        <translation>und %1 weitere</translation>
     </message>
     <message>
         <source>Do you want to stop the conversion?</source>
@@ -775,6 +763,14 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
 </context>
 <context>
     <name>listops</name>
+    <message>
+        <source>The output folder %1 does not exist. Create folder %1?</source>
+        <translation>Der Ausgabeordner %1 existiert nicht. Ordner %1 anlegen?</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
     <message>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>

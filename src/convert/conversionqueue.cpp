@@ -41,21 +41,6 @@ void ConversionQueue::resetCursor()
         m_model.selectConversionCursor(0);
 }
 
-bool ConversionQueue::outputFolderReady()
-{
-    const QString folder = Needed::AsFolder(m_model.convertOutputFolder());
-    if (folder.isEmpty() || QFileInfo(folder).isDir())
-        return true;
-    if (!m_dialogs.ask(tr("The output folder %1 does not exist. Create folder %1?").arg(QDir::toNativeSeparators(folder)),
-                       MainModel::Title))
-        return false;
-    if (QDir().mkpath(folder))
-        return true;
-    m_dialogs.message(tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)), MainModel::Title,
-                      DialogButtons::Ok, DialogIcon::Exclamation);
-    return false;
-}
-
 void ConversionQueue::pressStartStop()
 {
     if (m_model.conversionList.rowCount() == 0) {
@@ -70,7 +55,7 @@ void ConversionQueue::pressStartStop()
     }
     CommandStates states = m_model.commands();
     if (states.startCaption == QLatin1String("Start")) {
-        if (!outputFolderReady())
+        if (!listops::OutputFolderReady(m_model.convertOutputFolder(), m_dialogs))
             return;
         // Rows that failed in an earlier run are converted again; rows
         // that are done are not.
@@ -374,11 +359,9 @@ void ConversionQueue::AddToConvert()
     if (completed.isEmpty()) {
         // Rows that wait or failed: say which, rather than that the list is empty.
         QStringList waiting;
-        for (int i = 0; i < downloads.rowCount() && i < 20; ++i)
+        for (int i = 0; i < downloads.rowCount(); ++i)
             waiting << downloads.cell(i, 0);
-        if (downloads.rowCount() > 20)
-            waiting << tr("and %1 more").arg(downloads.rowCount() - 20);
-        m_dialogs.inform(tr("These videos are not downloaded yet; press Download first:\n%1").arg(waiting.join(QLatin1Char('\n'))),
+        m_dialogs.inform(tr("These videos are not downloaded yet; press Download first:\n%1").arg(listops::AtMostTwenty(waiting)),
                          MainModel::Title);
         return;
     }

@@ -59,9 +59,6 @@ public:
 
 private:
     bool statusIsIdle() const;
-    // Asks to create the output folder where it is missing; false when the
-    // run must not start.
-    bool outputFolderReady();
     // The conversion row the cursor has loaded, -1 when none.
     int loadedRow() const;
     // Notes an error text for the end of the run, with the row it hit.

@@ -9,8 +9,6 @@
 #include "shell/needed.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue &conversion, Launcher &launcher,
                              QObject *parent)
@@ -46,7 +44,7 @@ void DownloadQueue::pressDownloadStop()
     }
     CommandStates states = m_model.commands();
     if (states.downloadCaption == QLatin1String("Download")) {
-        if (!outputFolderReady())
+        if (!listops::OutputFolderReady(m_model.downloadOutputFolder(), m_dialogs))
             return;
         // Entries that failed in an earlier run get another try.
         m_model.downloadList.retryFailed();
@@ -74,21 +72,6 @@ void DownloadQueue::pressDownloadStop()
     m_timer.stop();
 }
 
-bool DownloadQueue::outputFolderReady()
-{
-    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
-    if (folder.isEmpty() || QFileInfo(folder).isDir())
-        return true;
-    if (!m_dialogs.ask(ConversionQueue::tr("The output folder %1 does not exist. Create folder %1?").arg(QDir::toNativeSeparators(folder)),
-                       MainModel::Title))
-        return false;
-    if (QDir().mkpath(folder))
-        return true;
-    m_dialogs.message(ConversionQueue::tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)),
-                      MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-    return false;
-}
-
 void DownloadQueue::abandon()
 {
     m_timer.stop();
@@ -114,7 +97,7 @@ void DownloadQueue::Download()
     };
     // A failure marks its row and the run goes on; the end of the run says
     // what failed.
-    GatheringDialogs quiet(m_dialogs);
+    QuietDialogs quiet(m_dialogs);
     if (!pagestep::GetVideoFile(m_model, quiet, m_pageFetcher, m_model.downloadAddress, takeOver)) {
         // Stopped while the page or yt-dlp was asked: nothing more.
         if (!m_timer.isActive() || m_pageFetcher.abandoned())

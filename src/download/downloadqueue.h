@@ -46,9 +46,6 @@ public:
 
 private:
     void resetPanel();
-    // Asks to create the download folder where it is missing; false when
-    // the run must not start.
-    bool outputFolderReady();
     void endRun();
 
     MainModel &m_model;

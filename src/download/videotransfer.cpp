@@ -52,12 +52,25 @@ qint16 Percent(qint32 size, qint32 saved)
     return static_cast<qint16>(std::nearbyint(percent)); // the default rounding: halves to even
 }
 
-bool PathOfAnotherRow(const JobList &list, const QString &path, const QString &address)
+QString RowName(const MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
+                QString *path)
 {
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.cell(i, 0) != address && list.cell(i, 2) == path)
-            return true;
-    return false;
+    const JobList &list = model.downloadList;
+    const auto ofAnotherRow = [&list, &address](const QString &file) {
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) != address && list.cell(i, 2) == file)
+                return true;
+        return false;
+    };
+    const QString folder = Needed::AsFolder(model.downloadOutputFolder());
+    for (int n = 1;; ++n) {
+        QString named = n < 2 ? title : title + QStringLiteral(" (%1)").arg(n);
+        const QString wanted = folder + named + dotExtension;
+        *path = platform::fitPath(wanted);
+        named.chop(qMin<qsizetype>(wanted.size() - path->size(), named.size()));
+        if (!ofAnotherRow(*path))
+            return named;
+    }
 }
 
 QString TemporaryFor(const QString &path)
@@ -100,22 +113,10 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         model.setText(PanelField::DownloadSizeText, SizeText(size));
 
         qint32 remaining = size;
-        // A title too long for a file name is shortened to fit; the shorter
-        // title is the one the row and the converter see. A folder typed
-        // without its separator is that folder. Another row of the list
-        // that writes the same file makes this one "Title (2)".
-        const QString folder = Needed::AsFolder(model.downloadOutputFolder());
-        const QString base = title;
+        // The title the row and the converter see: shortened to fit a file
+        // name, numbered where another row writes that file.
         QString path;
-        for (int n = 1;; ++n) {
-            title = n < 2 ? base : base + QStringLiteral(" (%1)").arg(n);
-            const QString wanted = folder + title + QStringLiteral(".flv");
-            path = platform::fitPath(wanted);
-            if (path.size() < wanted.size())
-                title.chop(wanted.size() - path.size());
-            if (!PathOfAnotherRow(model.downloadList, path, model.downloadAddress))
-                break;
-        }
+        title = RowName(model, model.downloadAddress, title, QStringLiteral(".flv"), &path);
         model.setText(PanelField::DownloadTitleText, title);
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

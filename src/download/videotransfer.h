@@ -20,9 +20,13 @@ QString CleanTitle(const QString &title);
 QString SizeText(qint32 size);
 // 100 / size * saved, rounded half to even.
 qint16 Percent(qint32 size, qint32 saved);
-// Whether a row of `list` for another address than `address` writes `path`
-// (its Output Path).
-bool PathOfAnotherRow(const JobList &list, const QString &path, const QString &address);
+// The title a download of `address` takes, and in `path` its file: the
+// download folder (typed with or without its separator) + title +
+// `dotExtension`, the title shortened so that the name fits, and numbered
+// "Title (2)", "Title (3)", ... where another row of the list writes that
+// file already.
+QString RowName(const MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
+                QString *path);
 // A hidden file beside `path`, short and of this process alone, that takes
 // the bytes until they are complete.
 QString TemporaryFor(const QString &path);

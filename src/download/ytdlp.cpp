@@ -63,8 +63,13 @@ bool YtDlp::setProgram(const QString &program)
 }
 
 namespace {
-// The loop of the check under way, for interruptCheck().
-QEventLoop *g_checking = nullptr;
+// The check under way, for interruptCheck().
+struct Waiting
+{
+    QEventLoop loop;
+    bool interrupted = false;
+};
+Waiting *g_checking = nullptr;
 } // namespace
 
 YtDlp::Availability YtDlp::check(const QString &program)
@@ -82,8 +87,8 @@ YtDlp::Availability YtDlp::check(const QString &program)
     platform::startInOwnGroup(probe);
     const QString setting = QStringLiteral("Options / \"yt-dlp program...\" names \"%1\"").arg(program);
     // The window goes on meanwhile; Stop ends the wait.
-    QEventLoop loop;
-    bool interrupted = false;
+    Waiting waiting;
+    QEventLoop &loop = waiting.loop;
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -95,10 +100,8 @@ YtDlp::Availability YtDlp::check(const QString &program)
     probe.start(QIODevice::ReadOnly);
     limit.start(30000);
     if (probe.state() != QProcess::NotRunning) {
-        QEventLoop *outer = std::exchange(g_checking, &loop);
-        loop.setProperty("interrupted", false);
+        Waiting *outer = std::exchange(g_checking, &waiting);
         loop.exec();
-        interrupted = loop.property("interrupted").toBool();
         g_checking = outer;
     }
     if (probe.error() == QProcess::FailedToStart) {
@@ -108,7 +111,7 @@ YtDlp::Availability YtDlp::check(const QString &program)
             platform::endProcessGroup(probe.processId(), 200);
             probe.waitForFinished(1000);
         }
-        result.problem = interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
+        result.problem = waiting.interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
                                      : QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
     } else {
         result.version = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
@@ -124,8 +127,8 @@ YtDlp::Availability YtDlp::check(const QString &program)
 void YtDlp::interruptCheck()
 {
     if (g_checking) {
-        g_checking->setProperty("interrupted", true);
-        g_checking->quit();
+        g_checking->interrupted = true;
+        g_checking->loop.quit();
     }
 }
 
@@ -204,19 +207,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
 {
     const QString extension = plainExtension(rawExtension) ? rawExtension : QStringLiteral("mp4");
     const QString dotExtension = QLatin1Char('.') + extension;
-    const QString base = FileTitle(rawTitle, m_id, m_address);
-    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
-    QString title;
-    // Another row of the list that writes the same file makes this one
-    // "Title (2)".
-    for (int n = 1;; ++n) {
-        title = n < 2 ? base : base + QStringLiteral(" (%1)").arg(n);
-        const QString wanted = folder + title + dotExtension;
-        m_target = platform::fitPath(wanted);
-        title.chop(qMin<qsizetype>(wanted.size() - m_target.size(), title.size()));
-        if (!videotransfer::PathOfAnotherRow(m_model.downloadList, m_target, m_key))
-            break;
-    }
+    const QString title = videotransfer::RowName(m_model, m_key, FileTitle(rawTitle, m_id, m_address), dotExtension, &m_target);
     m_model.setText(PanelField::DownloadTitleText, title);
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {

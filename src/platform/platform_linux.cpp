@@ -124,6 +124,21 @@ std::optional<ProcessEntry> readStat(pid_t pid)
     return ProcessEntry{pid, static_cast<pid_t>(fields[1].toInt()), fields[0].at(0), static_cast<pid_t>(fields[2].toInt())};
 }
 
+// Every process of the system, as /proc lists them now.
+std::vector<ProcessEntry> allProcesses()
+{
+    std::vector<ProcessEntry> all;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (isPid && pid > 0)
+            if (auto stat = readStat(pid))
+                all.push_back(*stat);
+    }
+    return all;
+}
+
 bool ended(pid_t pid)
 {
     const auto entry = readStat(pid);
@@ -136,15 +151,7 @@ int endProcessesNamed(const QString &target, const QList<qint64> &roots, int gra
 {
     const QString wanted = target.toLower();
     const pid_t self = getpid();
-    std::vector<ProcessEntry> all;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (isPid && pid > 0)
-            if (auto stat = readStat(pid))
-                all.push_back(*stat);
-    }
+    const std::vector<ProcessEntry> all = allProcesses();
     // The roots and everything below them.
     QSet<pid_t> family;
     for (qint64 root : roots)
@@ -235,17 +242,10 @@ bool processGroupAlive(qint64 leader)
         return false;
     // The group still has members; those that ended and wait to be reaped
     // (by us, or by whoever took them over) do not count.
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid || pid <= 0)
-            continue;
-        const auto stat = readStat(pid);
-        if (stat && stat->group == leader && stat->state != 'Z' && stat->state != 'X')
-            return true;
-    }
-    return false;
+    const std::vector<ProcessEntry> all = allProcesses();
+    return std::any_of(all.cbegin(), all.cend(), [leader](const ProcessEntry &p) {
+        return p.group == leader && p.state != 'Z' && p.state != 'X';
+    });
 }
 
 bool endProcessGroup(qint64 leader, int graceMs)

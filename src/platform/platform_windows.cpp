@@ -139,12 +139,8 @@ bool processAlive(qint64 pid)
 
 bool processGroupAlive(qint64 leader)
 {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(leader));
-    if (!process)
-        return false;
-    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return alive;
+    // The tree is ended from its first process; that one tells.
+    return processAlive(leader);
 }
 
 bool endProcessGroup(qint64 leader, int graceMs)

@@ -79,19 +79,18 @@ public:
     void clear() { shown.clear(); }
 };
 
-// During a run: messages that say a step failed are kept instead of shown,
-// so that the run goes on unattended; questions and dialogs still go to
-// `shown`. The run's end says what went wrong, once.
-class GatheringDialogs : public Dialogs
+// During a run: messages that say a step failed are not shown, so that the
+// run goes on unattended (the rows keep the reasons, and the run's end says
+// what went wrong, once); questions and dialogs still go to `shown`.
+class QuietDialogs : public Dialogs
 {
 public:
-    explicit GatheringDialogs(Dialogs &shown) : m_shown(shown) {}
+    explicit QuietDialogs(Dialogs &shown) : m_shown(shown) {}
 
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override
     {
         if (buttons != DialogButtons::Ok)
             return m_shown.message(text, caption, buttons, icon);
-        gathered << text;
         return DialogAnswer::Ok;
     }
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override
@@ -101,8 +100,6 @@ public:
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QStringList openFiles(const QString &title, const QString &filter) override { return m_shown.openFiles(title, filter); }
     QString browseFolder(const QString &text) override { return m_shown.browseFolder(text); }
-
-    QStringList gathered;
 
 private:
     Dialogs &m_shown;

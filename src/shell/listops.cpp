@@ -5,6 +5,7 @@
 #include "shell/needed.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
@@ -249,6 +250,30 @@ QString FailureSummary(int failed, int total, const QString &what, const QString
     return text;
 }
 
+bool OutputFolderReady(const QString &typed, Dialogs &dialogs)
+{
+    const QString folder = QDir::toNativeSeparators(Needed::AsFolder(typed));
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return true;
+    if (!dialogs.ask(QCoreApplication::translate("listops", "The output folder %1 does not exist. Create folder %1?").arg(folder),
+                     MainModel::Title))
+        return false;
+    if (QDir().mkpath(folder))
+        return true;
+    dialogs.message(QCoreApplication::translate("listops", "The folder %1 could not be created.").arg(folder), MainModel::Title,
+                    DialogButtons::Ok, DialogIcon::Exclamation);
+    return false;
+}
+
+QString AtMostTwenty(const QStringList &lines)
+{
+    constexpr int Shown = 20;
+    if (lines.size() <= Shown)
+        return lines.join(QLatin1Char('\n'));
+    return (lines.mid(0, Shown) << QCoreApplication::translate("listops", "and %1 more").arg(lines.size() - Shown))
+        .join(QLatin1Char('\n'));
+}
+
 QString NumberedPath(const QString &path, int n)
 {
     if (n < 2)
@@ -261,20 +286,14 @@ QString NumberedPath(const QString &path, int n)
 
 QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf)
 {
-    constexpr int Shown = 20;
     QStringList lines;
-    int failed = 0;
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.mark(i) != RowMark::Failed)
-            continue;
-        if (++failed > Shown)
             continue;
         const QString reason = list.note(i).trimmed().section(QLatin1Char('\n'), -1).trimmed();
         lines << (reason.isEmpty() ? titleOf(i) : titleOf(i) + QStringLiteral(": ") + reason);
     }
-    if (failed > Shown)
-        lines << QCoreApplication::translate("listops", "and %1 more").arg(failed - Shown);
-    return lines.join(QLatin1Char('\n'));
+    return AtMostTwenty(lines);
 }
 
 } // namespace listops

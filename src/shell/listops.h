@@ -60,6 +60,12 @@ void SelectConversionRow(MainModel &model, int index);
 // converted. The others were saved to (folder)"; the second sentence only
 // where some rows succeeded.
 QString FailureSummary(int failed, int total, const QString &what, const QString &folder);
+// Whether `folder` (as typed, with or without its separator) is there to
+// write into: a missing one is offered for creation ("Create folder ...?").
+// False when it is missing and was not made, so nothing is to start.
+bool OutputFolderReady(const QString &folder, Dialogs &dialogs);
+// The first 20 of `lines`, then "and N more" for the rest, one a line.
+QString AtMostTwenty(const QStringList &lines);
 // `path` with " (n)" before its extension ("clip.mp3" -> "clip (2).mp3"),
 // for n of 2 and more; the path itself for n below 2.
 QString NumberedPath(const QString &path, int n);

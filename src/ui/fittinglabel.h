@@ -13,7 +13,6 @@ public:
 
     // The text as given (setText/text show what fits).
     void setFullText(const QString &text);
-    QString fullText() const { return m_full; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

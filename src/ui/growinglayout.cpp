@@ -1,8 +1,7 @@
 #include "ui/growinglayout.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
-#include <QListView>
-#include <QTreeView>
 #include <QWidget>
 
 GrowingLayout::GrowingLayout(QWidget *client, int columnLeft, int lowerTop)

@@ -151,11 +151,15 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     orderTabs();
 
     // The design's size, or the screen's where that is smaller.
-    QSize size = sizeHint();
+    resizeWithinScreen(sizeHint());
+    twips::centre(this);
+}
+
+void MainWindow::resizeWithinScreen(QSize size)
+{
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
     resize(size);
-    twips::centre(this);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -168,12 +172,8 @@ void MainWindow::showEvent(QShowEvent *event)
     // what the client area still lacks, as far as the screen allows.
     QTimer::singleShot(0, this, [this] {
         const QSize lacking = (m_client->minimumSize() - centralWidget()->size()).expandedTo(QSize(0, 0));
-        if (lacking.isEmpty() && lacking.width() == 0 && lacking.height() == 0)
-            return;
-        QSize size = this->size() + lacking;
-        if (const QScreen *shown = screen())
-            size = size.boundedTo(shown->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
-        resize(size);
+        if (lacking != QSize(0, 0))
+            resizeWithinScreen(size() + lacking);
     });
 }
 

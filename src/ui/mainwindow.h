@@ -50,6 +50,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Resizes to `size`, or to the available screen where that is smaller.
+    void resizeWithinScreen(QSize size);
     void buildCommandColumn(QWidget *client);
     void buildPanels(QWidget *client);
     void buildFrames(QWidget *client);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QStandardPaths>
 
 DialogAnswer QtDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
 {

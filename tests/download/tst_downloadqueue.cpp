@@ -327,19 +327,9 @@ private Q_SLOTS:
         Fixture f;
         f.add(slow.root() + QStringLiteral("hold/30/watch"));
         f.queue.pressDownloadStop();
-        int repaints = 0;
-        QTimer painter;
-        QObject::connect(&painter, &QTimer::timeout, [&repaints] { ++repaints; });
-        painter.start(20);
-        QTimer::singleShot(500, [&f] {
-            f.dialogs.answers.push_back(DialogAnswer::Yes);
-            f.queue.pressDownloadStop();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        f.queue.tick();
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(repaints > 5); // the event loop turned during the fetch
+        const auto tick = f.tickStoppedAfter(500);
+        QVERIFY2(tick.ms < 10000, qPrintable(QString::number(tick.ms)));
+        QVERIFY(tick.turns > 5); // the event loop turned during the fetch
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.dialogs.shown.size(), 1); // the question only
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Waiting);

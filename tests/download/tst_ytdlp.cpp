@@ -244,19 +244,9 @@ private Q_SLOTS:
         QVERIFY(YtDlp::setProgram(f.folders.filePath("mute-yt-dlp")));
         listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("html5.html"));
         f.queue.pressDownloadStop();
-        int turns = 0;
-        QTimer painter;
-        QObject::connect(&painter, &QTimer::timeout, [&turns] { ++turns; });
-        painter.start(20);
-        QTimer::singleShot(700, [&f] {
-            f.dialogs.answers.push_back(DialogAnswer::Yes);
-            f.queue.pressDownloadStop();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        f.queue.tick();
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(turns > 5);
+        const auto tick = f.tickStoppedAfter(700);
+        QVERIFY2(tick.ms < 10000, qPrintable(QString::number(tick.ms)));
+        QVERIFY(tick.turns > 5);
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Waiting);
         QCOMPARE(f.dialogs.messageTexts(), QStringList({"Do you want to stop downloading youtube videos?"}));

@@ -11,7 +11,9 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 struct QueuesFixture
 {
@@ -34,6 +36,30 @@ struct QueuesFixture
         model.setConvertProgressMax(40);
         conversion.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
         model.switchMode(Mode::Download);
+    }
+    // Runs the next download tick while Stop is pressed (and answered Yes)
+    // `afterMs` into it: how long the tick held the thread, and how often a
+    // 20 ms timer fired meanwhile.
+    struct StoppedTick
+    {
+        qint64 ms = 0;
+        int turns = 0;
+    };
+    StoppedTick tickStoppedAfter(int afterMs)
+    {
+        StoppedTick result;
+        QTimer painter;
+        QObject::connect(&painter, &QTimer::timeout, [&result] { ++result.turns; });
+        painter.start(20);
+        QTimer::singleShot(afterMs, [this] {
+            dialogs.answers.push_back(DialogAnswer::Yes);
+            queue.pressDownloadStop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        queue.tick();
+        result.ms = clock.elapsed();
+        return result;
     }
     // The files of folder "dl" or "conv", hidden ones included.
     QStringList files(const char *folder) const
