@@ -28,6 +28,8 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
       m_updateFetcher(std::make_unique<InetTransfer>())
 {
+    m_ownFormats = ownformats::load(&m_ownFormatsProblem);
+    ownformats::install(m_ownFormats);
     model.chooserEntries = presets::chooserOrder();
     m_refresher.setInterval(100);
     connect(&m_refresher, &QTimer::timeout, this, &Form1::refresherTick);
@@ -57,6 +59,8 @@ bool Form1::startUp()
     });
     // 4. "MP3 Sound (MP3)", handled as the user's pick.
     guarded([this] { pickOutputFormat(QStringLiteral("MP3 Sound (MP3)")); });
+    if (!m_ownFormatsProblem.isEmpty())
+        m_dialogs.message(m_ownFormatsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     // 5. The output folders from the settings.
     guarded([this] {
         model.setConvertOutputFolder(m_settings.read(QStringLiteral("UserBrowse2")).value_or(QString()));
@@ -310,6 +314,20 @@ void Form1::chooseYtDlpProgram()
             m_dialogs.message(tr("yt-dlp cannot be used: %1").arg(available.problem), MainModel::Title,
                               DialogButtons::Ok, DialogIcon::Exclamation);
     });
+}
+
+QString Form1::setOwnFormats(const QList<OwnFormat> &formats)
+{
+    QString problem;
+    ownformats::save(formats, &problem);
+    m_ownFormats = formats;
+    ownformats::install(formats);
+    model.chooserEntries = presets::chooserOrder();
+    Q_EMIT model.chooserEntriesChanged();
+    // A format that is gone (deleted or renamed) is no longer chosen.
+    if (!model.chooserEntries.contains(model.chooserText()))
+        pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+    return problem;
 }
 
 void Form1::pressStartStop()

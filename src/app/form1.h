@@ -3,6 +3,7 @@
 // pairs, the shell commands, the command-state refresher and the download
 // trigger. The widgets of the window show its model and call these.
 
+#include "convert/ownformats.h"
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 
@@ -76,6 +77,11 @@ public:
     // Options / "yt-dlp program...": chooses the program that reads pages
     // of today's web, stored at once.
     void chooseYtDlpProgram();
+    // Options / Output formats...: the user's own formats, as the editor
+    // leaves them, are stored at once and join the chooser. The reason when
+    // they could not be stored (the chooser changes all the same).
+    QString setOwnFormats(const QList<OwnFormat> &formats);
+    const QList<OwnFormat> &ownFormats() const { return m_ownFormats; }
     void pressStartStop();
     void pressDownloadStop();
     void addToConvert();
@@ -100,6 +106,8 @@ Q_SIGNALS:
 
 private:
     void readOptionSettings();
+    QList<OwnFormat> m_ownFormats;
+    QString m_ownFormatsProblem; // why the stored formats could not be read
     // Opens a page of the product site; says so where no browser starts.
     void openPage(const QString &page);
     void onDownloadTrigger(const QString &text);

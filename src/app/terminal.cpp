@@ -2,6 +2,8 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/ownformats.h"
+#include "platform/platform.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -21,8 +23,19 @@ namespace terminal {
 
 namespace {
 
+// A progress line is open on the terminal (ends without a line break).
+bool g_lineOpen = false;
+
+void closeLine()
+{
+    if (g_lineOpen)
+        std::fputs("\r\033[K", stderr);
+    g_lineOpen = false;
+}
+
 void say(const QString &text)
 {
+    closeLine();
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
@@ -90,6 +103,11 @@ int run(QCoreApplication &app)
         say(parser.errorText());
         return 2;
     }
+    // The user's own formats join the list; a damaged store is left as it is.
+    QString ownProblem;
+    ownformats::install(ownformats::load(&ownProblem, false));
+    if (!ownProblem.isEmpty())
+        say(ownProblem);
     const QStringList names = presets::chooserOrder();
     if (parser.isSet(list)) {
         for (const QString &name : names)
@@ -143,11 +161,26 @@ int run(QCoreApplication &app)
     JobList &rows = model.conversionList;
     if (rows.rowCount() == 0)
         return failed > 0 ? 1 : 2;
-    // One line for each finished file.
+    // On a terminal one line per file that shows how far it is; one line
+    // for each finished file in any case.
+    const bool onTerminal = platform::isTerminal(stderr);
     QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows](int row) {
-        if (rows.mark(row) == RowMark::Done)
+        if (rows.mark(row) == RowMark::Done) {
             say(QCoreApplication::translate("main", "converted: %1").arg(rows.cell(row, 1)));
+        }
     });
+    if (onTerminal)
+        QObject::connect(&model, &MainModel::panelChanged, &app, [&model](PanelField field) {
+            if (field != PanelField::ConvertFiguresText)
+                return;
+            const QString figures = model.text(field);
+            if (figures.isEmpty())
+                return;
+            const QString line = QStringLiteral("%1: %2").arg(QFileInfo(model.currentLink).fileName(), figures);
+            std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
+            std::fflush(stderr);
+            g_lineOpen = true;
+        });
     queue.pressStartStop();
     QEventLoop loop;
     QTimer watch;
@@ -157,6 +190,7 @@ int run(QCoreApplication &app)
     });
     watch.start(50);
     loop.exec();
+    closeLine();
     // What failed was said in the run's message; the rows that stay failed.
     for (int i = 0; i < rows.rowCount(); ++i)
         if (rows.mark(i) == RowMark::Failed)

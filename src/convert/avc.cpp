@@ -69,6 +69,10 @@ QString AVC::optionString(bool overWrite) const
     add(QStringLiteral("-ab "), m_audioBitrate);
     add(QStringLiteral("-ar "), m_audioSamples);
     add(QStringLiteral("-ac "), m_audioChannels);
+    add(QStringLiteral("-c:v "), m_videoEncoding);
+    add(QStringLiteral("-c:a "), m_audioEncoding);
+    add(QStringLiteral("-crf "), m_videoQuality);
+    add(QStringLiteral("-maxheight "), m_maxVideoHeight);
     return s;
 }
 
@@ -140,6 +144,9 @@ void AVC::RunEncoder(const QString &commandLine)
     m_outcome = Outcome::Running;
     m_exitCode = 0;
     m_output.clear();
+    m_partialLine.clear();
+    m_progress = Progress();
+    m_started.start();
     m_pollTimer.start();
 }
 
@@ -153,10 +160,9 @@ void AVC::pollTick()
     // are a sign of life only. The read "fails" once the encoder has ended
     // and everything it wrote has been taken.
     const QByteArray taken = m_process->read(256);
-    if (!taken.isEmpty())
-        m_output = (m_output + taken).right(OutputKeep);
     const bool ended = taken.isEmpty() && m_process->bytesAvailable() == 0
         && m_process->state() == QProcess::NotRunning;
+    takeOutput(taken, ended);
     Q_EMIT Converting();
     if (!ended)
         return;
@@ -180,6 +186,99 @@ void AVC::CancelConvert()
     // Whatever of its group outlived it (an ffmpeg it could not take down).
     platform::endProcessGroup(pid);
 #endif
+}
+
+void AVC::takeOutput(const QByteArray &bytes, bool final)
+{
+    // Whole lines: the encoder's progress lines feed progress(), the others
+    // are kept for the reason of a failure.
+    static const QByteArray marker("avformat.dll: progress ");
+    m_partialLine += bytes;
+    for (;;) {
+        const qsizetype end = m_partialLine.indexOf('\n');
+        if (end < 0 && !(final || m_partialLine.size() > OutputKeep))
+            return;
+        const qsizetype cut = end < 0 ? m_partialLine.size() : end + 1;
+        const QByteArray line = m_partialLine.left(cut);
+        m_partialLine.remove(0, cut);
+        if (line.startsWith(marker)) {
+            for (const QByteArray &pair : line.mid(marker.size()).trimmed().split(' ')) {
+                const qsizetype eq = pair.indexOf('=');
+                const QByteArray key = pair.left(eq);
+                bool ok = false;
+                const double value = pair.mid(eq + 1).toDouble(&ok);
+                if (!ok || eq < 0)
+                    continue;
+                if (key == "time")
+                    m_progress.seconds = value;
+                else if (key == "duration")
+                    m_progress.duration = value > 0 ? value : -1;
+                else if (key == "speed")
+                    m_progress.speed = value;
+                else if (key == "size")
+                    m_progress.size = static_cast<qint64>(value);
+            }
+        } else if (!line.isEmpty()) {
+            m_output = (m_output + line).right(OutputKeep);
+        }
+        if (m_partialLine.isEmpty())
+            return;
+    }
+}
+
+QString AVC::probeAudioCodec(const QString &source) const
+{
+    QProcess probe;
+    probe.setProgram(encoderPath());
+    probe.setArguments({QStringLiteral("-probe"), source});
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(QIODevice::ReadOnly);
+    if (!probe.waitForFinished(15000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return {};
+    }
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
+        if (line.startsWith("audio="))
+            return QString::fromLatin1(line.mid(6)).trimmed();
+    return {};
+}
+
+int percentDone(double seconds, double duration)
+{
+    if (duration <= 0 || seconds < 0)
+        return -1;
+    return qBound(0, static_cast<int>(seconds * 100.0 / duration), 100);
+}
+
+QString describeProgress(double seconds, double duration, double speed, qint64 size, qint64 elapsedMs)
+{
+    if (seconds < 0)
+        return {};
+    auto clock = [](double s) {
+        const qint64 t = static_cast<qint64>(s + 0.5);
+        return t >= 3600 ? QStringLiteral("%1:%2:%3").arg(t / 3600).arg(t / 60 % 60, 2, 10, QLatin1Char('0')).arg(t % 60, 2, 10, QLatin1Char('0'))
+                         : QStringLiteral("%1:%2").arg(t / 60).arg(t % 60, 2, 10, QLatin1Char('0'));
+    };
+    const int percent = percentDone(seconds, duration);
+    if (percent < 0) {
+        const QString written = size >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(size / 1048576.0, 0, 'f', 1)
+                                                     : QStringLiteral("%1 KB").arg(size / 1024);
+        return QCoreApplication::translate("AVC", "%1 elapsed, %2 written").arg(clock(elapsedMs / 1000.0), written);
+    }
+    const QString speedText = QString::number(speed, 'f', 1) + QLatin1Char('x');
+    if (speed <= 0)
+        return QCoreApplication::translate("AVC", "%1 %").arg(percent);
+    return QCoreApplication::translate("AVC", "%1 % at %2, %3 left")
+        .arg(percent)
+        .arg(speedText, clock(qMax(0.0, duration - seconds) / speed));
+}
+
+AVC::Progress AVC::progress() const
+{
+    Progress p = m_progress;
+    p.elapsedMs = m_started.isValid() ? m_started.elapsed() : 0;
+    return p;
 }
 
 QString AVC::outputTail(int lines) const
@@ -220,4 +319,8 @@ void AVC::clearJob()
     m_audioFourCCTag.clear();
     m_audioSamples.clear();
     m_audioChannels.clear();
+    m_videoEncoding.clear();
+    m_audioEncoding.clear();
+    m_videoQuality.clear();
+    m_maxVideoHeight.clear();
 }

@@ -6,9 +6,19 @@
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
+
+class AVC;
+
+// The figures of a running conversion for the panel and the terminal:
+// "42 % at 2.3x, 0:12 left", or without a known duration "1:23 elapsed,
+// 4.5 MB written". Empty before the encoder has said anything.
+QString describeProgress(double seconds, double duration, double speed, qint64 size, qint64 elapsedMs);
+// The share done, 0..100, or -1 when the duration is unknown.
+int percentDone(double seconds, double duration);
 
 class AVC : public QObject
 {
@@ -43,6 +53,12 @@ public:
     void setAudioFourCCTag(const QString &strValue) { m_audioFourCCTag = strValue; }
     void setAudioSamples(const QString &strValue) { m_audioSamples = strValue; }
     void setAudioChannels(const QString &strValue) { m_audioChannels = strValue; }
+    // The formats of today (the 2008 formats leave them empty): video and
+    // audio encoding by our own names, constant quality, height limit.
+    void setVideoEncoding(const QString &strValue) { m_videoEncoding = strValue; }
+    void setAudioEncoding(const QString &strValue) { m_audioEncoding = strValue; }
+    void setVideoQuality(const QString &strValue) { m_videoQuality = strValue; }
+    void setMaxVideoHeight(const QString &strValue) { m_maxVideoHeight = strValue; }
 
     // Checks the job, builds its command line and starts the encoder. A job
     // that cannot start raises ErrorEvent before this returns.
@@ -76,6 +92,24 @@ public:
     // The process id of the running encoder, 0 when none runs.
     qint64 processId() const { return m_process ? m_process->processId() : 0; }
 
+    // How far the running (or last) encoder has come, from the progress
+    // lines it writes: position and duration of the source in seconds (-1
+    // while unknown), speed as a multiple of real time, bytes written.
+    struct Progress
+    {
+        double seconds = -1;
+        double duration = -1;
+        double speed = 0;
+        qint64 size = 0;
+        qint64 elapsedMs = 0; // since the encoder started
+    };
+    Progress progress() const;
+
+    // What the encoder reads in a source ("avformat.dll -probe"): the
+    // codec of its first audio stream (ffmpeg's name), empty when it has
+    // none or cannot be read.
+    QString probeAudioCodec(const QString &source) const;
+
     // The poll tick, public so that tests can drive it step by step.
     void pollTick();
     QTimer &pollTimer() { return m_pollTimer; }
@@ -88,6 +122,7 @@ Q_SIGNALS:
 private:
     void RunEncoder(const QString &commandLine);
     void clearJob();
+    void takeOutput(const QByteArray &bytes, bool final);
 
     QString m_rateControlBuffer, m_videoBitrateTolerance, m_targetFormat, m_groupOfPictureSize;
     QString m_videoQuantiserScale, m_maxVideoBitrate, m_sourceFile, m_destFile;
@@ -96,11 +131,15 @@ private:
     QString m_videoSize, m_videoBitrate, m_videoFrameRate, m_videoCodec, m_videoFourCCTag;
     QString m_videoAspectRatio, m_forceFormat, m_audioBitrate, m_audioCodec, m_audioFourCCTag;
     QString m_audioSamples, m_audioChannels;
+    QString m_videoEncoding, m_audioEncoding, m_videoQuality, m_maxVideoHeight;
 
     QString m_programFolder;
     std::unique_ptr<QProcess> m_process;
     QTimer m_pollTimer;
     Outcome m_outcome = Outcome::None;
     int m_exitCode = 0;
-    QByteArray m_output; // the end of what the encoder wrote
+    QByteArray m_output; // the end of what the encoder wrote, progress lines left out
+    QByteArray m_partialLine;
+    Progress m_progress;
+    QElapsedTimer m_started;
 };

@@ -230,6 +230,18 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
                           DialogIcon::Exclamation);
         return false;
     }
+    // Sound as it is: the source's sound decides the container.
+    Preset resolved;
+    m_remark.clear();
+    if (preset->soundAsItIs) {
+        const QString codec = m_job.probeAudioCodec(SrcPath);
+        bool copied = false;
+        resolved = presets::forSource(*preset, codec, &copied);
+        preset = &resolved;
+        m_remark = copied ? tr("%1 sound, copied as it is").arg(codec.toUpper())
+                   : codec.isEmpty() ? tr("no sound found; converting to AAC")
+                                     : tr("%1 sound, re-encoded to AAC").arg(codec.toUpper());
+    }
     preset->applyTo(m_job);
     m_job.setSourceFile(SrcPath);
     // The format is replaced in the title only, never in the folder.
@@ -283,7 +295,9 @@ void ConversionQueue::onConverting()
     m_model.setConvertProgressBar(steps[step].bar);
     convertStep = (step + 1) % 4;
     m_model.setText(PanelField::ConvertFromText, m_model.currentSourceFormat);
-    m_model.setText(PanelField::ConvertToText, m_model.chooserText());
+    m_model.setText(PanelField::ConvertToText, m_remark.isEmpty() ? m_model.chooserText() : m_remark);
+    const AVC::Progress p = m_job.progress();
+    m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
 }
 
 void ConversionQueue::onComplete()
@@ -294,6 +308,8 @@ void ConversionQueue::onComplete()
     m_model.setText(PanelField::ConvertFromText, Dots);
     m_model.setText(PanelField::ConvertToText, Dots);
     m_model.setText(PanelField::ConvertTitleText, Dots);
+    m_model.setText(PanelField::ConvertFiguresText, QString());
+    m_remark.clear();
 
     JobList &list = m_model.conversionList;
     const int row = list.indexOf(m_runningRow);

@@ -85,5 +85,6 @@ private:
     quint64 m_runningRow = 0;   // the row of the job that runs, by id
     bool m_stopping = false;    // the running job was ended by Stop
     QSet<QString> m_claimed;    // destinations of this run's rows
+    QString m_remark;           // what "sound as it is" does with the running row
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
 };

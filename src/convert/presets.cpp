@@ -2,6 +2,8 @@
 
 #include "convert/avc.h"
 
+#include <QMap>
+
 #include <algorithm>
 
 void Preset::applyTo(AVC &job) const
@@ -25,6 +27,10 @@ void Preset::applyTo(AVC &job) const
     set(audioChannels, &AVC::setAudioChannels);
     set(audioBitrate, &AVC::setAudioBitrate);
     set(audioSamples, &AVC::setAudioSamples);
+    set(videoEncoding, &AVC::setVideoEncoding);
+    set(audioEncoding, &AVC::setAudioEncoding);
+    set(videoQuality, &AVC::setVideoQuality);
+    set(maxVideoHeight, &AVC::setMaxVideoHeight);
     if (bothFlags) {
         job.setDeInterlace(true);
         job.setSameQuality(true);
@@ -104,7 +110,102 @@ std::vector<Preset> makeTable()
     };
 }
 
+// A format of today: container (ffmpeg's muxer), video and audio encoding.
+Preset current(const char *name, const char *ext, const char *container, const char *video, const char *audio)
+{
+    Preset p;
+    p.group = Preset::Group::Today;
+    p.name = QString::fromUtf8(name);
+    p.extension = QString::fromUtf8(ext);
+    p.forceFormat = QString::fromUtf8(container);
+    p.videoEncoding = QString::fromUtf8(video);
+    p.audioEncoding = QString::fromUtf8(audio);
+    return p;
+}
+
+std::vector<Preset> makeToday()
+{
+    std::vector<Preset> list = {
+        current("MP4 H.264 + AAC (every player)", ".mp4", "mp4", "h264", "aac"),
+        current("MP4 H.265 + AAC (smaller)", ".mp4", "mp4", "h265", "aac"),
+        current("WebM AV1 + Opus (smallest)", ".webm", "webm", "av1", "opus"),
+        current("WebM VP9 + Opus", ".webm", "webm", "vp9", "opus"),
+        current("MKV same streams (copy, no re-encoding)", ".mkv", "matroska", "copy", "copy"),
+        current("MP4 same streams (copy, no re-encoding)", ".mp4", "mp4", "copy", "copy"),
+        current("AAC sound (.m4a)", ".m4a", "ipod", "none", "aac"),
+        current("Opus sound (.opus)", ".opus", "opus", "none", "opus"),
+        current("FLAC sound (.flac, lossless)", ".flac", "flac", "none", "flac"),
+        current("MP3 V0 (high-quality sound)", ".mp3", "mp3", "none", "mp3"),
+        current("Sound as it is (copy AAC, MP3, Opus or FLAC)", ".m4a", "ipod", "none", "aac"),
+    };
+    list.back().soundAsItIs = true;
+    return list;
+}
+
+std::vector<Preset> &ownList()
+{
+    static std::vector<Preset> list;
+    return list;
+}
+
 } // namespace
+
+const std::vector<Preset> &today()
+{
+    static const std::vector<Preset> table = makeToday();
+    return table;
+}
+
+const std::vector<Preset> &own()
+{
+    return ownList();
+}
+
+void setOwn(std::vector<Preset> formats)
+{
+    for (Preset &p : formats)
+        p.group = Preset::Group::Own;
+    ownList() = std::move(formats);
+}
+
+QStringList namesOf(Preset::Group group)
+{
+    QStringList names;
+    if (group == Preset::Group::Classic) {
+        std::vector<const Preset *> sorted;
+        for (const Preset &p : all())
+            sorted.push_back(&p);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Preset *a, const Preset *b) { return a->chooserPosition < b->chooserPosition; });
+        for (const Preset *p : sorted)
+            names << p->name;
+        return names;
+    }
+    for (const Preset &p : group == Preset::Group::Today ? today() : own())
+        names << p.name;
+    return names;
+}
+
+Preset forSource(const Preset &soundAsItIs, const QString &audioCodec, bool *copied)
+{
+    static const QMap<QString, std::pair<const char *, const char *>> homes = {
+        {QStringLiteral("aac"), {"ipod", ".m4a"}},
+        {QStringLiteral("mp3"), {"mp3", ".mp3"}},
+        {QStringLiteral("opus"), {"opus", ".opus"}},
+        {QStringLiteral("flac"), {"flac", ".flac"}},
+    };
+    Preset p = soundAsItIs;
+    p.soundAsItIs = false;
+    const auto home = homes.constFind(audioCodec.toLower());
+    if (copied)
+        *copied = home != homes.cend();
+    if (home != homes.cend()) {
+        p.forceFormat = QString::fromLatin1(home->first);
+        p.extension = QString::fromLatin1(home->second);
+        p.audioEncoding = QStringLiteral("copy");
+    }
+    return p;
+}
 
 const std::vector<Preset> &all()
 {
@@ -114,23 +215,16 @@ const std::vector<Preset> &all()
 
 const Preset *find(const QString &name)
 {
-    for (const Preset &p : all())
-        if (p.name == name)
-            return &p;
+    for (const std::vector<Preset> *group : {&all(), &today(), &own()})
+        for (const Preset &p : *group)
+            if (p.name == name)
+                return &p;
     return nullptr;
 }
 
 QStringList chooserOrder()
 {
-    std::vector<const Preset *> sorted;
-    for (const Preset &p : all())
-        sorted.push_back(&p);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Preset *a, const Preset *b) { return a->chooserPosition < b->chooserPosition; });
-    QStringList names;
-    for (const Preset *p : sorted)
-        names << p->name;
-    return names;
+    return namesOf(Preset::Group::Classic) + namesOf(Preset::Group::Today) + namesOf(Preset::Group::Own);
 }
 
 } // namespace presets

@@ -58,6 +58,7 @@ struct Attempt
     int exitCode = 1;
     bool started = false;
     QString unknownEncoder; // the encoder ffmpeg does not have, if that was why it failed
+    QString log;            // the lines relayed
 };
 
 // ffmpeg goes down with this program, whatever ends it (on Windows the job
@@ -124,22 +125,116 @@ QString cachedSourceFormats()
     return list;
 }
 
+void relay(const QString &line)
+{
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// ffmpeg's log (standard error), line by line: errors are relayed, the
+// description of the input gives the duration.
+struct LogReader
+{
+    QByteArray pending;
+    QString tail;          // the relayed lines, last 8 KB
+    double duration = -1;  // of the first input, -1 while unknown
+
+    void take(const QByteArray &data, bool final)
+    {
+        pending += data;
+        for (;;) {
+            qsizetype end = pending.indexOf('\n');
+            const qsizetype cr = pending.indexOf('\r');
+            if (cr >= 0 && (end < 0 || cr < end))
+                end = cr;
+            if (end < 0) {
+                if (!final && pending.size() < 65536)
+                    return;
+                end = pending.size();
+            }
+            const QString line = QString::fromLocal8Bit(pending.left(end));
+            pending.remove(0, end + 1);
+            if (!line.isEmpty())
+                takeLine(line);
+            if (pending.isEmpty())
+                return;
+        }
+    }
+
+    void takeLine(const QString &raw)
+    {
+        const encoder::LogLine line = encoder::readLogLine(raw);
+        if (duration < 0 && line.level == QLatin1String("info"))
+            duration = encoder::durationOn(line.text);
+        if (!line.relayed || line.text.trimmed().isEmpty())
+            return;
+        relay(line.text);
+        tail = (tail + line.text + QLatin1Char('\n')).right(8192);
+    }
+};
+
+// ffmpeg's progress (standard output, "key=value" lines, a block ending in
+// "progress=..." every half second), relayed as one line of ours.
+struct ProgressReader
+{
+    LogReader *log = nullptr; // takes what is not progress
+    QByteArray pending;
+    double seconds = 0;
+    QString speed;
+    qint64 size = 0;
+
+    void take(const QByteArray &data, double duration)
+    {
+        pending += data;
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            static const QRegularExpression keyValue(QStringLiteral("^[a-z0-9_]+="));
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0 || !keyValue.match(QString::fromLatin1(line)).hasMatch()) {
+                if (log && !line.isEmpty())
+                    log->takeLine(QString::fromLocal8Bit(line));
+                continue;
+            }
+            const QByteArray key = line.left(eq);
+            const QByteArray value = line.mid(eq + 1);
+            if (key == "out_time_us") {
+                bool ok = false;
+                const qint64 us = value.toLongLong(&ok);
+                if (ok && us >= 0)
+                    seconds = static_cast<double>(us) / 1e6;
+            } else if (key == "total_size") {
+                size = qMax<qint64>(0, value.toLongLong());
+            } else if (key == "speed") {
+                speed = QString::fromLatin1(value).remove(QLatin1Char('x')).trimmed();
+            } else if (key == "progress") {
+                relay(QStringLiteral("avformat.dll: progress time=%1 duration=%2 speed=%3 size=%4")
+                          .arg(seconds, 0, 'f', 2)
+                          .arg(duration, 0, 'f', 2)
+                          .arg(speed.isEmpty() || speed == QLatin1String("N/A") ? QStringLiteral("0") : speed)
+                          .arg(size));
+            }
+        }
+        if (pending.size() > 65536)
+            pending.clear();
+    }
+};
+
 Attempt runFfmpeg(const QStringList &arguments)
 {
     Attempt attempt;
     QProcess ffmpeg;
     ffmpeg.setProgram(ffmpegProgram());
     ffmpeg.setArguments(arguments);
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
     tieToParent(ffmpeg);
-    QByteArray tail;
-    QObject::connect(&ffmpeg, &QProcess::readyRead, [&] {
-        const QByteArray data = ffmpeg.readAll();
-        std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), stdout);
-        std::fflush(stdout);
-        tail = (tail + data).right(8192);
-    });
+    LogReader log;
+    ProgressReader progress;
+    progress.log = &log;
+    QObject::connect(&ffmpeg, &QProcess::readyReadStandardError, [&] { log.take(ffmpeg.readAllStandardError(), false); });
+    QObject::connect(&ffmpeg, &QProcess::readyReadStandardOutput,
+                     [&] { progress.take(ffmpeg.readAllStandardOutput(), log.duration); });
     ffmpeg.start(QIODevice::ReadOnly);
     if (!ffmpeg.waitForStarted(-1)) {
         std::fprintf(stdout, "avformat.dll: cannot start %s\n", qPrintable(ffmpegProgram()));
@@ -163,21 +258,43 @@ Attempt runFfmpeg(const QStringList &arguments)
     g_child = static_cast<pid_t>(ffmpeg.processId());
 #endif
     ffmpeg.waitForFinished(-1);
-    const QByteArray rest = ffmpeg.readAll();
-    std::fwrite(rest.constData(), 1, static_cast<size_t>(rest.size()), stdout);
-    std::fflush(stdout);
-    tail = (tail + rest).right(8192);
+    log.take(ffmpeg.readAllStandardError(), true);
+    progress.take(ffmpeg.readAllStandardOutput(), log.duration);
 #ifndef Q_OS_WIN
     g_child = 0;
 #endif
     attempt.exitCode = ffmpeg.exitStatus() == QProcess::NormalExit ? ffmpeg.exitCode() : 1;
-    const QString text = QString::fromLocal8Bit(tail);
-    const qsizetype at = text.indexOf(QLatin1String("Unknown encoder '"));
+    attempt.log = log.tail;
+    const qsizetype at = log.tail.indexOf(QLatin1String("Unknown encoder '"));
     if (attempt.exitCode != 0 && at >= 0) {
         const qsizetype start = at + 17;
-        attempt.unknownEncoder = text.mid(start, text.indexOf(QLatin1Char('\''), start) - start);
+        attempt.unknownEncoder = log.tail.mid(start, log.tail.indexOf(QLatin1Char('\''), start) - start);
     }
     return attempt;
+}
+
+// "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
+int probe(const QString &source)
+{
+    QProcess ffmpeg;
+    tieToParent(ffmpeg);
+    ffmpeg.setProgram(ffmpegProgram());
+    QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"),
+                        QStringLiteral("file")};
+    const QString formats = cachedSourceFormats();
+    if (!formats.isEmpty())
+        args << QStringLiteral("-format_whitelist") << formats;
+    args << QStringLiteral("-i") << QStringLiteral("file:") + QDir::fromNativeSeparators(source);
+    ffmpeg.setArguments(args);
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QIODevice::ReadOnly);
+    if (!ffmpeg.waitForFinished(30000))
+        return 1;
+    const encoder::SourceFacts facts = encoder::readSourceFacts(QString::fromLocal8Bit(ffmpeg.readAll()));
+    std::printf("duration=%.3f\nvideo=%s\naudio=%s\n", facts.duration, qPrintable(facts.videoCodec),
+                qPrintable(facts.audioCodec));
+    return facts.videoCodec.isEmpty() && facts.audioCodec.isEmpty() ? 1 : 0;
 }
 
 } // namespace
@@ -185,6 +302,9 @@ Attempt runFfmpeg(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("-probe"))
+        return probe(arguments[2]);
     const encoder::Parsed parsed = encoder::parse(QCoreApplication::arguments().mid(1));
     if (!parsed.ok) {
         std::fprintf(stderr, "avformat.dll: %s\n%s", qPrintable(parsed.error), qPrintable(encoder::usage()));
@@ -253,5 +373,13 @@ int main(int argc, char *argv[])
         return 0;
     }
     QFile::remove(temporary);
+    if (attempt.log.contains(QLatin1String("does not contain any stream")))
+        relay(QStringLiteral("avformat.dll: The source has nothing this format takes "
+                             "(a sound format needs a source with sound)."));
+    if (request.videoEncoding == QLatin1String("copy") || request.audioEncoding == QLatin1String("copy")) {
+        const QString refusal = encoder::containerRefusal(attempt.log, encoder::containerOf(request));
+        if (!refusal.isEmpty())
+            relay(QStringLiteral("avformat.dll: ") + refusal);
+    }
     return attempt.exitCode == 0 ? 1 : attempt.exitCode;
 }

@@ -17,8 +17,30 @@ const QStringList ValueOptions = {
     QStringLiteral("-vcodec"), QStringLiteral("-vtag"), QStringLiteral("-aspect"), QStringLiteral("-bt"),
     QStringLiteral("-f"), QStringLiteral("-target"), QStringLiteral("-bufsize"), QStringLiteral("-g"),
     QStringLiteral("-qscale"), QStringLiteral("-maxrate"), QStringLiteral("-acodec"), QStringLiteral("-atag"),
-    QStringLiteral("-ab"), QStringLiteral("-ar"), QStringLiteral("-ac"),
+    QStringLiteral("-ab"), QStringLiteral("-ar"), QStringLiteral("-ac"), QStringLiteral("-c:v"),
+    QStringLiteral("-c:a"), QStringLiteral("-crf"), QStringLiteral("-maxheight"),
 };
+
+// The values today's options take; anything else is refused, so that no
+// word of a line ever reaches ffmpeg as something else.
+QString checkTodaysOption(const QString &option, const QString &value)
+{
+    static const QStringList video = {QStringLiteral("copy"), QStringLiteral("none"), QStringLiteral("h264"),
+                                      QStringLiteral("h265"), QStringLiteral("av1"), QStringLiteral("vp9")};
+    static const QStringList audio = {QStringLiteral("copy"), QStringLiteral("none"), QStringLiteral("aac"),
+                                      QStringLiteral("opus"), QStringLiteral("mp3"), QStringLiteral("flac")};
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,5}$"));
+    bool fine = true;
+    if (option == QLatin1String("-c:v"))
+        fine = video.contains(value);
+    else if (option == QLatin1String("-c:a"))
+        fine = audio.contains(value);
+    else if (option == QLatin1String("-crf"))
+        fine = number.match(value).hasMatch() && value.toInt() <= 63;
+    else if (option == QLatin1String("-maxheight"))
+        fine = number.match(value).hasMatch() && value.toInt() >= 16 && value.toInt() <= 8640;
+    return fine ? QString() : QStringLiteral("option %1 does not take %2").arg(option, value);
+}
 
 // A path as ffmpeg must read it: through the file protocol, so that a name
 // starting with "-" or holding ":" is never an option or another protocol.
@@ -82,7 +104,19 @@ Parsed parse(const QStringList &arguments)
                 return parsed;
             }
             const QString value = arguments[++i];
-            if (a == QLatin1String("-i"))
+            if (const QString wrong = checkTodaysOption(a, value); !wrong.isEmpty()) {
+                parsed.error = wrong;
+                return parsed;
+            }
+            if (a == QLatin1String("-c:v"))
+                r.videoEncoding = value;
+            else if (a == QLatin1String("-c:a"))
+                r.audioEncoding = value;
+            else if (a == QLatin1String("-crf"))
+                r.quality = value;
+            else if (a == QLatin1String("-maxheight"))
+                r.maxHeight = value;
+            else if (a == QLatin1String("-i"))
                 r.source = value;
             else if (a == QLatin1String("-f"))
                 r.format = value;
@@ -150,6 +184,8 @@ QString containerOf(const Request &request)
         {QStringLiteral("flv"), QStringLiteral("flv")},  {QStringLiteral("mp2"), QStringLiteral("mp2")},
         {QStringLiteral("ac3"), QStringLiteral("ac3")},  {QStringLiteral("aac"), QStringLiteral("adts")},
         {QStringLiteral("ogg"), QStringLiteral("ogg")},  {QStringLiteral("m4a"), QStringLiteral("ipod")},
+        {QStringLiteral("mkv"), QStringLiteral("matroska")}, {QStringLiteral("webm"), QStringLiteral("webm")},
+        {QStringLiteral("opus"), QStringLiteral("opus")}, {QStringLiteral("flac"), QStringLiteral("flac")},
     };
     return byExtension.value(ext);
 }
@@ -179,19 +215,130 @@ QString formatWhitelist(const QString &demuxersListing)
     return names.join(QLatin1Char(','));
 }
 
+namespace {
+
+// The arguments of a format of today after the input.
+QStringList todaysArguments(const Request &request, const QString &container)
+{
+    QStringList args;
+    const QString &video = request.videoEncoding;
+    const QString &audio = request.audioEncoding;
+    const bool copyAll = video == QLatin1String("copy") && audio == QLatin1String("copy");
+    const bool noVideo = video.isEmpty() || video == QLatin1String("none") || isAudioOnly(container)
+        || container == QLatin1String("opus") || container == QLatin1String("ipod");
+    const bool noAudio = audio.isEmpty() || audio == QLatin1String("none");
+    // The picture (not a cover image) and the sound; copies of whole files
+    // keep every picture, sound and subtitle stream.
+    if (!noVideo)
+        args << QStringLiteral("-map") << (copyAll ? QStringLiteral("0:V?") : QStringLiteral("0:V:0?"));
+    if (!noAudio)
+        args << QStringLiteral("-map") << (copyAll ? QStringLiteral("0:a?") : QStringLiteral("0:a:0?"));
+    if (copyAll && container == QLatin1String("matroska"))
+        args << QStringLiteral("-map") << QStringLiteral("0:s?");
+
+    QString bitrate;
+    for (const auto &[option, value] : request.options)
+        if (option == QLatin1String("-b"))
+            bitrate = kilobits(value);
+    if (noVideo) {
+        args << QStringLiteral("-vn");
+    } else if (video == QLatin1String("copy")) {
+        args << QStringLiteral("-c:v") << QStringLiteral("copy");
+    } else {
+        struct Encoder
+        {
+            const char *name;
+            const char *quality; // the usual constant quality
+            QStringList extra;
+        };
+        static const QMap<QString, Encoder> encoders = {
+            {QStringLiteral("h264"), {"libx264", "21", {QStringLiteral("-preset"), QStringLiteral("medium")}}},
+            {QStringLiteral("h265"),
+             {"libx265", "26",
+              {QStringLiteral("-preset"), QStringLiteral("medium"), QStringLiteral("-tag:v"), QStringLiteral("hvc1"),
+               QStringLiteral("-x265-params"), QStringLiteral("log-level=error")}}},
+            {QStringLiteral("av1"), {"libsvtav1", "35", {QStringLiteral("-preset"), QStringLiteral("8")}}},
+            {QStringLiteral("vp9"),
+             {"libvpx-vp9", "32",
+              {QStringLiteral("-row-mt"), QStringLiteral("1"), QStringLiteral("-deadline"), QStringLiteral("good"),
+               QStringLiteral("-cpu-used"), QStringLiteral("4")}}},
+        };
+        const Encoder &e = encoders[video];
+        args << QStringLiteral("-c:v") << QString::fromLatin1(e.name) << e.extra;
+        if (!bitrate.isEmpty())
+            args << QStringLiteral("-b:v") << bitrate;
+        else {
+            args << QStringLiteral("-crf") << (request.quality.isEmpty() ? QString::fromLatin1(e.quality) : request.quality);
+            if (video == QLatin1String("vp9"))
+                args << QStringLiteral("-b:v") << QStringLiteral("0");
+        }
+        // Even sizes, which the 4:2:0 encoders need; a height limit keeps
+        // the aspect and never enlarges.
+        const QString height = request.maxHeight.isEmpty()
+            ? QStringLiteral("trunc(ih/2)*2")
+            : QStringLiteral("trunc(min(ih\\,%1)/2)*2").arg(request.maxHeight);
+        const QString width = request.maxHeight.isEmpty() ? QStringLiteral("trunc(iw/2)*2") : QStringLiteral("-2");
+        args << QStringLiteral("-vf") << QStringLiteral("scale=%1:%2").arg(width, height);
+        args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    }
+    if (noAudio) {
+        args << QStringLiteral("-an");
+    } else if (audio == QLatin1String("copy")) {
+        args << QStringLiteral("-c:a") << QStringLiteral("copy");
+    } else {
+        static const QMap<QString, QString> names = {{QStringLiteral("aac"), QStringLiteral("aac")},
+                                                     {QStringLiteral("opus"), QStringLiteral("libopus")},
+                                                     {QStringLiteral("mp3"), QStringLiteral("libmp3lame")},
+                                                     {QStringLiteral("flac"), QStringLiteral("flac")}};
+        args << QStringLiteral("-c:a") << names.value(audio);
+        QString audioBitrate;
+        for (const auto &[option, value] : request.options)
+            if (option == QLatin1String("-ab"))
+                audioBitrate = kilobits(value);
+        if (audio == QLatin1String("flac")) {
+            // lossless: no rate
+        } else if (!audioBitrate.isEmpty())
+            args << QStringLiteral("-b:a") << audioBitrate;
+        else if (audio == QLatin1String("mp3"))
+            args << QStringLiteral("-q:a") << QStringLiteral("0"); // V0
+        else
+            args << QStringLiteral("-b:a") << (audio == QLatin1String("aac") ? QStringLiteral("160k") : QStringLiteral("128k"));
+        if (audio == QLatin1String("mp3"))
+            args << QStringLiteral("-ac") << QStringLiteral("2"); // MP3 holds at most two channels
+    }
+    for (const auto &[option, value] : request.options) {
+        if (option == QLatin1String("-r") && !noVideo && video != QLatin1String("copy"))
+            args << QStringLiteral("-r") << frameRate(value);
+        else if (option == QLatin1String("-ac") && !noAudio && audio != QLatin1String("copy") && audio != QLatin1String("mp3"))
+            args << QStringLiteral("-ac") << value;
+    }
+    if (container == QLatin1String("mp4") || container == QLatin1String("mov") || container == QLatin1String("ipod"))
+        args << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+    if (!container.isEmpty())
+        args << QStringLiteral("-f") << container;
+    return args;
+}
+
+} // namespace
+
 QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice,
                             const QString &formatWhitelist)
 {
     const QString container = containerOf(request);
-    // Only errors are printed: the program drains the output slowly and
-    // needs it only as a sign of life and for the reason of a failure.
-    QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
-                        QStringLiteral("error"), QStringLiteral("-y")};
+    // Errors, and the description of the input (for its duration), each
+    // line tagged with its level; the progress goes to standard output.
+    QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+                        QStringLiteral("-loglevel"), QStringLiteral("level+info"), QStringLiteral("-progress"),
+                        QStringLiteral("pipe:1"), QStringLiteral("-y")};
     // The source is one local file: nothing it names is read besides it.
     args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
     if (!formatWhitelist.isEmpty())
         args << QStringLiteral("-format_whitelist") << formatWhitelist;
     args << QStringLiteral("-i") << filePath(request.source);
+    if (request.today()) {
+        args << todaysArguments(request, container) << filePath(output);
+        return args;
+    }
 
     QString videoEncoder = request.videoCodec.isEmpty() ? QString() : choice.value(request.videoCodec, request.videoCodec);
     QString audioEncoder = request.audioCodec.isEmpty() ? QString() : choice.value(request.audioCodec, request.audioCodec);
@@ -279,7 +426,85 @@ QString usage()
         "Options (FFmpeg 2008 syntax; bitrates in kbit/s):\n"
         "  -y  -b RATE  -r FPS  -s WxH  -vcodec NAME  -vtag TAG  -aspect A  -bt RATE  -f FORMAT\n"
         "  -target T  -bufsize SIZE  -g N  -qscale Q  -maxrate RATE  -deinterlace  -sameq\n"
-        "  -acodec NAME  -atag TAG  -ab RATE  -ar HZ  -ac N\n");
+        "  -acodec NAME  -atag TAG  -ab RATE  -ar HZ  -ac N\n"
+        "Today's formats: -c:v copy|none|h264|h265|av1|vp9  -c:a copy|none|aac|opus|mp3|flac\n"
+        "  -crf N  -maxheight N  (with -f, -b, -r, -ab, -ac as above)\n"
+        "       avformat.dll -probe SOURCE  prints the source's duration and codecs\n");
+}
+
+double durationOn(const QString &line)
+{
+    static const QRegularExpression duration(QStringLiteral("^\\s*Duration: ([0-9]+):([0-9]{2}):([0-9]{2}(?:\\.[0-9]+)?)"));
+    const QRegularExpressionMatch m = duration.match(line);
+    if (!m.hasMatch())
+        return -1;
+    return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+}
+
+SourceFacts readSourceFacts(const QString &ffmpegLog)
+{
+    SourceFacts facts;
+    static const QRegularExpression stream(QStringLiteral("^\\s*Stream #0:[0-9]+\\S*: (Video|Audio): ([A-Za-z0-9_]+)"));
+    bool inFirstInput = false;
+    for (const QString &raw : ffmpegLog.split(QLatin1Char('\n'))) {
+        const QString line = readLogLine(raw).text;
+        if (line.startsWith(QLatin1String("Input #")))
+            inFirstInput = line.startsWith(QLatin1String("Input #0"));
+        if (!inFirstInput)
+            continue;
+        if (facts.duration < 0)
+            facts.duration = durationOn(line);
+        const QRegularExpressionMatch m = stream.match(line);
+        if (!m.hasMatch())
+            continue;
+        if (m.captured(1) == QLatin1String("Video") && facts.videoCodec.isEmpty() && !line.contains(QLatin1String("(attached pic)")))
+            facts.videoCodec = m.captured(2);
+        else if (m.captured(1) == QLatin1String("Audio") && facts.audioCodec.isEmpty())
+            facts.audioCodec = m.captured(2);
+    }
+    return facts;
+}
+
+LogLine readLogLine(const QString &line)
+{
+    static const QRegularExpression tagged(QStringLiteral("^(\\[[^\\]]* @ [^\\]]*\\] )?\\[(trace|debug|verbose|info|warning|error|fatal|panic)\\] ?"));
+    LogLine result;
+    const QRegularExpressionMatch m = tagged.match(line);
+    if (m.hasMatch()) {
+        result.level = m.captured(2);
+        result.text = m.captured(1) + line.mid(m.capturedEnd());
+        result.relayed = result.level == QLatin1String("error") || result.level == QLatin1String("fatal")
+            || result.level == QLatin1String("panic");
+        return result;
+    }
+    // Untagged lines come from libraries that print for themselves; their
+    // chatter is left out.
+    result.text = line;
+    static const QRegularExpression chatter(QStringLiteral("^(Svt\\[info\\]|x265 \\[info\\]|\\s*$)"));
+    result.relayed = !chatter.match(line).hasMatch();
+    return result;
+}
+
+QString containerRefusal(const QString &ffmpegLog, const QString &container)
+{
+    static const QRegularExpression notHeld(QStringLiteral("Could not find tag for codec (\\S+) in stream #([0-9]+)"));
+    static const QRegularExpression notSupported(QStringLiteral("(?:Only .* supported|codec \\S+ is not supported|not supported in|is experimental)"));
+    QRegularExpressionMatch m = notHeld.match(ffmpegLog);
+    QString codec;
+    if (m.hasMatch())
+        codec = m.captured(1);
+    else if (notSupported.match(ffmpegLog).hasMatch())
+        codec.clear();
+    else
+        return {};
+    const QString name = container == QLatin1String("matroska") ? QStringLiteral("MKV")
+        : container == QLatin1String("ipod")                    ? QStringLiteral("M4A")
+                                                                 : container.toUpper();
+    return codec.isEmpty()
+        ? QStringLiteral("The %1 container cannot hold a stream of the source as it is, so nothing was written; "
+                         "choose a format that converts it.").arg(name)
+        : QStringLiteral("The %1 container cannot hold the %2 stream of the source as it is, so nothing was written; "
+                         "choose a format that converts it.").arg(name, codec);
 }
 
 } // namespace encoder

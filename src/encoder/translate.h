@@ -18,6 +18,14 @@ struct Request
     QString audioCodec;       // -acodec, as given
     bool deinterlace = false;
     bool sameQuality = false;
+    // Today's formats, by our own names (empty when the line is of 2008):
+    // -c:v copy|none|h264|h265|av1|vp9, -c:a copy|none|aac|opus|mp3|flac,
+    // -crf N (constant quality), -maxheight N (never upscaled).
+    QString videoEncoding;
+    QString audioEncoding;
+    QString quality;
+    QString maxHeight;
+    bool today() const { return !videoEncoding.isEmpty() || !audioEncoding.isEmpty(); }
     // The other options in the order given: option (2008 name) and value.
     QList<QPair<QString, QString>> options;
 };
@@ -56,5 +64,36 @@ QString containerOf(const Request &request);
 QString temporaryFor(const QString &destination);
 
 QString usage();
+
+// What ffmpeg said about a source when asked for it alone ("ffmpeg -i"):
+// the first input's duration (seconds, -1 when unknown) and the codecs of
+// its first video (not a cover picture) and first audio stream.
+struct SourceFacts
+{
+    double duration = -1;
+    QString videoCodec;
+    QString audioCodec;
+};
+SourceFacts readSourceFacts(const QString &ffmpegLog);
+
+// The duration on one line of ffmpeg's description of its input, -1 when
+// the line gives none.
+double durationOn(const QString &line);
+
+// A line of ffmpeg's log as the encoder relays it: the level tag taken out
+// ("[error] ", after an optional "[muxer @ 0x...] "), and whether it is
+// worth relaying at all (errors and untagged lines, not the information).
+struct LogLine
+{
+    QString text;
+    QString level; // "info", "error", ...; empty when untagged
+    bool relayed = false;
+};
+LogLine readLogLine(const QString &line);
+
+// ffmpeg's complaint that a container cannot hold a stream it was asked to
+// copy, as a sentence for the user; empty when the text holds none.
+QString containerRefusal(const QString &ffmpegLog, const QString &container);
+
 
 } // namespace encoder

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <cstdio>
 #include <optional>
 
 class QProcess;
@@ -23,6 +25,9 @@ QString shortPathName(const QString &path, int bufferSize);
 // Renames `from` to `to` in one step, replacing a file of that name.
 // Returns the system's description of a failure, empty on success.
 QString replaceFile(const QString &from, const QString &to);
+
+// True when `stream` is a terminal (not a file or a pipe).
+bool isTerminal(FILE *stream);
 
 // True when the system offers short path names (only Windows does).
 bool hasShortPathNames();

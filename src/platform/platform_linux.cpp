@@ -64,6 +64,11 @@ QString replaceFile(const QString &from, const QString &to)
     return {};
 }
 
+bool isTerminal(FILE *stream)
+{
+    return stream && ::isatty(::fileno(stream)) == 1;
+}
+
 bool hasShortPathNames()
 {
     return false;

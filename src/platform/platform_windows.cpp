@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <windows.h>
+#include <io.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -51,6 +52,11 @@ QString replaceFile(const QString &from, const QString &to)
     std::error_code error;
     std::filesystem::rename(fsPath(from), fsPath(to), error);
     return error ? QString::fromStdString(error.message()) : QString();
+}
+
+bool isTerminal(FILE *stream)
+{
+    return stream && _isatty(_fileno(stream)) != 0;
 }
 
 bool hasShortPathNames()

@@ -48,6 +48,16 @@ QStringList ScriptedDialogs::openFiles(const QString &title, const QString &filt
     return chosen;
 }
 
+QString ScriptedDialogs::saveFile(const QString &title, const QString &filter, const QString &)
+{
+    shown.push_back({Kind::SaveFile, title, filter, DialogButtons::Ok, DialogIcon::None});
+    if (saveFiles.empty())
+        return {};
+    QString file = saveFiles.front();
+    saveFiles.pop_front();
+    return file;
+}
+
 QString ScriptedDialogs::browseFolder(const QString &text)
 {
     shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None});

@@ -36,6 +36,15 @@ public:
     }
     // A folder browser; the chosen folder's full path, empty when cancelled.
     virtual QString browseFolder(const QString &text) = 0;
+    // A save-file dialog offering `suggestedName`; the chosen full path,
+    // empty when cancelled.
+    virtual QString saveFile(const QString &title, const QString &filter, const QString &suggestedName)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(filter);
+        Q_UNUSED(suggestedName);
+        return {};
+    }
 
     // Shorthands for the two kinds the program uses most.
     void inform(const QString &text, const QString &caption) { message(text, caption, DialogButtons::Ok, DialogIcon::None); }
@@ -50,7 +59,7 @@ public:
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Prompt, OpenFile, BrowseFolder };
+    enum class Kind { Message, Prompt, OpenFile, BrowseFolder, SaveFile };
     struct Shown
     {
         Kind kind;
@@ -65,6 +74,7 @@ public:
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &suggestedName) override;
 
     std::deque<DialogAnswer> answers;               // for questions
     // Runs once, while the next dialog is open (as other handlers can).
@@ -73,6 +83,7 @@ public:
     std::deque<QString> files;                      // for open-file dialogs
     std::deque<QStringList> fileLists;              // several files from one dialog, taken first
     std::deque<QString> folders;                    // for folder browsers
+    std::deque<QString> saveFiles;                  // for save-file dialogs
     std::vector<Shown> shown;
 
     QStringList messageTexts() const;
@@ -100,6 +111,10 @@ public:
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QStringList openFiles(const QString &title, const QString &filter) override { return m_shown.openFiles(title, filter); }
     QString browseFolder(const QString &text) override { return m_shown.browseFolder(text); }
+    QString saveFile(const QString &title, const QString &filter, const QString &suggestedName) override
+    {
+        return m_shown.saveFile(title, filter, suggestedName);
+    }
 
 private:
     Dialogs &m_shown;

@@ -70,4 +70,12 @@ QString componentFolder()
 #endif
 }
 
+QString dataFolder()
+{
+    const QString configured = qEnvironmentVariable("VORNIK_DATA_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Vornik"));
+}
+
 } // namespace folders

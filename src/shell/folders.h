@@ -25,5 +25,8 @@ QString skinFolder();
 // per-user data folder of the program (a distribution's build: the program
 // folder, where the package puts it).
 QString componentFolder();
+// The per-user folder of what the program keeps (the user's own output
+// formats, ...): VORNIK_DATA_DIR, else the user's data folder + "Vornik".
+QString dataFolder();
 
 } // namespace folders

@@ -23,6 +23,8 @@ enum class PanelField {
     ConvertTitleText,
     // Why the conversion row shown in the panel failed; empty when it did not.
     ConvertNoteText,
+    // How far the running conversion has come ("42 % at 2.3x, 0:12 left").
+    ConvertFiguresText,
     // download panel
     DownloadPositionText,
     DownloadCountText,
@@ -139,6 +141,8 @@ Q_SIGNALS:
     void modeChanged();
     void commandsChanged();
     void chooserChanged();
+    // chooserEntries changed (the user's own formats were edited).
+    void chooserEntriesChanged();
 
 private:
     QString m_convertOutputFolder;

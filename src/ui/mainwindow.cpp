@@ -4,7 +4,9 @@
 #include "download/ytdlp.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
+#include "convert/presets.h"
 #include "ui/fittinglabel.h"
+#include "ui/formateditor.h"
 #include "ui/growinglayout.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
@@ -133,6 +135,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     connect(&model, &MainModel::optionsChanged, this, &MainWindow::syncOptions);
     connect(&model, &MainModel::outputFoldersChanged, this, &MainWindow::syncFolders);
     connect(&model, &MainModel::chooserChanged, this, &MainWindow::syncChooser);
+    connect(&model, &MainModel::chooserEntriesChanged, this, &MainWindow::fillChooser);
     connect(&m_form, &Form1::quitRequested, this, &MainWindow::closeNow);
     m_form.repaintDownloadPanel = [this] { m_downloadPanel->repaint(); };
 
@@ -308,6 +311,11 @@ void MainWindow::buildPanels(QWidget *client)
     m_noteCaption = addRow(m_convertPanel, 6, tr("Failed:"));
     m_noteCaption->setObjectName(QStringLiteral("noteCaption"));
     m_note = value(m_convertPanel, PanelField::ConvertNoteText, 1080, 6, 1935);
+    // The same row, while nothing failed: how far the running conversion is.
+    m_figuresCaption = addRow(m_convertPanel, 6, tr("Encoded:"));
+    m_figuresCaption->setObjectName(QStringLiteral("figuresCaption"));
+    m_figures = value(m_convertPanel, PanelField::ConvertFiguresText, 1080, 6, 1935);
+    showLastPanelRow();
 
     top = 300;
     step = 360;
@@ -338,8 +346,8 @@ void MainWindow::buildFrames(QWidget *client)
     m_chooser = new QComboBox(format);
     m_chooser->setObjectName(QStringLiteral("Combo1"));
     m_chooser->setEditable(false);
-    m_chooser->addItems(m_form.model.chooserEntries);
-    m_chooser->setMaxVisibleItems(27);
+    fillChooser();
+    m_chooser->setMaxVisibleItems(30);
     twips::place(m_chooser, 120, 330, 4455, 375);
     connect(m_chooser, &QComboBox::activated, this, [this](int index) {
         if (!m_syncing)
@@ -437,6 +445,9 @@ void MainWindow::buildMenus()
         m_form.restoreOptions();
         syncOptions();
     });
+    QAction *formats = options->addAction(tr("Output formats..."));
+    formats->setObjectName(QStringLiteral("outputFormats"));
+    connect(formats, &QAction::triggered, this, &MainWindow::showFormatEditor);
     QAction *ytdlp = options->addAction(tr("yt-dlp program..."));
     ytdlp->setObjectName(QStringLiteral("ytdlpProgram"));
     connect(ytdlp, &QAction::triggered, this, [this] { m_form.chooseYtDlpProgram(); });
@@ -528,13 +539,14 @@ void MainWindow::syncPanel(PanelField field)
             fitting->setFullText(translations::shown("Panel", text));
         else
             label->setText(translations::shown("Panel", text));
+        if (field == PanelField::ConvertFiguresText)
+            showLastPanelRow();
         return;
     }
     // Why the row failed: its last line in the panel, all of it in the tip.
     label->setText(text.section(QLatin1Char('\n'), -1));
     label->setToolTip(text);
-    label->setVisible(!text.isEmpty());
-    m_noteCaption->setVisible(!text.isEmpty());
+    showLastPanelRow();
 }
 
 void MainWindow::syncMode()
@@ -585,6 +597,46 @@ void MainWindow::syncFolders()
         m_convertFolder->setText(m_form.model.convertOutputFolder());
     if (m_downloadFolder->text() != m_form.model.downloadOutputFolder())
         m_downloadFolder->setText(m_form.model.downloadOutputFolder());
+}
+
+void MainWindow::fillChooser()
+{
+    m_syncing = true;
+    m_chooser->clear();
+    for (const QString &name : m_form.model.chooserEntries) {
+        const Preset *preset = presets::find(name);
+        if (preset && preset->group != Preset::Group::Classic && m_chooser->count() > 0
+            && presets::find(m_chooser->itemText(m_chooser->count() - 1))->group != preset->group)
+            m_chooser->insertSeparator(m_chooser->count());
+        m_chooser->addItem(name);
+    }
+    m_syncing = false;
+    if (!m_form.model.chooserText().isEmpty())
+        syncChooser();
+}
+
+void MainWindow::showFormatEditor()
+{
+    if (!m_formatEditor) {
+        auto *editor = new FormatEditor(m_form, *m_form.dialogs(), this);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        m_formatEditor = editor;
+    }
+    m_formatEditor->show();
+    m_formatEditor->raise();
+    m_formatEditor->activateWindow();
+}
+
+void MainWindow::showLastPanelRow()
+{
+    if (!m_note || !m_figures)
+        return;
+    const bool failed = !m_form.model.text(PanelField::ConvertNoteText).isEmpty();
+    const bool figures = !failed && !m_form.model.text(PanelField::ConvertFiguresText).isEmpty();
+    m_note->setVisible(failed);
+    m_noteCaption->setVisible(failed);
+    m_figures->setVisible(figures);
+    m_figuresCaption->setVisible(figures);
 }
 
 void MainWindow::syncChooser()

@@ -43,6 +43,9 @@ public:
     // Actions / Browse Youtube: the open browser window, or a new one.
     void showBrowser();
     QWidget *browserWindow() const { return m_browser; }
+    // Options / Output formats...: the open editor, or a new one.
+    void showFormatEditor();
+    QWidget *formatEditor() const { return m_formatEditor; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -58,6 +61,11 @@ private:
     void buildMenus();
     void nameForScreenReaders();
     void recolour();
+    // The chooser's entries: the 27, today's and the user's own formats,
+    // each group after a separator.
+    void fillChooser();
+    // The panel's last row: why the row failed, else the encoder's figures.
+    void showLastPanelRow();
     void orderTabs();
     JobListView *buildList(QWidget *client, JobList &list, const char *name);
     void takeDrops();
@@ -93,6 +101,9 @@ private:
     QHash<int, QLabel *> m_fieldLabels;
     QLabel *m_noteCaption = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_figuresCaption = nullptr;
+    QLabel *m_figures = nullptr;
+    QPointer<QWidget> m_formatEditor;
     bool m_recolouring = false;
 
     QPushButton *m_add = nullptr;

@@ -124,6 +124,21 @@ QStringList QtDialogs::chooseFiles(const QString &title, const QString &filter, 
     return files;
 }
 
+QString QtDialogs::saveFile(const QString &title, const QString &filter, const QString &suggestedName)
+{
+    QFileDialog dialog(m_owner, title, startFolder(QStringLiteral("LastOpenFolder")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(nameFilters(filter));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString file = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    rememberFolder(QStringLiteral("LastOpenFolder"), QFileInfo(file).absolutePath());
+    return file;
+}
+
 QString QtDialogs::browseFolder(const QString &text)
 {
     const QString folder =

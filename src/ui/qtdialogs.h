@@ -21,6 +21,7 @@ public:
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &suggestedName) override;
 
     // "description|patterns|..." as Qt name filters ("description (patterns)").
     static QStringList nameFilters(const QString &filter);

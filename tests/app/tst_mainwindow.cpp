@@ -4,6 +4,9 @@
 #include "app/form1.h"
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/ownformats.h"
+#include "convert/presets.h"
+#include "ui/formateditor.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
@@ -29,6 +32,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -109,9 +113,88 @@ private Q_SLOTS:
         QVERIFY(f.child<QRadioButton>("optionYoutube")->font().bold());
         QCOMPARE(f.child<JobListView>("ListView1")->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Output Format"));
         QCOMPARE(f.child<JobListView>("ListView2")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Youtube URL:"));
-        QCOMPARE(f.child<QComboBox>("Combo1")->count(), 27);
-        QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), QStringLiteral("MP3 Sound (MP3)"));
-        QCOMPARE(f.child<QComboBox>("Combo1")->itemText(0), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
+        // The 27 first, then after a separator the formats of today.
+        auto *chooser = f.child<QComboBox>("Combo1");
+        const QStringList classic = presets::namesOf(Preset::Group::Classic);
+        QCOMPARE(classic.size(), 27);
+        for (int i = 0; i < 27; ++i)
+            QCOMPARE(chooser->itemText(i), classic[i]);
+        QCOMPARE(chooser->itemData(27, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
+        QCOMPARE(chooser->itemText(28), presets::namesOf(Preset::Group::Today).first());
+        QCOMPARE(chooser->count(), 28 + int(presets::today().size()));
+        QCOMPARE(chooser->currentText(), QStringLiteral("MP3 Sound (MP3)"));
+        QCOMPARE(chooser->itemText(0), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
+    }
+
+    void ownFormatsAreMadeInTheEditorAndJoinTheChooser()
+    {
+        Fixture f;
+        auto *chooser = f.child<QComboBox>("Combo1");
+        const int builtIn = chooser->count();
+        f.action("outputFormats")->trigger();
+        auto *editor = qobject_cast<FormatEditor *>(f.window.formatEditor());
+        QVERIFY(editor && editor->isVisible());
+        auto field = [editor](const char *name) { return editor->findChild<QWidget *>(QString::fromLatin1(name)); };
+        auto pick = [&field](const char *name, const QString &value) {
+            auto *box = qobject_cast<QComboBox *>(field(name));
+            box->setCurrentIndex(box->findData(value));
+        };
+        auto click = [&field](const char *name) { QTest::mouseClick(qobject_cast<QPushButton *>(field(name)), Qt::LeftButton); };
+
+        click("newFormat");
+        QCOMPARE(chooser->count(), builtIn + 2); // a separator and the new format
+        QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("My format"));
+
+        // An impossible pair is refused with both names, and nothing broken is stored.
+        pick("formatContainer", QStringLiteral("avi"));
+        pick("formatAudio", QStringLiteral("opus"));
+        click("saveFormat");
+        QVERIFY2(editor->problemShown(QStringLiteral("audio")).contains(QStringLiteral("AVI"))
+                     && editor->problemShown(QStringLiteral("audio")).contains(QStringLiteral("Opus")),
+                 qPrintable(editor->problemShown(QStringLiteral("audio"))));
+        QString error;
+        QCOMPARE(ownformats::load(&error).first().audio, QStringLiteral("aac"));
+        // A name of a built-in format is taken.
+        qobject_cast<QLineEdit *>(field("formatName"))->setText(QStringLiteral("MP3 Sound (MP3)"));
+        pick("formatAudio", QStringLiteral("mp3"));
+        click("saveFormat");
+        QVERIFY(editor->problemShown(QStringLiteral("name")).contains(QStringLiteral("already")));
+
+        qobject_cast<QLineEdit *>(field("formatName"))->setText(QStringLiteral("Phone 480"));
+        pick("formatContainer", QStringLiteral("mp4"));
+        pick("formatAudio", QStringLiteral("aac"));
+        qobject_cast<QSpinBox *>(field("formatMaxHeight"))->setValue(480);
+        click("saveFormat");
+        QCOMPARE(editor->problemShown(QStringLiteral("name")), QString());
+        QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Phone 480"));
+        const QList<OwnFormat> stored = ownformats::load(&error);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().maxHeight, 480);
+        QCOMPARE(presets::find(QStringLiteral("Phone 480"))->maxVideoHeight, QStringLiteral("480"));
+
+        // A program started afterwards offers it after the built-in formats.
+        {
+            ScriptedDialogs dialogs;
+            RecordingLauncher launcher;
+            Form1 again(dialogs, launcher);
+            QCOMPARE(again.model.chooserEntries.last(), QStringLiteral("Phone 480"));
+        }
+
+        // Export, delete, import: the same format is back.
+        QTemporaryDir dir;
+        f.dialogs.saveFiles.push_back(dir.filePath("mine.json"));
+        click("exportFormats");
+        QVERIFY(QFileInfo(dir.filePath("mine.json")).size() > 0);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        click("deleteFormat");
+        QCOMPARE(chooser->count(), builtIn);
+        QVERIFY(!presets::find(QStringLiteral("Phone 480")));
+        f.dialogs.files.push_back(dir.filePath("mine.json"));
+        click("importFormats");
+        QCOMPARE(ownformats::load(&error), stored);
+        QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Phone 480"));
+        editor->close();
+        ownformats::install({});
     }
 
     void theWindowGrowsAndTheListsWithIt()

@@ -2,6 +2,7 @@
 // listed, files converted through the window's queue, and the exit statuses.
 
 #include "app/terminal.h"
+#include "convert/ownformats.h"
 #include "convert/presets.h"
 #include "support/testsupport.h"
 
@@ -29,6 +30,7 @@ class TestTerminal : public QObject
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("VORNIK_DATA_DIR"), home + QStringLiteral("/data"));
         p.setProcessEnvironment(env);
         if (!workingFolder.isEmpty())
             p.setWorkingDirectory(workingFolder);
@@ -51,8 +53,10 @@ private Q_SLOTS:
         QTest::newRow("exact") << "MP3 Sound (MP3)" << "MP3 Sound (MP3)" << 0;
         QTest::newRow("a part, any case") << "wave" << "WAVE Sound (WAV)" << 0;
         QTest::newRow("a part of several") << "avi" << "" << 4;
-        QTest::newRow("nothing like it: all are offered") << "ogg" << "" << 27;
-        QTest::newRow("empty") << "" << "" << 27;
+        QTest::newRow("today's, by its codec") << "h.264" << "MP4 H.264 + AAC (every player)" << 0;
+        QTest::newRow("the copies") << "copy" << "" << 3;
+        QTest::newRow("nothing like it: all are offered") << "ogg" << "" << int(presets::chooserOrder().size());
+        QTest::newRow("empty") << "" << "" << int(presets::chooserOrder().size());
     }
     void aFormatIsNamedWholeOrByAPartOfOneName()
     {
@@ -116,6 +120,52 @@ private Q_SLOTS:
 
         // No setting was written.
         QVERIFY(!QFileInfo::exists(home.filePath("config")));
+    }
+
+    void todaysAndOwnFormatsFromTheTerminal()
+    {
+        QTemporaryDir home;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                   {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-f", "lavfi",
+                                    "-i", "sine", "-t", "0.5", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                    "yuv420p", "-c:a", "aac", media.filePath("hd.mp4")}),
+                 0);
+        // A format of one's own, as the editor stores it.
+        qputenv("VORNIK_DATA_DIR", home.filePath("data").toLocal8Bit());
+        OwnFormat phone;
+        phone.name = QStringLiteral("Phone 240");
+        phone.maxHeight = 240;
+        QString error;
+        QVERIFY2(ownformats::save({phone}, &error), qPrintable(error));
+        qunsetenv("VORNIK_DATA_DIR");
+
+        Run run = vornik({"--list-formats"}, home.path());
+        QCOMPARE(run.status, 0);
+        const QStringList listed = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(listed.last(), QStringLiteral("Phone 240"));
+        QCOMPARE(listed.mid(27, int(presets::today().size())), presets::namesOf(Preset::Group::Today));
+
+        // The source's own folder: the file would replace its source and is refused.
+        run = vornik({"--convert", "h.264", "--output-folder", media.path(), media.filePath("hd.mp4")}, home.path());
+        QVERIFY2(run.status == 1 && run.err.contains(QStringLiteral("own source")), qPrintable(run.err));
+        QDir().mkpath(media.filePath("out"));
+        QDir().mkpath(media.filePath("small"));
+        run = vornik({"--convert", "h.264", "--output-folder", media.filePath("out"), media.filePath("hd.mp4")}, home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(!run.err.contains(QLatin1Char('\r'))); // no progress line where nobody watches
+        run = vornik({"--convert", "phone 240", "--output-folder", media.filePath("small"), media.filePath("hd.mp4")},
+                     home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        auto streams = [](const QString &file) {
+            QProcess p;
+            p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,height", "-of",
+                                                "csv=p=0", file});
+            p.waitForFinished(30000);
+            return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        QCOMPARE(streams(media.filePath("out/hd.mp4")), QStringList({"h264,1080", "aac"}));
+        QCOMPARE(streams(media.filePath("small/hd.mp4")), QStringList({"h264,240", "aac"}));
     }
 };
 

@@ -14,7 +14,9 @@ class TestPresets : public QObject
 private Q_SLOTS:
     void chooserOrder()
     {
-        const QStringList names = presets::chooserOrder();
+        // The 27 in their own order, then today's formats, then the user's.
+        const QStringList names = presets::namesOf(Preset::Group::Classic);
+        QCOMPARE(presets::chooserOrder(), names + presets::namesOf(Preset::Group::Today));
         QCOMPARE(names.size(), 27);
         QCOMPARE(names.first(), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
         QCOMPARE(names[7], QStringLiteral("iPOD Nano (MP3)"));

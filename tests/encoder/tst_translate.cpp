@@ -50,15 +50,39 @@ private Q_SLOTS:
         QTest::newRow("tags") << "-i /a -vtag XVID -atag 0x55 /o/a.avi" << "-i file:/a -tag:v XVID -tag:a 0x55 file:/o/tmp";
         QTest::newRow("paths that look like options or protocols")
             << "-i -x:y.flv -y http:z.mp3" << "-i file:-x:y.flv -vn file:/o/tmp";
+        // Today's formats: our own names, checked, built into today's options.
+        QTest::newRow("H.264 + AAC in MP4")
+            << "-i /a.mov -y -f mp4 -c:v h264 -c:a aac /o/a.mp4"
+            << "-i file:/a.mov -map 0:V:0? -map 0:a:0? -c:v libx264 -preset medium -crf 21 "
+               "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart -f mp4 file:/o/tmp";
+        QTest::newRow("H.265 tagged for Apple, own quality and height")
+            << "-i /a -f mp4 -c:v h265 -crf 30 -maxheight 720 -c:a aac -ab 96 /o/a.mp4"
+            << "-i file:/a -map 0:V:0? -map 0:a:0? -c:v libx265 -preset medium -tag:v hvc1 -x265-params log-level=error "
+               "-crf 30 -vf scale=-2:trunc(min(ih\\,720)/2)*2 -pix_fmt yuv420p -c:a aac -b:a 96k -movflags +faststart -f mp4 file:/o/tmp";
+        QTest::newRow("VP9 by bitrate, frame rate, channels")
+            << "-i /a -f webm -b 900 -r 29.97 -c:v vp9 -c:a opus -ac 1 /o/a.webm"
+            << "-i file:/a -map 0:V:0? -map 0:a:0? -c:v libvpx-vp9 -row-mt 1 -deadline good -cpu-used 4 -b:v 900k "
+               "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -c:a libopus -b:a 128k -r 30000/1001 -ac 1 -f webm file:/o/tmp";
+        QTest::newRow("whole copy into MKV keeps every stream")
+            << "-i /a -f matroska -c:v copy -c:a copy /o/a.mkv"
+            << "-i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v copy -c:a copy -f matroska file:/o/tmp";
+        QTest::newRow("MP3 V0, two channels at most")
+            << "-i /a -f mp3 -c:v none -c:a mp3 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
+        QTest::newRow("sound copied into M4A")
+            << "-i /a -f ipod -c:v none -c:a copy /o/a.m4a"
+            << "-i file:/a -map 0:a:0? -vn -c:a copy -movflags +faststart -f ipod file:/o/tmp";
     }
     void optionsOfTodaysFfmpeg()
     {
         QFETCH(QString, line);
         QFETCH(QString, expected);
-        const QStringList head = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-protocol_whitelist", "file"};
+        // Errors and the input's description tagged by level, progress on
+        // standard output.
+        const QStringList head = {"-hide_banner", "-nostdin", "-nostats", "-loglevel", "level+info", "-progress",
+                                  "pipe:1", "-y", "-protocol_whitelist", "file"};
         QStringList got = translate(line);
-        QCOMPARE(got.mid(0, 7), head);
-        QCOMPARE(got.mid(7).join(QLatin1Char(' ')), expected);
+        QCOMPARE(got.mid(0, 10), head);
+        QCOMPARE(got.mid(10).join(QLatin1Char(' ')), expected);
     }
 
     void sourcesAreReadByDemuxersThatReadNothingElse()
@@ -75,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(allowed, QStringLiteral("flv,mov,mp4,m4a,3gp,3g2,mj2"));
         const Parsed parsed = parse({"-i", "/a.flv", "/o/a.mp3"});
         const QStringList args = ffmpegArguments(parsed.request, QStringLiteral("/o/tmp"), {}, allowed);
-        QCOMPARE(args.mid(5, 6), QStringList({"-protocol_whitelist", "file", "-format_whitelist", allowed, "-i", "file:/a.flv"}));
+        QCOMPARE(args.mid(8, 6), QStringList({"-protocol_whitelist", "file", "-format_whitelist", allowed, "-i", "file:/a.flv"}));
     }
 
     void fallbacksWhereAnEncoderIsMissing()
@@ -100,6 +124,9 @@ private Q_SLOTS:
         QTest::newRow("no output") << "-i a" << "option -i needs a value";
         QTest::newRow("missing value") << "-i a b.mp3 -ab" << "unexpected words: b.mp3 -ab";
         QTest::newRow("value missing before the output") << "-i a -ab b.mp3" << "option -ab needs a value";
+        QTest::newRow("an encoder by ffmpeg's name") << "-i a -c:v libx264 b.mp4" << "option -c:v does not take libx264";
+        QTest::newRow("a filter for a quality") << "-i a -crf 2,scale=1 b.mp4" << "option -crf does not take 2,scale=1";
+        QTest::newRow("a height out of range") << "-i a -maxheight 9 b.mp4" << "option -maxheight does not take 9";
     }
     void badCommandLines()
     {
@@ -117,6 +144,29 @@ private Q_SLOTS:
         QCOMPARE(parsed.request.destination, QStringLiteral("-clip.mp3"));
         QVERIFY(parsed.request.overwrite);
         QCOMPARE(parsed.request.options.value(0).second, QStringLiteral("128"));
+    }
+
+    void theLogIsReadLineByLine()
+    {
+        // Errors are relayed without their level; the input's description
+        // gives the duration and codecs; a cover picture is no video.
+        const LogLine error = readLogLine(QStringLiteral("[mp4 @ 0x55] [error] Could not find tag for codec pcm_s16le in stream #0"));
+        QVERIFY(error.relayed);
+        QCOMPARE(error.text, QStringLiteral("[mp4 @ 0x55] Could not find tag for codec pcm_s16le in stream #0"));
+        QVERIFY(!readLogLine(QStringLiteral("[info]   Duration: 00:01:02.50, start: 0")).relayed);
+        QVERIFY(!readLogLine(QStringLiteral("Svt[info]: SVT [version]")).relayed);
+        QVERIFY(readLogLine(QStringLiteral("Unknown encoder 'libxvid'")).relayed);
+        const SourceFacts facts = readSourceFacts(QStringLiteral(
+            "Input #0, mp3, from 'file:a.mp3':\n  Duration: 01:00:02.50, start: 0.0, bitrate: 128 kb/s\n"
+            "  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n"
+            "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p, 500x500, 90k tbr (attached pic)\n"));
+        QCOMPARE(facts.duration, 3602.5);
+        QCOMPARE(facts.audioCodec, QStringLiteral("mp3"));
+        QCOMPARE(facts.videoCodec, QString());
+        QVERIFY(containerRefusal(QStringLiteral("[mp4 @ 0x1] Could not find tag for codec pcm_s16le in stream #0, codec not"),
+                                 QStringLiteral("mp4"))
+                    .contains(QStringLiteral("The MP4 container cannot hold the pcm_s16le stream")));
+        QCOMPARE(containerRefusal(QStringLiteral("Invalid data found when processing input"), QStringLiteral("mp4")), QString());
     }
 
     void temporaryFileLiesBesideTheDestination()

@@ -21,6 +21,7 @@ public:
     {
         qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
         qputenv("HOME", m_dir.path().toLocal8Bit());
+        qputenv("VORNIK_DATA_DIR", (m_dir.path() + QStringLiteral("/data")).toLocal8Bit());
         // The settings store fixes its folder once per process; move it.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());

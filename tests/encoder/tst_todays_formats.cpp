@@ -1,0 +1,284 @@
+// The output formats of today, through the conversion queue's ConvertFLV,
+// the encoder job and the encoder program with Debian's ffmpeg, on held-in
+// sources: video with sound, video without sound, sound only (PCM and AAC),
+// a portrait video and an odd size. Each result is read back with ffprobe
+// and decoded to its end.
+
+#include "convert/avc.h"
+#include "convert/conversionqueue.h"
+#include "convert/ownformats.h"
+#include "convert/presets.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "support/testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Facts
+{
+    QString video; // codec, empty when none
+    QString audio;
+    int width = 0, height = 0;
+    double duration = 0;
+};
+
+Facts probe(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", file});
+    p.waitForFinished(30000);
+    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    Facts f;
+    for (const QJsonValue &v : root.value("streams").toArray()) {
+        const QJsonObject o = v.toObject();
+        if (o.value("codec_type").toString() == QLatin1String("video") && f.video.isEmpty()) {
+            f.video = o.value("codec_name").toString();
+            f.width = o.value("width").toInt();
+            f.height = o.value("height").toInt();
+        } else if (o.value("codec_type").toString() == QLatin1String("audio") && f.audio.isEmpty()) {
+            f.audio = o.value("codec_name").toString();
+        }
+    }
+    f.duration = root.value("format").toObject().value("duration").toString().toDouble();
+    return f;
+}
+
+// Decodes every stream to the end; what ffmpeg complained about.
+QString decodeErrors(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-i", file, "-map", "0", "-f", "null", "-"});
+    p.waitForFinished(120000);
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return p.exitCode() == 0 ? errors : QStringLiteral("exit %1: %2").arg(p.exitCode()).arg(errors);
+}
+
+// Per packet of each stream: its size and checksum.
+QStringList packets(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-i", file, "-map", "0:v", "-map", "0:a", "-c", "copy",
+                                       "-f", "framemd5", "-"});
+    p.waitForFinished(60000);
+    QStringList kept;
+    for (const QString &line : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        if (line.startsWith(QLatin1Char('#')) || cells.size() < 6)
+            continue;
+        kept << cells[0].trimmed() + QLatin1Char(' ') + cells[4].trimmed() + QLatin1Char(' ') + cells[5].trimmed();
+    }
+    return kept;
+}
+
+} // namespace
+
+class TestTodaysFormats : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QMap<QString, Facts> m_sources;
+
+    bool make(const QString &name, const QStringList &args)
+    {
+        const bool ok = QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args
+                                                                      + QStringList{m_dir.filePath(name)}) == 0;
+        m_sources.insert(name, probe(m_dir.filePath(name)));
+        return ok;
+    }
+
+    struct Result
+    {
+        bool started = false;
+        int row = -1;
+        RowMark mark = RowMark::Waiting;
+        QString reason;
+        QString destination;
+        QString shownTo;
+    };
+
+    // Converts `source` with `format` through a one-row run of the queue.
+    Result convert(const QString &format, const QString &source, const QString &folder)
+    {
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        job.setProgramFolder(binFolder());
+        ConversionQueue queue(model, dialogs, job, launcher);
+        QDir().mkpath(folder);
+        model.setConvertOutputFolder(folder + QLatin1Char('/'));
+        model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+        model.setConvertProgressMax(40);
+        model.setOption(1, false, true);
+        model.setOption(2, false, true);
+        queue.pickOutputFormat(format);
+        model.conversionList.append({source, m_dir.filePath(source), QFileInfo(source).suffix(), format});
+        Result r;
+        QObject::connect(&model, &MainModel::panelChanged, [&](PanelField field) {
+            if (field == PanelField::ConvertToText && model.text(field) != QLatin1String("..."))
+                r.shownTo = model.text(field);
+        });
+        queue.pressStartStop();
+        QElapsedTimer clock;
+        clock.start();
+        while (queue.isRunning() && clock.elapsed() < 180000)
+            QTest::qWait(50);
+        r.started = !queue.isRunning();
+        const QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        r.destination = made.size() == 1 ? QDir(folder).filePath(made.first()) : QString();
+        if (model.conversionList.rowCount() == 1) {
+            r.mark = model.conversionList.mark(0);
+            r.reason = model.conversionList.note(0);
+        } else {
+            r.mark = RowMark::Done;
+        }
+        if (made.size() > 1)
+            r.reason += QStringLiteral(" | files left: ") + made.join(QLatin1Char(','));
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QFile::exists(binFolder() + QStringLiteral("/avformat.dll")));
+        const QStringList av = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi",
+                                "-i", "sine=frequency=440:sample_rate=44100", "-t", "1", "-ac", "2"};
+        QVERIFY(make("av.mp4", av + QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}));
+        QVERIFY(make("silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "1", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p"}));
+        QVERIFY(make("tone.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "1", "-c:a", "pcm_s16le"}));
+        QVERIFY(make("tone.m4a", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "1", "-c:a", "aac"}));
+        QVERIFY(make("portrait.mp4", {"-f", "lavfi", "-i", "testsrc=size=360x640:rate=30", "-f", "lavfi", "-i",
+                                      "sine=sample_rate=48000", "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                      "-c:a", "aac"}));
+        QVERIFY(make("odd.mkv", {"-f", "lavfi", "-i", "testsrc=size=1278x718:rate=24", "-f", "lavfi", "-i",
+                                 "sine=sample_rate=44100", "-t", "0.6", "-c:v", "libx264", "-preset", "ultrafast",
+                                 "-pix_fmt", "yuv420p", "-c:a", "libmp3lame"}));
+    }
+
+    void everyFormatOfTodayOnEverySource_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("video"); // the codec written; "copy": the source's; "": none
+        QTest::addColumn<QString>("audio");
+        QTest::newRow("H.264") << "MP4 H.264 + AAC (every player)" << "h264" << "aac";
+        QTest::newRow("H.265") << "MP4 H.265 + AAC (smaller)" << "hevc" << "aac";
+        QTest::newRow("AV1") << "WebM AV1 + Opus (smallest)" << "av1" << "opus";
+        QTest::newRow("VP9") << "WebM VP9 + Opus" << "vp9" << "opus";
+        QTest::newRow("MKV copy") << "MKV same streams (copy, no re-encoding)" << "copy" << "copy";
+        QTest::newRow("MP4 copy") << "MP4 same streams (copy, no re-encoding)" << "copy" << "copy";
+        QTest::newRow("AAC") << "AAC sound (.m4a)" << "" << "aac";
+        QTest::newRow("Opus") << "Opus sound (.opus)" << "" << "opus";
+        QTest::newRow("FLAC") << "FLAC sound (.flac, lossless)" << "" << "flac";
+        QTest::newRow("MP3") << "MP3 V0 (high-quality sound)" << "" << "mp3";
+        QTest::newRow("as it is") << "Sound as it is (copy AAC, MP3, Opus or FLAC)" << "" << "keep";
+    }
+    void everyFormatOfTodayOnEverySource()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        QVERIFY(presets::find(format));
+        int n = 0;
+        for (auto it = m_sources.cbegin(); it != m_sources.cend(); ++it) {
+            const QString &source = it.key();
+            const Facts &in = it.value();
+            const QString folder = m_dir.filePath(QStringLiteral("out-%1-%2").arg(QTest::currentDataTag()).arg(++n));
+            const Result r = convert(format, source, folder);
+            const QString what = source + QStringLiteral(": ") + r.reason;
+            QVERIFY2(r.started, qPrintable(what));
+
+            QString wantVideo = video == QLatin1String("copy") ? in.video : (in.video.isEmpty() ? QString() : video);
+            QString wantAudio = audio == QLatin1String("copy") || audio == QLatin1String("keep")
+                ? (audio == QLatin1String("keep") && !in.audio.isEmpty()
+                           && !QStringList{"aac", "mp3", "opus", "flac"}.contains(in.audio)
+                       ? QStringLiteral("aac")
+                       : in.audio)
+                : (in.audio.isEmpty() ? QString() : audio);
+            // A container that cannot hold a copied stream, and a source
+            // without what the format takes, fail with a reason and leave
+            // no file.
+            const bool mp4CannotHold = format.startsWith(QLatin1String("MP4 same")) && in.audio == QLatin1String("pcm_s16le");
+            if (mp4CannotHold || (wantVideo.isEmpty() && wantAudio.isEmpty())) {
+                QCOMPARE(r.mark, RowMark::Failed);
+                QVERIFY2(r.destination.isEmpty(), qPrintable(what));
+                QVERIFY2(r.reason.contains(mp4CannotHold ? QStringLiteral("cannot hold the pcm_s16le stream")
+                                                         : QStringLiteral("has nothing this format takes")),
+                         qPrintable(what));
+                continue;
+            }
+            QVERIFY2(r.mark == RowMark::Done, qPrintable(what));
+            QVERIFY2(!r.destination.isEmpty(), qPrintable(what));
+            const Facts out = probe(r.destination);
+            QCOMPARE(out.video, wantVideo);
+            QCOMPARE(out.audio, wantAudio);
+            if (!wantVideo.isEmpty()) {
+                // The source's size: never scaled up, even.
+                QCOMPARE(out.width, in.width);
+                QCOMPARE(out.height, in.height);
+            }
+            QVERIFY2(qAbs(out.duration - in.duration) <= 0.2,
+                     qPrintable(QStringLiteral("%1: %2 s for %3 s").arg(source).arg(out.duration).arg(in.duration)));
+            const QString errors = decodeErrors(r.destination);
+            QVERIFY2(errors.isEmpty(), qPrintable(source + QStringLiteral(": ") + errors));
+            if (audio == QLatin1String("keep")) {
+                const bool copied = in.audio != QLatin1String("pcm_s16le");
+                QVERIFY2(r.shownTo.contains(copied ? QStringLiteral("copied as it is") : QStringLiteral("re-encoded to AAC")),
+                         qPrintable(r.shownTo));
+                QCOMPARE(QFileInfo(r.destination).suffix(), in.audio == QLatin1String("mp3") ? QStringLiteral("mp3")
+                                                                                               : QStringLiteral("m4a"));
+            }
+        }
+    }
+
+    void copiesKeepEveryPacketAsItWas()
+    {
+        for (const QString &format : {QStringLiteral("MKV same streams (copy, no re-encoding)"),
+                                      QStringLiteral("MP4 same streams (copy, no re-encoding)")}) {
+            const QString folder = m_dir.filePath(QStringLiteral("copy-%1").arg(format.left(3)));
+            const Result r = convert(format, QStringLiteral("odd.mkv"), folder);
+            QCOMPARE(r.mark, RowMark::Done);
+            const QStringList source = packets(m_dir.filePath("odd.mkv"));
+            QVERIFY(source.size() > 20);
+            QCOMPARE(packets(r.destination), source);
+        }
+    }
+
+    void aHeightLimitKeepsTheShapeAndNeverEnlarges()
+    {
+        OwnFormat small;
+        small.name = QStringLiteral("Small");
+        small.maxHeight = 240;
+        small.frameRate = QStringLiteral("12");
+        small.channels = 1;
+        QVERIFY(ownformats::check(small, {}).isEmpty());
+        ownformats::install({small});
+        const Result wide = convert(QStringLiteral("Small"), QStringLiteral("odd.mkv"), m_dir.filePath("small-odd"));
+        QCOMPARE(wide.mark, RowMark::Done);
+        const Facts out = probe(wide.destination);
+        QCOMPARE(out.height, 240);
+        QCOMPARE(out.width % 2, 0);
+        QVERIFY(qAbs(double(out.width) / out.height - 1278.0 / 718.0) < 0.01);
+        QProcess p;
+        p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a", "-show_entries", "stream=channels",
+                                            "-of", "csv=p=0", wide.destination});
+        p.waitForFinished(30000);
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("1"));
+        // A picture smaller than the limit stays as it is.
+        const Result narrow = convert(QStringLiteral("Small"), QStringLiteral("av.mp4"), m_dir.filePath("small-av"));
+        QCOMPARE(probe(narrow.destination).height, 240);
+        QCOMPARE(probe(narrow.destination).width, 320);
+        ownformats::install({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTodaysFormats)
+#include "tst_todays_formats.moc"
