@@ -6,6 +6,8 @@ scripts/install-deps.sh
 scripts/build.sh
 echo "== conversion: ten clips through the queue against bare ffmpeg"
 build/bin/bench_conversion
+echo "== formats of today: a 1080p clip through Vornik against the same ffmpeg command"
+build/bin/bench_formats 10
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
 build/bin/bench_download 256
 build/bin/bench_download --stall

@@ -15,6 +15,18 @@
         <source>Unable to locate %1</source>
         <translation>%1 wurde nicht gefunden</translation>
     </message>
+    <message>
+        <source>%1 elapsed, %2 written</source>
+        <translation>%1 vergangen, %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1 % at %2, %3 left</source>
+        <translation>%1 % bei %2, noch %3</translation>
+    </message>
 </context>
 <context>
     <name>AboutWindow</name>
@@ -29,6 +41,37 @@
     <message>
         <source>Video downloader and media converter</source>
         <translation>Video-Downloader und Medienkonverter</translation>
+    </message>
+</context>
+<context>
+    <name>Book</name>
+    <message>
+        <source>My format</source>
+        <translation>Mein Format</translation>
+    </message>
+    <message>
+        <source>%1 copy</source>
+        <translation>%1 Kopie</translation>
+    </message>
+    <message>
+        <source>Choose a format first.</source>
+        <translation>Wählen Sie zuerst ein Format.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a file of output formats.</source>
+        <translation>%1 ist zu groß für eine Datei mit Ausgabeformaten.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be imported: %2</source>
+        <translation>%1 kann nicht importiert werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
@@ -130,6 +173,18 @@
         <source>No source file is ready! Please add a source file.</source>
         <translation>Keine Quelldatei bereit! Bitte fügen Sie eine Quelldatei hinzu.</translation>
     </message>
+    <message>
+        <source>%1 sound, copied as it is</source>
+        <translation>%1-Ton, unverändert kopiert</translation>
+    </message>
+    <message>
+        <source>no sound found; converting to AAC</source>
+        <translation>kein Ton gefunden; Umwandlung nach AAC</translation>
+    </message>
+    <message>
+        <source>%1 sound, re-encoded to AAC</source>
+        <translation>%1-Ton, neu kodiert als AAC</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>
@@ -168,14 +223,6 @@
 </context>
 <context>
     <name>DownloadQueue</name>
-    <message>
-        <source>Error: <byte value="xd"/>
-%1 Try Again..!<byte value="xd"/>
-</source>
-        <translation>Fehler: <byte value="xd"/>
-%1 Bitte erneut versuchen..!<byte value="xd"/>
-</translation>
-    </message>
     <message>
         <source>yt-dlp would let Vornik read this page: %1</source>
         <translation>Mit yt-dlp könnte Vornik diese Seite lesen: %1</translation>
@@ -289,6 +336,129 @@
     <message>
         <source>yt-dlp cannot be used: %1</source>
         <translation>yt-dlp kann nicht verwendet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FormatEditor</name>
+    <message>
+        <source>Output formats (*.json)|*.json</source>
+        <translation>Ausgabeformate (*.json)|*.json</translation>
+    </message>
+    <message>
+        <source>Output formats</source>
+        <translation>Ausgabeformate</translation>
+    </message>
+    <message>
+        <source>Your own formats (shown after the built-in ones):</source>
+        <translation>Ihre eigenen Formate (nach den eingebauten angezeigt):</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>D&amp;uplicate</source>
+        <translation>&amp;Duplizieren</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>&amp;Exportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>&amp;Container:</source>
+        <translation>&amp;Container:</translation>
+    </message>
+    <message>
+        <source>&amp;Video codec:</source>
+        <translation>&amp;Video-Codec:</translation>
+    </message>
+    <message>
+        <source>the codec&apos;s usual</source>
+        <translation>üblich für den Codec</translation>
+    </message>
+    <message>
+        <source>Constant quality (CRF): lower is better and larger.</source>
+        <translation>Konstante Qualität (CRF): kleiner ist besser und größer.</translation>
+    </message>
+    <message>
+        <source>&amp;Quality (CRF):</source>
+        <translation>&amp;Qualität (CRF):</translation>
+    </message>
+    <message>
+        <source>none (quality decides)</source>
+        <translation>keine (Qualität entscheidet)</translation>
+    </message>
+    <message>
+        <source> kbit/s</source>
+        <translation> kbit/s</translation>
+    </message>
+    <message>
+        <source>Video &amp;bitrate:</source>
+        <translation>Video-&amp;Bitrate:</translation>
+    </message>
+    <message>
+        <source>as the source</source>
+        <translation>wie die Quelle</translation>
+    </message>
+    <message>
+        <source> lines</source>
+        <translation> Zeilen</translation>
+    </message>
+    <message>
+        <source>Larger pictures are made smaller, keeping their shape; smaller ones are never enlarged.</source>
+        <translation>Größere Bilder werden unter Beibehaltung des Seitenverhältnisses verkleinert; kleinere werden nie vergrößert.</translation>
+    </message>
+    <message>
+        <source>&amp;Height at most:</source>
+        <translation>&amp;Höhe höchstens:</translation>
+    </message>
+    <message>
+        <source>&amp;Frame rate:</source>
+        <translation>&amp;Bildrate:</translation>
+    </message>
+    <message>
+        <source>&amp;Audio codec:</source>
+        <translation>&amp;Audio-Codec:</translation>
+    </message>
+    <message>
+        <source>Audio bi&amp;trate:</source>
+        <translation>Audio-Bi&amp;trate:</translation>
+    </message>
+    <message>
+        <source>C&amp;hannels:</source>
+        <translation>&amp;Kanäle:</translation>
+    </message>
+    <message>
+        <source>&amp;Save format</source>
+        <translation>Format &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Delete the format &quot;%1&quot;?</source>
+        <translation>Das Format &quot;%1&quot; löschen?</translation>
+    </message>
+    <message>
+        <source>Import output formats</source>
+        <translation>Ausgabeformate importieren</translation>
+    </message>
+    <message>
+        <source>Export output formats</source>
+        <translation>Ausgabeformate exportieren</translation>
     </message>
 </context>
 <context>
@@ -572,6 +742,14 @@
         <source>S&amp;top</source>
         <translation>Sto&amp;pp</translation>
     </message>
+    <message>
+        <source>Encoded:</source>
+        <translation>Kodiert:</translation>
+    </message>
+    <message>
+        <source>Output formats...</source>
+        <translation>Ausgabeformate...</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>
@@ -823,10 +1001,6 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <translation>Gibt die Ausgabeformate aus, eines je Zeile.</translation>
     </message>
     <message>
-        <source>Converts the files with FORMAT (a name, or a part of one that names one format only), one after another, without a window. Exit status 0 when every file was converted, 1 when any failed, 2 for a usage error.</source>
-        <translation>Wandelt die Dateien nacheinander mit FORMAT um (ein Name oder ein Teil davon, der nur ein Format nennt), ohne Fenster. Rückgabewert 0, wenn jede Datei umgewandelt wurde, 1, wenn eine scheiterte, 2 bei falschem Aufruf.</translation>
-    </message>
-    <message>
         <source>With --convert: where converted files go (the current folder by default).</source>
         <translation>Mit --convert: wohin die umgewandelten Dateien kommen (standardmäßig der aktuelle Ordner).</translation>
     </message>
@@ -858,6 +1032,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>Media files to add to the conversion list.</source>
         <translation>Mediendateien, die zur Umwandlungsliste hinzugefügt werden.</translation>
     </message>
+    <message>
+        <source>Converts the files with FORMAT (a name, or a part of one that names one format only; the 27 of old, today&apos;s and your own), one after another, without a window, with progress on a terminal. Exit status 0 when every file was converted, 1 when any failed, 2 for a usage error.</source>
+        <translation>Wandelt die Dateien nacheinander ohne Fenster in FORMAT um (ein Name oder ein Teil davon, der nur ein Format bezeichnet; die 27 alten, die heutigen und Ihre eigenen), mit Fortschritt im Terminal. Rückgabewert 0, wenn jede Datei umgewandelt wurde, 1, wenn eine fehlschlug, 2 bei falscher Verwendung.</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>
@@ -872,6 +1050,153 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Waiting</source>
         <translation>Wartet</translation>
+    </message>
+</context>
+<context>
+    <name>ownformats</name>
+    <message>
+        <source>copy (as it is)</source>
+        <translation>kopieren (unverändert)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keiner</translation>
+    </message>
+    <message>
+        <source>Give the format a name.</source>
+        <translation>Geben Sie dem Format einen Namen.</translation>
+    </message>
+    <message>
+        <source>The name is too long: at most 80 characters.</source>
+        <translation>Der Name ist zu lang: höchstens 80 Zeichen.</translation>
+    </message>
+    <message>
+        <source>The name cannot hold line breaks or other control characters.</source>
+        <translation>Der Name darf keine Zeilenumbrüche oder anderen Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is already the name of another format.</source>
+        <translation>&quot;%1&quot; ist bereits der Name eines anderen Formats.</translation>
+    </message>
+    <message>
+        <source>Choose a container from the list.</source>
+        <translation>Wählen Sie einen Container aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Choose a video codec from the list.</source>
+        <translation>Wählen Sie einen Video-Codec aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Choose an audio codec from the list.</source>
+        <translation>Wählen Sie einen Audio-Codec aus der Liste.</translation>
+    </message>
+    <message>
+        <source>The container %1 holds sound only; choose no video.</source>
+        <translation>Der Container %1 nimmt nur Ton auf; wählen Sie kein Video.</translation>
+    </message>
+    <message>
+        <source>The container %1 cannot hold %2 video.</source>
+        <translation>Der Container %1 kann kein %2-Video aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The container %1 cannot hold %2 sound.</source>
+        <translation>Der Container %1 kann keinen %2-Ton aufnehmen.</translation>
+    </message>
+    <message>
+        <source>A format needs a picture or sound: choose a video or an audio codec.</source>
+        <translation>Ein Format braucht Bild oder Ton: Wählen Sie einen Video- oder Audio-Codec.</translation>
+    </message>
+    <message>
+        <source>The quality (CRF) of %1 goes from 1 to %2; lower is better.</source>
+        <translation>Die Qualität (CRF) von %1 reicht von 1 bis %2; kleiner ist besser.</translation>
+    </message>
+    <message>
+        <source>A quality is given only where the video is encoded.</source>
+        <translation>Eine Qualität wird nur angegeben, wo das Video kodiert wird.</translation>
+    </message>
+    <message>
+        <source>The video bitrate goes from 50 to 200000 kbit/s.</source>
+        <translation>Die Video-Bitrate reicht von 50 bis 200000 kbit/s.</translation>
+    </message>
+    <message>
+        <source>A video bitrate is given only where the video is encoded.</source>
+        <translation>Eine Video-Bitrate wird nur angegeben, wo das Video kodiert wird.</translation>
+    </message>
+    <message>
+        <source>Give a quality or a bitrate, not both.</source>
+        <translation>Geben Sie eine Qualität oder eine Bitrate an, nicht beides.</translation>
+    </message>
+    <message>
+        <source>The height limit goes from 16 to 8640 lines.</source>
+        <translation>Die Höhengrenze reicht von 16 bis 8640 Zeilen.</translation>
+    </message>
+    <message>
+        <source>A height limit is given only where the video is encoded.</source>
+        <translation>Eine Höhengrenze wird nur angegeben, wo das Video kodiert wird.</translation>
+    </message>
+    <message>
+        <source>The frame rate is a number from 1 to 240, such as 25, 29.97 or 30000/1001.</source>
+        <translation>Die Bildrate ist eine Zahl von 1 bis 240, etwa 25, 29.97 oder 30000/1001.</translation>
+    </message>
+    <message>
+        <source>A frame rate is given only where the video is encoded.</source>
+        <translation>Eine Bildrate wird nur angegeben, wo das Video kodiert wird.</translation>
+    </message>
+    <message>
+        <source>The audio bitrate goes from 8 to 512 kbit/s.</source>
+        <translation>Die Audio-Bitrate reicht von 8 bis 512 kbit/s.</translation>
+    </message>
+    <message>
+        <source>An audio bitrate is given only where the sound is encoded with loss.</source>
+        <translation>Eine Audio-Bitrate wird nur angegeben, wo der Ton verlustbehaftet kodiert wird.</translation>
+    </message>
+    <message>
+        <source>%1 takes 1 to %2 channels.</source>
+        <translation>%1 nimmt 1 bis %2 Kanäle.</translation>
+    </message>
+    <message>
+        <source>Channels are given only where the sound is encoded.</source>
+        <translation>Kanäle werden nur angegeben, wo der Ton kodiert wird.</translation>
+    </message>
+    <message>
+        <source>it is not a file of output formats (%1)</source>
+        <translation>sie ist keine Datei mit Ausgabeformaten (%1)</translation>
+    </message>
+    <message>
+        <source>it is not a file of output formats</source>
+        <translation>sie ist keine Datei mit Ausgabeformaten</translation>
+    </message>
+    <message>
+        <source>it was written by a newer Vornik (version %1 of the file)</source>
+        <translation>sie wurde von einem neueren Vornik geschrieben (Version %1 der Datei)</translation>
+    </message>
+    <message>
+        <source>it has no version</source>
+        <translation>sie hat keine Version</translation>
+    </message>
+    <message>
+        <source>the format &quot;%1&quot; is not valid: %2</source>
+        <translation>das Format &quot;%1&quot; ist ungültig: %2</translation>
+    </message>
+    <message>
+        <source>it is too large</source>
+        <translation>sie ist zu groß</translation>
+    </message>
+    <message>
+        <source>Your own output formats could not be read (%1).</source>
+        <translation>Ihre eigenen Ausgabeformate konnten nicht gelesen werden (%1).</translation>
+    </message>
+    <message>
+        <source>Your own output formats could not be read (%1). The file was set aside as %2.</source>
+        <translation>Ihre eigenen Ausgabeformate konnten nicht gelesen werden (%1). Die Datei wurde als %2 beiseitegelegt.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Your own output formats could not be saved: %1</source>
+        <translation>Ihre eigenen Ausgabeformate konnten nicht gespeichert werden: %1</translation>
     </message>
 </context>
 </TS>

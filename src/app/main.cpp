@@ -45,7 +45,8 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("list-formats"), QCoreApplication::translate("main", "Prints the output formats, one a line.")});
     p.addOption({QStringLiteral("convert"),
                  QCoreApplication::translate("main", "Converts the files with FORMAT (a name, or a part of one that names one "
-                                                     "format only), one after another, without a window. Exit status 0 when "
+                                                     "format only; the 27 of old, today's and your own), one after another, "
+                                                     "without a window, with progress on a terminal. Exit status 0 when "
                                                      "every file was converted, 1 when any failed, 2 for a usage error."),
                  QStringLiteral("FORMAT")});
     p.addOption({QStringLiteral("output-folder"),
