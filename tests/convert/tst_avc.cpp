@@ -212,6 +212,53 @@ private Q_SLOTS:
         QCOMPARE(job.exitCode(), 0);
     }
 
+    void theEncodersProgressIsReadAndKeptOutOfTheReason()
+    {
+        qputenv("VORNIK_FAKE_MODE", "progress");
+        AVC job;
+        prepare(job);
+        job.pollTimer().setInterval(3600 * 1000); // ticks by hand
+        job.ConvertMedia(true);
+        waitUntilEnded(job);
+        QCOMPARE(job.progress().seconds, -1.0); // nothing said yet
+        job.pollTick(); // 256 bytes: the fourth progress line is cut
+        QCOMPARE(job.progress().seconds, 4.5);
+        QCOMPARE(job.progress().duration, 6.0);
+        QCOMPARE(job.progress().speed, 2.5);
+        QCOMPARE(job.progress().size, qint64(3145728));
+        while (job.isRunning())
+            job.pollTick();
+        QCOMPARE(job.progress().seconds, 6.0);
+        QCOMPARE(job.outputTail(), QStringLiteral("[mp4 @ 0x1] something odd\ndone"));
+    }
+
+    void progressReadsAsPeopleSayIt_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half, twice as fast") << 3.0 << 6.0 << 2.0 << qint64(0) << qint64(0) << "50 % at 2.0x, 0:02 left";
+        QTest::newRow("hours left") << 0.0 << 7200.0 << 1.0 << qint64(0) << qint64(0) << "0 % at 1.0x, 2:00:00 left";
+        QTest::newRow("no speed yet") << 3.0 << 6.0 << 0.0 << qint64(0) << qint64(0) << "50 %";
+        QTest::newRow("past the end") << 6.2 << 6.0 << 4.0 << qint64(0) << qint64(0) << "100 % at 4.0x, 0:00 left";
+        QTest::newRow("unknown length") << 30.0 << -1.0 << 1.0 << qint64(5 * 1048576) << qint64(83000)
+                                        << "1:23 elapsed, 5.0 MB written";
+        QTest::newRow("nothing said") << -1.0 << 6.0 << 0.0 << qint64(0) << qint64(500) << "";
+    }
+    void progressReadsAsPeopleSayIt()
+    {
+        QFETCH(double, seconds);
+        QFETCH(double, duration);
+        QFETCH(double, speed);
+        QFETCH(qint64, size);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        QCOMPARE(describeProgress(seconds, duration, speed, size, elapsedMs), text);
+    }
+
     void crashAndFailureStillComplete_data()
     {
         QTest::addColumn<QByteArray>("mode");

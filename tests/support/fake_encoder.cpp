@@ -6,6 +6,7 @@
 //   crash   aborts
 //   write   creates the destination (its last argument) and ends with 0
 //   fail    writes a line and ends with code 3
+//   progress  writes a line of its own, four progress lines and "done"
 // With VORNIK_FAKE_ARGS set it first writes its arguments there, one a line.
 
 #include <chrono>
@@ -35,6 +36,14 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    if (mode == "progress") {
+        std::fputs("[mp4 @ 0x1] something odd\n", stdout);
+        for (int i = 1; i <= 4; ++i)
+            std::printf("avformat.dll: progress time=%.2f duration=6.00 speed=%.2f size=%d\n", 1.5 * i, 1.0 + 0.5 * i,
+                        1048576 * i);
+        std::fputs("done\n", stdout);
+        return 0;
     }
     if (mode == "crash")
         std::abort();
