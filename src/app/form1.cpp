@@ -185,14 +185,29 @@ void Form1::selectMode(Mode mode)
 
 void Form1::addCommand()
 {
+    const int before = model.downloadList.rowCount();
     guarded([this] { listops::AddCommand(model, m_dialogs); });
+    offerEntries(before);
 }
 
 void Form1::pasteAddresses(const QString &text)
 {
     if (model.mode() != Mode::Download || !model.commands().add)
         return;
+    const int before = model.downloadList.rowCount();
     guarded([this, &text] { listops::PasteAddresses(model, text); });
+    offerEntries(before);
+}
+
+void Form1::offerEntries(int rowsBefore)
+{
+    // One address added: what was fetched before and the videos of a list
+    // are offered; many at once are taken as they are.
+    JobList &list = model.downloadList;
+    if (model.mode() != Mode::Download || !m_downloads || list.rowCount() != rowsBefore + 1)
+        return;
+    const QString address = list.cell(list.rowCount() - 1, 0);
+    guarded([this, &address] { m_downloads->addressAdded(address); });
 }
 
 void Form1::dropFiles(const QStringList &paths)

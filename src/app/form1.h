@@ -106,6 +106,7 @@ Q_SIGNALS:
 
 private:
     void readOptionSettings();
+    void offerEntries(int rowsBefore);
     QList<OwnFormat> m_ownFormats;
     QString m_ownFormatsProblem; // why the stored formats could not be read
     // Opens a page of the product site; says so where no browser starts.

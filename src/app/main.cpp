@@ -52,6 +52,19 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("output-folder"),
                  QCoreApplication::translate("main", "With --convert: where converted files go (the current folder by default)."),
                  QStringLiteral("DIR")});
+    p.addOption({QStringLiteral("download"),
+                 QCoreApplication::translate("main", "Downloads the addresses given (a list of videos gives all of its "
+                                                     "entries), without a window; with --convert each download is "
+                                                     "converted as well. Exit status as with --convert.")});
+    p.addOption({QStringLiteral("quality"),
+                 QCoreApplication::translate("main", "With --download: best, or at most 2160, 1080, 720, 480 or 360 lines."),
+                 QStringLiteral("Q")});
+    p.addOption({QStringLiteral("audio-only"), QCoreApplication::translate("main", "With --download: the sound only.")});
+    p.addOption({QStringLiteral("subtitles"),
+                 QCoreApplication::translate("main", "With --download: subtitles in these languages (such as en,de, or all), as .srt files."),
+                 QStringLiteral("LANGS")});
+    p.addOption({QStringLiteral("no-playlist"),
+                 QCoreApplication::translate("main", "With --download: of a list of videos only the first.")});
     p.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Media files to add to the conversion list."),
                             QStringLiteral("[FILE...]"));
     return p;

@@ -5,6 +5,8 @@
 #include "convert/ownformats.h"
 #include "platform/platform.h"
 #include "convert/presets.h"
+#include "download/downloadchoices.h"
+#include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace terminal {
 
@@ -69,7 +72,8 @@ bool wanted(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--list-formats" || argument == "--convert" || argument.startsWith("--convert="))
+        if (argument == "--list-formats" || argument == "--convert" || argument.startsWith("--convert=")
+            || argument == "--download")
             return true;
     }
     return false;
@@ -90,6 +94,34 @@ QString matchFormat(const QString &wanted, const QStringList &names, QStringList
     return {};
 }
 
+namespace {
+
+// Waits, with the events going, until `busy` says no more.
+void waitWhile(const std::function<bool()> &busy)
+{
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (!busy())
+            loop.quit();
+    });
+    watch.start(50);
+    loop.exec();
+}
+
+// On a terminal, one line that says how far the current file is.
+void showProgress(const QString &name, const QString &figures)
+{
+    if (figures.isEmpty())
+        return;
+    const QString line = QStringLiteral("%1: %2").arg(name, figures);
+    std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    g_lineOpen = true;
+}
+
+} // namespace
+
 int run(QCoreApplication &app)
 {
     QCommandLineParser parser;
@@ -97,7 +129,12 @@ int run(QCoreApplication &app)
     // The texts of --help are the window's (main.cpp); here only the names count.
     const QCommandLineOption convert(QStringLiteral("convert"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption folder(QStringLiteral("output-folder"), QString(), QStringLiteral("DIR"));
-    parser.addOptions({list, convert, folder});
+    const QCommandLineOption download(QStringLiteral("download"));
+    const QCommandLineOption quality(QStringLiteral("quality"), QString(), QStringLiteral("Q"));
+    const QCommandLineOption audioOnly(QStringLiteral("audio-only"));
+    const QCommandLineOption subtitles(QStringLiteral("subtitles"), QString(), QStringLiteral("LANGS"));
+    const QCommandLineOption noPlaylist(QStringLiteral("no-playlist"));
+    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(parser.errorText());
@@ -115,14 +152,35 @@ int run(QCoreApplication &app)
         return 0;
     }
 
-    QStringList candidates;
-    const QString format = matchFormat(parser.value(convert), names, &candidates);
-    if (format.isEmpty()) {
-        say(QCoreApplication::translate("main", "vornik: no single output format is named \"%1\"; it could be one of:")
-                .arg(parser.value(convert)));
-        for (const QString &name : candidates)
-            say(QStringLiteral("  ") + name);
-        return 2;
+    QString format;
+    if (parser.isSet(convert)) {
+        QStringList candidates;
+        format = matchFormat(parser.value(convert), names, &candidates);
+        if (format.isEmpty()) {
+            say(QCoreApplication::translate("main", "vornik: no single output format is named \"%1\"; it could be one of:")
+                    .arg(parser.value(convert)));
+            for (const QString &name : candidates)
+                say(QStringLiteral("  ") + name);
+            return 2;
+        }
+    }
+    // The download choices: the stored ones, with what the command line says.
+    DownloadChoices choices = downloadchoices::load();
+    if (parser.isSet(download)) {
+        if (parser.isSet(quality))
+            choices.quality = parser.value(quality);
+        if (parser.isSet(audioOnly))
+            choices.audioOnly = true;
+        if (parser.isSet(subtitles))
+            choices.subtitles = parser.value(subtitles);
+        for (const downloadchoices::Problem &p : downloadchoices::check(choices)) {
+            if (p.field == QLatin1String("quality") || p.field == QLatin1String("subtitles")) {
+                say(QStringLiteral("vornik: ") + (p.field == QLatin1String("quality")
+                                                      ? QCoreApplication::translate("main", "--quality takes best, 2160, 1080, 720, 480 or 360.")
+                                                      : p.message));
+                return 2;
+            }
+        }
     }
     const QString outputFolder = QDir(parser.isSet(folder) ? parser.value(folder) : QDir::currentPath()).absolutePath();
     if (!QFileInfo(outputFolder).isDir()) {
@@ -130,66 +188,78 @@ int run(QCoreApplication &app)
         return 2;
     }
     if (parser.positionalArguments().isEmpty()) {
-        say(QCoreApplication::translate("main", "vornik: --convert needs at least one file."));
+        say(parser.isSet(download) ? QCoreApplication::translate("main", "vornik: --download needs at least one address.")
+                                   : QCoreApplication::translate("main", "vornik: --convert needs at least one file."));
         return 2;
     }
 
-    // The window's model and queue, without the window.
+    // The window's model and queues, without the window.
     MainModel model;
     TerminalDialogs dialogs;
     NoLauncher launcher;
     AVC job;
     ConversionQueue queue(model, dialogs, job, launcher);
+    DownloadQueue downloads(model, dialogs, queue, launcher);
+    downloads.ytdlp().choices = choices;
     queue.waitSeconds = [](int) {};
     model.setText(PanelField::StatusText, QStringLiteral("Ready"));
     model.setConvertProgressMax(40);
-    queue.pickOutputFormat(format);
-    model.setConvertOutputFolder(Needed::AsFolder(QDir::toNativeSeparators(outputFolder)));
-    model.setOption(1, false, true); // failures still get their one message
-    model.setOption(2, false, true); // no folder is opened
+    queue.pickOutputFormat(format.isEmpty() ? QStringLiteral("MP3 Sound (MP3)") : format);
+    const QString asFolder = Needed::AsFolder(QDir::toNativeSeparators(outputFolder));
+    model.setConvertOutputFolder(asFolder);
+    model.setDownloadOutputFolder(asFolder);
+    // Downloads go to the converter only with --convert; failures still get
+    // their one message; no folder is opened.
+    model.setOption(0, parser.isSet(download) && !format.isEmpty(), !(parser.isSet(download) && !format.isEmpty()));
+    model.setOption(1, false, true);
+    model.setOption(2, false, true);
 
-    int failed = 0;
-    for (const QString &argument : parser.positionalArguments()) {
-        const QFileInfo file(argument);
-        if (!file.isFile()) {
-            say(QCoreApplication::translate("main", "%1: not a file that can be converted.").arg(argument));
-            ++failed;
-            continue;
-        }
-        listops::AddFile(model, QDir::toNativeSeparators(file.absoluteFilePath()));
-    }
-    JobList &rows = model.conversionList;
-    if (rows.rowCount() == 0)
-        return failed > 0 ? 1 : 2;
-    // On a terminal one line per file that shows how far it is; one line
-    // for each finished file in any case.
     const bool onTerminal = platform::isTerminal(stderr);
+    JobList &rows = model.conversionList;
     QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows](int row) {
-        if (rows.mark(row) == RowMark::Done) {
+        if (rows.mark(row) == RowMark::Done)
             say(QCoreApplication::translate("main", "converted: %1").arg(rows.cell(row, 1)));
-        }
     });
     if (onTerminal)
         QObject::connect(&model, &MainModel::panelChanged, &app, [&model](PanelField field) {
-            if (field != PanelField::ConvertFiguresText)
-                return;
-            const QString figures = model.text(field);
-            if (figures.isEmpty())
-                return;
-            const QString line = QStringLiteral("%1: %2").arg(QFileInfo(model.currentLink).fileName(), figures);
-            std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
-            std::fflush(stderr);
-            g_lineOpen = true;
+            if (field == PanelField::ConvertFiguresText)
+                showProgress(QFileInfo(model.currentLink).fileName(), model.text(field));
+            else if (field == PanelField::DownloadPercentText && model.text(field).startsWith(QLatin1String("% ")))
+                showProgress(model.downloadAddress, model.text(field).mid(2) + QStringLiteral(" %"));
         });
-    queue.pressStartStop();
-    QEventLoop loop;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (!queue.isRunning())
-            loop.quit();
-    });
-    watch.start(50);
-    loop.exec();
+
+    int failed = 0;
+    if (parser.isSet(download)) {
+        model.switchMode(Mode::Download);
+        JobList &addresses = model.downloadList;
+        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses](int row) {
+            if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty())
+                say(QCoreApplication::translate("main", "downloaded: %1").arg(addresses.cell(row, 2)));
+        });
+        for (const QString &address : parser.positionalArguments()) {
+            listops::AppendDownloadRow(model, address.trimmed());
+            downloads.addressAdded(address.trimmed(), false, parser.isSet(noPlaylist));
+        }
+        downloads.pressDownloadStop();
+        waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
+        for (int i = 0; i < addresses.rowCount(); ++i)
+            if (addresses.mark(i) != RowMark::Done)
+                ++failed;
+    } else {
+        for (const QString &argument : parser.positionalArguments()) {
+            const QFileInfo file(argument);
+            if (!file.isFile()) {
+                say(QCoreApplication::translate("main", "%1: not a file that can be converted.").arg(argument));
+                ++failed;
+                continue;
+            }
+            listops::AddFile(model, QDir::toNativeSeparators(file.absoluteFilePath()));
+        }
+        if (rows.rowCount() == 0)
+            return failed > 0 ? 1 : 2;
+        queue.pressStartStop();
+        waitWhile([&] { return queue.isRunning(); });
+    }
     closeLine();
     // What failed was said in the run's message; the rows that stay failed.
     for (int i = 0; i < rows.rowCount(); ++i)

@@ -5,6 +5,8 @@
 //
 //   vornik --list-formats
 //   vornik --convert FORMAT [--output-folder DIR] FILE...
+//   vornik --download [--output-folder DIR] [--quality Q] [--audio-only]
+//          [--subtitles LANGS] [--no-playlist] [--convert FORMAT] ADDRESS...
 
 #include <QStringList>
 

@@ -1,7 +1,9 @@
 #include "download/downloadqueue.h"
 
 #include "convert/conversionqueue.h"
+#include "download/downloadchoices.h"
 #include "download/pagestep.h"
+#include "shell/sites.h"
 #include "download/videotransfer.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -53,6 +55,7 @@ void DownloadQueue::pressDownloadStop()
         if (rows == 1)
             m_model.selectDownloadCursor(0);
         m_lastFailed = false;
+        m_usedYtDlp = false;
         m_timer.start();
         states.downloadCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
@@ -80,6 +83,46 @@ void DownloadQueue::abandon()
     m_ytdlp.cancel();
 }
 
+void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnly)
+{
+    JobList &list = m_model.downloadList;
+    if (ask && downloadchoices::load().archive && downloadchoices::inArchive(address)
+        && !m_dialogs.ask(tr("%1 was downloaded before. Fetch it again?").arg(address), MainModel::Title)) {
+        list.removeWhereKey(address);
+        return;
+    }
+    // The 2008 site's watch pages are single videos of the page step.
+    if (address.startsWith(sites::videoSite() + QStringLiteral("watch")))
+        return;
+    const QString program = YtDlp::program();
+    if (!YtDlp::check(program).ok)
+        return;
+    m_model.setText(PanelField::DownloadTitleText, tr("Reading %1").arg(address));
+    const YtDlp::Listing listing = YtDlp::list(program, address);
+    m_model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+    bool stillThere = false;
+    for (int i = 0; i < list.rowCount() && !stillThere; ++i)
+        stillThere = list.cell(i, 0) == address;
+    if (listing.entries.size() < 2 || firstOnly || !stillThere)
+        return;
+    if (ask && !m_dialogs.ask(tr("Add all %1 videos of \"%2\"?").arg(listing.entries.size()).arg(listing.title),
+                              MainModel::Title))
+        return;
+    // The entries take the row's place, in the list's order, at once.
+    QList<QStringList> rows;
+    QStringList keys;
+    for (const YtDlp::Entry &entry : listing.entries) {
+        if (keys.contains(entry.address))
+            continue;
+        keys << entry.address;
+        rows.append({entry.address, QString(), QString()});
+    }
+    QSet<QString> gone(keys.cbegin(), keys.cend());
+    gone.insert(address);
+    list.removeWhereKeys(gone, 0);
+    list.appendRows(rows);
+}
+
 void DownloadQueue::Download()
 {
     // A page of today's web goes to yt-dlp where one is available.
@@ -102,8 +145,10 @@ void DownloadQueue::Download()
         // Stopped while the page or yt-dlp was asked: nothing more.
         if (!m_timer.isActive() || m_pageFetcher.abandoned())
             return;
-        if (external)
+        if (external) {
+            m_usedYtDlp = true;
             m_ytdlp.start(m_model.downloadAddress);
+        }
         else
             m_lastFailed = true;
         return;
@@ -155,8 +200,21 @@ void DownloadQueue::endRun()
                 ? list.cell(row, 0)
                 : title;
         };
+        // An old yt-dlp is the likeliest reason a page of today fails: one
+        // calm line says how to get a current one.
+        QString advice;
+        if (m_usedYtDlp) {
+            const YtDlp::Availability available = YtDlp::check(YtDlp::program());
+            const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
+            if (days > YtDlp::OldAfterDays)
+                advice = QStringLiteral("\n\n")
+                    + tr("The yt-dlp in use (%1) is %2 days old; sites change faster. A current yt-dlp can be chosen in "
+                         "Options / Preferences..., page yt-dlp.")
+                          .arg(available.version)
+                          .arg(days);
+        }
         m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("videos could not be downloaded"), folder)
-                             + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf),
+                             + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + advice,
                          MainModel::Title);
     } else if (m_model.optionYes(1)) {
         m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);

@@ -30,6 +30,14 @@ public:
     // Downloads the entry whose address is in downloadAddress.
     void Download();
 
+    // An address just added as a row of its own: when the memory of what
+    // was fetched holds it, asks whether to fetch it again (No: the row
+    // goes); when yt-dlp reads it as a list of videos, asks "Add all N
+    // videos of "TITLE"?" (Yes: one row per entry; No: the first entry).
+    // With `ask` false neither is asked: every entry is taken unless
+    // `firstOnly`, and the memory is not looked at.
+    void addressAdded(const QString &address, bool ask = true, bool firstOnly = false);
+
     // The program is ending: the run stops where it is, a transfer that is
     // waiting gives up at once and leaves no file behind.
     void abandon();
@@ -58,4 +66,6 @@ private:
     QTimer m_timer;
     bool m_inTick = false;
     bool m_lastFailed = false;
+    bool m_usedYtDlp = false; // this run sent a page to yt-dlp
+
 };

@@ -348,7 +348,7 @@ void InetTransfer::CheckResponse() const
     std::lock_guard lock(m_request->mutex);
     const QString error = responseError(m_request->status, m_request->statusText, m_request->failure, m_request->finalHeaders);
     if (!error.isEmpty())
-        throw TransferError(error);
+        throw TransferError(error, m_request->status >= 400 ? m_request->status : 0);
 }
 
 QByteArray InetTransfer::OpenURL(const QString &address)
@@ -374,9 +374,10 @@ QByteArray InetTransfer::OpenURL(const QString &address)
         }
         if (r.status >= 400) {
             const QString text = responseError(r.status, r.statusText, r.failure, r.finalHeaders);
+            const int status = r.status;
             lock.unlock();
             Cancel();
-            throw TransferError(text);
+            throw TransferError(text, status);
         }
         if (r.buffered > 0) {
             const qsizetype old = body.size();

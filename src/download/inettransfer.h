@@ -19,8 +19,16 @@
 class TransferError : public std::runtime_error
 {
 public:
-    explicit TransferError(const QString &description) : std::runtime_error(description.toStdString()) {}
+    explicit TransferError(const QString &description, int status = 0)
+        : std::runtime_error(description.toStdString()), m_status(status)
+    {
+    }
     QString description() const { return QString::fromStdString(what()); }
+    // The server's refusal (400 and above), 0 for any other failure.
+    int status() const { return m_status; }
+
+private:
+    int m_status = 0;
 };
 
 class InetTransfer

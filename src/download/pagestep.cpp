@@ -66,6 +66,10 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
             return false; // the user stopped the run
         }
         const auto *transferError = dynamic_cast<const TransferError *>(&error);
+        // A page the server refuses to us may be one that wants a login:
+        // the other back end, with the user's cookies, may read it.
+        if (transferError && (transferError->status() == 401 || transferError->status() == 403) && handedOn())
+            return false;
         const QString description = transferError ? transferError->description() : QString::fromUtf8(error.what());
         model.failDownloadEntry(model.downloadAddress, description);
         dialogs.inform(QCoreApplication::translate("Download", "Error: \r\n%1 Try Again..!").arg(description), MainModel::Title);

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -124,6 +126,88 @@ YtDlp::Availability YtDlp::check(const QString &program)
     return result;
 }
 
+YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address)
+{
+    Listing listing;
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    if (root.value(QStringLiteral("_type")).toString() != QLatin1String("playlist"))
+        return listing;
+    listing.title = root.value(QStringLiteral("title")).toString();
+    const QString page = root.value(QStringLiteral("webpage_url")).toString(address);
+    const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
+    int index = 0;
+    for (const QJsonValue &value : entries) {
+        ++index;
+        const QJsonObject e = value.toObject();
+        auto web = [](const QString &text) {
+            const QUrl url(text);
+            return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                ? text
+                : QString();
+        };
+        // The entry's own page, else the one file of a video of the page.
+        QString own = web(e.value(QStringLiteral("url")).toString());
+        if (own.isEmpty() && web(e.value(QStringLiteral("webpage_url")).toString()) != page)
+            own = web(e.value(QStringLiteral("webpage_url")).toString());
+        const QJsonArray formats = e.value(QStringLiteral("formats")).toArray();
+        if (own.isEmpty() && formats.size() == 1)
+            own = web(formats.first().toObject().value(QStringLiteral("url")).toString());
+        if (own.isEmpty() && index == 1)
+            own = address;
+        if (own.isEmpty())
+            continue;
+        QString title = e.value(QStringLiteral("title")).toString();
+        if (title.isEmpty())
+            title = e.value(QStringLiteral("id")).toString();
+        listing.entries.append({own, title});
+    }
+    return listing;
+}
+
+YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
+{
+    QProcess lister;
+    lister.setProgram(program);
+    lister.setArguments({QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--flat-playlist"),
+                         QStringLiteral("-J"), QStringLiteral("--"), address});
+    lister.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(lister);
+    constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+    QByteArray json;
+    Waiting waiting;
+    QEventLoop &loop = waiting.loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&lister, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&lister, &QProcess::readyReadStandardOutput, &loop, [&] {
+        json += lister.readAllStandardOutput();
+        if (json.size() > MaxBytes)
+            loop.quit();
+    });
+    QObject::connect(&lister, &QProcess::readyReadStandardError, &loop, [&] { lister.readAllStandardError(); });
+    QObject::connect(&lister, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    lister.start(QIODevice::ReadOnly);
+    limit.start(120000);
+    if (lister.state() != QProcess::NotRunning) {
+        Waiting *outer = std::exchange(g_checking, &waiting);
+        loop.exec();
+        g_checking = outer;
+    }
+    if (lister.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(lister.processId(), 200);
+        lister.waitForFinished(1000);
+        return {};
+    }
+    json += lister.readAllStandardOutput();
+    if (lister.exitStatus() != QProcess::NormalExit || lister.exitCode() != 0 || json.size() > MaxBytes)
+        return {};
+    return readListing(json, address);
+}
+
 void YtDlp::interruptCheck()
 {
     if (g_checking) {
@@ -168,6 +252,27 @@ void YtDlp::start(const QString &address)
     m_base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
     m_stage = Stage::Downloading;
     m_process.setProgram(program());
+    DownloadChoices chosen = choices.value_or(downloadchoices::load());
+    // yt-dlp writes its cookie jar back into the file it was given: it gets
+    // a private copy (readable by the user alone, removed after the run),
+    // so that the user's file stays as the user made it.
+    removeCookieCopy();
+    if (!chosen.cookiesFile.isEmpty() && downloadchoices::check(chosen).isEmpty()) {
+        const QString folder = platform::privateRuntimeFolder();
+        const QString copy = folder.isEmpty() ? QString() : platform::temporaryFile(folder, QStringLiteral(".txt"));
+        QFile source(chosen.cookiesFile);
+        QFile target(copy);
+        if (!copy.isEmpty() && source.open(QIODevice::ReadOnly) && source.size() < 16 * 1024 * 1024
+            && target.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            && target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            && platform::writeAll(target, source.readAll()).isEmpty()) {
+            m_cookieCopy = copy;
+            chosen.cookiesFile = copy;
+        } else if (!copy.isEmpty()) {
+            target.close();
+            QFile::remove(copy);
+        }
+    }
     // Only what the command line says (no configuration files), one video.
     m_process.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"),
                                        QStringLiteral("--no-playlist")}
@@ -183,11 +288,20 @@ void YtDlp::start(const QString &address)
                                   + QStringLiteral("%(ext)s %(title)j")
                            << QStringLiteral("--print") << QStringLiteral("after_move:") + QString::fromLatin1(FileTag)
                                   + QStringLiteral("%(filepath)s")
+                           << downloadchoices::arguments(chosen, m_model.rowChoices.value(m_key), QString())
                            << QStringLiteral("--no-simulate") << QStringLiteral("-o")
                            << QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s")
                            << QStringLiteral("--") << address);
     m_process.start(QIODevice::ReadOnly);
     m_group = m_process.processId();
+}
+
+int YtDlp::ageInDays(const QString &version)
+{
+    static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{2})\\.([0-9]{2})"));
+    const QRegularExpressionMatch m = dated.match(version.trimmed());
+    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+    return date.isValid() ? int(date.daysTo(QDate::currentDate())) : -1;
 }
 
 QString YtDlp::FileTitle(const QString &title, const QString &id, const QString &address)
@@ -287,7 +401,7 @@ QString YtDlp::errorLine() const
     const QStringList lines = QString::fromUtf8(m_errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (lines[i].startsWith(QLatin1String("ERROR: ")))
-            return lines[i].mid(7).trimmed();
+            return lines[i].mid(7).section(QLatin1String("; please report this issue"), 0, 0).trimmed();
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
@@ -295,6 +409,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     if (m_stage != Stage::Downloading)
         return;
+    removeCookieCopy();
     onOutput();
     if (!m_pending.isEmpty()) {
         handleLine(QString::fromUtf8(m_pending).trimmed());
@@ -319,6 +434,9 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     m_file = m_target;
+    nameSubtitles();
+    if (choices.value_or(downloadchoices::load()).archive)
+        downloadchoices::remember(m_key);
     m_stage = Stage::Idle;
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i)
@@ -346,6 +464,25 @@ void YtDlp::cancel()
     m_process.kill();
     m_process.waitForFinished(5000);
     removePartialFiles();
+    removeCookieCopy();
+}
+
+void YtDlp::removeCookieCopy()
+{
+    if (!m_cookieCopy.isEmpty())
+        QFile::remove(m_cookieCopy);
+    m_cookieCopy.clear();
+}
+
+void YtDlp::nameSubtitles()
+{
+    const QFileInfo base(m_base);
+    const QString prefix = base.fileName() + QLatin1Char('.');
+    const QFileInfo target(m_target);
+    for (const QString &name : base.dir().entryList({prefix + QStringLiteral("*.srt")}, QDir::Files | QDir::Hidden)) {
+        const QString rest = name.mid(prefix.size()); // "en.srt"
+        platform::replaceFile(base.dir().filePath(name), target.dir().filePath(target.completeBaseName() + QLatin1Char('.') + rest));
+    }
 }
 
 void YtDlp::removePartialFiles()

@@ -8,9 +8,13 @@
 // drives the download panel. The user-interface thread stays free: Stop ends
 // it at once.
 
+#include "download/downloadchoices.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
+
+#include <optional>
 
 class MainModel;
 
@@ -35,6 +39,31 @@ public:
     // it is asked; a program that answered is not asked again in this run
     // of Vornik, one that failed is.
     static Availability check(const QString &program);
+    // How old a yt-dlp of `version` ("2023.03.04") is, in days; -1 when the
+    // version names no date.
+    static int ageInDays(const QString &version);
+    // Old enough for a notice that names how to get a current one.
+    static constexpr int OldAfterDays = 90;
+
+    // What yt-dlp reads at `address` when it reads it as a list of videos
+    // ("--flat-playlist -J"): the list's title and its entries, each with an
+    // address of its own where the page gives one. Fewer than two entries:
+    // the address is one video (or cannot be read). The events go on while
+    // yt-dlp lists it.
+    struct Entry
+    {
+        QString address;
+        QString title;
+    };
+    struct Listing
+    {
+        QString title;
+        QList<Entry> entries;
+    };
+    static Listing list(const QString &program, const QString &address);
+    // Reads yt-dlp's JSON of a list (exposed for tests).
+    static Listing readListing(const QByteArray &json, const QString &address);
+
     // Ends the wait of a check under way (the user stopped the run).
     static void interruptCheck();
 
@@ -44,6 +73,10 @@ public:
     // Downloads the page at `address` for the download rows of
     // model.downloadAddress into the download folder; finished() follows.
     void start(const QString &address);
+    // The choices a download is made with; unset: the stored ones, read at
+    // each start (the terminal sets its own and changes no setting).
+    std::optional<DownloadChoices> choices;
+
     // Ends the running download at once and removes what it left half-done.
     void cancel();
     bool isRunning() const { return m_stage != Stage::Idle; }
@@ -70,6 +103,10 @@ private:
     void nameFile(const QString &title, const QString &extension);
     void fail(const QString &reason);
     void removePartialFiles();
+    // Subtitles written beside the video under our short name take the
+    // video's name ("Title.en.srt").
+    void nameSubtitles();
+    void removeCookieCopy();
     QString errorLine() const;
 
     MainModel &m_model;
@@ -84,4 +121,5 @@ private:
     QString m_file;
     QByteArray m_pending;
     QByteArray m_errors; // the end of yt-dlp's error output
+    QString m_cookieCopy; // the private copy of the cookies file of the running download
 };

@@ -4,6 +4,7 @@
 // the panel fields, the options, the mode and the state of the commands.
 // Widgets only show this model; the program's logic reads and writes it.
 
+#include "shell/rowchoices.h"
 #include "shell/joblist.h"
 
 #include <QHash>
@@ -101,6 +102,11 @@ public:
     // the row keeps its address, its title column says it was not
     // downloaded (unless the title was known) and its path column says why.
     void failDownloadEntry(const QString &address, const QString &reason);
+
+    // Choices of download rows of their own, by the row's address (quality,
+    // sound only, a part, the entry of a page with several videos). The
+    // download code reads them; the list's rows are the Part's.
+    QHash<QString, RowChoices> rowChoices;
 
     // Panel fields.
     QString text(PanelField field) const { return m_panel.value(field); }

@@ -7,6 +7,7 @@
 #include "convert/presets.h"
 #include "ui/fittinglabel.h"
 #include "ui/formateditor.h"
+#include "ui/preferenceswindow.h"
 #include "ui/growinglayout.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
@@ -445,6 +446,9 @@ void MainWindow::buildMenus()
         m_form.restoreOptions();
         syncOptions();
     });
+    QAction *preferences = options->addAction(tr("Preferences..."));
+    preferences->setObjectName(QStringLiteral("preferences"));
+    connect(preferences, &QAction::triggered, this, &MainWindow::showPreferences);
     QAction *formats = options->addAction(tr("Output formats..."));
     formats->setObjectName(QStringLiteral("outputFormats"));
     connect(formats, &QAction::triggered, this, &MainWindow::showFormatEditor);
@@ -625,6 +629,18 @@ void MainWindow::showFormatEditor()
     m_formatEditor->show();
     m_formatEditor->raise();
     m_formatEditor->activateWindow();
+}
+
+void MainWindow::showPreferences()
+{
+    if (!m_preferences) {
+        auto *window = new PreferencesWindow(*m_form.dialogs(), this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_preferences = window;
+    }
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
 }
 
 void MainWindow::showLastPanelRow()

@@ -46,6 +46,9 @@ public:
     // Options / Output formats...: the open editor, or a new one.
     void showFormatEditor();
     QWidget *formatEditor() const { return m_formatEditor; }
+    // Options / Preferences...: the open window, or a new one.
+    void showPreferences();
+    QWidget *preferencesWindow() const { return m_preferences; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +107,7 @@ private:
     QLabel *m_figuresCaption = nullptr;
     QLabel *m_figures = nullptr;
     QPointer<QWidget> m_formatEditor;
+    QPointer<QWidget> m_preferences;
     bool m_recolouring = false;
 
     QPushButton *m_add = nullptr;

@@ -74,7 +74,59 @@ cat > "$out/novideo.html" <<PAGE
 <html><head><title>No Video Here</title><link rel="stylesheet" href="/site.css"></head>
 <body><div class="bar"><a href="/">Sample Video Site</a></div><h1>No Video Here</h1><p>Just text.</p></body></html>
 PAGE
+# For the download choices: a stream in three heights (240, 360, 480
+# lines) behind one master playlist; a page with three videos, which yt-dlp
+# reads as a list; a video with English subtitles (WebVTT) and a poster;
+# and a page served only with the cookie "vornik_member=yes" (serve.py).
+if [ ! -s "$out/media/ladder/master.m3u8" ]; then
+  mkdir -p "$out/media/ladder"
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=854x480:rate=25" -f lavfi -i "sine=frequency=500:sample_rate=44100" \
+    -t "$seconds" -filter_complex "[0:v]split=3[a][b][c];[a]scale=426:240[v0];[b]scale=640:360[v1];[c]copy[v2]" \
+    -map "[v0]" -map "[v1]" -map "[v2]" -map 1:a -map 1:a -map 1:a \
+    -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k \
+    -b:v:0 300k -b:v:1 600k -b:v:2 1000k \
+    -f hls -hls_time 1 -hls_list_size 0 -var_stream_map "v:0,a:0 v:1,a:1 v:2,a:2" \
+    -master_pl_name master.m3u8 -hls_segment_filename "$out/media/ladder/h%v_%d.ts" "$out/media/ladder/h%v.m3u8"
+fi
+for n in 1 2 3; do
+  if [ ! -s "$out/media/part$n.mp4" ]; then
+    ffmpeg -v error -y -f lavfi -i "testsrc=size=320x240:rate=25" -f lavfi -i "sine=frequency=$((300 + 100 * n)):sample_rate=44100" \
+      -t 2 -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 64k "$out/media/part$n.mp4"
+  fi
+done
+[ -s "$out/media/poster.jpg" ] || ffmpeg -v error -y -f lavfi -i "smptebars=size=320x240" -frames:v 1 "$out/media/poster.jpg"
+printf 'WEBVTT\n\n00:00:00.000 --> 00:00:01.500\nHello from the sample site\n\n00:00:01.500 --> 00:00:03.000\nA second line\n' \
+  > "$out/media/clip.en.vtt"
+cat > "$out/ladder.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>Three Heights</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>Three Heights</h1>
+<video controls width="854" height="480"><source src="/media/ladder/master.m3u8" type="application/x-mpegURL"></video></body></html>
+PAGE
+cat > "$out/three.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>Three Clips</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>Three Clips</h1>
+<video controls src="/media/part1.mp4"></video><video controls src="/media/part2.mp4"></video>
+<video controls src="/media/part3.mp4"></video></body></html>
+PAGE
+cat > "$out/subtitles.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>With Subtitles</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>With Subtitles</h1>
+<video controls poster="/media/poster.jpg" src="/media/clip.mp4">
+<track kind="subtitles" srclang="en" label="English" src="/media/clip.en.vtt"></video></body></html>
+PAGE
+mkdir -p "$out/members"
+cat > "$out/members/index.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>Members Only</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>Members Only</h1>
+<video controls src="/media/part2.mp4"></video></body></html>
+PAGE
 links="$links<li><a href=\"/html5.html\">An HTML5 Clip</a></li><li><a href=\"/stream.html\">A Streamed Clip</a></li>"
+links="$links<li><a href=\"/ladder.html\">Three Heights</a></li><li><a href=\"/three.html\">Three Clips</a></li>"
+links="$links<li><a href=\"/subtitles.html\">With Subtitles</a></li><li><a href=\"/members/\">Members Only</a></li>"
 
 cat > "$out/index.html" <<PAGE
 <html>

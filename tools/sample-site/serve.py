@@ -68,6 +68,12 @@ def make_handler(root):
                     return
                 self.send_file(os.path.join(root, "videos", vid + ".flv"), "video/x-flv")
                 return
+            # The members' pages want the cookie of a login.
+            if url.path.startswith("/members"):
+                cookies = self.headers.get("Cookie", "")
+                if "vornik_member=yes" not in [c.strip() for c in cookies.split(";")]:
+                    self.send_error(403, "Members only: log in first")
+                    return
             # SAMPLE_SITE_SEGMENT_DELAY slows the streamed video's segments
             # down, so that a download of it can be stopped half-way.
             delay = float(os.environ.get("SAMPLE_SITE_SEGMENT_DELAY", "0") or 0)

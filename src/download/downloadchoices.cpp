@@ -1,0 +1,286 @@
+#include "download/downloadchoices.h"
+
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace downloadchoices {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DownloadChoices", text);
+}
+
+// Settings keys (section Datainfo).
+const char *const KeyQuality = "DownloadQuality";
+const char *const KeyCompatible = "DownloadPreferCompatible";
+const char *const KeyAudioOnly = "DownloadAudioOnly";
+const char *const KeySubtitles = "DownloadSubtitles";
+const char *const KeyEmbedSubtitles = "DownloadEmbedSubtitles";
+const char *const KeyEmbedMetadata = "DownloadEmbedMetadata";
+const char *const KeyEmbedThumbnail = "DownloadEmbedThumbnail";
+const char *const KeyEmbedChapters = "DownloadEmbedChapters";
+const char *const KeyCookiesFile = "DownloadCookiesFile";
+const char *const KeyCookiesBrowser = "DownloadCookiesBrowser";
+const char *const KeyRateLimit = "DownloadRateLimit";
+const char *const KeyProxy = "DownloadProxy";
+const char *const KeyArchive = "DownloadArchive";
+
+bool validSubtitles(const QString &langs)
+{
+    static const QRegularExpression list(QStringLiteral("^(all|[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})?(,[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})?)*)$"));
+    return list.match(langs).hasMatch();
+}
+
+bool validRate(const QString &rate)
+{
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{1,6}(\\.[0-9]{1,3})?)([KMG]?)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(rate);
+    return m.hasMatch() && m.captured(1).toDouble() > 0;
+}
+
+bool validProxy(const QString &proxy)
+{
+    const QUrl url(proxy, QUrl::StrictMode);
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("socks4"),
+                                        QStringLiteral("socks4a"), QStringLiteral("socks5"), QStringLiteral("socks5h")};
+    return url.isValid() && schemes.contains(url.scheme()) && !url.host().isEmpty() && url.port() > 0
+        && (url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery() && !url.hasFragment()
+        && !proxy.contains(QLatin1Char(' '));
+}
+
+double seconds(const QString &time, bool *ok)
+{
+    static const QRegularExpression shape(QStringLiteral("^(?:(?:([0-9]{1,2}):)?([0-9]{1,2}):)?([0-9]{1,5}(?:\\.[0-9]{1,3})?)$"));
+    const QRegularExpressionMatch m = shape.match(time.trimmed());
+    *ok = m.hasMatch();
+    if (!*ok)
+        return 0;
+    return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+}
+
+bool truth(const Settings &settings, const char *key, bool fallback)
+{
+    return Settings::parseTruth(settings.read(QString::fromLatin1(key)).value_or(QString())).value_or(fallback);
+}
+
+QString text(const Settings &settings, const char *key)
+{
+    return settings.read(QString::fromLatin1(key)).value_or(QString()).trimmed();
+}
+
+} // namespace
+
+QStringList qualities()
+{
+    return {QStringLiteral("best"), QStringLiteral("2160"), QStringLiteral("1080"), QStringLiteral("720"),
+            QStringLiteral("480"), QStringLiteral("360")};
+}
+
+QStringList browsers()
+{
+    return {QStringLiteral("firefox"), QStringLiteral("chrome"), QStringLiteral("chromium"), QStringLiteral("brave"),
+            QStringLiteral("edge"), QStringLiteral("opera"), QStringLiteral("vivaldi"), QStringLiteral("safari")};
+}
+
+QString checkSection(const QString &section)
+{
+    const QStringList ends = section.split(QLatin1Char('-'));
+    bool okStart = false, okEnd = false;
+    const double start = ends.size() == 2 ? seconds(ends[0], &okStart) : 0;
+    const double end = ends.size() == 2 ? seconds(ends[1], &okEnd) : 0;
+    if (!okStart || !okEnd)
+        return tr("Give the part as START-END, each in seconds or as [H:]MM:SS, such as 0:30-1:15.");
+    if (end <= start)
+        return tr("The part must end after it starts.");
+    return {};
+}
+
+QList<Problem> check(const DownloadChoices &c)
+{
+    QList<Problem> problems;
+    if (!qualities().contains(c.quality))
+        problems.append({QStringLiteral("quality"), tr("Choose a quality from the list.")});
+    if (!c.subtitles.isEmpty() && !validSubtitles(c.subtitles))
+        problems.append({QStringLiteral("subtitles"),
+                         tr("Give languages as codes separated by commas, such as \"en,de\", or \"all\".")});
+    if (!c.cookiesFile.isEmpty()) {
+        const QFileInfo file(c.cookiesFile);
+        if (!file.isAbsolute() || !file.isFile() || !file.isReadable())
+            problems.append({QStringLiteral("cookiesFile"), tr("The cookies file must be a readable file, named with its whole path.")});
+    }
+    if (!c.cookiesBrowser.isEmpty() && !browsers().contains(c.cookiesBrowser))
+        problems.append({QStringLiteral("cookiesBrowser"), tr("Choose a browser from the list.")});
+    if (!c.cookiesFile.isEmpty() && !c.cookiesBrowser.isEmpty())
+        problems.append({QStringLiteral("cookiesBrowser"), tr("Take cookies from a file or from a browser, not both.")});
+    if (!c.rateLimit.isEmpty() && !validRate(c.rateLimit))
+        problems.append({QStringLiteral("rateLimit"), tr("Give the speed limit in bytes per second, such as 500K or 2M.")});
+    if (!c.proxy.isEmpty() && !validProxy(c.proxy))
+        problems.append({QStringLiteral("proxy"),
+                         tr("Give the proxy as SCHEME://HOST:PORT, such as http://127.0.0.1:3128 or socks5://127.0.0.1:1080.")});
+    return problems;
+}
+
+DownloadChoices load()
+{
+    const Settings settings;
+    DownloadChoices c;
+    const QString quality = text(settings, KeyQuality);
+    if (qualities().contains(quality))
+        c.quality = quality;
+    c.preferCompatible = truth(settings, KeyCompatible, true);
+    c.audioOnly = truth(settings, KeyAudioOnly, false);
+    c.subtitles = text(settings, KeySubtitles);
+    c.embedSubtitles = truth(settings, KeyEmbedSubtitles, false);
+    c.embedMetadata = truth(settings, KeyEmbedMetadata, false);
+    c.embedThumbnail = truth(settings, KeyEmbedThumbnail, false);
+    c.embedChapters = truth(settings, KeyEmbedChapters, false);
+    c.cookiesFile = text(settings, KeyCookiesFile);
+    c.cookiesBrowser = text(settings, KeyCookiesBrowser);
+    c.rateLimit = text(settings, KeyRateLimit);
+    c.proxy = text(settings, KeyProxy);
+    c.archive = truth(settings, KeyArchive, false);
+    return c;
+}
+
+bool store(const DownloadChoices &c)
+{
+    Settings settings;
+    auto put = [&settings](const char *key, const QString &value) { settings.write(QString::fromLatin1(key), value); };
+    put(KeyQuality, c.quality);
+    put(KeyCompatible, Settings::truthText(c.preferCompatible));
+    put(KeyAudioOnly, Settings::truthText(c.audioOnly));
+    put(KeySubtitles, c.subtitles);
+    put(KeyEmbedSubtitles, Settings::truthText(c.embedSubtitles));
+    put(KeyEmbedMetadata, Settings::truthText(c.embedMetadata));
+    put(KeyEmbedThumbnail, Settings::truthText(c.embedThumbnail));
+    put(KeyEmbedChapters, Settings::truthText(c.embedChapters));
+    put(KeyCookiesFile, c.cookiesFile);
+    put(KeyCookiesBrowser, c.cookiesBrowser);
+    put(KeyRateLimit, c.rateLimit);
+    put(KeyProxy, c.proxy);
+    return settings.store(QString::fromLatin1(KeyArchive), Settings::truthText(c.archive));
+}
+
+QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QString &archiveFile)
+{
+    Q_UNUSED(archiveFile);
+    QStringList args;
+    const QString quality = qualities().contains(row.quality) ? row.quality : c.quality;
+    const bool audioOnly = row.audioOnly.isEmpty() ? c.audioOnly : row.audioOnly == QLatin1String("yes");
+    if (audioOnly) {
+        // The best sound alone; where the page has none apart, the best
+        // format, whose sound the converter takes.
+        args << QStringLiteral("-f") << QStringLiteral("ba/b");
+    } else {
+        QStringList sort;
+        if (quality != QLatin1String("best"))
+            sort << QStringLiteral("res:") + quality;
+        if (c.preferCompatible)
+            sort << QStringLiteral("vcodec:h264") << QStringLiteral("acodec:aac");
+        if (!sort.isEmpty())
+            args << QStringLiteral("-S") << sort.join(QLatin1Char(','));
+        if (c.preferCompatible)
+            args << QStringLiteral("--merge-output-format") << QStringLiteral("mp4");
+    }
+    if (!c.subtitles.isEmpty() && validSubtitles(c.subtitles)) {
+        args << QStringLiteral("--write-subs") << QStringLiteral("--sub-langs") << c.subtitles << QStringLiteral("--convert-subs")
+             << QStringLiteral("srt");
+        if (c.embedSubtitles && !audioOnly)
+            args << QStringLiteral("--embed-subs");
+    }
+    if (c.embedMetadata)
+        args << QStringLiteral("--embed-metadata");
+    if (c.embedThumbnail)
+        args << QStringLiteral("--embed-thumbnail");
+    if (c.embedChapters)
+        args << QStringLiteral("--embed-chapters");
+    const QList<Problem> problems = check(c);
+    auto fine = [&problems](const char *field) {
+        for (const Problem &p : problems)
+            if (p.field == QLatin1String(field))
+                return false;
+        return true;
+    };
+    if (!c.cookiesFile.isEmpty() && fine("cookiesFile") && fine("cookiesBrowser"))
+        args << QStringLiteral("--cookies") << c.cookiesFile;
+    else if (!c.cookiesBrowser.isEmpty() && fine("cookiesBrowser"))
+        args << QStringLiteral("--cookies-from-browser") << c.cookiesBrowser;
+    if (!c.rateLimit.isEmpty() && fine("rateLimit"))
+        args << QStringLiteral("--limit-rate") << c.rateLimit;
+    if (!c.proxy.isEmpty() && fine("proxy"))
+        args << QStringLiteral("--proxy") << c.proxy;
+    if (!row.section.isEmpty() && checkSection(row.section).isEmpty())
+        args << QStringLiteral("--download-sections") << QStringLiteral("*") + row.section;
+    // One entry of a page that holds several videos: the row's, else the first.
+    args << QStringLiteral("--playlist-items") << QString::number(row.playlistItem > 0 ? row.playlistItem : 1);
+    return args;
+}
+
+QString archivePath()
+{
+    return QDir(folders::dataFolder()).filePath(QStringLiteral("downloaded.txt"));
+}
+
+namespace {
+QStringList archived()
+{
+    QFile file(archivePath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+bool inArchive(const QString &address)
+{
+    return archived().contains(address.trimmed());
+}
+
+void remember(const QString &address)
+{
+    const QString line = address.trimmed();
+    if (line.isEmpty() || line.contains(QLatin1Char('\n')) || inArchive(line))
+        return;
+    QDir().mkpath(folders::dataFolder());
+    QFile file(archivePath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        platform::writeAll(file, line.toUtf8() + '\n');
+}
+
+bool clearArchive()
+{
+    return !QFile::exists(archivePath()) || QFile::remove(archivePath());
+}
+
+int archiveCount()
+{
+    return int(archived().size());
+}
+
+QString describe(const RowChoices &row)
+{
+    QStringList parts;
+    if (!row.quality.isEmpty())
+        parts << (row.quality == QLatin1String("best") ? tr("best") : tr("at most %1").arg(row.quality));
+    if (row.audioOnly == QLatin1String("yes"))
+        parts << tr("sound only");
+    else if (row.audioOnly == QLatin1String("no"))
+        parts << tr("with picture");
+    if (!row.section.isEmpty())
+        parts << row.section;
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace downloadchoices

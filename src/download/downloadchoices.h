@@ -1,0 +1,67 @@
+#pragma once
+// What a user chooses about downloads of today's pages: quality, sound only,
+// subtitles, what is embedded, cookies, a speed limit, a proxy and the
+// memory of what was fetched. Kept in the settings (section Datainfo), each
+// with a default that is the behaviour without choices; checked field by
+// field; turned into yt-dlp's own options, one value an argument, never
+// through a shell.
+
+#include "shell/rowchoices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct DownloadChoices
+{
+    QString quality = QStringLiteral("best"); // best, 2160, 1080, 720, 480, 360
+    bool preferCompatible = true;             // H.264 + AAC in MP4 where the page offers it
+    bool audioOnly = false;
+    QString subtitles;            // languages ("en,de"), "all", or empty for none
+    bool embedSubtitles = false;
+    bool embedMetadata = false;
+    bool embedThumbnail = false;
+    bool embedChapters = false;
+    QString cookiesFile;          // a cookies.txt of the user's
+    QString cookiesBrowser;       // or a browser to read them from
+    QString rateLimit;            // "2M", "500K", or empty
+    QString proxy;                // "http://host:port", "socks5://host:port", or empty
+    bool archive = false;         // remember what was fetched, and ask before fetching it again
+
+    bool operator==(const DownloadChoices &) const = default;
+};
+
+namespace downloadchoices {
+
+QStringList qualities();  // best 2160 1080 720 480 360
+QStringList browsers();   // the browsers yt-dlp reads cookies from
+
+struct Problem
+{
+    QString field; // "subtitles", "cookiesFile", "cookiesBrowser", "rateLimit", "proxy", "section", "quality"
+    QString message;
+};
+QList<Problem> check(const DownloadChoices &choices);
+// A part "START-END": each [H:]MM:SS or seconds, START before END.
+QString checkSection(const QString &section);
+
+// The stored choices; missing or unreadable values are the defaults.
+DownloadChoices load();
+// Stores them at once; false when they could not be stored.
+bool store(const DownloadChoices &choices);
+
+// yt-dlp's options for these choices and a row's own. Only checked values
+// are used; a value that fails its check is left out.
+QStringList arguments(const DownloadChoices &choices, const RowChoices &row, const QString &archiveFile);
+
+// The file of what was fetched (in the data folder), one address a line.
+QString archivePath();
+bool inArchive(const QString &address);
+void remember(const QString &address);
+bool clearArchive();
+int archiveCount();
+
+// The row's choices as the row shows them ("720, sound only, 0:10-0:20").
+QString describe(const RowChoices &row);
+
+} // namespace downloadchoices

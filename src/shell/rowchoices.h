@@ -1,0 +1,16 @@
+#pragma once
+// A download row's own choices, kept with the row by its address: its
+// quality and sound-only pick (empty: the Preferences' own), a part of the
+// video, and the entry of a page that holds several videos.
+
+#include <QString>
+
+struct RowChoices
+{
+    QString quality;      // empty, or one of the qualities ("best", "720", ...)
+    QString audioOnly;    // empty, "yes" or "no"
+    QString section;      // empty, or "START-END" (seconds or [H:]MM:SS)
+    int playlistItem = 0; // 1.. for an entry of a page read as a playlist
+
+    bool operator==(const RowChoices &) const = default;
+};

@@ -1,0 +1,278 @@
+#include "ui/preferenceswindow.h"
+
+#include "download/ytdlp.h"
+#include "shell/dialogs.h"
+#include "ui/theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("preferences"));
+    setWindowTitle(tr("Preferences"));
+    auto *tabs = new QTabWidget(this);
+
+    auto *downloads = new QWidget(tabs);
+    auto *form = new QFormLayout(downloads);
+    auto problemLabel = [this](const char *field, QWidget *owner) {
+        auto *label = new QLabel(owner);
+        label->setObjectName(QStringLiteral("problem_%1").arg(QString::fromLatin1(field)));
+        label->setWordWrap(true);
+        QPalette red = label->palette();
+        red.setColor(QPalette::WindowText, theme::readableOn(QColor(176, 0, 0), palette().color(QPalette::Window)));
+        label->setPalette(red);
+        label->hide();
+        m_problems.insert(QString::fromLatin1(field), label);
+        return label;
+    };
+    auto withProblem = [&](QWidget *field, const char *key) {
+        auto *cell = new QWidget(downloads);
+        auto *stack = new QVBoxLayout(cell);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(1);
+        stack->addWidget(field);
+        stack->addWidget(problemLabel(key, cell));
+        return cell;
+    };
+    auto named = [](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    m_quality = new QComboBox(downloads);
+    named(m_quality, "quality");
+    for (const QString &q : downloadchoices::qualities())
+        m_quality->addItem(q == QLatin1String("best") ? tr("Best") : tr("At most %1 lines").arg(q), q);
+    form->addRow(tr("&Quality:"), m_quality);
+    m_compatible = new QCheckBox(tr("Prefer formats every player opens (H.264 + AAC in MP4)"), downloads);
+    named(m_compatible, "preferCompatible");
+    form->addRow(QString(), m_compatible);
+    m_audioOnly = new QCheckBox(tr("Sound only (the converter makes the sound file)"), downloads);
+    named(m_audioOnly, "audioOnly");
+    form->addRow(QString(), m_audioOnly);
+    m_subtitles = new QLineEdit(downloads);
+    named(m_subtitles, "subtitles");
+    m_subtitles->setPlaceholderText(tr("none; languages such as en,de, or all"));
+    m_subtitles->setMaxLength(200);
+    form->addRow(tr("&Subtitles:"), withProblem(m_subtitles, "subtitles"));
+    m_embedSubtitles = new QCheckBox(tr("Put the subtitles into the video as well"), downloads);
+    named(m_embedSubtitles, "embedSubtitles");
+    form->addRow(QString(), m_embedSubtitles);
+    m_embedMetadata = new QCheckBox(tr("Embed the title and other details"), downloads);
+    named(m_embedMetadata, "embedMetadata");
+    m_embedThumbnail = new QCheckBox(tr("Embed the thumbnail"), downloads);
+    named(m_embedThumbnail, "embedThumbnail");
+    m_embedChapters = new QCheckBox(tr("Embed the chapters"), downloads);
+    named(m_embedChapters, "embedChapters");
+    form->addRow(tr("Embed:"), m_embedMetadata);
+    form->addRow(QString(), m_embedThumbnail);
+    form->addRow(QString(), m_embedChapters);
+
+    auto *cookiesRow = new QWidget(downloads);
+    auto *cookiesLine = new QHBoxLayout(cookiesRow);
+    cookiesLine->setContentsMargins(0, 0, 0, 0);
+    m_cookiesFile = new QLineEdit(cookiesRow);
+    named(m_cookiesFile, "cookiesFile");
+    m_cookiesFile->setPlaceholderText(tr("none"));
+    auto *browse = new QPushButton(tr("&Browse..."), cookiesRow);
+    named(browse, "chooseCookies");
+    cookiesLine->addWidget(m_cookiesFile, 1);
+    cookiesLine->addWidget(browse);
+    form->addRow(tr("&Cookies file:"), withProblem(cookiesRow, "cookiesFile"));
+    m_cookiesBrowser = new QComboBox(downloads);
+    named(m_cookiesBrowser, "cookiesBrowser");
+    m_cookiesBrowser->addItem(tr("none"), QString());
+    for (const QString &b : downloadchoices::browsers())
+        m_cookiesBrowser->addItem(b, b);
+    form->addRow(tr("Cookies from &browser:"), withProblem(m_cookiesBrowser, "cookiesBrowser"));
+    m_rateLimit = new QLineEdit(downloads);
+    named(m_rateLimit, "rateLimit");
+    m_rateLimit->setPlaceholderText(tr("none; such as 500K or 2M (bytes per second)"));
+    m_rateLimit->setMaxLength(20);
+    form->addRow(tr("Speed &limit:"), withProblem(m_rateLimit, "rateLimit"));
+    m_proxy = new QLineEdit(downloads);
+    named(m_proxy, "proxy");
+    m_proxy->setPlaceholderText(tr("none; such as http://127.0.0.1:3128"));
+    m_proxy->setMaxLength(300);
+    form->addRow(tr("&Proxy:"), withProblem(m_proxy, "proxy"));
+    m_archive = new QCheckBox(tr("Remember what was downloaded, and ask before fetching it again"), downloads);
+    named(m_archive, "archive");
+    form->addRow(QString(), m_archive);
+    m_clearArchive = new QPushButton(downloads);
+    named(m_clearArchive, "clearArchive");
+    form->addRow(QString(), m_clearArchive);
+    tabs->addTab(downloads, tr("Downloads"));
+
+    auto *ytdlp = new QWidget(tabs);
+    auto *ytdlpLayout = new QVBoxLayout(ytdlp);
+    m_program = new QLabel(ytdlp);
+    m_program->setObjectName(QStringLiteral("ytdlpInUse"));
+    m_program->setWordWrap(true);
+    m_program->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *choose = new QPushButton(tr("yt-dlp program..."), ytdlp);
+    named(choose, "chooseYtdlp");
+    auto *advice = new QLabel(tr("Sites change faster than the yt-dlp of a distribution. A current one: "
+                                 "download the \"yt-dlp\" program from its project's releases (or \"pipx install yt-dlp\"), "
+                                 "make it executable and choose it here."),
+                              ytdlp);
+    advice->setWordWrap(true);
+    ytdlpLayout->addWidget(m_program);
+    ytdlpLayout->addWidget(choose, 0, Qt::AlignLeft);
+    ytdlpLayout->addWidget(advice);
+    ytdlpLayout->addStretch(1);
+    tabs->addTab(ytdlp, tr("yt-dlp"));
+
+    auto *close = new QPushButton(tr("Close"), this);
+    close->setObjectName(QStringLiteral("closePreferences"));
+    auto *whole = new QVBoxLayout(this);
+    whole->addWidget(tabs, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    whole->addLayout(bottom);
+
+    show(downloadchoices::load());
+    showProgram();
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(browse, &QPushButton::clicked, this, &PreferencesWindow::chooseCookiesFile);
+    connect(m_clearArchive, &QPushButton::clicked, this, &PreferencesWindow::clearArchive);
+    connect(choose, &QPushButton::clicked, this, &PreferencesWindow::chooseProgram);
+    // Stored at once: a pick or a switch at once, a typed text when it is done.
+    for (QComboBox *box : {m_quality, m_cookiesBrowser})
+        connect(box, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
+    for (QCheckBox *box : {m_compatible, m_audioOnly, m_embedSubtitles, m_embedMetadata, m_embedThumbnail, m_embedChapters, m_archive})
+        connect(box, &QCheckBox::toggled, this, &PreferencesWindow::apply);
+    for (QLineEdit *edit : {m_subtitles, m_cookiesFile, m_rateLimit, m_proxy})
+        connect(edit, &QLineEdit::editingFinished, this, &PreferencesWindow::apply);
+    resize(620, 560);
+}
+
+void PreferencesWindow::show(const DownloadChoices &c)
+{
+    m_filling = true;
+    m_quality->setCurrentIndex(qMax(0, m_quality->findData(c.quality)));
+    m_compatible->setChecked(c.preferCompatible);
+    m_audioOnly->setChecked(c.audioOnly);
+    m_subtitles->setText(c.subtitles);
+    m_embedSubtitles->setChecked(c.embedSubtitles);
+    m_embedMetadata->setChecked(c.embedMetadata);
+    m_embedThumbnail->setChecked(c.embedThumbnail);
+    m_embedChapters->setChecked(c.embedChapters);
+    m_cookiesFile->setText(QDir::toNativeSeparators(c.cookiesFile));
+    m_cookiesBrowser->setCurrentIndex(qMax(0, m_cookiesBrowser->findData(c.cookiesBrowser)));
+    m_rateLimit->setText(c.rateLimit);
+    m_proxy->setText(c.proxy);
+    m_archive->setChecked(c.archive);
+    m_filling = false;
+    showArchive();
+}
+
+DownloadChoices PreferencesWindow::fields() const
+{
+    DownloadChoices c;
+    c.quality = m_quality->currentData().toString();
+    c.preferCompatible = m_compatible->isChecked();
+    c.audioOnly = m_audioOnly->isChecked();
+    c.subtitles = m_subtitles->text().trimmed().remove(QLatin1Char(' '));
+    c.embedSubtitles = m_embedSubtitles->isChecked();
+    c.embedMetadata = m_embedMetadata->isChecked();
+    c.embedThumbnail = m_embedThumbnail->isChecked();
+    c.embedChapters = m_embedChapters->isChecked();
+    c.cookiesFile = QDir::fromNativeSeparators(m_cookiesFile->text().trimmed());
+    c.cookiesBrowser = m_cookiesBrowser->currentData().toString();
+    c.rateLimit = m_rateLimit->text().trimmed().toUpper();
+    c.proxy = m_proxy->text().trimmed();
+    c.archive = m_archive->isChecked();
+    return c;
+}
+
+bool PreferencesWindow::apply()
+{
+    if (m_filling)
+        return false;
+    const DownloadChoices c = fields();
+    const QList<downloadchoices::Problem> problems = downloadchoices::check(c);
+    for (QLabel *label : std::as_const(m_problems)) {
+        label->clear();
+        label->hide();
+    }
+    for (const downloadchoices::Problem &p : problems) {
+        if (QLabel *label = m_problems.value(p.field)) {
+            label->setText(p.message);
+            label->show();
+        }
+    }
+    if (!problems.isEmpty())
+        return false;
+    if (!downloadchoices::store(c)) {
+        m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"), DialogButtons::Ok,
+                          DialogIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+QString PreferencesWindow::problemShown(const QString &field) const
+{
+    const QLabel *label = m_problems.value(field);
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+void PreferencesWindow::chooseCookiesFile()
+{
+    const QString file = m_dialogs.openFile(tr("Cookies file"), tr("Cookies (Netscape format)|*.txt|All files|*"));
+    if (file.isEmpty())
+        return;
+    m_cookiesFile->setText(file);
+    apply();
+}
+
+void PreferencesWindow::showArchive()
+{
+    const int count = downloadchoices::archiveCount();
+    m_clearArchive->setText(tr("Forget what was downloaded (%1)").arg(count));
+    m_clearArchive->setEnabled(count > 0);
+}
+
+void PreferencesWindow::clearArchive()
+{
+    if (!m_dialogs.ask(tr("Forget every address that was downloaded?"), tr("Preferences")))
+        return;
+    if (!downloadchoices::clearArchive())
+        m_dialogs.message(tr("The list of what was downloaded could not be removed."), tr("Preferences"), DialogButtons::Ok,
+                          DialogIcon::Exclamation);
+    showArchive();
+}
+
+void PreferencesWindow::chooseProgram()
+{
+    const QString chosen = m_dialogs.openFile(tr("yt-dlp program"), tr("Programs|*"));
+    if (chosen.isEmpty())
+        return;
+    if (!YtDlp::setProgram(chosen))
+        m_dialogs.message(tr("The yt-dlp program could not be stored in the settings."), tr("Preferences"),
+                          DialogButtons::Ok, DialogIcon::Exclamation);
+    showProgram();
+}
+
+void PreferencesWindow::showProgram()
+{
+    const QString program = YtDlp::program();
+    const YtDlp::Availability available = YtDlp::check(program);
+    if (!available.ok) {
+        m_program->setText(tr("yt-dlp in use: %1\nIt cannot be used: %2").arg(program, available.problem));
+        return;
+    }
+    const int days = YtDlp::ageInDays(available.version);
+    m_program->setText(days < 0 ? tr("yt-dlp in use: %1, version %2").arg(program, available.version)
+                                : tr("yt-dlp in use: %1, version %2 (%3 days old)").arg(program, available.version).arg(days));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Options / Preferences...: the choices about downloads (quality, sound
+// only, subtitles, what is embedded, cookies, speed limit, proxy, the memory
+// of what was fetched) and the yt-dlp program in use. Each change that
+// passes its check is stored at once; the checks and the store are the
+// core's (downloadchoices).
+
+#include "download/downloadchoices.h"
+
+#include <QDialog>
+#include <QMap>
+
+class Dialogs;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class PreferencesWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    PreferencesWindow(Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // The fields as they stand.
+    DownloadChoices fields() const;
+    // Checks the fields and stores them when they pass; the message under
+    // each field that did not.
+    bool apply();
+    QString problemShown(const QString &field) const;
+    void chooseCookiesFile();
+    void clearArchive();
+    void chooseProgram();
+
+private:
+    void show(const DownloadChoices &c);
+    void showProgram();
+    void showArchive();
+
+    Dialogs &m_dialogs;
+    bool m_filling = false;
+    QComboBox *m_quality = nullptr;
+    QCheckBox *m_compatible = nullptr;
+    QCheckBox *m_audioOnly = nullptr;
+    QLineEdit *m_subtitles = nullptr;
+    QCheckBox *m_embedSubtitles = nullptr;
+    QCheckBox *m_embedMetadata = nullptr;
+    QCheckBox *m_embedThumbnail = nullptr;
+    QCheckBox *m_embedChapters = nullptr;
+    QLineEdit *m_cookiesFile = nullptr;
+    QComboBox *m_cookiesBrowser = nullptr;
+    QLineEdit *m_rateLimit = nullptr;
+    QLineEdit *m_proxy = nullptr;
+    QCheckBox *m_archive = nullptr;
+    QPushButton *m_clearArchive = nullptr;
+    QLabel *m_program = nullptr;
+    QMap<QString, QLabel *> m_problems;
+};
