@@ -243,6 +243,22 @@
         <source>videos could not be downloaded</source>
         <translation>Videos konnten nicht heruntergeladen werden</translation>
     </message>
+    <message>
+        <source>%1 was downloaded before. Fetch it again?</source>
+        <translation>%1 wurde schon heruntergeladen. Erneut holen?</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>Lese %1</translation>
+    </message>
+    <message>
+        <source>Add all %1 videos of &quot;%2&quot;?</source>
+        <translation>Alle %1 Videos von &quot;%2&quot; hinzufügen?</translation>
+    </message>
+    <message>
+        <source>The yt-dlp in use (%1) is %2 days old; sites change faster. A current yt-dlp can be chosen in Options / Preferences..., page yt-dlp.</source>
+        <translation>Das verwendete yt-dlp (%1) ist %2 Tage alt; Seiten ändern sich schneller. Ein aktuelles yt-dlp lässt sich unter Optionen / Einstellungen..., Seite yt-dlp, wählen.</translation>
+    </message>
 </context>
 <context>
     <name>FileFilter</name>
@@ -750,6 +766,10 @@
         <source>Output formats...</source>
         <translation>Ausgabeformate...</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Einstellungen...</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>
@@ -780,6 +800,167 @@
     <message>
         <source>Getting Video Name</source>
         <translation>Videoname wird geholt</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesWindow</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Beste</translation>
+    </message>
+    <message>
+        <source>At most %1 lines</source>
+        <translation>Höchstens %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>&amp;Quality:</source>
+        <translation>&amp;Qualität:</translation>
+    </message>
+    <message>
+        <source>Prefer formats every player opens (H.264 + AAC in MP4)</source>
+        <translation>Formate bevorzugen, die jeder Player öffnet (H.264 + AAC in MP4)</translation>
+    </message>
+    <message>
+        <source>Sound only (the converter makes the sound file)</source>
+        <translation>Nur Ton (der Umwandler macht die Tondatei)</translation>
+    </message>
+    <message>
+        <source>none; languages such as en,de, or all</source>
+        <translation>keine; Sprachen wie en,de oder all</translation>
+    </message>
+    <message>
+        <source>&amp;Subtitles:</source>
+        <translation>&amp;Untertitel:</translation>
+    </message>
+    <message>
+        <source>Put the subtitles into the video as well</source>
+        <translation>Die Untertitel auch ins Video einbetten</translation>
+    </message>
+    <message>
+        <source>Embed the title and other details</source>
+        <translation>Titel und weitere Angaben einbetten</translation>
+    </message>
+    <message>
+        <source>Embed the thumbnail</source>
+        <translation>Vorschaubild einbetten</translation>
+    </message>
+    <message>
+        <source>Embed the chapters</source>
+        <translation>Kapitel einbetten</translation>
+    </message>
+    <message>
+        <source>Embed:</source>
+        <translation>Einbetten:</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Cookies file:</source>
+        <translation>&amp;Cookie-Datei:</translation>
+    </message>
+    <message>
+        <source>Cookies from &amp;browser:</source>
+        <translation>Cookies aus &amp;Browser:</translation>
+    </message>
+    <message>
+        <source>none; such as 500K or 2M (bytes per second)</source>
+        <translation>keine; etwa 500K oder 2M (Bytes pro Sekunde)</translation>
+    </message>
+    <message>
+        <source>Speed &amp;limit:</source>
+        <translation>Geschwindigkeits&amp;grenze:</translation>
+    </message>
+    <message>
+        <source>none; such as http://127.0.0.1:3128</source>
+        <translation>keiner; etwa http://127.0.0.1:3128</translation>
+    </message>
+    <message>
+        <source>&amp;Proxy:</source>
+        <translation>&amp;Proxy:</translation>
+    </message>
+    <message>
+        <source>Remember what was downloaded, and ask before fetching it again</source>
+        <translation>Merken, was heruntergeladen wurde, und vor erneutem Holen fragen</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>yt-dlp program...</source>
+        <translation>yt-dlp-Programm...</translation>
+    </message>
+    <message>
+        <source>Sites change faster than the yt-dlp of a distribution. A current one: download the &quot;yt-dlp&quot; program from its project&apos;s releases (or &quot;pipx install yt-dlp&quot;), make it executable and choose it here.</source>
+        <translation>Seiten ändern sich schneller als das yt-dlp einer Distribution. Ein aktuelles: das Programm &quot;yt-dlp&quot; von den Veröffentlichungen des Projekts laden (oder &quot;pipx install yt-dlp&quot;), ausführbar machen und hier wählen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp</source>
+        <translation>yt-dlp</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>The preferences could not be stored in the settings.</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Cookies file</source>
+        <translation>Cookie-Datei</translation>
+    </message>
+    <message>
+        <source>Cookies (Netscape format)|*.txt|All files|*</source>
+        <translation>Cookies (Netscape-Format)|*.txt|Alle Dateien|*</translation>
+    </message>
+    <message>
+        <source>Forget what was downloaded (%1)</source>
+        <translation>Vergessen, was heruntergeladen wurde (%1)</translation>
+    </message>
+    <message>
+        <source>Forget every address that was downloaded?</source>
+        <translation>Jede heruntergeladene Adresse vergessen?</translation>
+    </message>
+    <message>
+        <source>The list of what was downloaded could not be removed.</source>
+        <translation>Die Liste des Heruntergeladenen konnte nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>yt-dlp program</source>
+        <translation>yt-dlp-Programm</translation>
+    </message>
+    <message>
+        <source>Programs|*</source>
+        <translation>Programme|*</translation>
+    </message>
+    <message>
+        <source>The yt-dlp program could not be stored in the settings.</source>
+        <translation>Das yt-dlp-Programm konnte nicht in den Einstellungen gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>yt-dlp in use: %1
+It cannot be used: %2</source>
+        <translation>Verwendetes yt-dlp: %1
+Es kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>yt-dlp in use: %1, version %2</source>
+        <translation>Verwendetes yt-dlp: %1, Version %2</translation>
+    </message>
+    <message>
+        <source>yt-dlp in use: %1, version %2 (%3 days old)</source>
+        <translation>Verwendetes yt-dlp: %1, Version %2 (%3 Tage alt)</translation>
     </message>
 </context>
 <context>
@@ -940,6 +1121,65 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     </message>
 </context>
 <context>
+    <name>downloadchoices</name>
+    <message>
+        <source>Give the part as START-END, each in seconds or as [H:]MM:SS, such as 0:30-1:15.</source>
+        <translation>Geben Sie den Teil als START-ENDE an, jeweils in Sekunden oder als [H:]MM:SS, etwa 0:30-1:15.</translation>
+    </message>
+    <message>
+        <source>The part must end after it starts.</source>
+        <translation>Der Teil muss nach seinem Anfang enden.</translation>
+    </message>
+    <message>
+        <source>Choose a quality from the list.</source>
+        <translation>Wählen Sie eine Qualität aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Give languages as codes separated by commas, such as &quot;en,de&quot;, or &quot;all&quot;.</source>
+        <translation>Geben Sie Sprachen als Kürzel mit Kommas an, etwa &quot;en,de&quot;, oder &quot;all&quot;.</translation>
+    </message>
+    <message>
+        <source>The cookies file must be a readable file, named with its whole path.</source>
+        <translation>Die Cookie-Datei muss eine lesbare Datei sein, mit ihrem ganzen Pfad angegeben.</translation>
+    </message>
+    <message>
+        <source>Choose a browser from the list.</source>
+        <translation>Wählen Sie einen Browser aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Take cookies from a file or from a browser, not both.</source>
+        <translation>Cookies aus einer Datei oder einem Browser nehmen, nicht aus beiden.</translation>
+    </message>
+    <message>
+        <source>Give the speed limit in bytes per second, such as 500K or 2M.</source>
+        <translation>Geben Sie die Geschwindigkeitsgrenze in Bytes pro Sekunde an, etwa 500K oder 2M.</translation>
+    </message>
+    <message>
+        <source>Give the proxy as SCHEME://HOST:PORT, such as http://127.0.0.1:3128 or socks5://127.0.0.1:1080.</source>
+        <translation>Geben Sie den Proxy als SCHEMA://HOST:PORT an, etwa http://127.0.0.1:3128 oder socks5://127.0.0.1:1080.</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>beste</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>höchstens %1</translation>
+    </message>
+    <message>
+        <source>sound only</source>
+        <translation>nur Ton</translation>
+    </message>
+    <message>
+        <source>with picture</source>
+        <translation>mit Bild</translation>
+    </message>
+    <message>
+        <source>This video&apos;s own choices: %1</source>
+        <translation>Eigene Wahl dieses Videos: %1</translation>
+    </message>
+</context>
+<context>
     <name>listops</name>
     <message>
         <source>The output folder %1 does not exist. Create folder %1?</source>
@@ -1035,6 +1275,38 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Converts the files with FORMAT (a name, or a part of one that names one format only; the 27 of old, today&apos;s and your own), one after another, without a window, with progress on a terminal. Exit status 0 when every file was converted, 1 when any failed, 2 for a usage error.</source>
         <translation>Wandelt die Dateien nacheinander ohne Fenster in FORMAT um (ein Name oder ein Teil davon, der nur ein Format bezeichnet; die 27 alten, die heutigen und Ihre eigenen), mit Fortschritt im Terminal. Rückgabewert 0, wenn jede Datei umgewandelt wurde, 1, wenn eine fehlschlug, 2 bei falscher Verwendung.</translation>
+    </message>
+    <message>
+        <source>Downloads the addresses given (a list of videos gives all of its entries), without a window; with --convert each download is converted as well. Exit status as with --convert.</source>
+        <translation>Lädt die angegebenen Adressen ohne Fenster herunter (eine Liste von Videos liefert alle Einträge); mit --convert wird jeder Download auch umgewandelt. Rückgabewert wie bei --convert.</translation>
+    </message>
+    <message>
+        <source>With --download: best, or at most 2160, 1080, 720, 480 or 360 lines.</source>
+        <translation>Mit --download: best oder höchstens 2160, 1080, 720, 480 oder 360 Zeilen.</translation>
+    </message>
+    <message>
+        <source>With --download: the sound only.</source>
+        <translation>Mit --download: nur den Ton.</translation>
+    </message>
+    <message>
+        <source>With --download: subtitles in these languages (such as en,de, or all), as .srt files.</source>
+        <translation>Mit --download: Untertitel in diesen Sprachen (etwa en,de oder all) als .srt-Dateien.</translation>
+    </message>
+    <message>
+        <source>With --download: of a list of videos only the first.</source>
+        <translation>Mit --download: von einer Liste von Videos nur das erste.</translation>
+    </message>
+    <message>
+        <source>--quality takes best, 2160, 1080, 720, 480 or 360.</source>
+        <translation>--quality nimmt best, 2160, 1080, 720, 480 oder 360.</translation>
+    </message>
+    <message>
+        <source>vornik: --download needs at least one address.</source>
+        <translation>vornik: --download braucht mindestens eine Adresse.</translation>
+    </message>
+    <message>
+        <source>downloaded: %1</source>
+        <translation>heruntergeladen: %1</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/folders.h"
+#include "shell/mainmodel.h"
 #include "shell/settings.h"
 
 #include <QCoreApplication>
@@ -281,6 +282,22 @@ QString describe(const RowChoices &row)
     if (!row.section.isEmpty())
         parts << row.section;
     return parts.join(QStringLiteral(", "));
+}
+
+void chooseForRow(MainModel &model, const QString &address, const RowChoices &choices)
+{
+    RowChoices kept = choices;
+    if (!kept.section.isEmpty() && !checkSection(kept.section).isEmpty())
+        kept.section.clear();
+    if (kept == RowChoices())
+        model.rowChoices.remove(address);
+    else
+        model.rowChoices.insert(address, kept);
+    JobList &list = model.downloadList;
+    const QString shown = describe(kept);
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) == address && list.mark(i) != RowMark::Failed)
+            list.setNote(i, shown.isEmpty() ? QString() : tr("This video's own choices: %1").arg(shown));
 }
 
 } // namespace downloadchoices

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+class MainModel;
+
 struct DownloadChoices
 {
     QString quality = QStringLiteral("best"); // best, 2160, 1080, 720, 480, 360
@@ -61,7 +63,10 @@ void remember(const QString &address);
 bool clearArchive();
 int archiveCount();
 
-// The row's choices as the row shows them ("720, sound only, 0:10-0:20").
+// The row's choices as the row shows them ("at most 720, sound only, 0:10-0:20").
 QString describe(const RowChoices &row);
+// Gives the download row of `address` its own choices (kept by address in
+// the model) and shows them in the row's tip while it waits.
+void chooseForRow(MainModel &model, const QString &address, const RowChoices &choices);
 
 } // namespace downloadchoices

@@ -8,6 +8,7 @@
 #include "ui/fittinglabel.h"
 #include "ui/formateditor.h"
 #include "ui/preferenceswindow.h"
+#include "ui/rowchoicesmenu.h"
 #include "ui/growinglayout.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     MainModel &model = m_form.model;
     m_convertList = buildList(client, model.conversionList, "ListView1");
     m_downloadList = buildList(client, model.downloadList, "ListView2");
+    attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs());
     {
         QHeaderView *header = m_convertList->header();
         const int width = twips::toPixels(7935, dpi) - 4;

@@ -7,6 +7,8 @@
 #include "convert/ownformats.h"
 #include "convert/presets.h"
 #include "ui/formateditor.h"
+#include "ui/preferenceswindow.h"
+#include "download/downloadchoices.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
@@ -195,6 +197,35 @@ private Q_SLOTS:
         QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Phone 480"));
         editor->close();
         ownformats::install({});
+    }
+
+    void preferencesAreCheckedAndStoredAtOnce()
+    {
+        Fixture f;
+        f.action("preferences")->trigger();
+        auto *window = qobject_cast<PreferencesWindow *>(f.window.preferencesWindow());
+        QVERIFY(window && window->isVisible());
+        auto *proxy = window->findChild<QLineEdit *>(QStringLiteral("proxy"));
+        auto *quality = window->findChild<QComboBox *>(QStringLiteral("quality"));
+        auto *subtitles = window->findChild<QLineEdit *>(QStringLiteral("subtitles"));
+        // A pick is stored at once.
+        quality->setCurrentIndex(quality->findData(QStringLiteral("720")));
+        QCOMPARE(downloadchoices::load().quality, QStringLiteral("720"));
+        // A wrong value says what to enter and nothing is stored.
+        proxy->setText(QStringLiteral("localhost"));
+        Q_EMIT proxy->editingFinished();
+        QVERIFY(window->problemShown(QStringLiteral("proxy")).contains(QStringLiteral("SCHEME://HOST:PORT")));
+        subtitles->setText(QStringLiteral("en"));
+        Q_EMIT subtitles->editingFinished();
+        QCOMPARE(downloadchoices::load().subtitles, QString());
+        proxy->setText(QStringLiteral("http://127.0.0.1:3128"));
+        Q_EMIT proxy->editingFinished();
+        QCOMPARE(window->problemShown(QStringLiteral("proxy")), QString());
+        QCOMPARE(downloadchoices::load().proxy, QStringLiteral("http://127.0.0.1:3128"));
+        QCOMPARE(downloadchoices::load().subtitles, QStringLiteral("en"));
+        // The yt-dlp in use is named, with its version.
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("ytdlpInUse"))->text().contains(QStringLiteral("yt-dlp in use")));
+        window->close();
     }
 
     void theWindowGrowsAndTheListsWithIt()

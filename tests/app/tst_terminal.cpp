@@ -4,6 +4,7 @@
 #include "app/terminal.h"
 #include "convert/ownformats.h"
 #include "convert/presets.h"
+#include "support/servers.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -119,6 +120,34 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(media.filePath("nowhere")));
 
         // No setting was written.
+        QVERIFY(!QFileInfo::exists(home.filePath("config")));
+    }
+
+    void downloadsFromTheTerminal()
+    {
+        QTemporaryDir home;
+        QTemporaryDir out;
+        QVERIFY(makeSampleSite(home.filePath("site"), 2));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        // A list of three, each converted as well; one address that is not there.
+        Run run = vornik({"--download", "--output-folder", out.path(), "--convert", "mp3 sound",
+                          site.root() + QStringLiteral("three.html"), site.root() + QStringLiteral("missing.html")},
+                         home.path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 3);
+        QCOMPARE(run.err.count(QStringLiteral("converted: ")), 3);
+        QVERIFY2(run.err.contains(QStringLiteral("missing.html")), qPrintable(run.err));
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.mp3")}).size(), 3);
+        // The first of the list only; sound only at the lowest height.
+        QTemporaryDir one;
+        run = vornik({"--download", "--no-playlist", "--quality", "360", "--output-folder", one.path(),
+                      site.root() + QStringLiteral("three.html")},
+                     home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(QDir(one.path()).entryList(QDir::Files).size(), 1);
+        run = vornik({"--download", "--quality", "4320", site.root() + QStringLiteral("three.html")}, home.path());
+        QCOMPARE(run.status, 2);
         QVERIFY(!QFileInfo::exists(home.filePath("config")));
     }
 

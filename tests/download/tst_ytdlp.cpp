@@ -4,6 +4,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
 #include "shell/dialogs.h"
@@ -279,6 +280,201 @@ private Q_SLOTS:
                      && text.contains(QStringLiteral("\"yt-dlp program...\"")) && text.contains(QStringLiteral("no-such-yt-dlp")),
                  qPrintable(text));
         f.queue.timer().stop();
+    }
+
+    // Each download choice, on the file it gives.
+    void theChoicesShowInTheFile_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("expected"); // "file: streams" lines, one per file in dl and conv
+        QTest::newRow("at most 360 lines") << "ladder.html" << "quality=360" << "dl: h264/360 aac";
+        QTest::newRow("best: the tallest") << "ladder.html" << "" << "dl: h264/480 aac";
+        QTest::newRow("sound only, converted to MP3") << "html5.html" << "audio" << "conv: mp3";
+        QTest::newRow("subtitles beside, the poster embedded")
+            << "subtitles.html" << "subtitles" << "dl: h264/240 aac mjpeg/240; dl-srt: en";
+    }
+    void theChoicesShowInTheFile()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, choice);
+        QFETCH(QString, expected);
+        Fixture f;
+        DownloadChoices c;
+        if (choice == QLatin1String("quality=360"))
+            c.quality = QStringLiteral("360");
+        else if (choice == QLatin1String("audio"))
+            c.audioOnly = true;
+        else if (choice == QLatin1String("subtitles")) {
+            c.subtitles = QStringLiteral("en");
+            c.embedThumbnail = true;
+            c.embedMetadata = true;
+        }
+        QVERIFY(downloadchoices::store(c));
+        if (choice != QLatin1String("audio"))
+            f.model.setOption(0, false, true); // no conversion
+        listops::AppendDownloadRow(f.model, m_site.root() + page);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY2_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), qPrintable(f.messages()), 90000);
+        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
+        auto streams = [](const QString &file) {
+            QProcess probe;
+            probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,height", "-of", "csv=p=0", file});
+            probe.waitForFinished(20000);
+            QStringList found;
+            for (const QString &line : QString::fromLatin1(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                found << QString(line).replace(QLatin1Char(','), QLatin1Char('/'));
+            return found.join(QLatin1Char(' '));
+        };
+        for (const QString &want : expected.split(QStringLiteral("; "))) {
+            const QString where = want.section(QStringLiteral(": "), 0, 0);
+            const QString what = want.section(QStringLiteral(": "), 1);
+            if (where == QLatin1String("dl-srt")) {
+                const QStringList subs = QDir(f.folders.filePath("dl")).entryList({QStringLiteral("*.") + what + QStringLiteral(".srt")});
+                QCOMPARE(subs.size(), 1);
+                QVERIFY(fileContents(f.folders.filePath("dl/") + subs[0]).contains("Hello from the sample site"));
+                continue;
+            }
+            const QStringList media = QDir(f.folders.filePath(where)).entryList({QStringLiteral("*.mp4"), QStringLiteral("*.mp3")}, QDir::Files);
+            QCOMPARE(media.size(), 1);
+            QCOMPARE(streams(f.folders.filePath(where) + QLatin1Char('/') + media[0]), what);
+        }
+        // The title is embedded when asked for.
+        if (choice == QLatin1String("subtitles")) {
+            QProcess probe;
+            const QString file = f.folders.filePath("dl/") + QDir(f.folders.filePath("dl")).entryList({QStringLiteral("*.mp4")}).value(0);
+            probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format_tags=title", "-of", "csv=p=0", file});
+            probe.waitForFinished(20000);
+            QVERIFY(probe.readAllStandardOutput().startsWith("With Subtitles"));
+        }
+    }
+
+    void aRowOfItsOwn_aPartAtTheLowestHeight()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("ladder.html");
+        listops::AppendDownloadRow(f.model, address);
+        RowChoices own;
+        own.quality = QStringLiteral("360");
+        own.section = QStringLiteral("0:01-0:02");
+        downloadchoices::chooseForRow(f.model, address, own);
+        QCOMPARE(f.model.downloadList.note(0), QStringLiteral("This video's own choices: at most 360, 0:01-0:02"));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        const QStringList files = f.files("dl");
+        QCOMPARE(files.size(), 1);
+        const QString file = f.folders.filePath("dl/") + files[0];
+        QVERIFY2(qAbs(duration(file) - 1.0) < 0.5, qPrintable(QString::number(duration(file))));
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v", "-show_entries", "stream=height", "-of", "csv=p=0", file});
+        probe.waitForFinished(20000);
+        QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("360"));
+    }
+
+    void aPageOfSeveralVideosBecomesOneRowEach()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("three.html");
+        listops::AppendDownloadRow(f.model, address);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.addressAdded(address);
+        QCOMPARE(f.dialogs.messageTexts().value(0), QStringLiteral("Add all 3 videos of \"Three Clips\"?"));
+        QCOMPARE(f.model.downloadList.rowCount(), 3);
+        QCOMPARE(f.model.downloadList.cell(2, 0), m_site.root() + QStringLiteral("media/part3.mp4"));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 90000);
+        QCOMPARE(f.files("dl").size(), 3);
+        // Answered No: the first video only.
+        Fixture g;
+        listops::AppendDownloadRow(g.model, address);
+        g.queue.addressAdded(address);
+        QCOMPARE(g.model.downloadList.rowCount(), 1);
+        QCOMPARE(g.model.downloadList.cell(0, 0), address);
+    }
+
+    void aPageForMembersWantsTheCookies()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("members/");
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        QVERIFY2(f.model.downloadList.note(0).contains(QStringLiteral("403")), qPrintable(f.model.downloadList.note(0)));
+
+        // With the user's cookies file: downloaded, and the file as it was.
+        const QString cookies = f.folders.filePath("cookies.txt");
+        const QByteArray jar = "# Netscape HTTP Cookie File\n127.0.0.1\tFALSE\t/\tFALSE\t0\tvornik_member\tyes\n";
+        QFile file(cookies);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(jar);
+        file.close();
+        DownloadChoices c;
+        c.cookiesFile = cookies;
+        QVERIFY(downloadchoices::store(c));
+        f.dialogs.clear();
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.model.downloadList.rowCount() == 0 || f.model.downloadList.mark(0) == RowMark::Done, qPrintable(f.messages()));
+        QCOMPARE(f.files("dl").size(), 1);
+        QCOMPARE(fileContents(cookies), jar);
+        QVERIFY(!f.messages().contains(QStringLiteral("vornik_member")));
+    }
+
+    void whatWasFetchedIsNotFetchedAgainByMistake()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        DownloadChoices c;
+        c.archive = true;
+        QVERIFY(downloadchoices::store(c));
+        const QString address = m_site.root() + QStringLiteral("html5.html");
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.addressAdded(address);
+        QVERIFY(f.dialogs.messageTexts().isEmpty()); // not fetched yet: nothing asked
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY(downloadchoices::inArchive(address));
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.addressAdded(address); // answered No
+        QVERIFY(f.dialogs.messageTexts().last().contains(QStringLiteral("was downloaded before")));
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.addressAdded(address);
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+    }
+
+    void aSpeedLimitHoldsTheDownloadBack()
+    {
+        // 4 MB at 1 MB/s: at least 3 s (the figure itself is the benchmark's).
+        const QString folder = m_dir.filePath("site");
+        QFile big(folder + QStringLiteral("/media/big.mp4")); // what it holds does not matter here
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QByteArray bytes(4 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7919 % 251);
+        big.write(bytes);
+        big.close();
+        QFile page(folder + QStringLiteral("/big.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><head><title>Big</title></head><body><video src=\"/media/big.mp4\"></video></body></html>");
+        page.close();
+        Fixture f;
+        f.model.setOption(0, false, true);
+        DownloadChoices c;
+        c.rateLimit = QStringLiteral("1M");
+        QVERIFY(downloadchoices::store(c));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("big.html"));
+        QElapsedTimer clock;
+        clock.start();
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QCOMPARE(f.files("dl").size(), 1);
+        QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void the2008PagesStillTakeTheirOwnWay()

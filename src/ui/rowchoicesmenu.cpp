@@ -1,0 +1,82 @@
+#include "ui/rowchoicesmenu.h"
+
+#include "download/downloadchoices.h"
+#include "shell/dialogs.h"
+#include "shell/mainmodel.h"
+#include "ui/joblistview.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RowChoicesMenu", text);
+}
+} // namespace
+
+void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &model, &dialogs](const QPoint &at) {
+        const QModelIndex index = view->indexAt(at);
+        JobList &list = model.downloadList;
+        if (!index.isValid() || index.row() >= list.rowCount() || !model.commands().add)
+            return; // during a run the rows keep their choices
+        const QString address = list.cell(index.row(), 0);
+        const RowChoices current = model.rowChoices.value(address);
+        QMenu menu(view);
+        menu.setObjectName(QStringLiteral("rowChoicesMenu"));
+        QMenu *quality = menu.addMenu(tr("Quality"));
+        auto *qualities = new QActionGroup(quality);
+        auto addQuality = [&](const QString &text, const QString &value) {
+            QAction *a = quality->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(current.quality == value);
+            a->setData(value);
+            qualities->addAction(a);
+        };
+        addQuality(tr("As in Preferences"), QString());
+        for (const QString &q : downloadchoices::qualities())
+            addQuality(q == QLatin1String("best") ? tr("Best") : tr("At most %1 lines").arg(q), q);
+        QMenu *sound = menu.addMenu(tr("Sound only"));
+        auto *sounds = new QActionGroup(sound);
+        const QList<std::pair<QString, QString>> soundChoices = {
+            {tr("As in Preferences"), QString()}, {tr("Sound only"), QStringLiteral("yes")}, {tr("With the picture"), QStringLiteral("no")}};
+        for (const auto &[text, value] : soundChoices) {
+            QAction *a = sound->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(current.audioOnly == value);
+            a->setData(value);
+            sounds->addAction(a);
+        }
+        QAction *part = menu.addAction(tr("Only a part..."));
+        QAction *whole = menu.addAction(tr("The whole video"));
+        whole->setEnabled(!current.section.isEmpty());
+        QAction *chosen = menu.exec(view->viewport()->mapToGlobal(at));
+        if (!chosen)
+            return;
+        RowChoices next = current;
+        if (chosen->actionGroup() == qualities)
+            next.quality = chosen->data().toString();
+        else if (chosen->actionGroup() == sounds)
+            next.audioOnly = chosen->data().toString();
+        else if (chosen == whole)
+            next.section.clear();
+        else if (chosen == part) {
+            const auto typed = dialogs.prompt(tr("The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                                              tr("Only a part"), current.section);
+            if (!typed)
+                return;
+            const QString section = typed->trimmed().remove(QLatin1Char(' '));
+            const QString problem = downloadchoices::checkSection(section);
+            if (!problem.isEmpty()) {
+                dialogs.message(problem, tr("Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
+                return;
+            }
+            next.section = section;
+        }
+        downloadchoices::chooseForRow(model, address, next);
+    });
+}
