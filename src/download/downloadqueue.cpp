@@ -115,7 +115,7 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
         if (keys.contains(entry.address))
             continue;
         keys << entry.address;
-        rows.append({entry.address, QString(), QString()});
+        rows.append({entry.address, videotransfer::CleanTitle(entry.title), QString()});
     }
     QSet<QString> gone(keys.cbegin(), keys.cend());
     gone.insert(address);

@@ -383,6 +383,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messageTexts().value(0), QStringLiteral("Add all 3 videos of \"Three Clips\"?"));
         QCOMPARE(f.model.downloadList.rowCount(), 3);
         QCOMPARE(f.model.downloadList.cell(2, 0), m_site.root() + QStringLiteral("media/part3.mp4"));
+        QCOMPARE(f.model.downloadList.cell(2, 1), QStringLiteral("Three Clips (3)"));
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 90000);
         QCOMPARE(f.files("dl").size(), 3);
