@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 const QByteArray ProgressTag = "VORNIK-PROGRESS ";
@@ -74,6 +76,38 @@ struct Waiting
 Waiting *g_checking = nullptr;
 } // namespace
 
+namespace {
+// Starts `process` and waits for its end with the events going, at most
+// `limitMs`; `keepOn`, run on each piece of output, may end the wait. True
+// when Stop (interruptCheck) ended it.
+bool runWaiting(QProcess &process, int limitMs, const std::function<bool()> &keepOn = {})
+{
+    Waiting waiting;
+    QEventLoop &loop = waiting.loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (keepOn)
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            if (!keepOn())
+                loop.quit();
+        });
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start(QIODevice::ReadOnly);
+    limit.start(limitMs);
+    if (process.state() != QProcess::NotRunning) {
+        Waiting *outer = std::exchange(g_checking, &waiting);
+        loop.exec();
+        g_checking = outer;
+    }
+    return waiting.interrupted;
+}
+} // namespace
+
 YtDlp::Availability YtDlp::check(const QString &program)
 {
     // Only a program that answered is remembered: one that failed is asked
@@ -89,23 +123,7 @@ YtDlp::Availability YtDlp::check(const QString &program)
     platform::startInOwnGroup(probe);
     const QString setting = QStringLiteral("Options / \"yt-dlp program...\" names \"%1\"").arg(program);
     // The window goes on meanwhile; Stop ends the wait.
-    Waiting waiting;
-    QEventLoop &loop = waiting.loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&probe, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&probe, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
-    });
-    probe.start(QIODevice::ReadOnly);
-    limit.start(30000);
-    if (probe.state() != QProcess::NotRunning) {
-        Waiting *outer = std::exchange(g_checking, &waiting);
-        loop.exec();
-        g_checking = outer;
-    }
+    const bool interrupted = runWaiting(probe, 30000);
     if (probe.error() == QProcess::FailedToStart) {
         result.problem = QStringLiteral("%1, which cannot be started (%2).").arg(setting, probe.errorString());
     } else if (probe.state() != QProcess::NotRunning || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
@@ -113,7 +131,7 @@ YtDlp::Availability YtDlp::check(const QString &program)
             platform::endProcessGroup(probe.processId(), 200);
             probe.waitForFinished(1000);
         }
-        result.problem = waiting.interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
+        result.problem = interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
                                      : QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
     } else {
         result.version = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
@@ -174,29 +192,11 @@ YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
     platform::startInOwnGroup(lister);
     constexpr qint64 MaxBytes = 64 * 1024 * 1024;
     QByteArray json;
-    Waiting waiting;
-    QEventLoop &loop = waiting.loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&lister, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&lister, &QProcess::readyReadStandardOutput, &loop, [&] {
+    QObject::connect(&lister, &QProcess::readyReadStandardError, &lister, [&] { lister.readAllStandardError(); });
+    runWaiting(lister, 120000, [&] {
         json += lister.readAllStandardOutput();
-        if (json.size() > MaxBytes)
-            loop.quit();
+        return json.size() <= MaxBytes;
     });
-    QObject::connect(&lister, &QProcess::readyReadStandardError, &loop, [&] { lister.readAllStandardError(); });
-    QObject::connect(&lister, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
-    });
-    lister.start(QIODevice::ReadOnly);
-    limit.start(120000);
-    if (lister.state() != QProcess::NotRunning) {
-        Waiting *outer = std::exchange(g_checking, &waiting);
-        loop.exec();
-        g_checking = outer;
-    }
     if (lister.state() != QProcess::NotRunning) {
         platform::endProcessGroup(lister.processId(), 200);
         lister.waitForFinished(1000);

@@ -3,7 +3,7 @@
 #include "app/form1.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
-#include "ui/theme.h"
+#include "ui/fieldproblem.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -81,21 +81,7 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     auto *layout = new QFormLayout(m_fieldsBox);
     layout->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     auto row = [this, layout](const QString &label, QWidget *field, const char *key) {
-        auto *cell = new QWidget(m_fieldsBox);
-        auto *stack = new QVBoxLayout(cell);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(1);
-        stack->addWidget(field);
-        auto *problem = new QLabel(cell);
-        problem->setObjectName(QStringLiteral("problem_%1").arg(QString::fromLatin1(key)));
-        problem->setWordWrap(true);
-        QPalette red = problem->palette();
-        red.setColor(QPalette::WindowText, theme::readableOn(QColor(176, 0, 0), palette().color(QPalette::Window)));
-        problem->setPalette(red);
-        problem->hide();
-        stack->addWidget(problem);
-        m_problems.insert(QString::fromLatin1(key), problem);
-        layout->addRow(label, cell);
+        layout->addRow(label, fieldWithProblem(field, QString::fromLatin1(key), m_fieldsBox, m_problems));
     };
     m_name = new QLineEdit(m_fieldsBox);
     m_name->setObjectName(QStringLiteral("formatName"));
@@ -218,23 +204,15 @@ OwnFormat FormatEditor::fields() const
 
 void FormatEditor::showProblems(const QList<ownformats::Problem> &problems)
 {
-    for (QLabel *label : std::as_const(m_problems)) {
-        label->clear();
-        label->hide();
-    }
-    for (const ownformats::Problem &p : problems) {
-        QLabel *label = m_problems.value(p.field);
-        if (!label)
-            continue;
-        label->setText(label->text().isEmpty() ? p.message : label->text() + QLatin1Char('\n') + p.message);
-        label->show();
-    }
+    QList<std::pair<QString, QString>> shown;
+    for (const ownformats::Problem &p : problems)
+        shown.append({p.field, p.message});
+    ::showProblems(m_problems, shown);
 }
 
 QString FormatEditor::problemShown(const QString &field) const
 {
-    const QLabel *label = m_problems.value(field);
-    return label && !label->isHidden() ? label->text() : QString();
+    return problemText(m_problems, field);
 }
 
 bool FormatEditor::saveFields()

@@ -2,7 +2,7 @@
 
 #include "download/ytdlp.h"
 #include "shell/dialogs.h"
-#include "ui/theme.h"
+#include "ui/fieldproblem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,25 +23,8 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
 
     auto *downloads = new QWidget(tabs);
     auto *form = new QFormLayout(downloads);
-    auto problemLabel = [this](const char *field, QWidget *owner) {
-        auto *label = new QLabel(owner);
-        label->setObjectName(QStringLiteral("problem_%1").arg(QString::fromLatin1(field)));
-        label->setWordWrap(true);
-        QPalette red = label->palette();
-        red.setColor(QPalette::WindowText, theme::readableOn(QColor(176, 0, 0), palette().color(QPalette::Window)));
-        label->setPalette(red);
-        label->hide();
-        m_problems.insert(QString::fromLatin1(field), label);
-        return label;
-    };
     auto withProblem = [&](QWidget *field, const char *key) {
-        auto *cell = new QWidget(downloads);
-        auto *stack = new QVBoxLayout(cell);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(1);
-        stack->addWidget(field);
-        stack->addWidget(problemLabel(key, cell));
-        return cell;
+        return fieldWithProblem(field, QString::fromLatin1(key), downloads, m_problems);
     };
     auto named = [](QWidget *w, const char *name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -140,7 +123,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     bottom->addWidget(close);
     whole->addLayout(bottom);
 
-    show(downloadchoices::load());
+    fill(downloadchoices::load());
     showProgram();
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(browse, &QPushButton::clicked, this, &PreferencesWindow::chooseCookiesFile);
@@ -156,7 +139,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     resize(620, 560);
 }
 
-void PreferencesWindow::show(const DownloadChoices &c)
+void PreferencesWindow::fill(const DownloadChoices &c)
 {
     m_filling = true;
     m_quality->setCurrentIndex(qMax(0, m_quality->findData(c.quality)));
@@ -201,16 +184,10 @@ bool PreferencesWindow::apply()
         return false;
     const DownloadChoices c = fields();
     const QList<downloadchoices::Problem> problems = downloadchoices::check(c);
-    for (QLabel *label : std::as_const(m_problems)) {
-        label->clear();
-        label->hide();
-    }
-    for (const downloadchoices::Problem &p : problems) {
-        if (QLabel *label = m_problems.value(p.field)) {
-            label->setText(p.message);
-            label->show();
-        }
-    }
+    QList<std::pair<QString, QString>> shown;
+    for (const downloadchoices::Problem &p : problems)
+        shown.append({p.field, p.message});
+    showProblems(m_problems, shown);
     if (!problems.isEmpty())
         return false;
     if (!downloadchoices::store(c)) {
@@ -223,8 +200,7 @@ bool PreferencesWindow::apply()
 
 QString PreferencesWindow::problemShown(const QString &field) const
 {
-    const QLabel *label = m_problems.value(field);
-    return label && !label->isHidden() ? label->text() : QString();
+    return problemText(m_problems, field);
 }
 
 void PreferencesWindow::chooseCookiesFile()

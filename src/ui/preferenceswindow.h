@@ -34,7 +34,7 @@ public:
     void chooseProgram();
 
 private:
-    void show(const DownloadChoices &c);
+    void fill(const DownloadChoices &c);
     void showProgram();
     void showArchive();
 

@@ -1,0 +1,19 @@
+#pragma once
+// A field of a settings window with the line under it that says what is
+// wrong with its value: red where that is readable, hidden while nothing is.
+
+#include <QMap>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// A cell holding `field` and, under it, its hidden problem line, named
+// "problem_" + key and kept in `problems` under `key`.
+QWidget *fieldWithProblem(QWidget *field, const QString &key, QWidget *parent, QMap<QString, QLabel *> &problems);
+
+// Shows each message under its field, hides the others.
+void showProblems(const QMap<QString, QLabel *> &problems, const QList<std::pair<QString, QString>> &fieldAndMessage);
+
+// The message under `key`, empty when none shows.
+QString problemText(const QMap<QString, QLabel *> &problems, const QString &key);
