@@ -44,6 +44,7 @@ bool Form1::startUp()
     guarded([this] {
         m_job = std::make_unique<AVC>();
         m_queue = std::make_unique<ConversionQueue>(model, m_dialogs, *m_job, m_launcher);
+        m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
         m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
         m_downloads->repaintPanel = [this] {
             if (repaintDownloadPanel)

@@ -65,6 +65,10 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                  QStringLiteral("LANGS")});
     p.addOption({QStringLiteral("no-playlist"),
                  QCoreApplication::translate("main", "With --download: of a list of videos only the first.")});
+    p.addOption({QStringLiteral("jobs"),
+                 QCoreApplication::translate("main", "With --convert: how many files are converted at once (the number "
+                                                     "set in Preferences by default)."),
+                 QStringLiteral("N")});
     p.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Media files to add to the conversion list."),
                             QStringLiteral("[FILE...]"));
     return p;

@@ -134,7 +134,8 @@ int run(QCoreApplication &app)
     const QCommandLineOption audioOnly(QStringLiteral("audio-only"));
     const QCommandLineOption subtitles(QStringLiteral("subtitles"), QString(), QStringLiteral("LANGS"));
     const QCommandLineOption noPlaylist(QStringLiteral("no-playlist"));
-    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist});
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
+    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(parser.errorText());
@@ -161,6 +162,16 @@ int run(QCoreApplication &app)
                     .arg(parser.value(convert)));
             for (const QString &name : candidates)
                 say(QStringLiteral("  ") + name);
+            return 2;
+        }
+    }
+    // How many at once: the stored number unless --jobs says.
+    int atOnce = ConversionQueue::storedJobsAtOnce();
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        atOnce = parser.value(jobs).toInt(&ok);
+        if (!ok || atOnce < 1 || atOnce > 64) {
+            say(QCoreApplication::translate("main", "vornik: --jobs takes a number from 1 to 64."));
             return 2;
         }
     }
@@ -202,6 +213,7 @@ int run(QCoreApplication &app)
     DownloadQueue downloads(model, dialogs, queue, launcher);
     downloads.ytdlp().choices = choices;
     queue.waitSeconds = [](int) {};
+    queue.jobsAtOnce = [atOnce] { return atOnce; };
     model.setText(PanelField::StatusText, QStringLiteral("Ready"));
     model.setConvertProgressMax(40);
     queue.pickOutputFormat(format.isEmpty() ? QStringLiteral("MP3 Sound (MP3)") : format);
@@ -220,9 +232,19 @@ int run(QCoreApplication &app)
         if (rows.mark(row) == RowMark::Done)
             say(QCoreApplication::translate("main", "converted: %1").arg(rows.cell(row, 1)));
     });
+    if (onTerminal && atOnce > 1)
+        // Several files at once: one line with each running file's percent.
+        QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows] {
+            QStringList running;
+            for (int i = 0; i < rows.rowCount(); ++i)
+                if (!rows.progress(i).isEmpty())
+                    running << rows.cell(i, 0) + QStringLiteral(" ") + rows.progress(i);
+            if (!running.isEmpty())
+                showProgress(QCoreApplication::translate("main", "converting"), running.join(QStringLiteral(", ")));
+        });
     if (onTerminal)
-        QObject::connect(&model, &MainModel::panelChanged, &app, [&model](PanelField field) {
-            if (field == PanelField::ConvertFiguresText)
+        QObject::connect(&model, &MainModel::panelChanged, &app, [&model, atOnce](PanelField field) {
+            if (field == PanelField::ConvertFiguresText && atOnce == 1)
                 showProgress(QFileInfo(model.currentLink).fileName(), model.text(field));
             else if (field == PanelField::DownloadPercentText && model.text(field).startsWith(QLatin1String("% ")))
                 showProgress(model.downloadAddress, model.text(field).mid(2) + QStringLiteral(" %"));

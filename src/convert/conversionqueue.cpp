@@ -7,10 +7,14 @@
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
+#include "shell/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 const QString DoneConverting = QStringLiteral("Done converting");
@@ -19,7 +23,7 @@ const QString Dots = QStringLiteral("...");
 
 ConversionQueue::ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, Launcher &launcher, QObject *parent)
     : QObject(parent), m_model(model), m_dialogs(dialogs), m_job(job),
-      m_launcher(launcher)
+      m_launcher(launcher), m_active(&job)
 {
     // The wait before an automatic start gives up when the program ends.
     waitSeconds = [this](int n) { Needed::WaitSeconds(n, [this] { return m_abandoned; }); };
@@ -66,6 +70,7 @@ void ConversionQueue::pressStartStop()
         m_stopping = false;
         resetCursor();
         m_errors.clear();
+        preparePool();
         m_timer.start();
         states.startCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
@@ -82,9 +87,15 @@ void ConversionQueue::pressStartStop()
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
     m_timer.stop();
-    // The running encoder ends now (its own process tree only); its
-    // unfinished file goes with it, and its row waits again.
-    if (m_job.outcome() == AVC::Outcome::Running) {
+    // The running encoders end now (each its own process tree only); their
+    // unfinished files go with them, and their rows wait again.
+    for (Slot &slot : m_slots) {
+        if (slot.row != 0 && slot.job->isRunning()) {
+            slot.stopping = true;
+            slot.job->CancelConvert();
+        }
+    }
+    if (!m_pooled && m_job.outcome() == AVC::Outcome::Running) {
         m_stopping = true;
         m_job.CancelConvert();
     }
@@ -102,6 +113,11 @@ void ConversionQueue::tick()
     if (m_inTick)
         return;
     m_inTick = true;
+    if (m_pooled) {
+        tickPool();
+        m_inTick = false;
+        return;
+    }
     const JobList::LastRow last = m_model.conversionList.lastRow();
     // A row is started once a run, and a row that is done is not started
     // again.
@@ -144,6 +160,8 @@ void ConversionQueue::abandon()
     m_abandoned = true;
     m_timer.stop();
     m_job.CancelConvert();
+    for (const auto &helper : m_helpers)
+        helper->CancelConvert();
 }
 
 void ConversionQueue::endRun()
@@ -167,6 +185,8 @@ void ConversionQueue::endRun()
     else if (m_model.optionYes(1))
         m_dialogs.inform(tr("Successfully Extract Audio and Saved to %1").arg(folder), MainModel::Title);
     m_job.CancelConvert();
+    for (const auto &helper : m_helpers)
+        helper->CancelConvert();
     // Converted rows leave the list; the others stay, with their reasons,
     // for another Start.
     for (int i = list.rowCount() - 1; i >= 0; --i)
@@ -191,8 +211,8 @@ void ConversionQueue::Convert()
     if (!ConvertFLV(m_model.chooserText(), m_model.currentLink)) {
         // The job did not start: its row is marked failed so that the run
         // moves on instead of retrying it on every tick.
-        failLoadedRow(m_job.outcome() == AVC::Outcome::StartFailed
-                          ? tr("The encoder program %1 could not be started.").arg(m_job.encoderPath())
+        failLoadedRow(m_active->outcome() == AVC::Outcome::StartFailed
+                          ? tr("The encoder program %1 could not be started.").arg(m_active->encoderPath())
                           : QString());
     }
 }
@@ -234,7 +254,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     Preset resolved;
     m_remark.clear();
     if (preset->soundAsItIs) {
-        const QString codec = m_job.probeAudioCodec(SrcPath);
+        const QString codec = m_active->probeAudioCodec(SrcPath);
         bool copied = false;
         resolved = presets::forSource(*preset, codec, &copied);
         preset = &resolved;
@@ -242,8 +262,8 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
                    : codec.isEmpty() ? tr("no sound found; converting to AAC")
                                      : tr("%1 sound, re-encoded to AAC").arg(codec.toUpper());
     }
-    preset->applyTo(m_job);
-    m_job.setSourceFile(SrcPath);
+    preset->applyTo(*m_active);
+    m_active->setSourceFile(SrcPath);
     // The format is replaced in the title only, never in the folder.
     QString title = m_model.currentTitle;
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
@@ -255,7 +275,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     for (int n = 2; m_claimed.contains(destination); ++n)
         destination = platform::fitPath(listops::NumberedPath(folder + title, n));
     m_claimed.insert(destination);
-    m_job.setDestFile(destination);
+    m_active->setDestFile(destination);
 
     // An encoder told to write over its own input would destroy it.
     const QFileInfo source(SrcPath);
@@ -268,8 +288,8 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
         return true; // refused here; the row is already marked
     }
     m_destination = destination;
-    m_job.ConvertMedia(true);
-    return m_job.outcome() == AVC::Outcome::Running;
+    m_active->ConvertMedia(true);
+    return m_active->outcome() == AVC::Outcome::Running;
 }
 
 void ConversionQueue::pickOutputFormat(const QString &name)
@@ -285,6 +305,10 @@ void ConversionQueue::pickOutputFormat(const QString &name)
 
 void ConversionQueue::onConverting()
 {
+    if (slotBusy(0)) {
+        onSlotConverting(0);
+        return;
+    }
     static const struct
     {
         const char *status;
@@ -300,8 +324,28 @@ void ConversionQueue::onConverting()
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
 }
 
+void ConversionQueue::showJobInPanel(const AVC &job, const QString &remark)
+{
+    const QString remarkBefore = std::exchange(m_remark, remark);
+    // The animation and texts of one Converting, with this job's figures.
+    const int step = (convertStep >= 0 && convertStep < 4) ? convertStep : 0;
+    static const int bars[4] = {40, 10, 20, 30};
+    m_model.setText(PanelField::StatusText, step < 2 ? QStringLiteral("Please wait") : QStringLiteral("Converting"));
+    m_model.setConvertProgressBar(bars[step]);
+    convertStep = (step + 1) % 4;
+    m_model.setText(PanelField::ConvertFromText, m_model.currentSourceFormat);
+    m_model.setText(PanelField::ConvertToText, m_remark.isEmpty() ? m_model.chooserText() : m_remark);
+    const AVC::Progress p = job.progress();
+    m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
+    m_remark = remarkBefore;
+}
+
 void ConversionQueue::onComplete()
 {
+    if (slotBusy(0)) {
+        onSlotComplete(0);
+        return;
+    }
     m_model.setText(PanelField::StatusText, DoneConverting);
     convertStep = 0;
     m_model.setConvertProgressBar(m_model.convertProgressMax());
@@ -331,16 +375,21 @@ void ConversionQueue::onComplete()
 
 QString ConversionQueue::failureOfCompletedJob() const
 {
+    return failureOf(m_job, m_destination);
+}
+
+QString ConversionQueue::failureOf(const AVC &job, const QString &destination) const
+{
     // The encoder writes under a temporary name of ours; the user reads the
     // name of the file that was asked for.
     static const QRegularExpression temporary(QStringLiteral("(?:file:)?[^\\s'\"]*\\.vornik-part-[0-9]+-[0-9a-f]+[^\\s:'\"]*"));
-    const QString output = QString(m_job.outputTail()).replace(temporary, QDir::toNativeSeparators(m_destination));
+    const QString output = QString(job.outputTail()).replace(temporary, QDir::toNativeSeparators(destination));
     auto withOutput = [&output](const QString &what) { return output.isEmpty() ? what : what + QLatin1Char('\n') + output; };
-    if (m_job.outcome() == AVC::Outcome::Crashed)
+    if (job.outcome() == AVC::Outcome::Crashed)
         return withOutput(tr("The encoder stopped before it had finished."));
-    if (m_job.exitCode() != 0)
-        return output.isEmpty() ? tr("The encoder failed (exit code %1).").arg(m_job.exitCode()) : output;
-    if (!QFileInfo(m_destination).isFile())
+    if (job.exitCode() != 0)
+        return output.isEmpty() ? tr("The encoder failed (exit code %1).").arg(job.exitCode()) : output;
+    if (!QFileInfo(destination).isFile())
         return withOutput(tr("The encoder wrote no file."));
     return {};
 }
@@ -401,5 +450,177 @@ void ConversionQueue::AddToConvert()
         if (m_abandoned)
             return; // the program ended during the wait
         pressStartStop();
+    }
+}
+
+int ConversionQueue::mostJobsAtOnce()
+{
+    return qMax(1, QThread::idealThreadCount());
+}
+
+int ConversionQueue::defaultJobsAtOnce()
+{
+    return qMin(mostJobsAtOnce(), 4);
+}
+
+int ConversionQueue::storedJobsAtOnce()
+{
+    bool ok = false;
+    const int n = Settings().read(JobsAtOnceKey).value_or(QString()).trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= mostJobsAtOnce() ? n : defaultJobsAtOnce();
+}
+
+bool ConversionQueue::storeJobsAtOnce(int n)
+{
+    return n >= 1 && n <= mostJobsAtOnce() && Settings().store(JobsAtOnceKey, QString::number(n));
+}
+
+int ConversionQueue::runningJobs() const
+{
+    int running = m_job.isRunning() ? 1 : 0;
+    for (const auto &helper : m_helpers)
+        running += helper->isRunning() ? 1 : 0;
+    return running;
+}
+
+bool ConversionQueue::slotBusy(size_t index) const
+{
+    return index < m_slots.size() && m_slots[index].row != 0;
+}
+
+void ConversionQueue::preparePool()
+{
+    m_atOnce = jobsAtOnce ? qBound(1, jobsAtOnce(), 64) : 1;
+    // A job that a Stop is still ending keeps its slot until it has ended;
+    // while one does, even a run of one file at a time goes through the
+    // slots, so that its end is not taken for the new run's.
+    const bool ending = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.row != 0; });
+    m_pooled = m_atOnce > 1 || ending;
+    if (!m_pooled)
+        return;
+    while (int(m_helpers.size()) < m_atOnce - 1) {
+        auto helper = std::make_unique<AVC>();
+        helper->setProgramFolder(m_job.programFolder());
+        const size_t index = m_helpers.size() + 1;
+        connect(helper.get(), &AVC::Converting, this, [this, index] { onSlotConverting(index); });
+        connect(helper.get(), &AVC::Complete, this, [this, index] { onSlotComplete(index); });
+        connect(helper.get(), &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
+        m_helpers.push_back(std::move(helper));
+    }
+    // One slot per job: AVC1, then the helpers.
+    while (m_slots.size() < m_helpers.size() + 1) {
+        Slot slot;
+        slot.job = m_slots.empty() ? &m_job : m_helpers[m_slots.size() - 1].get();
+        m_slots.push_back(slot);
+    }
+}
+
+void ConversionQueue::tickPool()
+{
+    JobList &list = m_model.conversionList;
+    if (m_timer.isActive()) {
+        for (size_t k = 0; k < m_slots.size() && int(k) < m_atOnce; ++k) {
+            Slot &slot = m_slots[k];
+            if (slot.row != 0)
+                continue;
+            const int row = nextRowToStart();
+            if (row < 0)
+                break;
+            startInSlot(slot, row);
+        }
+    }
+    // The position counts the rows this run has finished.
+    int finished = 0;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (m_started.contains(list.id(i)) && list.mark(i) != RowMark::Waiting)
+            ++finished;
+    m_model.setText(PanelField::ConvertPositionText, QString::number(finished));
+    m_model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
+    const bool busy = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.row != 0; });
+    if (!busy && nextRowToStart() < 0 && m_timer.isActive())
+        endRun();
+}
+
+void ConversionQueue::startInSlot(Slot &slot, int row)
+{
+    JobList &list = m_model.conversionList;
+    QueueCursor &cursor = m_model.conversionCursor;
+    if (cursor.entries.size() != list.rowCount())
+        m_model.resetCursor(cursor, list.rowCount());
+    m_model.selectConversionCursor(row);
+    const quint64 id = list.id(row);
+    m_started.insert(id);
+    m_runningRow = id;
+    m_active = slot.job;
+    m_destination.clear();
+    Convert();
+    m_active = &m_job;
+    if (slot.job->outcome() == AVC::Outcome::Running && slot.job->isRunning()) {
+        slot.row = id;
+        slot.destination = m_destination;
+        slot.remark = m_remark;
+        slot.stopping = false;
+        list.setProgress(list.indexOf(id), QStringLiteral("0 %"));
+    }
+}
+
+int ConversionQueue::panelRow() const
+{
+    // The panel shows the row the user selected while it is converted,
+    // else the row started last.
+    const JobList &list = m_model.conversionList;
+    const int selected = list.selected();
+    if (selected >= 0)
+        for (const Slot &slot : m_slots)
+            if (slot.row != 0 && slot.row == list.id(selected))
+                return selected;
+    return loadedRow();
+}
+
+void ConversionQueue::onSlotConverting(size_t index)
+{
+    if (index >= m_slots.size())
+        return;
+    const Slot &slot = m_slots[index];
+    JobList &list = m_model.conversionList;
+    const int row = list.indexOf(slot.row);
+    if (row < 0)
+        return;
+    const AVC::Progress p = slot.job->progress();
+    const int percent = percentDone(p.seconds, p.duration);
+    list.setProgress(row, percent >= 0 ? QStringLiteral("%1 %").arg(percent) : describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
+    if (row == panelRow())
+        showJobInPanel(*slot.job, slot.remark);
+}
+
+void ConversionQueue::onSlotComplete(size_t index)
+{
+    if (index >= m_slots.size())
+        return;
+    Slot &slot = m_slots[index];
+    JobList &list = m_model.conversionList;
+    const int row = list.indexOf(slot.row);
+    list.setProgress(row, QString());
+    if (slot.stopping) {
+        list.setMark(row, RowMark::Waiting);
+        list.setNote(row, QString());
+    } else if (row >= 0) {
+        const QString failure = failureOf(*slot.job, slot.destination);
+        list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
+        list.setNote(row, failure);
+        if (row == panelRow())
+            m_model.setText(PanelField::ConvertNoteText, failure);
+    }
+    Slot freed;
+    freed.job = slot.job;
+    slot = freed;
+    if (std::none_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &s) { return s.row != 0; })) {
+        m_model.setText(PanelField::StatusText, DoneConverting);
+        convertStep = 0;
+        m_model.setConvertProgressBar(m_model.convertProgressMax());
+        m_model.setText(PanelField::ConvertFromText, Dots);
+        m_model.setText(PanelField::ConvertToText, Dots);
+        m_model.setText(PanelField::ConvertTitleText, Dots);
+        m_model.setText(PanelField::ConvertFiguresText, QString());
     }
 }

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class AVC;
 class Dialogs;
@@ -48,6 +50,21 @@ public:
     void abandon();
 
     bool isRunning() const { return m_timer.isActive(); }
+
+    // How many files a run converts at once, asked at each Start (the
+    // setting ConvertAtOnce in the window, --jobs on the terminal). Unset or
+    // 1: one file after another, step for step as always; N: up to N
+    // encoder jobs, each its own child and temporary file.
+    std::function<int()> jobsAtOnce;
+    // The encoder jobs that run now.
+    int runningJobs() const;
+    // The stored ConvertAtOnce (1 .. the number of cores), else the number
+    // of cores, at most 4.
+    static int storedJobsAtOnce();
+    static int defaultJobsAtOnce();
+    static int mostJobsAtOnce(); // the number of cores
+    static bool storeJobsAtOnce(int n);
+    static inline const QString JobsAtOnceKey = QStringLiteral("ConvertAtOnce");
     QTimer &timer() { return m_timer; }
     int convertStep = 0;
 
@@ -72,6 +89,26 @@ private:
     QString failureOfCompletedJob() const;
     void failLoadedRow(const QString &reason);
     void showErrors();
+    QString failureOf(const AVC &job, const QString &destination) const;
+
+    // Several files at once: one slot per encoder job of the run.
+    struct Slot
+    {
+        AVC *job = nullptr;
+        quint64 row = 0; // the row it converts, 0 when free
+        QString destination;
+        QString remark;
+        bool stopping = false;
+    };
+    void preparePool();
+    bool slotBusy(size_t index) const;
+    int panelRow() const;
+    void tickPool();
+    void startInSlot(Slot &slot, int row);
+    void onSlotConverting(size_t slot);
+    void onSlotComplete(size_t slot);
+    // The running job's figures in the panel (status, bar, from, to, figures).
+    void showJobInPanel(const AVC &job, const QString &remark);
 
     MainModel &m_model;
     Dialogs &m_dialogs;
@@ -87,4 +124,9 @@ private:
     QSet<QString> m_claimed;    // destinations of this run's rows
     QString m_remark;           // what "sound as it is" does with the running row
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
+    AVC *m_active = nullptr;    // the job ConvertFLV writes: AVC1, or a slot's
+    int m_atOnce = 1;           // of the run that goes on or went last
+    bool m_pooled = false;      // this run goes through the slots
+    std::vector<std::unique_ptr<AVC>> m_helpers; // the jobs beside AVC1
+    std::vector<Slot> m_slots;
 };

@@ -72,6 +72,24 @@ void JobList::setNote(int index, const QString &text)
     Q_EMIT changed();
 }
 
+QString JobList::progress(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    return m_rows[static_cast<size_t>(index)].progress;
+}
+
+void JobList::setProgress(int index, const QString &text)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    Row &row = m_rows[static_cast<size_t>(index)];
+    if (row.progress == text)
+        return;
+    row.progress = text;
+    Q_EMIT rowRewritten(index);
+}
+
 quint64 JobList::id(int index) const
 {
     if (index < 0 || index >= rowCount())

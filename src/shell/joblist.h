@@ -31,6 +31,10 @@ public:
     // Why the row's work failed, empty otherwise. Shown beside the row.
     QString note(int index) const;
     void setNote(int index, const QString &text);
+    // How far the row's running work is ("42 %"), shown with its name while
+    // several rows are worked on at once; empty otherwise.
+    QString progress(int index) const;
+    void setProgress(int index, const QString &text);
     // A number that names the row for as long as it stays in the list; no
     // other row of the list gets it again.
     quint64 id(int index) const;
@@ -89,6 +93,7 @@ private:
         RowMark mark;
         quint64 id;
         QString note;
+        QString progress;
     };
     QStringList m_headers;
     std::vector<Row> m_rows;

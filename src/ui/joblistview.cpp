@@ -54,7 +54,11 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // The first column holds the user's own names and addresses.
-        return index.column() == 0 ? m_list.cell(row, 0) : translations::shown("JobList", m_list.cell(row, index.column()));
+        if (index.column() == 0) {
+            const QString progress = m_list.progress(row);
+            return progress.isEmpty() ? m_list.cell(row, 0) : m_list.cell(row, 0) + QStringLiteral(" (") + progress + QLatin1Char(')');
+        }
+        return translations::shown("JobList", m_list.cell(row, index.column()));
     case Qt::DecorationRole:
         if (index.column() == 0)
             return marks::icon(m_list.mark(row), m_darkMarks);

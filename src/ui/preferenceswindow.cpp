@@ -1,5 +1,6 @@
 #include "ui/preferenceswindow.h"
 
+#include "convert/conversionqueue.h"
 #include "download/ytdlp.h"
 #include "shell/dialogs.h"
 #include "ui/fieldproblem.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -113,6 +115,22 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     ytdlpLayout->addWidget(advice);
     ytdlpLayout->addStretch(1);
     tabs->addTab(ytdlp, tr("yt-dlp"));
+
+    auto *conversion = new QWidget(tabs);
+    auto *conversionForm = new QFormLayout(conversion);
+    m_convertAtOnce = new QSpinBox(conversion);
+    named(m_convertAtOnce, "convertAtOnce");
+    m_convertAtOnce->setRange(1, ConversionQueue::mostJobsAtOnce());
+    m_convertAtOnce->setValue(ConversionQueue::storedJobsAtOnce());
+    m_convertAtOnce->setToolTip(tr("Each file is one encoder program; this computer has %1 cores.")
+                                    .arg(ConversionQueue::mostJobsAtOnce()));
+    conversionForm->addRow(tr("Convert at &most (files at once):"), m_convertAtOnce);
+    tabs->addTab(conversion, tr("Conversion"));
+    connect(m_convertAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
+        if (!ConversionQueue::storeJobsAtOnce(n))
+            m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"),
+                              DialogButtons::Ok, DialogIcon::Exclamation);
+    });
 
     auto *close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("closePreferences"));

@@ -1,7 +1,8 @@
 #pragma once
 // Options / Preferences...: the choices about downloads (quality, sound
 // only, subtitles, what is embedded, cookies, speed limit, proxy, the memory
-// of what was fetched) and the yt-dlp program in use. Each change that
+// of what was fetched), the yt-dlp program in use and how many files are
+// converted at once. Each change that
 // passes its check is stored at once; the checks and the store are the
 // core's (downloadchoices).
 
@@ -16,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 class PreferencesWindow : public QDialog
 {
@@ -55,5 +57,6 @@ private:
     QCheckBox *m_archive = nullptr;
     QPushButton *m_clearArchive = nullptr;
     QLabel *m_program = nullptr;
+    QSpinBox *m_convertAtOnce = nullptr;
     QMap<QString, QLabel *> m_problems;
 };

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QDir>
@@ -540,6 +541,213 @@ private Q_SLOTS:
         g.queue.AddToConvert();
         QVERIFY(!g.queue.isRunning());
         QVERIFY(g.waits.isEmpty());
+    }
+
+private:
+    // Several files at once: the fake encoder decides by the source's name
+    // (fail-me fails, hang-me never ends, wait-me waits for its gate file)
+    // and logs when each job starts and ends.
+    struct Pool
+    {
+        Fixture f;
+        QTemporaryDir gate;
+        QString logFile;
+        int atOnce = 2;
+        Pool()
+        {
+            qputenv("VORNIK_FAKE_MODE", "names");
+            qputenv("VORNIK_FAKE_GATE", gate.path().toUtf8());
+            logFile = gate.filePath(QStringLiteral("log.txt"));
+            qputenv("VORNIK_FAKE_LOG", logFile.toUtf8());
+            f.job.pollTimer().setInterval(50);
+            f.queue.jobsAtOnce = [this] { return atOnce; };
+        }
+        ~Pool()
+        {
+            qunsetenv("VORNIK_FAKE_GATE");
+            qunsetenv("VORNIK_FAKE_LOG");
+        }
+        void open(const QString &name) { QFile(gate.filePath(name)).open(QIODevice::WriteOnly); }
+        QStringList log() const
+        {
+            QFile file(logFile);
+            file.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        QList<RowMark> marks() const
+        {
+            QList<RowMark> out;
+            for (int i = 0; i < f.model.conversionList.rowCount(); ++i)
+                out << f.model.conversionList.mark(i);
+            return out;
+        }
+        // Ticks until the run has ended.
+        bool runToEnd()
+        {
+            for (int i = 0; i < 400 && f.queue.isRunning(); ++i) {
+                f.queue.tick();
+                QTest::qWait(10);
+            }
+            return !f.queue.isRunning();
+        }
+    };
+
+private Q_SLOTS:
+    void poolKeepsNRunningInOrder()
+    {
+        Pool p;
+        for (const char *name : {"a-wait-me.flv", "b-wait-me.flv", "c-wait-me.flv", "d-wait-me.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 2);
+        // Two children start side by side: their lines come in either order.
+        QTRY_COMPARE(p.log().size(), 2);
+        QStringList first = p.log();
+        first.sort();
+        QCOMPARE(first, QStringList({"start a-wait-me.flv", "start b-wait-me.flv"}));
+        p.f.queue.tick(); // both slots busy: nothing more starts
+        QCOMPARE(p.f.queue.runningJobs(), 2);
+        QCOMPARE(p.f.model.conversionList.progress(0), QStringLiteral("0 %"));
+
+        // The second ends first; its slot takes the next row.
+        p.open(QStringLiteral("b-wait-me.flv"));
+        QTRY_COMPARE(p.f.model.conversionList.mark(1), RowMark::Done);
+        QCOMPARE(p.f.model.conversionList.progress(1), QString());
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 2);
+        QCOMPARE(p.f.position(), QStringLiteral("1/4"));
+        QTRY_COMPARE(p.log().value(3), QStringLiteral("start c-wait-me.flv"));
+        QCOMPARE(p.marks(), QList<RowMark>({RowMark::Waiting, RowMark::Done, RowMark::Waiting, RowMark::Waiting}));
+
+        for (const char *name : {"a-wait-me.flv", "c-wait-me.flv", "d-wait-me.flv"})
+            p.open(QString::fromLatin1(name));
+        QVERIFY(p.runToEnd());
+        const QStringList log = p.log();
+        QCOMPARE(log.filter(QStringLiteral("start")).mid(2),
+                 QStringList({"start c-wait-me.flv", "start d-wait-me.flv"}));
+        QCOMPARE(log.size(), 8);
+        QCOMPARE(p.f.model.conversionList.rowCount(), 0);
+        QCOMPARE(p.f.caption(), QStringLiteral("Start"));
+        for (const char *name : {"a-wait-me.mp3", "b-wait-me.mp3", "c-wait-me.mp3", "d-wait-me.mp3"})
+            QVERIFY(QFile::exists(p.f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
+    }
+
+    void poolFailureStopsNothingAndEndsWithOneMessage()
+    {
+        Pool p;
+        p.atOnce = 3;
+        p.f.model.setOption(1, true, false); // the success message would come too
+        for (const char *name : {"a.flv", "b-fail-me.flv", "c.flv", "d.flv", "e.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        QVERIFY(p.runToEnd());
+        QCOMPARE(p.f.model.conversionList.rowCount(), 1); // the failed row stays
+        QCOMPARE(p.f.model.conversionList.cell(0, 0), QStringLiteral("b-fail-me.flv"));
+        QCOMPARE(p.f.model.conversionList.mark(0), RowMark::Failed);
+        QVERIFY(p.f.model.conversionList.note(0).contains(QStringLiteral("failed on purpose")));
+        const QStringList messages = p.f.dialogs.messageTexts();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(QStringLiteral("b-fail-me.flv")));
+        QCOMPARE(p.log().filter(QStringLiteral("start")).size(), 5);
+        for (const char *name : {"a.mp3", "c.mp3", "d.mp3", "e.mp3"})
+            QVERIFY(QFile::exists(p.f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
+    }
+
+    void poolStopEndsEveryJob()
+    {
+        Pool p;
+        p.atOnce = 3;
+        for (const char *name : {"a-hang-me.flv", "b-hang-me.flv", "c-hang-me.flv", "d-hang-me.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 3);
+        QTRY_COMPARE(p.log().size(), 3);
+        p.f.dialogs.answers.push_back(DialogAnswer::Yes);
+        const int asked = p.f.dialogs.shown.size();
+        p.f.queue.pressStartStop();
+        QCOMPARE(p.f.dialogs.shown.size(), asked + 1); // asked once
+        QVERIFY(!p.f.queue.isRunning());
+        QTRY_COMPARE(p.f.queue.runningJobs(), 0);
+        QCOMPARE(p.marks(), QList<RowMark>(4, RowMark::Waiting));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(p.f.model.conversionList.progress(i), QString());
+        QCOMPARE(QDir(p.f.media.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void poolTakesRowsAddedMidRun()
+    {
+        Pool p;
+        p.f.addFile(QStringLiteral("a-wait-me.flv"));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 1);
+        p.f.addFile(QStringLiteral("b-wait-me.flv"));
+        p.f.addFile(QStringLiteral("c.flv"));
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 2);
+        QTRY_COMPARE(p.log().filter(QStringLiteral("start")).size(), 2);
+        p.open(QStringLiteral("a-wait-me.flv"));
+        p.open(QStringLiteral("b-wait-me.flv"));
+        QVERIFY(p.runToEnd());
+        QCOMPARE(p.log().filter(QStringLiteral("start")).size(), 3);
+        QCOMPARE(p.f.model.conversionList.rowCount(), 0);
+        QVERIFY(p.f.dialogs.messageTexts().isEmpty()); // no failure, message option off
+    }
+
+    void poolSizeChangesBetweenRuns()
+    {
+        Pool p;
+        p.atOnce = 3;
+        for (const char *name : {"a-hang-me.flv", "b-hang-me.flv", "c-hang-me.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 3);
+        p.f.dialogs.answers.push_back(DialogAnswer::Yes);
+        p.f.queue.pressStartStop();
+        QTRY_COMPARE(p.f.queue.runningJobs(), 0);
+
+        // One at a time now: a single job, row after row.
+        p.atOnce = 1;
+        p.f.model.conversionList.clear();
+        for (const char *name : {"d.flv", "e.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 1);
+        QVERIFY(p.runToEnd());
+        // (A child ended by Stop may not have got to its first line.)
+        const QStringList log = p.log().filter(QRegularExpression(QStringLiteral("^(?!.*hang-me)")));
+        QCOMPARE(log, QStringList({"start d.flv", "end d.flv", "start e.flv", "end e.flv"}));
+
+        // And two again.
+        p.atOnce = 2;
+        for (const char *name : {"f-wait-me.flv", "g-wait-me.flv", "h.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 2);
+        p.open(QStringLiteral("f-wait-me.flv"));
+        p.open(QStringLiteral("g-wait-me.flv"));
+        QVERIFY(p.runToEnd());
+        QCOMPARE(p.f.model.conversionList.rowCount(), 0);
+    }
+
+    void poolNamesCollidingOutputsApart()
+    {
+        // Two sources of one title in different folders, converted at once.
+        Pool p;
+        QDir(p.f.media.path()).mkpath(QStringLiteral("other"));
+        p.f.addFile(QStringLiteral("song.flv"));
+        p.f.addFile(QStringLiteral("other/song.flv"));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 2);
+        QVERIFY(p.runToEnd());
+        QCOMPARE(QDir(p.f.media.path() + QStringLiteral("/out")).entryList(QDir::Files),
+                 QStringList({"song (2).mp3", "song.mp3"}));
     }
 };
 
