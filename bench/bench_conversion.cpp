@@ -2,6 +2,12 @@
 // encoder program and ffmpeg), against the same ten conversions as bare
 // ffmpeg commands run one after another; and the encoder program's own
 // start-up overhead over a bare ffmpeg run.
+//   bench_conversion --at-once [FILES] [SECONDS]
+// sound files (20 of 30 s by default) to MP3 through the queue one and two
+// at a time, against the same ffmpeg commands through xargs -P1 and -P2.
+//   bench_conversion --many [FILES]
+// 200 tiny files four at a time: the most children at once and the
+// program's memory along the run.
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
@@ -43,11 +49,150 @@ QStringList ffmpegMp3(const QString &in, const QString &out)
             "-f", "mp3", "-b:a", "128k", "-ar", "44100", "-ac", "2", out};
 }
 
+// The program's resident memory in kB (Linux), -1 elsewhere.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+struct QueueRun
+{
+    double seconds = 0;
+    int mostChildren = 0;
+    int written = 0;
+    QList<long> memory; // kB, sampled along the run
+};
+
+// The files through the queue as the window runs it, `atOnce` at a time.
+QueueRun throughQueue(const QStringList &files, const QString &out, int atOnce)
+{
+    QDir().mkpath(out);
+    MainModel model;
+    ScriptedDialogs dialogs;
+    NoLauncher launcher;
+    AVC job;
+    job.setProgramFolder(QCoreApplication::applicationDirPath());
+    ConversionQueue queue(model, dialogs, job, launcher);
+    queue.jobsAtOnce = [atOnce] { return atOnce; };
+    model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+    model.setConvertOutputFolder(out + QLatin1Char('/'));
+    queue.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+    for (const QString &file : files)
+        listops::AddFile(model, file);
+    QueueRun result;
+    QElapsedTimer clock;
+    clock.start();
+    queue.pressStartStop();
+    QEventLoop loop;
+    QTimer watch;
+    int turns = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        result.mostChildren = qMax(result.mostChildren, queue.runningJobs());
+        if (++turns % 200 == 0)
+            result.memory << residentKb();
+        if (!queue.isRunning())
+            loop.quit();
+    });
+    watch.start(5);
+    loop.exec();
+    result.seconds = clock.elapsed() / 1000.0;
+    result.written = QDir(out).entryList({QStringLiteral("*.mp3")}, QDir::Files).size();
+    return result;
+}
+
+// The same conversions as bare ffmpeg commands through xargs -P.
+double throughXargs(const QStringList &files, const QString &out, int parallel)
+{
+    QDir().mkpath(out);
+    QProcess xargs;
+    xargs.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    xargs.start(QStringLiteral("xargs"), {"-P", QString::number(parallel), "-I{}", "ffmpeg", "-hide_banner", "-nostdin",
+                                          "-loglevel", "error", "-y", "-i", "{}", "-vn", "-c:a", "libmp3lame", "-f", "mp3",
+                                          "-b:a", "128k", "-ar", "44100", "-ac", "2", "{}.mp3"});
+    QElapsedTimer clock;
+    clock.start();
+    xargs.waitForStarted();
+    for (const QString &file : files) {
+        // Each output beside its own copy's name in `out`.
+        xargs.write((out + QLatin1Char('/') + QFileInfo(file).fileName()).toLocal8Bit() + '\n');
+    }
+    xargs.closeWriteChannel();
+    xargs.waitForFinished(-1);
+    return clock.elapsed() / 1000.0;
+}
+
+int atOnce(int count, int seconds)
+{
+    QTemporaryDir dir;
+    std::printf("making %d sound files of %d s (WAV, stereo 44.1 kHz)\n", count, seconds);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString file = dir.filePath(QStringLiteral("song%1.wav").arg(i));
+        if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                            QStringLiteral("sine=frequency=%1:sample_rate=44100").arg(200 + 20 * i), "-t",
+                                            QString::number(seconds), "-ac", "2", file}))
+            return 1;
+        files << file;
+    }
+    // xargs writes beside a copy of each source in its own folder.
+    for (const char *folder : {"x1", "x2"}) {
+        QDir().mkpath(dir.filePath(QString::fromLatin1(folder)));
+        for (const QString &file : files)
+            QFile::link(file, dir.filePath(QString::fromLatin1(folder)) + QLatin1Char('/') + QFileInfo(file).fileName());
+    }
+    const QueueRun one = throughQueue(files, dir.filePath("q1"), 1);
+    const QueueRun two = throughQueue(files, dir.filePath("q2"), 2);
+    const double x1 = throughXargs(files, dir.filePath("x1"), 1);
+    const double x2 = throughXargs(files, dir.filePath("x2"), 2);
+    std::printf("queue, one at a time:  %6.2f s (%d written, at most %d child)\n", one.seconds, one.written, one.mostChildren);
+    std::printf("queue, two at a time:  %6.2f s (%d written, at most %d children)\n", two.seconds, two.written, two.mostChildren);
+    std::printf("xargs -P1 ffmpeg:      %6.2f s\n", x1);
+    std::printf("xargs -P2 ffmpeg:      %6.2f s\n", x2);
+    std::printf("two at a time: %.2f times one at a time; %.2f of xargs -P2's throughput\n", one.seconds / two.seconds,
+                x2 / two.seconds);
+    return one.written == count && two.written == count ? 0 : 1;
+}
+
+int many(int count)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("tiny.wav"));
+    if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=sample_rate=8000", "-t", "0.2", source}))
+        return 1;
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString file = dir.filePath(QStringLiteral("tiny%1.wav").arg(i));
+        QFile::copy(source, file);
+        files << file;
+    }
+    const long before = residentKb();
+    const QueueRun run = throughQueue(files, dir.filePath("out"), 4);
+    QStringList memory;
+    for (long kb : run.memory)
+        memory << QString::number(kb / 1024.0, 'f', 1);
+    std::printf("%d files four at a time: %.2f s, %d written, at most %d children at once\n", count, run.seconds,
+                run.written, run.mostChildren);
+    std::printf("resident memory: %.1f MB before; along the run (MB, every second): %s; after: %.1f MB\n",
+                before / 1024.0, memory.join(QStringLiteral(" ")).toLocal8Bit().constData(), residentKb() / 1024.0);
+    return run.written == count && run.mostChildren <= 4 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--at-once"))
+        return atOnce(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20, argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 30);
+    if (mode == QLatin1String("--many"))
+        return many(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200);
     const int clips = 10;
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
     QTemporaryDir dir;

@@ -6,6 +6,10 @@ scripts/install-deps.sh
 scripts/build.sh
 echo "== conversion: ten clips through the queue against bare ffmpeg"
 build/bin/bench_conversion
+echo "== conversions at once: 20 sound files of 30 s to MP3, one and two at a time, against xargs -P1 and -P2"
+build/bin/bench_conversion --at-once 20 30
+echo "== 200 tiny files four at a time: children and memory"
+build/bin/bench_conversion --many 200
 echo "== formats of today: a 1080p clip through Vornik against the same ffmpeg command"
 build/bin/bench_formats 10
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"

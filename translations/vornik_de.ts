@@ -962,6 +962,18 @@ Es kann nicht verwendet werden: %2</translation>
         <source>yt-dlp in use: %1, version %2 (%3 days old)</source>
         <translation>Verwendetes yt-dlp: %1, Version %2 (%3 Tage alt)</translation>
     </message>
+    <message>
+        <source>Each file is one encoder program; this computer has %1 cores.</source>
+        <translation>Jede Datei ist ein eigenes Kodierprogramm; dieser Rechner hat %1 Kerne.</translation>
+    </message>
+    <message>
+        <source>Convert at &amp;most (files at once):</source>
+        <translation>&amp;Höchstens gleichzeitig umwandeln (Dateien):</translation>
+    </message>
+    <message>
+        <source>Conversion</source>
+        <translation>Umwandlung</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1307,6 +1319,18 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>downloaded: %1</source>
         <translation>heruntergeladen: %1</translation>
+    </message>
+    <message>
+        <source>With --convert: how many files are converted at once (the number set in Preferences by default).</source>
+        <translation>Mit --convert: wie viele Dateien gleichzeitig umgewandelt werden (vorgegeben: die Zahl aus den Einstellungen).</translation>
+    </message>
+    <message>
+        <source>vornik: --jobs takes a number from 1 to 64.</source>
+        <translation>vornik: --jobs nimmt eine Zahl von 1 bis 64.</translation>
+    </message>
+    <message>
+        <source>converting</source>
+        <translation>umgewandelt wird</translation>
     </message>
 </context>
 <context>

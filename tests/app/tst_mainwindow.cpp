@@ -10,6 +10,7 @@
 #include "ui/preferenceswindow.h"
 #include "download/downloadchoices.h"
 #include "shell/dialogs.h"
+#include "shell/settings.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
 #include "ui/joblistview.h"
@@ -35,6 +36,7 @@
 #include <QSettings>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -225,6 +227,15 @@ private Q_SLOTS:
         QCOMPARE(downloadchoices::load().subtitles, QStringLiteral("en"));
         // The yt-dlp in use is named, with its version.
         QVERIFY(window->findChild<QLabel *>(QStringLiteral("ytdlpInUse"))->text().contains(QStringLiteral("yt-dlp in use")));
+        // Files at once: one to the number of cores, stored at once, and
+        // what the next run of the window's queue takes.
+        auto *atOnce = window->findChild<QSpinBox *>(QStringLiteral("convertAtOnce"));
+        QCOMPARE(atOnce->value(), ConversionQueue::defaultJobsAtOnce());
+        QCOMPARE(atOnce->minimum(), 1);
+        QCOMPARE(atOnce->maximum(), QThread::idealThreadCount());
+        atOnce->setValue(1);
+        QCOMPARE(Settings().read(ConversionQueue::JobsAtOnceKey).value_or(QString()), QStringLiteral("1"));
+        QCOMPARE(ConversionQueue::storedJobsAtOnce(), 1);
         window->close();
     }
 

@@ -119,6 +119,21 @@ private Q_SLOTS:
         QCOMPARE(run.status, 2);
         QVERIFY(!QFileInfo::exists(media.filePath("nowhere")));
 
+        // Two at once: a failure among them stops neither of the others.
+        QDir().mkpath(media.filePath("two"));
+        run = vornik({"--convert", "mp3 sound", "--jobs", "2", "--output-folder", media.filePath("two"), media.filePath("a.wav"),
+                      media.filePath("bad.flv"), media.filePath("b.wav")},
+                     home.path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count(QStringLiteral("converted: ")), 2);
+        QVERIFY2(run.err.contains(QStringLiteral("bad.flv")), qPrintable(run.err));
+        QCOMPARE(QDir(media.filePath("two")).entryList(QDir::Files), QStringList({"a.mp3", "b.mp3"}));
+        for (const char *jobs : {"0", "many"}) {
+            run = vornik({"--convert", "mp3 sound", "--jobs", jobs, media.filePath("a.wav")}, home.path());
+            QCOMPARE(run.status, 2);
+            QVERIFY(run.err.contains(QStringLiteral("--jobs")));
+        }
+
         // No setting was written.
         QVERIFY(!QFileInfo::exists(home.filePath("config")));
     }

@@ -6,6 +6,7 @@
 #include "convert/conversionqueue.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "support/testsupport.h"
 
@@ -147,6 +148,49 @@ private Q_SLOTS:
             QCOMPARE(a.codec, want[0]);
             QCOMPARE(a.channels, want[1].toInt());
             QCOMPARE(a.sampleRate, want[2].toInt());
+        }
+    }
+
+    void sixSoundFilesTwoAtOnce()
+    {
+        // A run of the queue as the window drives it, two encoder jobs at once.
+        MainModel model;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        job.setProgramFolder(binFolder());
+        ConversionQueue queue(model, dialogs, job, launcher);
+        queue.jobsAtOnce = [] { return 2; };
+        const QString in = m_dir.path() + QStringLiteral("/wav/");
+        const QString out = m_dir.path() + QStringLiteral("/mp3/");
+        QDir().mkpath(in);
+        QDir().mkpath(out);
+        for (int i = 1; i <= 6; ++i) {
+            const QString file = in + QStringLiteral("song%1.wav").arg(i);
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                       {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                        QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=2").arg(300 + 50 * i), file}),
+                     0);
+            listops::AddFile(model, file);
+        }
+        model.setConvertOutputFolder(out);
+        model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+        queue.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+        queue.pressStartStop();
+        queue.tick();
+        QCOMPARE(queue.runningJobs(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.isRunning(), 120000);
+        QCOMPARE(dialogs.messageTexts(), QStringList()); // nothing failed, success message off
+        QCOMPARE(model.conversionList.rowCount(), 0);
+        for (int i = 1; i <= 6; ++i) {
+            const QString file = out + QStringLiteral("song%1.mp3").arg(i);
+            QCOMPARE(probe(file).value(QStringLiteral("audio")).codec, QStringLiteral("mp3"));
+            // Decodes to the end without an error.
+            QProcess decode;
+            decode.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", file, "-f", "null", "-"});
+            QVERIFY(decode.waitForFinished(30000));
+            QCOMPARE(decode.exitCode(), 0);
+            QCOMPARE(decode.readAllStandardError(), QByteArray());
         }
     }
 };
