@@ -974,6 +974,10 @@ Es kann nicht verwendet werden: %2</translation>
         <source>Conversion</source>
         <translation>Umwandlung</translation>
     </message>
+    <message>
+        <source>Download at most (at &amp;once):</source>
+        <translation>Höchstens &amp;gleichzeitig herunterladen:</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1321,16 +1325,16 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <translation>heruntergeladen: %1</translation>
     </message>
     <message>
-        <source>With --convert: how many files are converted at once (the number set in Preferences by default).</source>
-        <translation>Mit --convert: wie viele Dateien gleichzeitig umgewandelt werden (vorgegeben: die Zahl aus den Einstellungen).</translation>
-    </message>
-    <message>
         <source>vornik: --jobs takes a number from 1 to 64.</source>
         <translation>vornik: --jobs nimmt eine Zahl von 1 bis 64.</translation>
     </message>
     <message>
-        <source>converting</source>
-        <translation>umgewandelt wird</translation>
+        <source>With --convert or --download: how many files are converted or downloaded at once (the numbers set in Preferences by default).</source>
+        <translation>Mit --convert oder --download: wie viele Dateien gleichzeitig umgewandelt oder heruntergeladen werden (vorgegeben: die Zahlen aus den Einstellungen).</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>läuft</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,7 @@ bool Form1::startUp()
         m_queue = std::make_unique<ConversionQueue>(model, m_dialogs, *m_job, m_launcher);
         m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
         m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
+        m_downloads->atOnce = &DownloadQueue::storedAtOnce;
         m_downloads->repaintPanel = [this] {
             if (repaintDownloadPanel)
                 repaintDownloadPanel();

@@ -66,8 +66,8 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("no-playlist"),
                  QCoreApplication::translate("main", "With --download: of a list of videos only the first.")});
     p.addOption({QStringLiteral("jobs"),
-                 QCoreApplication::translate("main", "With --convert: how many files are converted at once (the number "
-                                                     "set in Preferences by default)."),
+                 QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
+                                                     "downloaded at once (the numbers set in Preferences by default)."),
                  QStringLiteral("N")});
     p.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Media files to add to the conversion list."),
                             QStringLiteral("[FILE...]"));

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -166,7 +167,7 @@ int run(QCoreApplication &app)
         }
     }
     // How many at once: the stored number unless --jobs says.
-    int atOnce = ConversionQueue::storedJobsAtOnce();
+    int atOnce = parser.isSet(download) ? DownloadQueue::storedAtOnce() : ConversionQueue::storedJobsAtOnce();
     if (parser.isSet(jobs)) {
         bool ok = false;
         atOnce = parser.value(jobs).toInt(&ok);
@@ -212,6 +213,7 @@ int run(QCoreApplication &app)
     ConversionQueue queue(model, dialogs, job, launcher);
     DownloadQueue downloads(model, dialogs, queue, launcher);
     downloads.ytdlp().choices = choices;
+    downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
     queue.jobsAtOnce = [atOnce] { return atOnce; };
     model.setText(PanelField::StatusText, QStringLiteral("Ready"));
@@ -228,23 +230,31 @@ int run(QCoreApplication &app)
 
     const bool onTerminal = platform::isTerminal(stderr);
     JobList &rows = model.conversionList;
-    QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows](int row) {
-        if (rows.mark(row) == RowMark::Done)
+    // Each finished row is told once, however often it is written after.
+    QSet<quint64> told;
+    QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows, &told](int row) {
+        if (rows.mark(row) == RowMark::Done && !told.contains(rows.id(row))) {
+            told.insert(rows.id(row));
             say(QCoreApplication::translate("main", "converted: %1").arg(rows.cell(row, 1)));
+        }
     });
-    if (onTerminal && atOnce > 1)
-        // Several files at once: one line with each running file's percent.
-        QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows] {
+    if (onTerminal && atOnce > 1) {
+        // Several at once: one line with each running row's percent.
+        const auto showRunning = [&model] {
             QStringList running;
-            for (int i = 0; i < rows.rowCount(); ++i)
-                if (!rows.progress(i).isEmpty())
-                    running << rows.cell(i, 0) + QStringLiteral(" ") + rows.progress(i);
+            for (const JobList *rowsOf : {&model.downloadList, &model.conversionList})
+                for (int i = 0; i < rowsOf->rowCount(); ++i)
+                    if (!rowsOf->progress(i).isEmpty())
+                        running << rowsOf->cell(i, 0) + QStringLiteral(" ") + rowsOf->progress(i);
             if (!running.isEmpty())
-                showProgress(QCoreApplication::translate("main", "converting"), running.join(QStringLiteral(", ")));
-        });
-    if (onTerminal)
-        QObject::connect(&model, &MainModel::panelChanged, &app, [&model, atOnce](PanelField field) {
-            if (field == PanelField::ConvertFiguresText && atOnce == 1)
+                showProgress(QCoreApplication::translate("main", "running"), running.join(QStringLiteral(", ")));
+        };
+        QObject::connect(&model.downloadList, &JobList::rowRewritten, &app, showRunning);
+        QObject::connect(&rows, &JobList::rowRewritten, &app, showRunning);
+    }
+    if (onTerminal && atOnce == 1)
+        QObject::connect(&model, &MainModel::panelChanged, &app, [&model](PanelField field) {
+            if (field == PanelField::ConvertFiguresText)
                 showProgress(QFileInfo(model.currentLink).fileName(), model.text(field));
             else if (field == PanelField::DownloadPercentText && model.text(field).startsWith(QLatin1String("% ")))
                 showProgress(model.downloadAddress, model.text(field).mid(2) + QStringLiteral(" %"));
@@ -254,9 +264,13 @@ int run(QCoreApplication &app)
     if (parser.isSet(download)) {
         model.switchMode(Mode::Download);
         JobList &addresses = model.downloadList;
-        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses](int row) {
-            if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty())
+        QSet<quint64> downloaded;
+        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded](int row) {
+            if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty()
+                && !downloaded.contains(addresses.id(row))) {
+                downloaded.insert(addresses.id(row));
                 say(QCoreApplication::translate("main", "downloaded: %1").arg(addresses.cell(row, 2)));
+            }
         });
         for (const QString &address : parser.positionalArguments()) {
             listops::AppendDownloadRow(model, address.trimmed());

@@ -408,6 +408,33 @@ void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
     }
 }
 
+void ConversionQueue::addDownloaded(int row)
+{
+    const JobList &downloads = m_model.downloadList;
+    // The video's real format: ".flv" from the 2008 site, or what yt-dlp
+    // saved (".mp4", ".webm", ...).
+    const QString path = downloads.cell(row, 2);
+    QString format = QFileInfo(path).suffix();
+    if (format.isEmpty())
+        format = QStringLiteral("flv");
+    m_model.pendingTitle = downloads.cell(row, 1) + QLatin1Char('.') + format;
+    m_model.pendingLink = path;
+    m_model.pendingSourceFormat = format;
+    listops::Add(m_model);
+}
+
+void ConversionQueue::takeDownload(int row)
+{
+    JobList &downloads = m_model.downloadList;
+    if (row < 0 || row >= downloads.rowCount() || downloads.mark(row) != RowMark::Done)
+        return;
+    addDownloaded(row);
+    downloads.removeAt(row);
+    // The run that goes on takes the row; otherwise one starts.
+    if (!isRunning())
+        pressStartStop();
+}
+
 void ConversionQueue::AddToConvert()
 {
     // Only entries whose download completed move; the others stay in the
@@ -430,18 +457,8 @@ void ConversionQueue::AddToConvert()
                          MainModel::Title);
         return;
     }
-    for (int i : completed) {
-        // The video's real format: ".flv" from the 2008 site, or what
-        // yt-dlp saved (".mp4", ".webm", ...).
-        const QString path = downloads.cell(i, 2);
-        QString format = QFileInfo(path).suffix();
-        if (format.isEmpty())
-            format = QStringLiteral("flv");
-        m_model.pendingTitle = downloads.cell(i, 1) + QLatin1Char('.') + format;
-        m_model.pendingLink = path;
-        m_model.pendingSourceFormat = format;
-        listops::Add(m_model);
-    }
+    for (int i : completed)
+        addDownloaded(i);
     for (auto it = completed.crbegin(); it != completed.crend(); ++it)
         downloads.removeAt(*it);
     m_model.switchMode(Mode::Conversion);

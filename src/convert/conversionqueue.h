@@ -40,6 +40,10 @@ public:
     // Moves the download list into the conversion list and, with the
     // automatic conversion on, starts the run.
     void AddToConvert();
+    // One download that has just finished, while other downloads still
+    // run: its row moves into the conversion list at once and is converted
+    // by the run that goes on, or by one that starts now.
+    void takeDownload(int row);
 
     void onConverting();
     void onComplete();
@@ -90,6 +94,7 @@ private:
     void failLoadedRow(const QString &reason);
     void showErrors();
     QString failureOf(const AVC &job, const QString &destination) const;
+    void addDownloaded(int row);
 
     // Several files at once: one slot per encoder job of the run.
     struct Slot

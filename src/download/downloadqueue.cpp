@@ -9,8 +9,12 @@
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
+#include "shell/settings.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <utility>
 
 DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue &conversion, Launcher &launcher,
                              QObject *parent)
@@ -56,6 +60,9 @@ void DownloadQueue::pressDownloadStop()
             m_model.selectDownloadCursor(0);
         m_lastFailed = false;
         m_usedYtDlp = false;
+        m_started.clear();
+        m_handedOver = 0;
+        preparePool();
         m_timer.start();
         states.downloadCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
@@ -68,6 +75,18 @@ void DownloadQueue::pressDownloadStop()
     m_pageFetcher.Interrupt(); // a page fetch or a check of yt-dlp ends at once
     YtDlp::interruptCheck();
     m_ytdlp.cancel(); // a download of today's page ends at once
+    // Downloads side by side end at once too; their rows wait again.
+    for (Slot &slot : m_slots) {
+        if (!slot.busy())
+            continue;
+        const QString address = std::exchange(slot.address, QString());
+        slot.flv->cancel();
+        slot.ytdlp->cancel();
+        JobList &list = m_model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == address)
+                list.setProgress(i, QString());
+    }
     resetPanel();
     states = m_model.commands();
     states.downloadCaption = QStringLiteral("Download");
@@ -81,6 +100,11 @@ void DownloadQueue::abandon()
     m_pageFetcher.Abandon();
     m_fileTransfer.Abandon();
     m_ytdlp.cancel();
+    for (Slot &slot : m_slots) {
+        slot.address.clear();
+        slot.flv->cancel();
+        slot.ytdlp->cancel();
+    }
 }
 
 void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnly)
@@ -159,6 +183,10 @@ void DownloadQueue::Download()
 
 void DownloadQueue::tick()
 {
+    if (m_pooled) {
+        tickPool();
+        return;
+    }
     // A download through yt-dlp runs beside the window: the queue waits for it.
     if (m_inTick || m_ytdlp.isRunning())
         return;
@@ -189,7 +217,9 @@ void DownloadQueue::endRun()
 
     JobList &list = m_model.downloadList;
     const int failed = list.notDone();
-    const bool anyDownloaded = failed < list.rowCount();
+    // Rows given to the converter as they finished count as downloaded.
+    const int total = list.rowCount() + m_handedOver;
+    const bool anyDownloaded = failed < total;
     // One message for the run: what failed and why, whatever the option
     // says; the success message as the option says.
     const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
@@ -213,7 +243,7 @@ void DownloadQueue::endRun()
                           .arg(available.version)
                           .arg(days);
         }
-        m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("videos could not be downloaded"), folder)
+        m_dialogs.inform(listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
                              + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + advice,
                          MainModel::Title);
     } else if (m_model.optionYes(1)) {
@@ -226,11 +256,202 @@ void DownloadQueue::endRun()
             if (list.mark(i) == RowMark::Done)
                 list.removeAt(i);
     }
-    // Only a run that brought something hands it to the converter.
-    if (m_model.optionYes(0) && anyDownloaded)
-        m_conversion.AddToConvert();
+    // Only a run that brought something hands it to the converter; rows
+    // downloaded side by side went there as they finished.
+    if (m_model.optionYes(0) && anyDownloaded) {
+        if (!m_pooled)
+            m_conversion.AddToConvert();
+        else if (m_handedOver > 0)
+            m_model.switchMode(Mode::Conversion);
+    }
     resetPanel();
     m_model.setConvertProgressBar(0);
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
+}
+
+int DownloadQueue::storedAtOnce()
+{
+    bool ok = false;
+    const int n = Settings().read(AtOnceKey).value_or(QString()).trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= MostAtOnce ? n : DefaultAtOnce;
+}
+
+bool DownloadQueue::storeAtOnce(int n)
+{
+    return n >= 1 && n <= MostAtOnce && Settings().store(AtOnceKey, QString::number(n));
+}
+
+int DownloadQueue::runningDownloads() const
+{
+    return int(std::count_if(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.busy(); }))
+        + (m_ytdlp.isRunning() ? 1 : 0);
+}
+
+void DownloadQueue::preparePool()
+{
+    m_atOnce = atOnce ? qBound(1, atOnce(), 64) : 1;
+    m_pooled = m_atOnce > 1;
+    while (m_pooled && int(m_slots.size()) < m_atOnce) {
+        const size_t index = m_slots.size();
+        Slot slot;
+        slot.flv = std::make_unique<FlvFetch>(m_model);
+        slot.ytdlp = std::make_unique<YtDlp>(m_model);
+        slot.ytdlp->writesPanel = false;
+        connect(slot.flv.get(), &FlvFetch::progressed, this, [this, index] {
+            Slot &s = m_slots[index];
+            s.title = s.flv->title();
+            s.size = s.flv->size();
+            s.saved = s.flv->saved();
+            onSlotProgress(index);
+        });
+        connect(slot.flv.get(), &FlvFetch::finished, this,
+                [this, index](bool ok, bool handOver, const QString &reason) { onSlotFinished(index, ok, handOver, reason); });
+        connect(slot.ytdlp.get(), &YtDlp::named, this, [this, index](const QString &title) { m_slots[index].title = title; });
+        connect(slot.ytdlp.get(), &YtDlp::progressed, this, [this, index](qint64 saved, qint64 size) {
+            m_slots[index].saved = saved;
+            m_slots[index].size = size;
+            onSlotProgress(index);
+        });
+        connect(slot.ytdlp.get(), &YtDlp::finished, this,
+                [this, index](bool ok, const QString &reason) { onSlotFinished(index, ok, false, reason); });
+        m_slots.push_back(std::move(slot));
+    }
+}
+
+int DownloadQueue::nextAddressRow() const
+{
+    const JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) == RowMark::Waiting && !m_started.contains(list.cell(i, 0)))
+            return i;
+    return -1;
+}
+
+void DownloadQueue::tickPool()
+{
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    for (size_t k = 0; k < m_slots.size() && int(k) < m_atOnce && m_timer.isActive(); ++k) {
+        if (m_slots[k].busy())
+            continue;
+        const int row = nextAddressRow();
+        if (row < 0)
+            break;
+        startInSlot(k, m_model.downloadList.cell(row, 0));
+    }
+    // Which of how many: the rows this run has finished.
+    const JobList &list = m_model.downloadList;
+    int finished = m_handedOver;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (m_started.contains(list.cell(i, 0)) && list.mark(i) != RowMark::Waiting)
+            ++finished;
+    m_model.setText(PanelField::DownloadPositionText, QString::number(finished));
+    m_model.setText(PanelField::DownloadCountText, QString::number(list.rowCount() + m_handedOver));
+    const bool busy = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.busy(); });
+    if (!busy && nextAddressRow() < 0 && m_timer.isActive())
+        endRun();
+    m_inTick = false;
+}
+
+void DownloadQueue::startInSlot(size_t index, const QString &address)
+{
+    Slot &slot = m_slots[index];
+    slot.address = address;
+    slot.title.clear();
+    slot.saved = 0;
+    slot.size = -1;
+    m_started.insert(address);
+    m_lastStarted = address;
+    JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) == address)
+            list.setProgress(i, QStringLiteral("0 %"));
+    // The page first, as one at a time: a page of today goes on to yt-dlp.
+    slot.flv->start(address);
+}
+
+int DownloadQueue::panelSlot() const
+{
+    // The panel shows the row the user selected while it downloads, else
+    // the download started last, else any that runs.
+    const JobList &list = m_model.downloadList;
+    const QString selected = list.selected() >= 0 ? list.cell(list.selected(), 0) : QString();
+    int last = -1, any = -1;
+    for (size_t k = 0; k < m_slots.size(); ++k) {
+        const QString &address = m_slots[k].address;
+        if (address.isEmpty())
+            continue;
+        if (address == selected)
+            return int(k);
+        if (address == m_lastStarted)
+            last = int(k);
+        if (any < 0)
+            any = int(k);
+    }
+    return last >= 0 ? last : any;
+}
+
+void DownloadQueue::onSlotProgress(size_t index)
+{
+    const Slot &slot = m_slots[index];
+    if (!slot.busy())
+        return;
+    const int percent = slot.size > 0 ? int(qMin<qint64>(100, 100 * slot.saved / slot.size)) : 0;
+    JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) == slot.address)
+            list.setProgress(i, QStringLiteral("%1 %").arg(percent));
+    if (panelSlot() != int(index))
+        return;
+    if (!slot.title.isEmpty())
+        m_model.setText(PanelField::DownloadTitleText, slot.title);
+    if (slot.size < 0)
+        return;
+    const qint32 shown = qint32(qMin<qint64>(slot.size, std::numeric_limits<qint32>::max()));
+    m_model.setText(PanelField::DownloadSizeText, videotransfer::SizeText(shown));
+    m_model.setText(PanelField::DownloadSavedText, QString::number(slot.saved));
+    m_model.setText(PanelField::DownloadRemainingText, QString::number(slot.size - slot.saved));
+    m_model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(percent));
+}
+
+void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const QString &reason)
+{
+    Slot &slot = m_slots[index];
+    if (!slot.busy())
+        return;
+    if (handOver) {
+        // A page of today: yt-dlp takes it in the same slot, where there is one.
+        const YtDlp::Availability available = YtDlp::check(YtDlp::program());
+        if (!slot.busy() || !m_timer.isActive())
+            return; // stopped while yt-dlp was asked: the row waits
+        if (available.ok) {
+            m_usedYtDlp = true;
+            m_model.downloadAddress = slot.address;
+            slot.ytdlp->choices = m_ytdlp.choices;
+            slot.ytdlp->start(slot.address);
+            return;
+        }
+        m_model.failDownloadEntry(slot.address,
+                                  reason + QLatin1Char(' ') + tr("yt-dlp would let Vornik read this page: %1").arg(available.problem));
+        ok = false;
+    }
+    const QString address = std::exchange(slot.address, QString());
+    JobList &list = m_model.downloadList;
+    for (int i = list.rowCount() - 1; i >= 0; --i) {
+        if (list.cell(i, 0) != address)
+            continue;
+        list.setProgress(i, QString());
+        // With the automatic conversion on, the file goes to the converter
+        // now, while the other downloads go on.
+        if (ok && m_model.optionYes(0) && list.mark(i) == RowMark::Done) {
+            m_conversion.takeDownload(i);
+            ++m_handedOver;
+        }
+    }
+    // The panel moves on to a download that still runs.
+    const int shown = panelSlot();
+    if (shown >= 0)
+        onSlotProgress(size_t(shown));
 }

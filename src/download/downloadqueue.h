@@ -3,13 +3,17 @@
 // step, then transfer), driven by a 400 ms tick, and ends the run with the
 // message, the hand-over to the converter and the folder as the options say.
 
+#include "download/flvfetch.h"
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ConversionQueue;
 class Dialogs;
@@ -52,9 +56,41 @@ public:
     // holds the thread.
     std::function<void()> repaintPanel;
 
+    // How many addresses a run downloads at once, asked at each Download
+    // (the setting DownloadAtOnce in the window, --jobs on the terminal).
+    // Unset or 1: one after another, step for step as always; N: up to N
+    // downloads side by side, 2008 pages and pages of today alike, each row
+    // with its own share, and with the automatic conversion on each
+    // finished download goes to the converter as it finishes.
+    std::function<int()> atOnce;
+    int runningDownloads() const;
+    static int storedAtOnce();
+    static bool storeAtOnce(int n);
+    static constexpr int MostAtOnce = 6;
+    static constexpr int DefaultAtOnce = 2;
+    static inline const QString AtOnceKey = QStringLiteral("DownloadAtOnce");
+
 private:
     void resetPanel();
     void endRun();
+
+    // Several downloads at once: one slot per download of the run.
+    struct Slot
+    {
+        std::unique_ptr<FlvFetch> flv;
+        std::unique_ptr<YtDlp> ytdlp;
+        QString address; // empty when free
+        QString title;
+        qint64 saved = 0, size = -1;
+        bool busy() const { return !address.isEmpty(); }
+    };
+    void preparePool();
+    void tickPool();
+    void startInSlot(size_t index, const QString &address);
+    void onSlotProgress(size_t index);
+    void onSlotFinished(size_t index, bool ok, bool handOver, const QString &reason);
+    int nextAddressRow() const;
+    int panelSlot() const;
 
     MainModel &m_model;
     Dialogs &m_dialogs;
@@ -67,5 +103,11 @@ private:
     bool m_inTick = false;
     bool m_lastFailed = false;
     bool m_usedYtDlp = false; // this run sent a page to yt-dlp
+    int m_atOnce = 1;
+    bool m_pooled = false;
+    std::vector<Slot> m_slots;
+    QSet<QString> m_started; // addresses this run has started
+    int m_handedOver = 0;    // rows this run gave to the converter
+    QString m_lastStarted;
 
 };

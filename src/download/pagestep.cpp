@@ -14,6 +14,25 @@ QString GetVideoEndpoint()
     return sites::videoSite() + QStringLiteral("get_video");
 }
 
+PageValues ReadPage(const QString &page)
+{
+    PageValues values;
+    values.title = DecodeCharacterReferences(FindVideoName(page));
+    if (values.title.isEmpty()) {
+        values.reason = QCoreApplication::translate("Download", "The page holds no video title.");
+        values.message = QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1");
+        return values;
+    }
+    const QString query = GetVideoId(page);
+    if (query.isEmpty()) {
+        values.reason = QCoreApplication::translate("Download", "The page holds no video id.");
+        values.message = QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1");
+        return values;
+    }
+    values.link = GetVideoEndpoint() + QLatin1Char('?') + query;
+    return values;
+}
+
 bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, const QString &address,
                   const std::function<QString()> &takeOver)
 {
@@ -47,16 +66,11 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
                 list.setCell(i, 2, QStringLiteral("Getting The Link"));
             }
         }
-        const QString page = fetcher.OpenURLText(address);
-        model.videoTitle = DecodeCharacterReferences(FindVideoName(page));
-        if (model.videoTitle.isEmpty())
-            return refuse(QCoreApplication::translate("Download", "The page holds no video title."),
-                          QCoreApplication::translate("Download", "Failed extracting video title from video at URL: %1"));
-        const QString query = GetVideoId(page);
-        if (query.isEmpty())
-            return refuse(QCoreApplication::translate("Download", "The page holds no video id."),
-                          QCoreApplication::translate("Download", "Unable to get VideoId from video at URL \r\n%1"));
-        model.videoLink = GetVideoEndpoint() + QLatin1Char('?') + query;
+        const PageValues values = ReadPage(fetcher.OpenURLText(address));
+        model.videoTitle = values.title;
+        if (!values.reason.isEmpty())
+            return refuse(values.reason, values.message);
+        model.videoLink = values.link;
         return true;
     } catch (const std::exception &error) {
         if (fetcher.abandoned())

@@ -24,6 +24,18 @@ QString DecodeCharacterReferences(const QString &text);
 // The address of the get_video endpoint on the video site.
 QString GetVideoEndpoint();
 
+// What a watch page gives: the decoded title and the get_video link; where a
+// value is missing, `reason` (for the row) and `message` (for the user, with
+// %1 for the address) say which.
+struct PageValues
+{
+    QString title;
+    QString link;
+    QString reason;
+    QString message;
+};
+PageValues ReadPage(const QString &page);
+
 // Fetches the page at `address` and sets the model's videoTitle and
 // videoLink. On failure the user has been told why and false is returned.
 // `takeOver` is asked when the page came but holds no video title or id (a

@@ -79,10 +79,10 @@ QString TemporaryFor(const QString &path)
 }
 
 namespace {
-
 constexpr qint32 WriteBackBytes = 8 * 1024 * 1024;
+} // namespace
 
-qint32 contentLength(const QString &header)
+qint32 ContentLength(const QString &header)
 {
     bool ok = false;
     const qint64 value = header.trimmed().toLongLong(&ok);
@@ -93,7 +93,11 @@ qint32 contentLength(const QString &header)
     return static_cast<qint32>(value);
 }
 
-} // namespace
+QString ClosedEarly(qint64 got, qint32 size, const QString &why)
+{
+    return QCoreApplication::translate("Transfer", "The connection closed after %1 of %2 bytes.").arg(got).arg(size)
+        + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
+}
 
 bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, const QString &link, QString &title,
                  const std::function<void()> &repaint)
@@ -109,7 +113,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
 
         title = CleanTitle(title);
         model.setText(PanelField::DownloadTitleText, title);
-        const qint32 size = contentLength(transfer.GetHeader(QStringLiteral("Content-Length")));
+        const qint32 size = ContentLength(transfer.GetHeader(QStringLiteral("Content-Length")));
         model.setText(PanelField::DownloadSizeText, SizeText(size));
 
         qint32 remaining = size;
@@ -152,11 +156,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
             remaining -= ask;
             const qint32 saved = size - remaining;
             if (chunk.size() < ask) {
-                const QString why = transfer.failure();
-                throw TransferError(QCoreApplication::translate("Transfer", "The connection closed after %1 of %2 bytes.")
-                                        .arg(saved - ask + chunk.size())
-                                        .arg(size)
-                                    + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+                throw TransferError(ClosedEarly(saved - ask + chunk.size(), size, transfer.failure()));
             }
             // The panel follows the transfer as fast as an eye does, and
             // shows the last chunk's figures at once.

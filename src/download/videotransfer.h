@@ -31,6 +31,13 @@ QString RowName(const MainModel &model, const QString &address, const QString &t
 // the bytes until they are complete.
 QString TemporaryFor(const QString &path);
 
+// The body's size from a Content-Length header; throws TransferError when
+// the server sent none or one that cannot be used.
+qint32 ContentLength(const QString &header);
+// Why a body that ended early failed: "The connection closed after GOT of
+// SIZE bytes." and the transfer's own reason, if any.
+QString ClosedEarly(qint64 got, qint32 size, const QString &why);
+
 // Downloads `link` as the download folder + cleaned title + ".flv". The
 // title is cleaned in place. On failure the user has been told why, the rows
 // of the entry carry the failed mark, and no file of the final name was

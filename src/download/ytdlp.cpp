@@ -258,8 +258,8 @@ void YtDlp::start(const QString &address)
     // so that the user's file stays as the user made it.
     removeCookieCopy();
     if (!chosen.cookiesFile.isEmpty() && downloadchoices::check(chosen).isEmpty()) {
-        const QString folder = platform::privateRuntimeFolder();
-        const QString copy = folder.isEmpty() ? QString() : platform::temporaryFile(folder, QStringLiteral(".txt"));
+        const QString privateFolder = platform::privateRuntimeFolder();
+        const QString copy = privateFolder.isEmpty() ? QString() : platform::temporaryFile(privateFolder, QStringLiteral(".txt"));
         QFile source(chosen.cookiesFile);
         QFile target(copy);
         if (!copy.isEmpty() && source.open(QIODevice::ReadOnly) && source.size() < 16 * 1024 * 1024
@@ -322,7 +322,8 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     const QString extension = plainExtension(rawExtension) ? rawExtension : QStringLiteral("mp4");
     const QString dotExtension = QLatin1Char('.') + extension;
     const QString title = videotransfer::RowName(m_model, m_key, FileTitle(rawTitle, m_id, m_address), dotExtension, &m_target);
-    m_model.setText(PanelField::DownloadTitleText, title);
+    if (writesPanel)
+        m_model.setText(PanelField::DownloadTitleText, title);
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.cell(i, 0) == m_key) {
@@ -330,6 +331,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
             list.setCell(i, 2, m_target);
         }
     }
+    Q_EMIT named(title);
 }
 
 void YtDlp::onOutput()
@@ -388,6 +390,9 @@ void YtDlp::handleLine(const QString &line)
     if (!ok || size <= 0)
         return;
     size = qMax(size, saved);
+    Q_EMIT progressed(saved, size);
+    if (!writesPanel)
+        return;
     const qint32 shown = static_cast<qint32>(qMin<qint64>(size, std::numeric_limits<qint32>::max()));
     m_model.setText(PanelField::DownloadSizeText, videotransfer::SizeText(shown));
     m_model.setText(PanelField::DownloadSavedText, QString::number(saved));

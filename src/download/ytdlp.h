@@ -77,6 +77,10 @@ public:
     // each start (the terminal sets its own and changes no setting).
     std::optional<DownloadChoices> choices;
 
+    // Whether the download panel follows this download (true); off where
+    // several run at once and the queue chooses what the panel shows.
+    bool writesPanel = true;
+
     // Ends the running download at once and removes what it left half-done.
     void cancel();
     bool isRunning() const { return m_stage != Stage::Idle; }
@@ -93,6 +97,10 @@ public:
 Q_SIGNALS:
     // `reason`: yt-dlp's own error line when the download failed.
     void finished(bool ok, const QString &reason);
+    // Bytes saved of the file's size, as yt-dlp tells them; and the title
+    // once the file is named.
+    void progressed(qint64 saved, qint64 size);
+    void named(const QString &title);
 
 private:
     enum class Stage { Idle, Downloading };

@@ -1,6 +1,7 @@
 #include "ui/preferenceswindow.h"
 
 #include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
 #include "download/ytdlp.h"
 #include "shell/dialogs.h"
 #include "ui/fieldproblem.h"
@@ -95,6 +96,16 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     m_clearArchive = new QPushButton(downloads);
     named(m_clearArchive, "clearArchive");
     form->addRow(QString(), m_clearArchive);
+    m_downloadAtOnce = new QSpinBox(downloads);
+    named(m_downloadAtOnce, "downloadAtOnce");
+    m_downloadAtOnce->setRange(1, DownloadQueue::MostAtOnce);
+    m_downloadAtOnce->setValue(DownloadQueue::storedAtOnce());
+    form->addRow(tr("Download at most (at &once):"), m_downloadAtOnce);
+    connect(m_downloadAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
+        if (!DownloadQueue::storeAtOnce(n))
+            m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"),
+                              DialogButtons::Ok, DialogIcon::Exclamation);
+    });
     tabs->addTab(downloads, tr("Downloads"));
 
     auto *ytdlp = new QWidget(tabs);

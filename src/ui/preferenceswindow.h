@@ -1,8 +1,8 @@
 #pragma once
 // Options / Preferences...: the choices about downloads (quality, sound
 // only, subtitles, what is embedded, cookies, speed limit, proxy, the memory
-// of what was fetched), the yt-dlp program in use and how many files are
-// converted at once. Each change that
+// of what was fetched, how many at once), the yt-dlp program in use and how
+// many files are converted at once. Each change that
 // passes its check is stored at once; the checks and the store are the
 // core's (downloadchoices).
 
@@ -58,5 +58,6 @@ private:
     QPushButton *m_clearArchive = nullptr;
     QLabel *m_program = nullptr;
     QSpinBox *m_convertAtOnce = nullptr;
+    QSpinBox *m_downloadAtOnce = nullptr;
     QMap<QString, QLabel *> m_problems;
 };

@@ -149,6 +149,7 @@ private Q_SLOTS:
         Fixture f;
         f.form->hooks.silentUpdateCheck = [] { return false; };
         QVERIFY(f.form->startUp());
+        f.form->downloadQueue()->atOnce = {}; // one at a time: the transfer holds the thread
         f.form->model.setDownloadOutputFolder(root.filePath(QStringLiteral("dl")) + QLatin1Char('/'));
         QDir().mkpath(root.filePath(QStringLiteral("dl")));
         listops::AppendDownloadRow(f.form->model, server.root() + QStringLiteral("file/watch.html"));

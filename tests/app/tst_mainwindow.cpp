@@ -9,6 +9,7 @@
 #include "ui/formateditor.h"
 #include "ui/preferenceswindow.h"
 #include "download/downloadchoices.h"
+#include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "shell/settings.h"
 #include "support/testsupport.h"
@@ -236,6 +237,11 @@ private Q_SLOTS:
         atOnce->setValue(1);
         QCOMPARE(Settings().read(ConversionQueue::JobsAtOnceKey).value_or(QString()), QStringLiteral("1"));
         QCOMPARE(ConversionQueue::storedJobsAtOnce(), 1);
+        auto *downloadsAtOnce = window->findChild<QSpinBox *>(QStringLiteral("downloadAtOnce"));
+        QCOMPARE(downloadsAtOnce->value(), 2);
+        QCOMPARE(downloadsAtOnce->maximum(), 6);
+        downloadsAtOnce->setValue(4);
+        QCOMPARE(DownloadQueue::storedAtOnce(), 4);
         window->close();
     }
 

@@ -349,6 +349,97 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.rowCount(), 1); // the done row left the list
     }
 
+    // Several downloads at once: the queue ticked by hand, each download's
+    // own steps on their real timers.
+    static bool runToEnd(Fixture &f)
+    {
+        for (int i = 0; i < 1500 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            QTest::qWait(20);
+        }
+        return !f.queue.isRunning();
+    }
+
+    void fourAddressesTwoAtOnceOneMissing()
+    {
+        Fixture f;
+        f.queue.atOnce = [] { return 2; };
+        f.model.setOption(0, false, true); // no automatic conversion
+        f.model.setOption(1, true, false);
+        f.add(watch(m_site, 0));
+        f.add(m_site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        f.add(watch(m_site, 1));
+        f.add(watch(m_nginx, 2));
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        QCOMPARE(f.queue.runningDownloads(), 2);
+        QCOMPARE(f.model.downloadList.progress(0), QStringLiteral("0 %"));
+        QCOMPARE(f.model.downloadList.progress(2), QString()); // waits for a free slot
+        f.queue.tick();
+        QVERIFY(f.queue.runningDownloads() <= 2);
+        QVERIFY(runToEnd(f));
+        // The missing one failed with its reason and stopped none of the others.
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        QCOMPARE(f.model.downloadList.progress(0), QString());
+        QVERIFY(f.model.downloadList.note(0).contains(QStringLiteral("404")));
+        QCOMPARE(f.files("dl"), QStringList({"Colour Bars & Tones.flv", "Night Day  What  Sample.flv", "Test Pattern Sunrise.flv"}));
+        for (const QString &file : f.files("dl"))
+            QVERIFY(QFileInfo(f.folders.filePath("dl/" + file)).size() > 10000);
+        // One message, after the last download.
+        const QStringList texts = f.dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("1 of 4 videos could not be downloaded")), qPrintable(texts[0]));
+        QCOMPARE(f.model.commands().downloadCaption, QStringLiteral("Download"));
+    }
+
+    void eachFinishedDownloadGoesToTheConverterAsItFinishes()
+    {
+        Fixture f(false); // real timers: both queues run by themselves
+        f.queue.atOnce = [] { return 2; };
+        bool convertingWhileDownloading = false;
+        QTimer watchBoth;
+        QObject::connect(&watchBoth, &QTimer::timeout, [&] {
+            convertingWhileDownloading = convertingWhileDownloading || (f.conversion.isRunning() && f.queue.isRunning());
+        });
+        watchBoth.start(5);
+        for (int i = 0; i < 3; ++i)
+            f.add(watch(m_site, i));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 60000);
+        QVERIFY(convertingWhileDownloading);
+        // Each converted once, none twice; both lists empty; no message.
+        QCOMPARE(f.files("conv"), QStringList({"Colour Bars & Tones.mp3", "Night Day  What  Sample.mp3", "Test Pattern Sunrise.mp3"}));
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        QCOMPARE(f.model.mode(), Mode::Conversion);
+        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|'))));
+    }
+
+    void stopEndsEveryDownloadAtOnce()
+    {
+        ServerProcess slow;
+        QVERIFY(startFaultyServer(slow, m_dir.path()));
+        Fixture f;
+        f.queue.atOnce = [] { return 3; };
+        for (int i = 0; i < 4; ++i)
+            f.add(slow.root() + QStringLiteral("hold/30/watch%1").arg(i));
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        QCOMPARE(f.queue.runningDownloads(), 3);
+        QTest::qWait(200);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QCOMPARE(f.dialogs.shown.size(), 1); // asked once
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.queue.runningDownloads(), 0);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(f.model.downloadList.mark(i), RowMark::Waiting);
+            QCOMPARE(f.model.downloadList.progress(i), QString());
+        }
+        QVERIFY(f.files("dl").isEmpty());
+    }
+
     void emptyListAndTrigger()
     {
         Fixture f;
