@@ -4,6 +4,10 @@
 // peak memory are measured.
 //
 //   bench_download [MEGABYTES]
+//   bench_download --at-once [FILES] [MEGABYTES]
+// FILES watch pages (8 of 32 MB by default) through the download queue one
+// at a time and four at a time, against curl --parallel --parallel-max 4
+// of the same files.
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
@@ -17,7 +21,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -148,6 +154,122 @@ double pageStepStall(int holdSeconds)
     return longest / 1e6;
 }
 
+// Starts nginx on the folder `site` at a free port; 0 when it did not come up.
+quint16 startNginx(const QString &site, pid_t *pid)
+{
+    QFile::setPermissions(QFileInfo(site).absolutePath(),
+                          QFile::permissions(QFileInfo(site).absolutePath()) | QFile::ReadOther | QFile::ExeOther);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    *pid = spawn({QStringLiteral(VORNIK_SOURCE_DIR) + QStringLiteral("/tools/sample-site/serve-nginx.sh"), site,
+                  QString::number(port)});
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (s.waitForConnected(100))
+            return port;
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+// The watch pages through the download queue, `atOnce` at a time, as the
+// window runs it (real timers, no conversion after).
+double throughQueue(const QStringList &pages, const QString &folder, int atOnce)
+{
+    QDir().mkpath(folder);
+    MainModel model;
+    ScriptedDialogs dialogs;
+    NoLauncher launcher;
+    AVC job;
+    ConversionQueue conversion(model, dialogs, job, launcher);
+    DownloadQueue queue(model, dialogs, conversion, launcher);
+    queue.atOnce = [atOnce] { return atOnce; };
+    model.setDownloadOutputFolder(folder + QLatin1Char('/'));
+    model.setOption(0, false, true);
+    for (const QString &page : pages)
+        model.downloadList.append({page, QString(), QString()});
+    QElapsedTimer clock;
+    clock.start();
+    queue.pressDownloadStop();
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!queue.isRunning())
+            loop.quit();
+    });
+    watch.start(5);
+    loop.exec();
+    const double seconds = clock.elapsed() / 1000.0;
+    if (!dialogs.messageTexts().isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(dialogs.messageTexts().join(QLatin1Char('\n'))));
+    return seconds;
+}
+
+int atOnceFigures(int files, int megabytes)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("site");
+    QDir().mkpath(site + QStringLiteral("/videos"));
+    QDir().mkpath(site + QStringLiteral("/pages"));
+    QFile list(site + QStringLiteral("/site.txt"));
+    list.open(QIODevice::WriteOnly);
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>((i * 131) ^ (i >> 7));
+    for (int n = 0; n < files; ++n) {
+        const QString id = QStringLiteral("big%1").arg(n);
+        list.write(QStringLiteral("%1 tk%1\n").arg(id).toLatin1());
+        QFile video(site + QStringLiteral("/videos/") + id + QStringLiteral(".flv"));
+        video.open(QIODevice::WriteOnly);
+        for (int i = 0; i < megabytes; ++i)
+            video.write(block);
+        QFile page(site + QStringLiteral("/pages/") + id + QStringLiteral(".html"));
+        page.open(QIODevice::WriteOnly);
+        page.write(QStringLiteral("<html><head><title>YouTube - Big %1</title></head><body><script>var swfArgs = "
+                                  "{\"video_id\": \"%2\", \"t\": \"tk%2\"};</script></body></html>\n")
+                       .arg(n)
+                       .arg(id)
+                       .toUtf8());
+    }
+    list.close();
+    pid_t nginx = 0;
+    const quint16 port = startNginx(site, &nginx);
+    if (port == 0) {
+        std::fprintf(stderr, "nginx did not start\n");
+        return 1;
+    }
+    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    qputenv("VORNIK_VIDEO_SITE", root.toUtf8());
+    QStringList pages, curl = {QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("--parallel"),
+                               QStringLiteral("--parallel-max"), QStringLiteral("4")};
+    QDir().mkpath(dir.filePath("curl"));
+    for (int n = 0; n < files; ++n) {
+        pages << root + QStringLiteral("watch?v=big%1").arg(n);
+        curl << QStringLiteral("-o") << dir.filePath(QStringLiteral("curl/%1.flv").arg(n))
+             << root + QStringLiteral("get_video?video_id=big%1&t=tkbig%1").arg(n);
+    }
+    std::printf("%d files of %d MB from nginx on 127.0.0.1:%d\n", files, megabytes, port);
+    measure(curl); // warms the page cache
+    const double one = throughQueue(pages, dir.filePath("one"), 1);
+    const double four = throughQueue(pages, dir.filePath("four"), 4);
+    const Run parallel = measure(curl);
+    const double total = double(files) * megabytes;
+    std::printf("queue, one at a time:   %6.2f s %8.1f MB/s\n", one, total / one);
+    std::printf("queue, four at a time:  %6.2f s %8.1f MB/s\n", four, total / four);
+    std::printf("curl --parallel-max 4:  %6.2f s %8.1f MB/s %s\n", parallel.seconds, total / parallel.seconds,
+                parallel.ok ? "" : "(failed)");
+    std::printf("four at a time: %.2f of curl's throughput, %.2f times one at a time\n", parallel.seconds / four, one / four);
+    int written = 0;
+    for (const char *folder : {"one", "four"})
+        written += QDir(dir.filePath(QString::fromLatin1(folder))).entryList({QStringLiteral("*.flv")}, QDir::Files).size();
+    kill(nginx, SIGTERM);
+    waitpid(nginx, nullptr, 0);
+    return written == 2 * files ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -157,6 +279,8 @@ int main(int argc, char *argv[])
     if (args.value(1) == QLatin1String("--transfer"))
         return transferChild(args.value(2), args.value(3));
 
+    if (args.value(1) == QLatin1String("--at-once"))
+        return atOnceFigures(args.size() > 2 ? args.value(2).toInt() : 8, args.size() > 3 ? args.value(3).toInt() : 32);
     if (args.value(1) == QLatin1String("--stall")) {
         std::printf("page step against a server that holds its answer 10 s: longest stall of a 20 ms timer %.1f ms "
                     "(goal: under 100 ms)\n",

@@ -15,6 +15,8 @@ build/bin/bench_formats 10
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
 build/bin/bench_download 256
 build/bin/bench_download --stall
+echo "== downloads at once: 8 files of 32 MB, one and four at a time, against curl --parallel"
+build/bin/bench_download --at-once 8 32
 echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone, and the event loop meanwhile"
 build/bin/bench_ytdlp 256
 echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"

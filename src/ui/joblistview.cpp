@@ -56,7 +56,8 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
         // The first column holds the user's own names and addresses.
         if (index.column() == 0) {
             const QString progress = m_list.progress(row);
-            return progress.isEmpty() ? m_list.cell(row, 0) : m_list.cell(row, 0) + QStringLiteral(" (") + progress + QLatin1Char(')');
+            // The share first: a narrow column cuts the end of the name, never the share.
+            return progress.isEmpty() ? m_list.cell(row, 0) : QLatin1Char('[') + progress + QStringLiteral("] ") + m_list.cell(row, 0);
         }
         return translations::shown("JobList", m_list.cell(row, index.column()));
     case Qt::DecorationRole:

@@ -245,6 +245,17 @@ private Q_SLOTS:
         window->close();
     }
 
+    void aRowWorkedOnShowsItsShareBeforeItsName()
+    {
+        Fixture f;
+        f.form.model.conversionList.append({"a rather long title of a song.wav", "/a.wav", "wav", "MP3 Sound (MP3)"});
+        QAbstractItemModel *rows = f.child<JobListView>("ListView1")->model();
+        f.form.model.conversionList.setProgress(0, QStringLiteral("42 %"));
+        QCOMPARE(rows->data(rows->index(0, 0)).toString(), QStringLiteral("[42 %] a rather long title of a song.wav"));
+        f.form.model.conversionList.setProgress(0, QString());
+        QCOMPARE(rows->data(rows->index(0, 0)).toString(), QStringLiteral("a rather long title of a song.wav"));
+    }
+
     void theWindowGrowsAndTheListsWithIt()
     {
         Fixture f;
