@@ -252,9 +252,14 @@ int atOnceFigures(int files, int megabytes)
              << root + QStringLiteral("get_video?video_id=big%1&t=tkbig%1").arg(n);
     }
     std::printf("%d files of %d MB from nginx on 127.0.0.1:%d\n", files, megabytes, port);
+    // Each run starts with nothing of the others left to write to the disk.
+    const auto settle = [] { measure({QStringLiteral("sync")}); };
     measure(curl); // warms the page cache
+    settle();
     const double one = throughQueue(pages, dir.filePath("one"), 1);
+    settle();
     const double four = throughQueue(pages, dir.filePath("four"), 4);
+    settle();
     const Run parallel = measure(curl);
     const double total = double(files) * megabytes;
     std::printf("queue, one at a time:   %6.2f s %8.1f MB/s\n", one, total / one);

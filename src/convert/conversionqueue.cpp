@@ -72,6 +72,12 @@ void ConversionQueue::pressStartStop()
         m_errors.clear();
         preparePool();
         m_timer.start();
+        // Several at once start at once; one at a time waits for the tick.
+        if (m_pooled)
+            QTimer::singleShot(0, this, [this] {
+                if (m_pooled && m_timer.isActive())
+                    tick();
+            });
         states.startCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
         return;
@@ -305,10 +311,6 @@ void ConversionQueue::pickOutputFormat(const QString &name)
 
 void ConversionQueue::onConverting()
 {
-    if (slotBusy(0)) {
-        onSlotConverting(0);
-        return;
-    }
     static const struct
     {
         const char *status;
@@ -324,16 +326,22 @@ void ConversionQueue::onConverting()
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
 }
 
-void ConversionQueue::showJobInPanel(const AVC &job, const QString &remark)
+void ConversionQueue::showJobInPanel(const AVC &job, int row, const QString &remark)
 {
     const QString remarkBefore = std::exchange(m_remark, remark);
-    // The animation and texts of one Converting, with this job's figures.
-    const int step = (convertStep >= 0 && convertStep < 4) ? convertStep : 0;
-    static const int bars[4] = {40, 10, 20, 30};
-    m_model.setText(PanelField::StatusText, step < 2 ? QStringLiteral("Please wait") : QStringLiteral("Converting"));
-    m_model.setConvertProgressBar(bars[step]);
-    convertStep = (step + 1) % 4;
-    m_model.setText(PanelField::ConvertFromText, m_model.currentSourceFormat);
+    // The animation of one Converting, at the pace of one job's polls
+    // however many jobs report, and the texts of this job's row.
+    if (!m_panelPace.isValid() || m_panelPace.elapsed() >= 300) {
+        m_panelPace.start();
+        const int step = (convertStep >= 0 && convertStep < 4) ? convertStep : 0;
+        static const int bars[4] = {40, 10, 20, 30};
+        m_model.setText(PanelField::StatusText, step < 2 ? QStringLiteral("Please wait") : QStringLiteral("Converting"));
+        m_model.setConvertProgressBar(bars[step]);
+        convertStep = (step + 1) % 4;
+    }
+    const JobList &list = m_model.conversionList;
+    m_model.setText(PanelField::ConvertTitleText, list.cell(row, 0));
+    m_model.setText(PanelField::ConvertFromText, list.cell(row, 2));
     m_model.setText(PanelField::ConvertToText, m_remark.isEmpty() ? m_model.chooserText() : m_remark);
     const AVC::Progress p = job.progress();
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
@@ -342,10 +350,6 @@ void ConversionQueue::showJobInPanel(const AVC &job, const QString &remark)
 
 void ConversionQueue::onComplete()
 {
-    if (slotBusy(0)) {
-        onSlotComplete(0);
-        return;
-    }
     m_model.setText(PanelField::StatusText, DoneConverting);
     convertStep = 0;
     m_model.setConvertProgressBar(m_model.convertProgressMax());
@@ -500,34 +504,23 @@ int ConversionQueue::runningJobs() const
     return running;
 }
 
-bool ConversionQueue::slotBusy(size_t index) const
-{
-    return index < m_slots.size() && m_slots[index].row != 0;
-}
-
 void ConversionQueue::preparePool()
 {
     m_atOnce = jobsAtOnce ? qBound(1, jobsAtOnce(), 64) : 1;
-    // A job that a Stop is still ending keeps its slot until it has ended;
-    // while one does, even a run of one file at a time goes through the
-    // slots, so that its end is not taken for the new run's.
-    const bool ending = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.row != 0; });
-    m_pooled = m_atOnce > 1 || ending;
-    if (!m_pooled)
-        return;
-    while (int(m_helpers.size()) < m_atOnce - 1) {
+    m_pooled = m_atOnce > 1;
+    // Jobs of their own beside AVC1, which stays the job of one file at a
+    // time. They are polled often: the next file starts as soon as one ends.
+    while (m_pooled && int(m_slots.size()) < m_atOnce) {
         auto helper = std::make_unique<AVC>();
         helper->setProgramFolder(m_job.programFolder());
-        const size_t index = m_helpers.size() + 1;
+        helper->pollTimer().setInterval(PoolPollMs);
+        const size_t index = m_slots.size();
         connect(helper.get(), &AVC::Converting, this, [this, index] { onSlotConverting(index); });
         connect(helper.get(), &AVC::Complete, this, [this, index] { onSlotComplete(index); });
         connect(helper.get(), &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
-        m_helpers.push_back(std::move(helper));
-    }
-    // One slot per job: AVC1, then the helpers.
-    while (m_slots.size() < m_helpers.size() + 1) {
         Slot slot;
-        slot.job = m_slots.empty() ? &m_job : m_helpers[m_slots.size() - 1].get();
+        slot.job = helper.get();
+        m_helpers.push_back(std::move(helper));
         m_slots.push_back(slot);
     }
 }
@@ -604,10 +597,16 @@ void ConversionQueue::onSlotConverting(size_t index)
     if (row < 0)
         return;
     const AVC::Progress p = slot.job->progress();
+    // The row tells the share done, or, for a source of unknown length once
+    // the encoder is under way, the time since its start.
     const int percent = percentDone(p.seconds, p.duration);
-    list.setProgress(row, percent >= 0 ? QStringLiteral("%1 %").arg(percent) : describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
+    const qint64 elapsed = p.elapsedMs / 1000;
+    if (percent >= 0)
+        list.setProgress(row, QStringLiteral("%1 %").arg(percent));
+    else if (p.seconds >= 0)
+        list.setProgress(row, QStringLiteral("%1:%2").arg(elapsed / 60).arg(elapsed % 60, 2, 10, QLatin1Char('0')));
     if (row == panelRow())
-        showJobInPanel(*slot.job, slot.remark);
+        showJobInPanel(*slot.job, row, slot.remark);
 }
 
 void ConversionQueue::onSlotComplete(size_t index)
@@ -618,10 +617,8 @@ void ConversionQueue::onSlotComplete(size_t index)
     JobList &list = m_model.conversionList;
     const int row = list.indexOf(slot.row);
     list.setProgress(row, QString());
-    if (slot.stopping) {
-        list.setMark(row, RowMark::Waiting);
-        list.setNote(row, QString());
-    } else if (row >= 0) {
+    // A job ended by Stop leaves its row as it was: waiting.
+    if (!slot.stopping && row >= 0) {
         const QString failure = failureOf(*slot.job, slot.destination);
         list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
         list.setNote(row, failure);
@@ -640,4 +637,10 @@ void ConversionQueue::onSlotComplete(size_t index)
         m_model.setText(PanelField::ConvertTitleText, Dots);
         m_model.setText(PanelField::ConvertFiguresText, QString());
     }
+    // The freed job takes the next row at once, not at the next tick.
+    if (m_timer.isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (m_pooled && m_timer.isActive())
+                tick();
+        });
 }

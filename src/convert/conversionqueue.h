@@ -4,6 +4,7 @@
 // job's events. Its state is what the main window shows: the rows' marks,
 // the conversion cursor, the position, count and status texts.
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -106,14 +107,13 @@ private:
         bool stopping = false;
     };
     void preparePool();
-    bool slotBusy(size_t index) const;
     int panelRow() const;
     void tickPool();
     void startInSlot(Slot &slot, int row);
     void onSlotConverting(size_t slot);
     void onSlotComplete(size_t slot);
     // The running job's figures in the panel (status, bar, from, to, figures).
-    void showJobInPanel(const AVC &job, const QString &remark);
+    void showJobInPanel(const AVC &job, int row, const QString &remark);
 
     MainModel &m_model;
     Dialogs &m_dialogs;
@@ -132,6 +132,8 @@ private:
     AVC *m_active = nullptr;    // the job ConvertFLV writes: AVC1, or a slot's
     int m_atOnce = 1;           // of the run that goes on or went last
     bool m_pooled = false;      // this run goes through the slots
-    std::vector<std::unique_ptr<AVC>> m_helpers; // the jobs beside AVC1
+    std::vector<std::unique_ptr<AVC>> m_helpers; // the jobs of several at once, one a slot
+    static constexpr int PoolPollMs = 10;
+    QElapsedTimer m_panelPace;
     std::vector<Slot> m_slots;
 };

@@ -64,6 +64,9 @@ void DownloadQueue::pressDownloadStop()
         m_handedOver = 0;
         preparePool();
         m_timer.start();
+        // Several at once start at once; one at a time waits for the tick.
+        if (m_pooled)
+            fillSoon();
         states.downloadCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
         return;
@@ -450,8 +453,18 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
             ++m_handedOver;
         }
     }
-    // The panel moves on to a download that still runs.
+    // The panel moves on to a download that still runs; the freed slot
+    // takes the next entry at once.
     const int shown = panelSlot();
     if (shown >= 0)
         onSlotProgress(size_t(shown));
+    fillSoon();
+}
+
+void DownloadQueue::fillSoon()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_pooled && m_timer.isActive())
+            tickPool();
+    });
 }

@@ -91,6 +91,8 @@ private:
     void onSlotFinished(size_t index, bool ok, bool handOver, const QString &reason);
     int nextAddressRow() const;
     int panelSlot() const;
+    // A tick of the slots as soon as the events allow.
+    void fillSoon();
 
     MainModel &m_model;
     Dialogs &m_dialogs;

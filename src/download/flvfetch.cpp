@@ -15,13 +15,16 @@ namespace {
 // fast server.
 constexpr qint64 StepBytes = 16 * 1024 * 1024;
 constexpr int StepMs = 15;
-constexpr qint64 ChunkBytes = 1024 * 1024;
+constexpr qint64 ChunkBytes = 256 * 1024;
 constexpr qint64 WriteBackBytes = 8 * 1024 * 1024;
+constexpr qsizetype BufferBytes = 16 * 1024 * 1024;
 } // namespace
 
 FlvFetch::FlvFetch(MainModel &model, QObject *parent) : QObject(parent), m_model(model)
 {
-    m_poll.setInterval(20);
+    m_poll.setInterval(10);
+    // Room for what arrives between two steps at the speed of a local disk.
+    m_transfer.setBufferLimit(BufferBytes);
     connect(&m_poll, &QTimer::timeout, this, &FlvFetch::poll);
 }
 

@@ -38,7 +38,7 @@ public:
     qint64 size() const { return m_size; }
     qint64 saved() const { return m_saved; }
 
-    // One step: takes what has arrived (runs every 20 ms while a download goes).
+    // One step: takes what has arrived (runs every 10 ms while a download goes).
     void poll();
     QTimer &pollTimer() { return m_poll; }
 

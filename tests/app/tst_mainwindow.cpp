@@ -57,6 +57,10 @@ class TestMainWindow : public QObject
         Fixture()
         {
             form.startUp();
+            // One file and one address at a time, step for step, in these tests;
+            // runs of several at once are tested with the queues themselves.
+            form.conversionQueue()->jobsAtOnce = {};
+            form.downloadQueue()->atOnce = {};
             window.show();
         }
         template <typename T>
