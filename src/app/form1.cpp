@@ -2,6 +2,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "shell/liststore.h"
 #include "convert/presets.h"
 #include "download/downloadqueue.h"
 #include "download/inettransfer.h"
@@ -121,6 +122,19 @@ bool Form1::startUp()
     }
     // 13. The stored options.
     guarded([this] { readOptionSettings(); });
+    // The lists as they were left, also after a crash.
+    QString listsProblem;
+    guarded([this, &listsProblem] {
+        m_lists = std::make_unique<ListStore>(model);
+        m_lists->convertingRows = [this] { return m_queue ? m_queue->rowsConverting() : QSet<quint64>(); };
+        m_lists->downloadingAddresses = [this] { return m_downloads ? m_downloads->addressesDownloading() : QSet<QString>(); };
+        m_lists->unfinishedFiles = [this] { return m_queue ? m_queue->unfinishedFiles() : QStringList(); };
+        listsProblem = m_lists->restore();
+        if (m_queue)
+            connect(m_queue.get(), &ConversionQueue::jobStarted, m_lists.get(), &ListStore::changed);
+    });
+    if (!listsProblem.isEmpty())
+        m_dialogs.message(listsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     return true;
 }
 
@@ -164,6 +178,8 @@ bool Form1::requestExit()
         m_queue->abandon();
     if (m_downloads)
         m_downloads->abandon();
+    if (m_lists)
+        m_lists->saveNow();
     Q_EMIT quitRequested();
     return true;
 }

@@ -17,6 +17,7 @@ class AVC;
 class ConversionQueue;
 class DownloadQueue;
 class InetTransfer;
+class ListStore;
 class Dialogs;
 class Launcher;
 
@@ -96,6 +97,7 @@ public:
     AVC *job() const { return m_job.get(); }
     ConversionQueue *conversionQueue() const { return m_queue.get(); }
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
+    ListStore *lists() const { return m_lists.get(); }
     // The idle indicator read by other windows: the add button's enabled state.
     bool isIdle() const { return model.commands().add; }
     Dialogs *dialogs() const { return &m_dialogs; }
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<AVC> m_job;
     std::unique_ptr<ConversionQueue> m_queue;
     std::unique_ptr<DownloadQueue> m_downloads;
+    std::unique_ptr<ListStore> m_lists;
     std::unique_ptr<InetTransfer> m_updateFetcher;
     QTimer m_refresher;
     QStringList m_waitingFiles;

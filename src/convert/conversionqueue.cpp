@@ -295,7 +295,10 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     }
     m_destination = destination;
     m_active->ConvertMedia(true);
-    return m_active->outcome() == AVC::Outcome::Running;
+    if (m_active->outcome() != AVC::Outcome::Running)
+        return false;
+    Q_EMIT jobStarted();
+    return true;
 }
 
 void ConversionQueue::pickOutputFormat(const QString &name)
@@ -502,6 +505,31 @@ int ConversionQueue::runningJobs() const
     for (const auto &helper : m_helpers)
         running += helper->isRunning() ? 1 : 0;
     return running;
+}
+
+QSet<quint64> ConversionQueue::rowsConverting() const
+{
+    QSet<quint64> rows;
+    if (m_job.isRunning())
+        rows.insert(m_runningRow);
+    for (const Slot &slot : m_slots)
+        if (slot.row != 0)
+            rows.insert(slot.row);
+    return rows;
+}
+
+QStringList ConversionQueue::unfinishedFiles() const
+{
+    QStringList names;
+    const auto add = [&names](const AVC &job, const QString &destination) {
+        if (job.isRunning() && job.processId() > 0 && !destination.isEmpty())
+            names << QFileInfo(destination).absoluteDir().filePath(QStringLiteral(".vornik-part-%1-").arg(job.processId()));
+    };
+    add(m_job, m_destination);
+    for (const Slot &slot : m_slots)
+        if (slot.row != 0)
+            add(*slot.job, slot.destination);
+    return names;
 }
 
 void ConversionQueue::preparePool()

@@ -46,6 +46,11 @@ public:
     // by the run that goes on, or by one that starts now.
     void takeDownload(int row);
 
+Q_SIGNALS:
+    // An encoder job started (its row is being worked on now).
+    void jobStarted();
+
+public:
     void onConverting();
     void onComplete();
     void onErrorEvent(const QString &ErrorMessage);
@@ -61,8 +66,12 @@ public:
     // 1: one file after another, step for step as always; N: up to N
     // encoder jobs, each its own child and temporary file.
     std::function<int()> jobsAtOnce;
-    // The encoder jobs that run now.
+    // The encoder jobs that run now, and the ids of their rows.
     int runningJobs() const;
+    QSet<quint64> rowsConverting() const;
+    // Where the running encoders write: for each, its output folder and the
+    // start of the temporary names it makes there (".vornik-part-PID-").
+    QStringList unfinishedFiles() const;
     // The stored ConvertAtOnce (1 .. the number of cores), else the number
     // of cores, at most 4.
     static int storedJobsAtOnce();

@@ -291,6 +291,23 @@ int DownloadQueue::runningDownloads() const
         + (m_ytdlp.isRunning() ? 1 : 0);
 }
 
+QSet<QString> DownloadQueue::addressesDownloading() const
+{
+    QSet<QString> addresses;
+    const auto add = [this, &addresses](const QString &address) {
+        const JobList &list = m_model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == address && list.mark(i) == RowMark::Waiting)
+                addresses.insert(address);
+    };
+    if (m_timer.isActive() && !m_pooled)
+        add(m_model.downloadAddress);
+    for (const Slot &slot : m_slots)
+        if (slot.busy())
+            add(slot.address);
+    return addresses;
+}
+
 void DownloadQueue::preparePool()
 {
     m_atOnce = atOnce ? qBound(1, atOnce(), 64) : 1;

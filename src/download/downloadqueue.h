@@ -64,6 +64,8 @@ public:
     // finished download goes to the converter as it finishes.
     std::function<int()> atOnce;
     int runningDownloads() const;
+    // The addresses of the rows being downloaded now.
+    QSet<QString> addressesDownloading() const;
     static int storedAtOnce();
     static bool storeAtOnce(int n);
     static constexpr int MostAtOnce = 6;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDevice>
 #include <QRandomGenerator>
@@ -51,13 +52,34 @@ QString fitPath(const QString &path)
     return folder + fitFileName(name.left(name.size() - extension.size()), extension) + extension;
 }
 
+namespace {
+std::function<void(const QString &)> &temporaryWatcher()
+{
+    static std::function<void(const QString &)> watcher;
+    return watcher;
+}
+} // namespace
+
+void setTemporaryFileWatcher(std::function<void(const QString &)> watcher)
+{
+    temporaryWatcher() = std::move(watcher);
+}
+
+bool isTemporaryName(const QString &path)
+{
+    return QFileInfo(path).fileName().startsWith(QLatin1String(".vornik-part-"));
+}
+
 QString temporaryFile(const QString &folder, const QString &suffix)
 {
     const QString name = QStringLiteral(".vornik-part-%1-%2%3")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                              .arg(suffix);
-    return QDir::toNativeSeparators(QDir(folder).filePath(name));
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+    if (temporaryWatcher())
+        temporaryWatcher()(path);
+    return path;
 }
 
 void syncToDisk(const QString &path)

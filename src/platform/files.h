@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 
 namespace platform {
@@ -30,6 +32,11 @@ QString fitPath(const QString &path);
 // file being written in `folder`: ".vornik-part-PID-RANDOM" and `suffix`
 // (with its dot, or empty). The result is folder + separator + name.
 QString temporaryFile(const QString &folder, const QString &suffix = {});
+// Told each name temporaryFile hands out (the kept lists record the names of
+// unfinished files, so that a start after a crash removes them).
+void setTemporaryFileWatcher(std::function<void(const QString &)> watcher);
+// Whether `path` names a file of temporaryFile's form.
+bool isTemporaryName(const QString &path);
 
 // Flushes a file or a folder (its entries) to the disk; where the system
 // cannot, nothing happens.

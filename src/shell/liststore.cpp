@@ -1,0 +1,218 @@
+#include "shell/liststore.h"
+
+#include "platform/files.h"
+#include "shell/datafile.h"
+#include "shell/folders.h"
+#include "shell/mainmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString markName(RowMark mark)
+{
+    switch (mark) {
+    case RowMark::Done:
+        return QStringLiteral("done");
+    case RowMark::Failed:
+        return QStringLiteral("failed");
+    case RowMark::Waiting:
+        break;
+    }
+    return QStringLiteral("waiting");
+}
+
+RowMark markOf(const QString &name)
+{
+    if (name == QLatin1String("done"))
+        return RowMark::Done;
+    if (name == QLatin1String("failed"))
+        return RowMark::Failed;
+    return RowMark::Waiting;
+}
+
+QJsonObject choicesObject(const RowChoices &c)
+{
+    return {{QStringLiteral("quality"), c.quality},
+            {QStringLiteral("audioOnly"), c.audioOnly},
+            {QStringLiteral("section"), c.section},
+            {QStringLiteral("playlistItem"), c.playlistItem}};
+}
+
+RowChoices choicesOf(const QJsonObject &o)
+{
+    RowChoices c;
+    c.quality = o.value(QStringLiteral("quality")).toString();
+    c.audioOnly = o.value(QStringLiteral("audioOnly")).toString();
+    c.section = o.value(QStringLiteral("section")).toString();
+    c.playlistItem = o.value(QStringLiteral("playlistItem")).toInt();
+    return c;
+}
+
+// The files of a temporary name, or of the start of such names
+// (".vornik-part-PID-"): the name itself and what was written beside it
+// under the same name (yt-dlp's ".mp4.part", ".en.vtt", ...).
+QStringList filesOf(const QString &path)
+{
+    const QFileInfo info(path);
+    static const QString Start = QStringLiteral(".vornik-part-");
+    if (!platform::isTemporaryName(path) || info.fileName().size() <= Start.size())
+        return {};
+    QStringList files;
+    const QDir folder = info.absoluteDir();
+    for (const QString &name : folder.entryList({info.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
+        files << folder.filePath(name);
+    return files;
+}
+
+} // namespace
+
+ListStore::ListStore(MainModel &model, QObject *parent) : QObject(parent), m_model(model)
+{
+    m_saveSoon.setSingleShot(true);
+    m_saveSoon.setInterval(200);
+    connect(&m_saveSoon, &QTimer::timeout, this, [this] { saveNow(); });
+}
+
+ListStore::~ListStore()
+{
+    if (m_restored)
+        platform::setTemporaryFileWatcher({});
+    if (m_saveSoon.isActive())
+        saveNow();
+}
+
+QString ListStore::restore()
+{
+    QDir().mkpath(folders::dataFolder());
+    m_lock = std::make_unique<QLockFile>(datafile::pathOf(FileName + QStringLiteral(".lock")));
+    // A lock left by a program that died is taken over.
+    m_locked = m_lock->tryLock(0);
+    if (!m_locked)
+        return {}; // another program keeps these lists
+    const datafile::Loaded loaded =
+        datafile::load(FileName, Version, QCoreApplication::translate("ListStore", "The kept lists"));
+    if (loaded.root) {
+        const QJsonObject root = *loaded.root;
+        QStringList partials;
+        for (const QJsonValue &value : root.value(QStringLiteral("partials")).toArray())
+            partials << value.toString();
+        removePartials(partials);
+        const auto fill = [](JobList &list, const QJsonArray &rows, int columns,
+                             const std::function<void(const QJsonObject &)> &more) {
+            for (const QJsonValue &value : rows) {
+                const QJsonObject o = value.toObject();
+                QStringList cells;
+                for (const QJsonValue &cell : o.value(QStringLiteral("cells")).toArray())
+                    cells << cell.toString();
+                if (cells.value(0).isEmpty())
+                    continue;
+                while (cells.size() < columns)
+                    cells << QString();
+                const bool interrupted = o.value(QStringLiteral("running")).toBool();
+                list.append(cells.mid(0, columns), interrupted ? RowMark::Waiting : markOf(o.value(QStringLiteral("mark")).toString()));
+                list.setNote(list.rowCount() - 1, interrupted ? InterruptedNote : o.value(QStringLiteral("note")).toString());
+                if (more)
+                    more(o);
+            }
+        };
+        fill(m_model.conversionList, root.value(QStringLiteral("conversion")).toArray(),
+             int(m_model.conversionList.headers().size()), {});
+        fill(m_model.downloadList, root.value(QStringLiteral("download")).toArray(), int(m_model.downloadList.headers().size()),
+             [this](const QJsonObject &o) {
+                 if (o.contains(QStringLiteral("choices")))
+                     m_model.rowChoices.insert(o.value(QStringLiteral("cells")).toArray().at(0).toString(),
+                                               choicesOf(o.value(QStringLiteral("choices")).toObject()));
+             });
+    }
+    m_restored = true;
+    for (JobList *list : {&m_model.conversionList, &m_model.downloadList}) {
+        connect(list, &JobList::changed, this, &ListStore::changed);
+        connect(list, &JobList::cleared, this, &ListStore::changed);
+    }
+    // A job's unfinished file is named in the kept lists as soon as it has
+    // its name; the program's own files in the data folder are not jobs'.
+    const QString dataFolder = QFileInfo(folders::dataFolder()).absoluteFilePath();
+    platform::setTemporaryFileWatcher([this, dataFolder](const QString &path) {
+        if (QFileInfo(path).absolutePath() == dataFolder)
+            return;
+        m_partials << path;
+        changed();
+    });
+    // What was restored is written back at once: the interrupted rows are
+    // now waiting, and the removed files are named no more.
+    saveNow();
+    return loaded.problem;
+}
+
+void ListStore::changed()
+{
+    if (m_restored && m_locked && !m_saveSoon.isActive())
+        m_saveSoon.start();
+}
+
+void ListStore::removePartials(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        for (const QString &file : filesOf(path))
+            QFile::remove(file);
+}
+
+bool ListStore::saveNow()
+{
+    m_saveSoon.stop();
+    if (!m_restored || !m_locked)
+        return false;
+    const QSet<quint64> converting = convertingRows ? convertingRows() : QSet<quint64>();
+    const QSet<QString> downloading = downloadingAddresses ? downloadingAddresses() : QSet<QString>();
+    // While anything runs every name of this run is kept (a job's file may
+    // not be there yet); once nothing runs, names whose files are gone
+    // (complete and renamed, or removed) are dropped.
+    if (converting.isEmpty() && downloading.isEmpty()) {
+        QStringList left;
+        for (const QString &path : std::as_const(m_partials))
+            if (!filesOf(path).isEmpty())
+                left << path;
+        m_partials = left;
+    }
+    QStringList partials = m_partials;
+    if (unfinishedFiles)
+        partials += unfinishedFiles();
+    const auto rowsOf = [](const JobList &list, const std::function<bool(int)> &running,
+                           const std::function<void(int, QJsonObject &)> &more) {
+        QJsonArray rows;
+        for (int i = 0; i < list.rowCount(); ++i) {
+            QJsonObject o{{QStringLiteral("cells"), QJsonArray::fromStringList(list.rowCells(i))},
+                          {QStringLiteral("mark"), markName(list.mark(i))}};
+            if (!list.note(i).isEmpty())
+                o.insert(QStringLiteral("note"), list.note(i));
+            if (running(i))
+                o.insert(QStringLiteral("running"), true);
+            if (more)
+                more(i, o);
+            rows.append(o);
+        }
+        return rows;
+    };
+    const JobList &conversions = m_model.conversionList;
+    const JobList &downloads = m_model.downloadList;
+    const QJsonObject root{
+        {QStringLiteral("version"), Version},
+        {QStringLiteral("conversion"),
+         rowsOf(conversions, [&](int i) { return converting.contains(conversions.id(i)); }, {})},
+        {QStringLiteral("download"),
+         rowsOf(downloads, [&](int i) { return downloading.contains(downloads.cell(i, 0)); },
+                [this, &downloads](int i, QJsonObject &o) {
+                    const auto found = m_model.rowChoices.constFind(downloads.cell(i, 0));
+                    if (found != m_model.rowChoices.cend() && !(*found == RowChoices()))
+                        o.insert(QStringLiteral("choices"), choicesObject(*found));
+                })},
+        {QStringLiteral("partials"), QJsonArray::fromStringList(partials)},
+    };
+    return datafile::save(FileName, root).isEmpty();
+}

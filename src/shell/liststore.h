@@ -1,0 +1,63 @@
+#pragma once
+// The kept lists: both lists of the main window (cells, marks, reasons, a
+// download row's own choices) saved in the data folder as "lists.json" soon
+// after each change and at exit, and restored at start-up. Rows that were
+// being worked on when the program died come back waiting, with the note
+// "Interrupted"; the unfinished files of that run (their temporary names are
+// saved too) are removed, and nothing else.
+//
+// The file has a lock of its own: a second program on the same data folder
+// reads the lists but never writes over them.
+
+#include <QLockFile>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class MainModel;
+
+class ListStore : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString FileName = QStringLiteral("lists.json");
+    static constexpr int Version = 1;
+    static inline const QString InterruptedNote = QStringLiteral("Interrupted");
+
+    explicit ListStore(MainModel &model, QObject *parent = nullptr);
+    ~ListStore() override;
+
+    // Which rows are being worked on now (conversion rows by id, download
+    // rows by address); asked at each save.
+    std::function<QSet<quint64>()> convertingRows;
+    std::function<QSet<QString>()> downloadingAddresses;
+    // The unfinished files of jobs run by other programs (the encoder):
+    // each a folder and the start of the temporary names made there.
+    std::function<QStringList()> unfinishedFiles;
+
+    // Reads the kept lists into the model's (empty) lists and from then on
+    // saves every change. Returns a message for the user when the file had
+    // to be set aside; the lists then start empty.
+    QString restore();
+    // Saves at once (the program ends, or a test wants the file now).
+    bool saveNow();
+    // Whether this program holds the lock and so writes the file.
+    bool writes() const { return m_locked; }
+    QTimer &saveTimer() { return m_saveSoon; }
+    // Something the kept lists hold changed (a job started): saved soon.
+    void changed();
+
+private:
+    void removePartials(const QStringList &paths);
+
+    MainModel &m_model;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_locked = false;
+    bool m_restored = false;
+    QTimer m_saveSoon;
+    QStringList m_partials; // temporary names handed out in this run
+};

@@ -1,0 +1,310 @@
+// The kept lists: saved and read back, damaged and newer files set aside,
+// and the real program's core killed (SIGKILL) in the middle of a conversion
+// run and of a download run, then started again.
+//
+// The killed program is this test's own executable started again with
+// --child-convert or --child-download: a Form1 that starts a run and waits.
+
+#include "app/form1.h"
+#include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
+#include "shell/datafile.h"
+#include "shell/dialogs.h"
+#include "shell/folders.h"
+#include "shell/listops.h"
+#include "shell/liststore.h"
+#include "shell/mainmodel.h"
+#include "support/servers.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QJsonObject keptLists()
+{
+    QFile file(datafile::pathOf(ListStore::FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The unfinished files named in the kept lists that are on the disk now.
+QStringList partialsOnDisk()
+{
+    QStringList found;
+    for (const QJsonValue &value : keptLists().value(QStringLiteral("partials")).toArray()) {
+        const QFileInfo info(value.toString());
+        for (const QString &name : info.absoluteDir().entryList({info.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden))
+            found << info.absoluteDir().filePath(name);
+    }
+    return found;
+}
+
+bool anyRunning(const char *list)
+{
+    for (const QJsonValue &row : keptLists().value(QString::fromLatin1(list)).toArray())
+        if (row.toObject().value(QStringLiteral("running")).toBool())
+            return true;
+    return false;
+}
+
+// The program killed later: starts its run and waits for the end.
+int child(const QString &mode, const QStringList &items, const QString &output)
+{
+    ScriptedDialogs dialogs;
+    RecordingLauncher launcher;
+    Form1 form(dialogs, launcher);
+    form.hooks.silentUpdateCheck = [] { return false; };
+    if (!form.startUp())
+        return 3;
+    form.model.setConvertOutputFolder(output + QLatin1Char('/'));
+    form.model.setDownloadOutputFolder(output + QLatin1Char('/'));
+    if (mode == QLatin1String("--child-convert")) {
+        form.pickOutputFormat(QStringLiteral("MP4 H.265 + AAC (smaller)"));
+        form.conversionQueue()->jobsAtOnce = {}; // one at a time: the others wait
+        for (const QString &file : items)
+            listops::AddFile(form.model, file);
+        form.conversionQueue()->pressStartStop();
+    } else {
+        form.model.setOption(0, false, true); // no conversion after
+        form.selectMode(Mode::Download);
+        for (const QString &address : items)
+            listops::AppendDownloadRow(form.model, address);
+        form.downloadQueue()->pressDownloadStop();
+    }
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestKeptLists : public QObject
+{
+    Q_OBJECT
+
+    static void fill(MainModel &model)
+    {
+        const QString longName = QString(251, QChar(0x00e9)).left(120) + QStringLiteral(".flv"); // 244 bytes in UTF-8
+        model.conversionList.append({QStringLiteral("plain.flv"), QStringLiteral("/m/plain.flv"), "flv", "MP3 Sound (MP3)"});
+        model.conversionList.append({QStringLiteral("Ünïcödé – 東京 \"quoted\".mp4"), QStringLiteral("/m/ü.mp4"), "mp4", "WebM VP9 + Opus"},
+                                    RowMark::Done);
+        model.conversionList.append({longName, QStringLiteral("/m/") + longName, "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+        model.conversionList.setNote(2, QStringLiteral("Invalid data found when processing input\nsecond line"));
+        model.downloadList.append({QStringLiteral("http://127.0.0.1:9/watch?v=a"), QStringLiteral("A title"), QStringLiteral("/dl/A title.flv")},
+                                  RowMark::Done);
+        model.downloadList.append({QStringLiteral("http://127.0.0.1:9/list.html"), QString(), QString()});
+        model.rowChoices.insert(QStringLiteral("http://127.0.0.1:9/list.html"),
+                                RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3});
+    }
+    static QStringList describe(const MainModel &model)
+    {
+        QStringList out;
+        for (const JobList *list : {&model.conversionList, &model.downloadList})
+            for (int i = 0; i < list->rowCount(); ++i)
+                out << list->rowCells(i).join(QLatin1Char('|')) + QStringLiteral(" mark=%1 note=").arg(int(list->mark(i))) + list->note(i);
+        return out;
+    }
+
+private Q_SLOTS:
+    void listsComeBackAsTheyWere()
+    {
+        PrivateSettings store;
+        QStringList before;
+        {
+            MainModel model;
+            ListStore lists(model);
+            QCOMPARE(lists.restore(), QString());
+            fill(model);
+            QVERIFY(lists.saveTimer().isActive()); // a change is saved soon
+            QTRY_VERIFY(!lists.saveTimer().isActive());
+            before = describe(model);
+        }
+        MainModel again;
+        ListStore lists(again);
+        QCOMPARE(lists.restore(), QString());
+        QCOMPARE(describe(again), before);
+        QCOMPARE(again.rowChoices.value(QStringLiteral("http://127.0.0.1:9/list.html")),
+                 (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3}));
+        // Emptied lists stay empty.
+        again.conversionList.clear();
+        again.downloadList.clear();
+        QVERIFY(lists.saveNow());
+        MainModel third;
+        ListStore(third).restore();
+        QCOMPARE(third.conversionList.rowCount() + third.downloadList.rowCount(), 0);
+    }
+
+    void aFileThatCannotBeReadIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("damaged") << QByteArray("{\"version\": 1, \"conversion\": [") << QStringLiteral("is not a file of Vornik's");
+        QTest::newRow("newer") << QByteArray("{\"version\": 7, \"conversion\": []}") << QStringLiteral("newer Vornik (version 7");
+        QTest::newRow("no version") << QByteArray("{\"conversion\": []}") << QStringLiteral("has no version");
+    }
+    void aFileThatCannotBeReadIsSetAside()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        PrivateSettings store;
+        QDir().mkpath(folders::dataFolder());
+        QFile file(datafile::pathOf(ListStore::FileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        MainModel model;
+        ListStore lists(model);
+        const QString problem = lists.restore();
+        QVERIFY2(problem.contains(why) && problem.contains(QStringLiteral("set aside")), qPrintable(problem));
+        QCOMPARE(model.conversionList.rowCount(), 0);
+        // The file is kept, under another name, as it was.
+        const QStringList aside = QDir(folders::dataFolder()).entryList({ListStore::FileName + QStringLiteral(".damaged-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(QDir(folders::dataFolder()).filePath(aside[0]));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), contents);
+    }
+
+    void aSecondProgramNeverWritesTheLists()
+    {
+        PrivateSettings store;
+        MainModel first;
+        ListStore lists(first);
+        lists.restore();
+        fill(first);
+        QVERIFY(lists.saveNow());
+        MainModel second;
+        ListStore other(second);
+        other.restore();
+        QVERIFY(!other.writes());
+        second.conversionList.append({"x.flv", "/x.flv", "flv", "MP3 Sound (MP3)"});
+        QVERIFY(!other.saveNow());
+        QCOMPARE(keptLists().value(QStringLiteral("conversion")).toArray().size(), 3);
+    }
+
+    void aKilledConversionRunComesBack()
+    {
+        PrivateSettings store;
+        QTemporaryDir media;
+        // A clip that takes H.265 a while, and two short ones.
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                   {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-f", "lavfi", "-i",
+                                    "sine", "-t", "20", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                                    media.filePath("long.mp4")}),
+                 0);
+        for (const char *name : {"a.wav", "b.wav"})
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                       {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath(QString::fromLatin1(name))}),
+                     0);
+        QDir().mkpath(media.filePath("out"));
+        // Files of others in the output folder, one with a name like ours.
+        for (const char *other : {"out/keep.txt", "out/.vornik-part-1-deadbeef"}) {
+            QFile f(media.filePath(QString::fromLatin1(other)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not ours to remove");
+        }
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {"--child-convert", media.filePath("out"), media.filePath("long.mp4"), media.filePath("a.wav"), media.filePath("b.wav")});
+        QVERIFY(program.waitForStarted());
+        // Killed once the kept lists name the running row and its file is there.
+        QTRY_VERIFY_WITH_TIMEOUT(anyRunning("conversion") && !partialsOnDisk().isEmpty(), 60000);
+        const QStringList partials = partialsOnDisk();
+        program.kill();
+        QVERIFY(program.waitForFinished());
+
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.hooks.silentUpdateCheck = [] { return false; };
+        QVERIFY(form.startUp());
+        const JobList &rows = form.model.conversionList;
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.cell(0, 0), QStringLiteral("long.mp4"));
+        QCOMPARE(rows.mark(0), RowMark::Waiting);
+        QCOMPARE(rows.note(0), QStringLiteral("Interrupted"));
+        for (const QString &partial : partials)
+            QVERIFY2(!QFileInfo::exists(partial), qPrintable(partial));
+        QVERIFY(QFileInfo::exists(media.filePath("out/keep.txt")));
+        QVERIFY(QFileInfo::exists(media.filePath("out/.vornik-part-1-deadbeef")));
+        QVERIFY(dialogs.messageTexts().isEmpty());
+
+        // Start finishes the run (with the chooser's format of this start).
+        form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+        form.conversionQueue()->pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.conversionQueue()->isRunning(), 120000);
+        QCOMPARE(rows.rowCount(), 0);
+        for (const char *name : {"out/long.mp3", "out/a.mp3", "out/b.mp3"})
+            QVERIFY2(QFileInfo(media.filePath(QString::fromLatin1(name))).size() > 0, name);
+    }
+
+    void aKilledDownloadRunComesBack()
+    {
+        PrivateSettings store;
+        QTemporaryDir root;
+        QFile page(root.filePath(QStringLiteral("watch.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<title>YouTube - Slow Clip</title><script>var a = {\"video_id\": \"s1\", \"t\": \"tk\"};</script>");
+        page.close();
+        ServerProcess server;
+        QVERIFY(startFaultyServer(server, root.path()));
+        // The video comes at two bytes a second.
+        qputenv("VORNIK_VIDEO_SITE", (server.root() + QStringLiteral("trickle/5000/")).toUtf8());
+        QTemporaryDir out;
+        const QString address = server.root() + QStringLiteral("file/watch.html");
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QCoreApplication::applicationFilePath(), {"--child-download", out.path(), address});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(anyRunning("download") && !partialsOnDisk().isEmpty(), 60000);
+        const QStringList partials = partialsOnDisk();
+        program.kill();
+        QVERIFY(program.waitForFinished());
+
+        // The video's server answers at once now.
+        qputenv("VORNIK_VIDEO_SITE", server.root().toUtf8());
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.hooks.silentUpdateCheck = [] { return false; };
+        QVERIFY(form.startUp());
+        const JobList &rows = form.model.downloadList;
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.cell(0, 0), address);
+        QCOMPARE(rows.mark(0), RowMark::Waiting);
+        QCOMPARE(rows.note(0), QStringLiteral("Interrupted"));
+        for (const QString &partial : partials)
+            QVERIFY2(!QFileInfo::exists(partial), qPrintable(partial));
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        form.model.setOption(0, false, true);
+        form.model.setDownloadOutputFolder(out.path() + QLatin1Char('/'));
+        form.selectMode(Mode::Download);
+        form.downloadQueue()->pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.downloadQueue()->isRunning(), 60000);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({"Slow Clip.flv"}));
+        QCOMPARE(QFileInfo(QDir(out.path()).filePath("Slow Clip.flv")).size(), 5000);
+        qputenv("VORNIK_VIDEO_SITE", "http://127.0.0.1:9/");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode.startsWith(QLatin1String("--child-"))) {
+        QApplication app(argc, argv);
+        const QStringList args = QCoreApplication::arguments();
+        return child(mode, args.mid(3), args.value(2));
+    }
+    QApplication app(argc, argv);
+    TestKeptLists test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keptlists.moc"
