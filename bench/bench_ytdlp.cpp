@@ -4,8 +4,12 @@
 // yt-dlp alone, in one run. Prints the throughput of both, their ratio, and
 // how late a 10 ms timer of the user-interface thread fires meanwhile.
 //
+// Then a 4 MB page with the speed limit at 1 MB/s, and how long a page of
+// 500 videos takes to be listed, with the timer's lateness meanwhile.
+//
 //   bench_ytdlp [MEGABYTES]
 
+#include "download/downloadchoices.h"
 #include "download/ytdlp.h"
 #include "shell/mainmodel.h"
 
@@ -43,6 +47,20 @@ int main(int argc, char *argv[])
         page.open(QIODevice::WriteOnly);
         page.write("<!DOCTYPE html><html><head><title>Big Clip</title></head>"
                    "<body><video src=\"/media/big.mp4\"></video></body></html>");
+        QFile small(dir.filePath("site/media/four.mp4"));
+        small.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 4; ++i)
+            small.write(block);
+        QFile limited(dir.filePath("site/four.html"));
+        limited.open(QIODevice::WriteOnly);
+        limited.write("<!DOCTYPE html><html><head><title>Four</title></head>"
+                      "<body><video src=\"/media/four.mp4\"></video></body></html>");
+        QFile many(dir.filePath("site/many.html"));
+        many.open(QIODevice::WriteOnly);
+        many.write("<!DOCTYPE html><html><head><title>Many</title></head><body>");
+        for (int i = 0; i < 500; ++i)
+            many.write(QStringLiteral("<video src=\"/media/four.mp4?n=%1\"></video>").arg(i).toLatin1());
+        many.write("</body></html>");
     }
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
     QTcpServer probe;
@@ -124,6 +142,31 @@ int main(int argc, char *argv[])
     std::printf("event loop during the download: a 10 ms timer fired late by %.1f ms (median), %.1f ms (99th "
                 "percentile), %.1f ms (worst), %zu ticks\n",
                 p50, p99, worst, lateness.size());
+
+    // 4 MB at a limit of 1 MB/s.
+    DownloadChoices limitedChoices = downloadchoices::load();
+    limitedChoices.rateLimit = QStringLiteral("1M");
+    limitedChoices.archive = false;
+    const QString four = QStringLiteral("http://127.0.0.1:%1/four.html").arg(port);
+    model.downloadAddress = four;
+    model.downloadList.append({four, QString(), QString()});
+    backEnd.choices = limitedChoices;
+    clock.restart();
+    backEnd.start(four);
+    QCoreApplication::exec();
+    std::printf("4 MB at a speed limit of 1 MB/s: %.2f s (%s)\n", clock.elapsed() / 1000.0, ok ? "ok" : "FAIL");
+
+    // A page of 500 videos listed, the event loop going meanwhile.
+    lateness.clear();
+    since.restart();
+    tick.start();
+    clock.restart();
+    const YtDlp::Listing listing = YtDlp::list(QStringLiteral("yt-dlp"), QStringLiteral("http://127.0.0.1:%1/many.html").arg(port));
+    const double listSeconds = clock.elapsed() / 1000.0;
+    tick.stop();
+    std::sort(lateness.begin(), lateness.end());
+    std::printf("a page of 500 videos listed in %.2f s: %lld entries; the 10 ms timer fired late by %.1f ms at worst\n",
+                listSeconds, static_cast<long long>(listing.entries.size()), lateness.empty() ? 0.0 : lateness.back());
     nginx.terminate();
     nginx.waitForFinished(5000);
     return ok ? 0 : 1;
