@@ -353,6 +353,10 @@
         <source>yt-dlp cannot be used: %1</source>
         <translation>yt-dlp kann nicht verwendet werden: %1</translation>
     </message>
+    <message>
+        <source>%1 is not there any more.</source>
+        <translation>%1 ist nicht mehr da.</translation>
+    </message>
 </context>
 <context>
     <name>FormatEditor</name>
@@ -478,6 +482,80 @@
     </message>
 </context>
 <context>
+    <name>History</name>
+    <message>
+        <source>The history</source>
+        <translation>Der Verlauf</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Filter by file, address, format or reason</source>
+        <translation>Nach Datei, Adresse, Format oder Grund filtern</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Clear history</source>
+        <translation>Verlauf leeren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Clear the whole history?</source>
+        <translation>Den ganzen Verlauf leeren?</translation>
+    </message>
+</context>
+<context>
     <name>JobList</name>
     <message>
         <source>Title</source>
@@ -522,6 +600,13 @@
     <message>
         <source>Failed: %1</source>
         <translation>Fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ListStore</name>
+    <message>
+        <source>The kept lists</source>
+        <translation>Die gespeicherten Listen</translation>
     </message>
 </context>
 <context>
@@ -769,6 +854,10 @@
     <message>
         <source>Preferences...</source>
         <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>History...</source>
+        <translation>Verlauf...</translation>
     </message>
 </context>
 <context>
@@ -1134,6 +1223,37 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>the new program could not be put in place (%1)</source>
         <translation>das neue Programm konnte nicht an seinen Platz gelegt werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>datafile</name>
+    <message>
+        <source>it is too large</source>
+        <translation>sie ist zu groß</translation>
+    </message>
+    <message>
+        <source>it is not a file of Vornik&apos;s (%1)</source>
+        <translation>sie ist keine Datei von Vornik (%1)</translation>
+    </message>
+    <message>
+        <source>it was written by a newer Vornik (version %1 of the file)</source>
+        <translation>sie wurde von einem neueren Vornik geschrieben (Version %1 der Datei)</translation>
+    </message>
+    <message>
+        <source>it has no version</source>
+        <translation>sie hat keine Version</translation>
+    </message>
+    <message>
+        <source>%1 could not be read (%2). The file was set aside as %3.</source>
+        <translation>%1: nicht lesbar (%2). Die Datei wurde als %3 beiseitegelegt.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read (%2).</source>
+        <translation>%1: nicht lesbar (%2).</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
 </context>
 <context>

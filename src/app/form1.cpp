@@ -2,18 +2,21 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
-#include "shell/liststore.h"
 #include "convert/presets.h"
+#include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
 #include "shell/dialogs.h"
 #include "shell/guarded.h"
+#include "shell/history.h"
 #include "shell/listops.h"
+#include "shell/liststore.h"
 #include "shell/needed.h"
 #include "shell/sites.h"
 #include "update/updatecheck.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -135,6 +138,37 @@ bool Form1::startUp()
     });
     if (!listsProblem.isEmpty())
         m_dialogs.message(listsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    // The history of what ended, done or failed.
+    QString historyProblem;
+    guarded([this, &historyProblem] {
+        m_history = std::make_unique<History>();
+        historyProblem = m_history->load();
+        m_history->watch(model.conversionList, History::Conversion, [this](int row) {
+            const JobList &list = model.conversionList;
+            HistoryEntry e;
+            e.source = list.cell(row, 1);
+            e.format = list.cell(row, 3);
+            const ConversionQueue::JobRecord record = m_queue ? m_queue->recordOf(list.id(row)) : ConversionQueue::JobRecord();
+            if (list.mark(row) == RowMark::Done)
+                e.output = record.destination;
+            e.durationMs = record.started.isValid() ? record.started.msecsTo(QDateTime::currentDateTime()) : -1;
+            return e;
+        });
+        m_history->watch(model.downloadList, History::Download, [this](int row) {
+            const JobList &list = model.downloadList;
+            HistoryEntry e;
+            e.source = list.cell(row, 0);
+            if (list.mark(row) == RowMark::Done)
+                e.output = list.cell(row, 2);
+            const QString quality = model.rowChoices.value(e.source).quality;
+            e.format = quality.isEmpty() ? downloadchoices::load().quality : quality;
+            const QDateTime started = m_downloads ? m_downloads->startedAt(e.source) : QDateTime();
+            e.durationMs = started.isValid() ? started.msecsTo(QDateTime::currentDateTime()) : -1;
+            return e;
+        });
+    });
+    if (!historyProblem.isEmpty())
+        m_dialogs.message(historyProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     return true;
 }
 
@@ -180,8 +214,24 @@ bool Form1::requestExit()
         m_downloads->abandon();
     if (m_lists)
         m_lists->saveNow();
+    if (m_history && m_history->saveTimer().isActive())
+        m_history->saveNow();
     Q_EMIT quitRequested();
     return true;
+}
+
+void Form1::tryAgain(const QString &kind, const QString &source)
+{
+    if (kind == History::Download) {
+        listops::AppendDownloadRow(model, source);
+        selectMode(Mode::Download);
+    } else if (QFileInfo(source).isFile()) {
+        listops::AddFile(model, source);
+        selectMode(Mode::Conversion);
+    } else {
+        m_dialogs.message(tr("%1 is not there any more.").arg(QDir::toNativeSeparators(source)), MainModel::Title,
+                          DialogButtons::Ok, DialogIcon::Exclamation);
+    }
 }
 
 void Form1::checkForUpdates()

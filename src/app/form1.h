@@ -17,6 +17,7 @@ class AVC;
 class ConversionQueue;
 class DownloadQueue;
 class InetTransfer;
+class History;
 class ListStore;
 class Dialogs;
 class Launcher;
@@ -98,9 +99,13 @@ public:
     ConversionQueue *conversionQueue() const { return m_queue.get(); }
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     ListStore *lists() const { return m_lists.get(); }
+    History *history() const { return m_history.get(); }
+    // "Try again" of the history: the source back in its list, waiting.
+    void tryAgain(const QString &kind, const QString &source);
     // The idle indicator read by other windows: the add button's enabled state.
     bool isIdle() const { return model.commands().add; }
     Dialogs *dialogs() const { return &m_dialogs; }
+    Launcher &launcher() const { return m_launcher; }
 
 Q_SIGNALS:
     // The program must end at once (confirmed exit or hand-over).
@@ -122,6 +127,7 @@ private:
     std::unique_ptr<ConversionQueue> m_queue;
     std::unique_ptr<DownloadQueue> m_downloads;
     std::unique_ptr<ListStore> m_lists;
+    std::unique_ptr<History> m_history;
     std::unique_ptr<InetTransfer> m_updateFetcher;
     QTimer m_refresher;
     QStringList m_waitingFiles;

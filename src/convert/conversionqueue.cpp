@@ -294,6 +294,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
         return true; // refused here; the row is already marked
     }
     m_destination = destination;
+    m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime()});
     m_active->ConvertMedia(true);
     if (m_active->outcome() != AVC::Outcome::Running)
         return false;

@@ -4,7 +4,9 @@
 // job's events. Its state is what the main window shows: the rows' marks,
 // the conversion cursor, the position, count and status texts.
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -72,6 +74,13 @@ public:
     // Where the running encoders write: for each, its output folder and the
     // start of the temporary names it makes there (".vornik-part-PID-").
     QStringList unfinishedFiles() const;
+    // What the last job of a row wrote (or was to write) and when it started.
+    struct JobRecord
+    {
+        QString destination;
+        QDateTime started;
+    };
+    JobRecord recordOf(quint64 row) const { return m_records.value(row); }
     // The stored ConvertAtOnce (1 .. the number of cores), else the number
     // of cores, at most 4.
     static int storedJobsAtOnce();
@@ -137,6 +146,7 @@ private:
     bool m_stopping = false;    // the running job was ended by Stop
     QSet<QString> m_claimed;    // destinations of this run's rows
     QString m_remark;           // what "sound as it is" does with the running row
+    QHash<quint64, JobRecord> m_records;
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
     AVC *m_active = nullptr;    // the job ConvertFLV writes: AVC1, or a slot's
     int m_atOnce = 1;           // of the run that goes on or went last

@@ -152,6 +152,7 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
 
 void DownloadQueue::Download()
 {
+    m_startedAt.insert(m_model.downloadAddress, QDateTime::currentDateTime());
     // A page of today's web goes to yt-dlp where one is available.
     bool external = false;
     const auto takeOver = [this, &external] {
@@ -384,6 +385,7 @@ void DownloadQueue::startInSlot(size_t index, const QString &address)
     slot.size = -1;
     m_started.insert(address);
     m_lastStarted = address;
+    m_startedAt.insert(address, QDateTime::currentDateTime());
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i)
         if (list.cell(i, 0) == address)

@@ -7,6 +7,8 @@
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -66,6 +68,8 @@ public:
     int runningDownloads() const;
     // The addresses of the rows being downloaded now.
     QSet<QString> addressesDownloading() const;
+    // When the last download of `address` started (invalid when none did).
+    QDateTime startedAt(const QString &address) const { return m_startedAt.value(address); }
     static int storedAtOnce();
     static bool storeAtOnce(int n);
     static constexpr int MostAtOnce = 6;
@@ -113,5 +117,6 @@ private:
     QSet<QString> m_started; // addresses this run has started
     int m_handedOver = 0;    // rows this run gave to the converter
     QString m_lastStarted;
+    QHash<QString, QDateTime> m_startedAt;
 
 };

@@ -7,6 +7,7 @@
 #include "convert/presets.h"
 #include "ui/fittinglabel.h"
 #include "ui/formateditor.h"
+#include "ui/historywindow.h"
 #include "ui/preferenceswindow.h"
 #include "ui/rowchoicesmenu.h"
 #include "ui/growinglayout.h"
@@ -473,6 +474,9 @@ void MainWindow::buildMenus()
     m_menuStart = actions->addAction(tr("Start"));
     m_menuDownload = actions->addAction(tr("Download"));
     m_menuAddToConvert = actions->addAction(tr("Add to Convert"));
+    QAction *history = actions->addAction(tr("History..."));
+    history->setObjectName(QStringLiteral("history"));
+    connect(history, &QAction::triggered, this, &MainWindow::showHistory);
     actions->addSeparator();
     QAction *browseYoutube = actions->addAction(tr("Browse Youtube"));
     m_menuAdd->setObjectName(QStringLiteral("menuAdd"));
@@ -621,28 +625,31 @@ void MainWindow::fillChooser()
         syncChooser();
 }
 
+void MainWindow::showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &make)
+{
+    // One of each: a second call brings the open one up.
+    if (!window) {
+        window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void MainWindow::showFormatEditor()
 {
-    if (!m_formatEditor) {
-        auto *editor = new FormatEditor(m_form, *m_form.dialogs(), this);
-        editor->setAttribute(Qt::WA_DeleteOnClose);
-        m_formatEditor = editor;
-    }
-    m_formatEditor->show();
-    m_formatEditor->raise();
-    m_formatEditor->activateWindow();
+    showOwnWindow(m_formatEditor, [this] { return new FormatEditor(m_form, *m_form.dialogs(), this); });
 }
 
 void MainWindow::showPreferences()
 {
-    if (!m_preferences) {
-        auto *window = new PreferencesWindow(*m_form.dialogs(), this);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        m_preferences = window;
-    }
-    m_preferences->show();
-    m_preferences->raise();
-    m_preferences->activateWindow();
+    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), this); });
+}
+
+void MainWindow::showHistory()
+{
+    showOwnWindow(m_history, [this] { return new HistoryWindow(m_form, this); });
 }
 
 void MainWindow::showLastPanelRow()

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class Form1;
 class JobList;
 class QAction;
@@ -45,10 +47,12 @@ public:
     QWidget *browserWindow() const { return m_browser; }
     // Options / Output formats...: the open editor, or a new one.
     void showFormatEditor();
+    void showHistory();
     QWidget *formatEditor() const { return m_formatEditor; }
     // Options / Preferences...: the open window, or a new one.
     void showPreferences();
     QWidget *preferencesWindow() const { return m_preferences; }
+    QWidget *historyWindow() const { return m_history; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +112,8 @@ private:
     QLabel *m_figures = nullptr;
     QPointer<QWidget> m_formatEditor;
     QPointer<QWidget> m_preferences;
+    QPointer<QWidget> m_history;
+    void showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &make);
     bool m_recolouring = false;
 
     QPushButton *m_add = nullptr;

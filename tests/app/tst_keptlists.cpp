@@ -11,6 +11,7 @@
 #include "shell/datafile.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
+#include "shell/history.h"
 #include "shell/listops.h"
 #include "shell/liststore.h"
 #include "shell/mainmodel.h"
@@ -185,6 +186,69 @@ private Q_SLOTS:
         second.conversionList.append({"x.flv", "/x.flv", "flv", "MP3 Sound (MP3)"});
         QVERIFY(!other.saveNow());
         QCOMPARE(keptLists().value(QStringLiteral("conversion")).toArray().size(), 3);
+    }
+
+    void historyOfWhatEnded()
+    {
+        PrivateSettings store;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath("a.wav")}), 0);
+        QFile bad(media.filePath("bad.flv"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("no video here");
+        bad.close();
+        QDir().mkpath(media.filePath("out"));
+        {
+            ScriptedDialogs dialogs;
+            RecordingLauncher launcher;
+            Form1 form(dialogs, launcher);
+            form.hooks.silentUpdateCheck = [] { return false; };
+            QVERIFY(form.startUp());
+            form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+            listops::AddFile(form.model, media.filePath("a.wav"));
+            listops::AddFile(form.model, media.filePath("bad.flv"));
+            form.conversionQueue()->pressStartStop();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.conversionQueue()->isRunning(), 60000);
+            const QList<HistoryEntry> &entries = form.history()->entries();
+            QCOMPARE(entries.size(), 2);
+            const HistoryEntry &done = entries[0].ok ? entries[0] : entries[1];
+            const HistoryEntry &failed = entries[0].ok ? entries[1] : entries[0];
+            QCOMPARE(done.kind, History::Conversion);
+            QCOMPARE(done.source, media.filePath("a.wav"));
+            QCOMPARE(QFileInfo(done.output).fileName(), QStringLiteral("a.mp3"));
+            QVERIFY(QFileInfo::exists(done.output));
+            QCOMPARE(done.format, QStringLiteral("MP3 Sound (MP3)"));
+            QVERIFY(done.durationMs >= 0);
+            QVERIFY(!failed.ok);
+            QCOMPARE(failed.source, media.filePath("bad.flv"));
+            QVERIFY(!failed.reason.isEmpty());
+            QVERIFY(failed.output.isEmpty());
+            // Try again puts the failed file back in its list, waiting.
+            form.model.conversionList.clear();
+            form.tryAgain(failed.kind, failed.source);
+            QCOMPARE(form.model.conversionList.rowCount(), 1);
+            QCOMPARE(form.model.conversionList.cell(0, 1), media.filePath("bad.flv"));
+            QCOMPARE(form.model.conversionList.mark(0), RowMark::Waiting);
+            QCOMPARE(form.history()->matching(QStringLiteral("BAD.FLV")).size(), 1);
+        }
+        // Kept for the next start, and never more than the newest 5,000.
+        History again;
+        QCOMPARE(again.load(), QString());
+        QCOMPARE(again.entries().size(), 2);
+        for (int i = 0; i < History::Most + 3; ++i)
+        {
+            HistoryEntry e;
+            e.when = QDateTime::currentDateTime();
+            e.kind = History::Download;
+            e.source = QStringLiteral("http://127.0.0.1:9/%1").arg(i);
+            again.add(e);
+        }
+        QCOMPARE(again.entries().size(), History::Most);
+        QCOMPARE(again.entries().last().source, QStringLiteral("http://127.0.0.1:9/%1").arg(History::Most + 2));
+        QVERIFY(again.saveNow());
+        History third;
+        third.load();
+        QCOMPARE(third.entries().size(), History::Most);
     }
 
     void aKilledConversionRunComesBack()

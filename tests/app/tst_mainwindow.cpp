@@ -7,10 +7,12 @@
 #include "convert/ownformats.h"
 #include "convert/presets.h"
 #include "ui/formateditor.h"
+#include "ui/historywindow.h"
 #include "ui/preferenceswindow.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "shell/dialogs.h"
+#include "shell/history.h"
 #include "shell/settings.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
@@ -38,6 +40,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QThread>
+#include <QDateTime>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -246,6 +250,53 @@ private Q_SLOTS:
         QCOMPARE(downloadsAtOnce->maximum(), 6);
         downloadsAtOnce->setValue(4);
         QCOMPARE(DownloadQueue::storedAtOnce(), 4);
+        window->close();
+    }
+
+    void historyWindowListsFiltersAndTriesAgain()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        QFile source(media.filePath("song.wav"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.close();
+        HistoryEntry done;
+        done.when = QDateTime::currentDateTime();
+        done.kind = History::Conversion;
+        done.source = media.filePath("song.wav");
+        done.output = media.filePath("song.mp3");
+        done.format = QStringLiteral("MP3 Sound (MP3)");
+        done.durationMs = 61500;
+        done.ok = true;
+        HistoryEntry failed;
+        failed.when = QDateTime::currentDateTime();
+        failed.kind = History::Download;
+        failed.source = QStringLiteral("http://127.0.0.1:9/watch?v=gone");
+        failed.reason = QStringLiteral("The server answered 404 No such video.");
+        f.form.history()->add(done);
+        f.form.history()->add(failed);
+        f.action("history")->trigger();
+        auto *window = qobject_cast<HistoryWindow *>(f.window.historyWindow());
+        QVERIFY(window && window->isVisible());
+        auto *table = window->findChild<QTableWidget *>(QStringLiteral("historyTable"));
+        QCOMPARE(table->rowCount(), 2);
+        // Newest first, with the reason and the duration.
+        QCOMPARE(table->item(0, 1)->text(), failed.source);
+        QVERIFY(table->item(0, 5)->text().contains(QStringLiteral("404")));
+        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("1:02"));
+        window->findChild<QLineEdit *>(QStringLiteral("historyFilter"))->setText(QStringLiteral("MP3"));
+        QCOMPARE(table->rowCount(), 1);
+        table->selectRow(0);
+        QVERIFY(window->findChild<QPushButton *>(QStringLiteral("historyPlay"))->isEnabled());
+        window->play();
+        QCOMPARE(f.launcher.opened.value(0).toLocalFile(), done.output);
+        window->tryAgain();
+        QCOMPARE(f.form.model.conversionList.rowCount(), 1);
+        QCOMPARE(f.form.model.conversionList.cell(0, 1), done.source);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        window->clearHistory();
+        QCOMPARE(f.form.history()->entries().size(), 0);
+        QCOMPARE(table->rowCount(), 0);
         window->close();
     }
 
