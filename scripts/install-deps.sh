@@ -12,7 +12,7 @@ packages=(
   python3 nginx-light curl procps yt-dlp
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core dbus-daemon
 )
 # Extra packages a caller asks for.
 packages+=("$@")

@@ -357,6 +357,14 @@
         <source>%1 is not there any more.</source>
         <translation>%1 ist nicht mehr da.</translation>
     </message>
+    <message>
+        <source>Vornik: conversion finished</source>
+        <translation>Vornik: Umwandlung beendet</translation>
+    </message>
+    <message>
+        <source>Vornik: downloads finished</source>
+        <translation>Vornik: Downloads beendet</translation>
+    </message>
 </context>
 <context>
     <name>FormatEditor</name>
@@ -861,6 +869,27 @@
     </message>
 </context>
 <context>
+    <name>Notifier</name>
+    <message numerus="yes">
+        <source>%n done</source>
+        <translation>
+            <numerusform>%n fertig</numerusform>
+            <numerusform>%n fertig</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n fehlgeschlagen</numerusform>
+            <numerusform>%n fehlgeschlagen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show Vornik</source>
+        <translation>Vornik zeigen</translation>
+    </message>
+</context>
+<context>
     <name>Panel</name>
     <message>
         <source>Ready</source>
@@ -1066,6 +1095,10 @@ Es kann nicht verwendet werden: %2</translation>
     <message>
         <source>Download at most (at &amp;once):</source>
         <translation>Höchstens &amp;gleichzeitig herunterladen:</translation>
+    </message>
+    <message>
+        <source>A desktop &amp;notification when a run of conversions or downloads ends while the window is in the background</source>
+        <translation>Eine &amp;Benachrichtigung, wenn Umwandlungen oder Downloads enden, während das Fenster im Hintergrund ist</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "shell/listops.h"
 #include "shell/liststore.h"
 #include "shell/needed.h"
+#include "shell/notifier.h"
 #include "shell/sites.h"
 #include "update/updatecheck.h"
 
@@ -169,6 +170,16 @@ bool Form1::startUp()
     });
     if (!historyProblem.isEmpty())
         m_dialogs.message(historyProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    guarded([this] {
+        m_notifier = std::make_unique<Notifier>();
+        connect(m_notifier.get(), &Notifier::clicked, this, &Form1::raiseRequested);
+        if (m_queue)
+            connect(m_queue.get(), &ConversionQueue::runEnded, this,
+                    [this](int done, int failed) { runEnded(tr("Vornik: conversion finished"), done, failed); });
+        if (m_downloads)
+            connect(m_downloads.get(), &DownloadQueue::runEnded, this,
+                    [this](int done, int failed) { runEnded(tr("Vornik: downloads finished"), done, failed); });
+    });
     return true;
 }
 
@@ -218,6 +229,13 @@ bool Form1::requestExit()
         m_history->saveNow();
     Q_EMIT quitRequested();
     return true;
+}
+
+void Form1::runEnded(const QString &what, int done, int failed)
+{
+    if (!m_notifier || !Notifier::enabled() || (hooks.windowActive && hooks.windowActive()))
+        return;
+    m_notifier->notify(what, Notifier::bodyOf(done, failed));
 }
 
 void Form1::tryAgain(const QString &kind, const QString &source)

@@ -17,6 +17,7 @@ class AVC;
 class ConversionQueue;
 class DownloadQueue;
 class InetTransfer;
+class Notifier;
 class History;
 class ListStore;
 class Dialogs;
@@ -37,6 +38,7 @@ public:
     {
         std::function<bool()> applySkin;          // start-up step 11
         std::function<bool()> silentUpdateCheck;  // step 12; true: the program ends here
+        std::function<bool()> windowActive;       // whether the user looks at the window now
     } hooks;
 
     // Shows the download panel at once (set by the window); the transfer
@@ -100,6 +102,7 @@ public:
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
+    Notifier *notifier() const { return m_notifier.get(); }
     // "Try again" of the history: the source back in its list, waiting.
     void tryAgain(const QString &kind, const QString &source);
     // The idle indicator read by other windows: the add button's enabled state.
@@ -110,6 +113,8 @@ public:
 Q_SIGNALS:
     // The program must end at once (confirmed exit or hand-over).
     void quitRequested();
+    // The user asked for the window (a click on the run's notification).
+    void raiseRequested();
 
 private:
     void readOptionSettings();
@@ -128,6 +133,10 @@ private:
     std::unique_ptr<DownloadQueue> m_downloads;
     std::unique_ptr<ListStore> m_lists;
     std::unique_ptr<History> m_history;
+    std::unique_ptr<Notifier> m_notifier;
+    // A word on the desktop for a run that ended while the window was in
+    // the background.
+    void runEnded(const QString &what, int done, int failed);
     std::unique_ptr<InetTransfer> m_updateFetcher;
     QTimer m_refresher;
     QStringList m_waitingFiles;

@@ -144,6 +144,12 @@ int main(int argc, char *argv[])
     MainWindow window(form);
     dialogs.setOwner(&window);
     form.hooks.applySkin = [&window] { return window.applySkin(); };
+    form.hooks.windowActive = [&window] { return window.isActiveWindow(); };
+    QObject::connect(&form, &Form1::raiseRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     // The update check waits on the product site with the events turning,
     // so that a later start's hand-over is answered meanwhile.
     form.updateFetcher().whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

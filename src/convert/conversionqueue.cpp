@@ -179,6 +179,7 @@ void ConversionQueue::endRun()
 
     JobList &list = m_model.conversionList;
     const int failed = list.notDone();
+    const int done = list.rowCount() - failed;
     // One message for the run: what failed and why (the rows hold the
     // reasons, those of jobs that could not start among them), whatever the
     // option says; the success message as the option says.
@@ -202,6 +203,7 @@ void ConversionQueue::endRun()
     m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
+    Q_EMIT runEnded(done, failed);
 }
 
 void ConversionQueue::showErrors()

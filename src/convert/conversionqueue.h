@@ -51,6 +51,9 @@ public:
 Q_SIGNALS:
     // An encoder job started (its row is being worked on now).
     void jobStarted();
+    // A run ended (its message, if any, was shown): how many rows were
+    // converted and how many failed.
+    void runEnded(int done, int failed);
 
 public:
     void onConverting();

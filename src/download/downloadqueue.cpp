@@ -272,6 +272,7 @@ void DownloadQueue::endRun()
     m_model.setConvertProgressBar(0);
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
+    Q_EMIT runEnded(total - failed, failed);
 }
 
 int DownloadQueue::storedAtOnce()

@@ -66,6 +66,12 @@ public:
     // finished download goes to the converter as it finishes.
     std::function<int()> atOnce;
     int runningDownloads() const;
+Q_SIGNALS:
+    // A run ended (its message, if any, was shown): how many addresses were
+    // downloaded and how many failed.
+    void runEnded(int done, int failed);
+
+public:
     // The addresses of the rows being downloaded now.
     QSet<QString> addressesDownloading() const;
     // When the last download of `address` started (invalid when none did).

@@ -122,7 +122,7 @@ void JobList::append(const QStringList &cells, RowMark mark)
         padded << QString();
     const int at = rowCount();
     Q_EMIT rowsAboutToBeAppended(at, at);
-    m_rows.push_back({padded, mark, m_nextId++, {}});
+    m_rows.push_back({padded, mark, m_nextId++, {}, {}});
     Q_EMIT rowsAppended(at, at);
     Q_EMIT changed();
 }
@@ -138,7 +138,7 @@ void JobList::appendRows(const QList<QStringList> &rows)
         QStringList padded = cells;
         while (padded.size() < m_headers.size())
             padded << QString();
-        m_rows.push_back({padded, RowMark::Waiting, m_nextId++, {}});
+        m_rows.push_back({padded, RowMark::Waiting, m_nextId++, {}, {}});
     }
     Q_EMIT rowsAppended(first, rowCount() - 1);
     Q_EMIT changed();

@@ -4,6 +4,7 @@
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
 #include "shell/dialogs.h"
+#include "shell/notifier.h"
 #include "ui/fieldproblem.h"
 
 #include <QCheckBox>
@@ -102,9 +103,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     m_downloadAtOnce->setValue(DownloadQueue::storedAtOnce());
     form->addRow(tr("Download at most (at &once):"), m_downloadAtOnce);
     connect(m_downloadAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
-        if (!DownloadQueue::storeAtOnce(n))
-            m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"),
-                              DialogButtons::Ok, DialogIcon::Exclamation);
+        storedOrSay(DownloadQueue::storeAtOnce(n));
     });
     tabs->addTab(downloads, tr("Downloads"));
 
@@ -136,11 +135,18 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     m_convertAtOnce->setToolTip(tr("Each file is one encoder program; this computer has %1 cores.")
                                     .arg(ConversionQueue::mostJobsAtOnce()));
     conversionForm->addRow(tr("Convert at &most (files at once):"), m_convertAtOnce);
+    auto *notify = new QCheckBox(tr("A desktop &notification when a run of conversions or downloads ends while the "
+                                    "window is in the background"),
+                                 conversion);
+    named(notify, "notifyAtEnd");
+    notify->setChecked(Notifier::enabled());
+    conversionForm->addRow(QString(), notify);
+    connect(notify, &QCheckBox::toggled, this, [this](bool on) {
+        storedOrSay(Notifier::setEnabled(on));
+    });
     tabs->addTab(conversion, tr("Conversion"));
     connect(m_convertAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
-        if (!ConversionQueue::storeJobsAtOnce(n))
-            m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"),
-                              DialogButtons::Ok, DialogIcon::Exclamation);
+        storedOrSay(ConversionQueue::storeJobsAtOnce(n));
     });
 
     auto *close = new QPushButton(tr("Close"), this);
@@ -219,12 +225,7 @@ bool PreferencesWindow::apply()
     showProblems(m_problems, shown);
     if (!problems.isEmpty())
         return false;
-    if (!downloadchoices::store(c)) {
-        m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"), DialogButtons::Ok,
-                          DialogIcon::Exclamation);
-        return false;
-    }
-    return true;
+    return storedOrSay(downloadchoices::store(c));
 }
 
 QString PreferencesWindow::problemShown(const QString &field) const
@@ -256,6 +257,14 @@ void PreferencesWindow::clearArchive()
         m_dialogs.message(tr("The list of what was downloaded could not be removed."), tr("Preferences"), DialogButtons::Ok,
                           DialogIcon::Exclamation);
     showArchive();
+}
+
+bool PreferencesWindow::storedOrSay(bool stored)
+{
+    if (!stored)
+        m_dialogs.message(tr("The preferences could not be stored in the settings."), tr("Preferences"), DialogButtons::Ok,
+                          DialogIcon::Exclamation);
+    return stored;
 }
 
 void PreferencesWindow::chooseProgram()

@@ -39,6 +39,8 @@ private:
     void fill(const DownloadChoices &c);
     void showProgram();
     void showArchive();
+    // Says so where a setting could not be stored; `stored` passes through.
+    bool storedOrSay(bool stored);
 
     Dialogs &m_dialogs;
     bool m_filling = false;

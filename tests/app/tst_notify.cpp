@@ -1,0 +1,127 @@
+// The word at a run's end: a session bus of the test's own (dbus-daemon
+// --session) with a small stand-in for the desktop's notification service.
+// The window is "in the background" or not as the test says.
+
+#include "app/form1.h"
+#include "convert/conversionqueue.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/notifier.h"
+#include "support/testsupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList shown;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(replaces)
+        Q_UNUSED(icon)
+        Q_UNUSED(hints)
+        Q_UNUSED(timeout)
+        shown << app + QLatin1Char('|') + summary + QLatin1Char('|') + body + QLatin1Char('|') + actions.value(0);
+        return 7;
+    }
+};
+
+class TestNotify : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_bus;
+    FakeNotifications m_service;
+    QString m_address;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The bus first: the program's connection to it is made once.
+        m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        QVERIFY(m_bus.waitForStarted());
+        QVERIFY(m_bus.waitForReadyRead(10000));
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        QVERIFY(!m_address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-notifications"));
+        QVERIFY(service.isConnected());
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_service, QDBusConnection::ExportAllSlots));
+    }
+    void cleanupTestCase()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+
+    void aRunThatEndsInTheBackgroundSaysSoOnce()
+    {
+        PrivateSettings store;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath("a.wav")}), 0);
+        QFile bad(media.filePath("bad.flv"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("no video here");
+        bad.close();
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.hooks.silentUpdateCheck = [] { return false; };
+        bool active = false;
+        form.hooks.windowActive = [&active] { return active; };
+        QVERIFY(form.startUp());
+        form.model.setConvertOutputFolder(media.path() + QLatin1Char('/'));
+        const auto run = [&] {
+            listops::AddFile(form.model, media.filePath("a.wav"));
+            listops::AddFile(form.model, media.filePath("bad.flv"));
+            form.conversionQueue()->pressStartStop();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.conversionQueue()->isRunning(), 60000);
+            form.model.conversionList.clear();
+        };
+        run();
+        QTRY_COMPARE(m_service.shown, QStringList({"Vornik|Vornik: conversion finished|1 done, 1 failed|default"}));
+
+        // A click on it brings the window up.
+        QSignalSpy raised(&form, &Form1::raiseRequested);
+        QDBusMessage click = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                        QStringLiteral("org.freedesktop.Notifications"),
+                                                        QStringLiteral("ActionInvoked"));
+        click << uint(7) << QStringLiteral("default");
+        QVERIFY(QDBusConnection(QStringLiteral("fake-notifications")).send(click));
+        QTRY_COMPARE(raised.count(), 1);
+
+        // Not while the user looks at the window, nor with the switch off.
+        active = true;
+        run();
+        active = false;
+        QVERIFY(Notifier::setEnabled(false));
+        run();
+        QTest::qWait(300);
+        QCOMPARE(m_service.shown.size(), 1);
+    }
+
+    void noServiceNoHarm()
+    {
+        // The service leaves; a run's end goes on without a word.
+        QDBusConnection(QStringLiteral("fake-notifications")).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        Notifier notifier;
+        QVERIFY(notifier.notify(QStringLiteral("Vornik"), Notifier::bodyOf(2, 0)));
+        QTest::qWait(300);
+        QCOMPARE(Notifier::bodyOf(2, 0), QStringLiteral("2 done"));
+    }
+};
+
+QTEST_MAIN(TestNotify)
+#include "tst_notify.moc"
