@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "shell/dialogs.h"
+#include "shell/liststore.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
@@ -70,6 +71,7 @@ int dropRun(int files)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("VORNIK_DATA_DIR", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     QApplication app(argc, argv);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     const int rounds = files > 10000 ? 3 : 5;
@@ -83,6 +85,8 @@ int dropRun(int files)
 
     QList<double> insertMs;
     QList<double> paintedMs;
+    QList<double> saveMs;
+    QList<double> wholeSaveMs;
     bool placeKept = true;
     for (int round = 0; round < rounds; ++round) {
         ScriptedDialogs dialogs;
@@ -113,6 +117,16 @@ int dropRun(int files)
         window.repaint();
         QApplication::processEvents();
         paintedMs << clock.nsecsElapsed() / 1e6;
+        // The kept lists save the change soon after: what that holds the
+        // window for (the rows taken), and the whole save beside it.
+        QElapsedTimer saving;
+        saving.start();
+        form.lists()->saveInBackground();
+        saveMs << saving.nsecsElapsed() / 1e6;
+        saving.restart();
+        form.lists()->saveNow();
+        wholeSaveMs << saving.nsecsElapsed() / 1e6;
+        QFile::remove(home.filePath(QStringLiteral("data/lists.json"))); // the next round starts as this one did
         placeKept = placeKept && form.model.conversionList.rowCount() == 500 + files
             && view->model()->rowCount() == 500 + files && view->verticalScrollBar()->value() == 100
             && view->selectedRow() == 120 && form.model.conversionList.selected() == 120;
@@ -124,6 +138,12 @@ int dropRun(int files)
     std::printf("rows in + painted: median %.1f ms, worst %.1f ms (goal: under 1000 ms)\n", paintedMs[rounds / 2],
                 paintedMs.last());
     std::printf("scroll position and selection kept: %s\n", placeKept ? "yes" : "NO");
+    std::sort(saveMs.begin(), saveMs.end());
+    std::sort(wholeSaveMs.begin(), wholeSaveMs.end());
+    std::printf("keeping the lists: the save of the %d rows holds the window %.1f ms (median; worst %.1f ms), %.1f %% "
+                "of the drop (goal: under 10 %%); waiting for that save and then saving again at once: %.1f ms\n",
+                500 + files, saveMs[rounds / 2], saveMs.last(), 100.0 * saveMs[rounds / 2] / paintedMs[rounds / 2],
+                wholeSaveMs[rounds / 2]);
 
     // For comparison, the same drop into a list widget that is filled anew
     // on every change of the list, one round.

@@ -76,7 +76,8 @@ ListStore::ListStore(MainModel &model, QObject *parent) : QObject(parent), m_mod
 {
     m_saveSoon.setSingleShot(true);
     m_saveSoon.setInterval(200);
-    connect(&m_saveSoon, &QTimer::timeout, this, [this] { saveNow(); });
+    connect(&m_saveSoon, &QTimer::timeout, this, &ListStore::saveInBackground);
+    m_writer.setMaxThreadCount(1); // one save after the other
 }
 
 ListStore::~ListStore()
@@ -85,6 +86,7 @@ ListStore::~ListStore()
         platform::setTemporaryFileWatcher({});
     if (m_saveSoon.isActive())
         saveNow();
+    m_writer.waitForDone();
 }
 
 QString ListStore::restore()
@@ -163,11 +165,8 @@ void ListStore::removePartials(const QStringList &paths)
             QFile::remove(file);
 }
 
-bool ListStore::saveNow()
+ListStore::Snapshot ListStore::snapshot()
 {
-    m_saveSoon.stop();
-    if (!m_restored || !m_locked)
-        return false;
     const QSet<quint64> converting = convertingRows ? convertingRows() : QSet<quint64>();
     const QSet<QString> downloading = downloadingAddresses ? downloadingAddresses() : QSet<QString>();
     // While anything runs every name of this run is kept (a job's file may
@@ -180,39 +179,62 @@ bool ListStore::saveNow()
                 left << path;
         m_partials = left;
     }
-    QStringList partials = m_partials;
+    Snapshot shot;
+    shot.partials = m_partials;
     if (unfinishedFiles)
-        partials += unfinishedFiles();
-    const auto rowsOf = [](const JobList &list, const std::function<bool(int)> &running,
-                           const std::function<void(int, QJsonObject &)> &more) {
+        shot.partials += unfinishedFiles();
+    const JobList &conversions = m_model.conversionList;
+    for (int i = 0; i < conversions.rowCount(); ++i)
+        shot.conversion.append({conversions.rowCells(i), conversions.mark(i), conversions.note(i),
+                                converting.contains(conversions.id(i)), {}});
+    const JobList &downloads = m_model.downloadList;
+    for (int i = 0; i < downloads.rowCount(); ++i) {
+        const QString address = downloads.cell(i, 0);
+        const auto found = m_model.rowChoices.constFind(address);
+        shot.download.append({downloads.rowCells(i), downloads.mark(i), downloads.note(i), downloading.contains(address),
+                              found != m_model.rowChoices.cend() && !(*found == RowChoices()) ? std::optional(*found)
+                                                                                              : std::nullopt});
+    }
+    return shot;
+}
+
+QJsonObject ListStore::toJson(const Snapshot &shot)
+{
+    const auto rowsOf = [](const QList<Snapshot::Row> &list) {
         QJsonArray rows;
-        for (int i = 0; i < list.rowCount(); ++i) {
-            QJsonObject o{{QStringLiteral("cells"), QJsonArray::fromStringList(list.rowCells(i))},
-                          {QStringLiteral("mark"), markName(list.mark(i))}};
-            if (!list.note(i).isEmpty())
-                o.insert(QStringLiteral("note"), list.note(i));
-            if (running(i))
+        for (const Snapshot::Row &row : list) {
+            QJsonObject o{{QStringLiteral("cells"), QJsonArray::fromStringList(row.cells)},
+                          {QStringLiteral("mark"), markName(row.mark)}};
+            if (!row.note.isEmpty())
+                o.insert(QStringLiteral("note"), row.note);
+            if (row.running)
                 o.insert(QStringLiteral("running"), true);
-            if (more)
-                more(i, o);
+            if (row.choices)
+                o.insert(QStringLiteral("choices"), choicesObject(*row.choices));
             rows.append(o);
         }
         return rows;
     };
-    const JobList &conversions = m_model.conversionList;
-    const JobList &downloads = m_model.downloadList;
-    const QJsonObject root{
-        {QStringLiteral("version"), Version},
-        {QStringLiteral("conversion"),
-         rowsOf(conversions, [&](int i) { return converting.contains(conversions.id(i)); }, {})},
-        {QStringLiteral("download"),
-         rowsOf(downloads, [&](int i) { return downloading.contains(downloads.cell(i, 0)); },
-                [this, &downloads](int i, QJsonObject &o) {
-                    const auto found = m_model.rowChoices.constFind(downloads.cell(i, 0));
-                    if (found != m_model.rowChoices.cend() && !(*found == RowChoices()))
-                        o.insert(QStringLiteral("choices"), choicesObject(*found));
-                })},
-        {QStringLiteral("partials"), QJsonArray::fromStringList(partials)},
-    };
-    return datafile::save(FileName, root).isEmpty();
+    return {{QStringLiteral("version"), Version},
+            {QStringLiteral("conversion"), rowsOf(shot.conversion)},
+            {QStringLiteral("download"), rowsOf(shot.download)},
+            {QStringLiteral("partials"), QJsonArray::fromStringList(shot.partials)}};
+}
+
+bool ListStore::saveNow()
+{
+    m_saveSoon.stop();
+    if (!m_restored || !m_locked)
+        return false;
+    m_writer.waitForDone();
+    return datafile::save(FileName, toJson(snapshot())).isEmpty();
+}
+
+void ListStore::saveInBackground()
+{
+    if (!m_restored || !m_locked)
+        return;
+    // The rows are taken here (their texts are shared, not copied); the
+    // file is made and flushed to the disk beside the window.
+    m_writer.start([shot = snapshot()] { datafile::save(FileName, toJson(shot)); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The kept lists: both lists of the main window (cells, marks, reasons, a
 // download row's own choices) saved in the data folder as "lists.json" soon
-// after each change and at exit, and restored at start-up. Rows that were
+// after each change (written beside the window) and at exit, and restored
+// at start-up. Rows that were
 // being worked on when the program died come back waiting, with the note
 // "Interrupted"; the unfinished files of that run (their temporary names are
 // saved too) are removed, and nothing else.
@@ -9,14 +10,20 @@
 // The file has a lock of its own: a second program on the same data folder
 // reads the lists but never writes over them.
 
+#include "shell/joblist.h"
+#include "shell/rowchoices.h"
+
+#include <QJsonObject>
 #include <QLockFile>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MainModel;
 
@@ -45,6 +52,8 @@ public:
     QString restore();
     // Saves at once (the program ends, or a test wants the file now).
     bool saveNow();
+    // What the timer does: takes the rows and writes them beside the window.
+    void saveInBackground();
     // Whether this program holds the lock and so writes the file.
     bool writes() const { return m_locked; }
     QTimer &saveTimer() { return m_saveSoon; }
@@ -53,6 +62,22 @@ public:
 
 private:
     void removePartials(const QStringList &paths);
+    // What a save writes, taken on the window's thread.
+    struct Snapshot
+    {
+        struct Row
+        {
+            QStringList cells;
+            RowMark mark;
+            QString note;
+            bool running;
+            std::optional<RowChoices> choices;
+        };
+        QList<Row> conversion, download;
+        QStringList partials;
+    };
+    Snapshot snapshot();
+    static QJsonObject toJson(const Snapshot &shot);
 
     MainModel &m_model;
     std::unique_ptr<QLockFile> m_lock;
@@ -60,4 +85,5 @@ private:
     bool m_restored = false;
     QTimer m_saveSoon;
     QStringList m_partials; // temporary names handed out in this run
+    QThreadPool m_writer;
 };
