@@ -297,6 +297,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     }
     m_destination = destination;
     m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime()});
+    m_model.conversionList.setProgress(m_model.conversionList.indexOf(m_runningRow), QString());
     m_active->ConvertMedia(true);
     if (m_active->outcome() != AVC::Outcome::Running)
         return false;

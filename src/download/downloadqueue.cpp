@@ -153,6 +153,9 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
 void DownloadQueue::Download()
 {
     m_startedAt.insert(m_model.downloadAddress, QDateTime::currentDateTime());
+    for (int i = 0; i < m_model.downloadList.rowCount(); ++i)
+        if (m_model.downloadList.cell(i, 0) == m_model.downloadAddress)
+            m_model.downloadList.setProgress(i, QString());
     // A page of today's web goes to yt-dlp where one is available.
     bool external = false;
     const auto takeOver = [this, &external] {

@@ -49,6 +49,7 @@ void JobList::setMark(int index, RowMark mark)
     if (row.mark == mark)
         return;
     row.mark = mark;
+    row.progress.clear(); // done, failed or waiting again: nothing runs
     Q_EMIT rowRewritten(index);
     Q_EMIT changed();
 }

@@ -32,7 +32,8 @@ public:
     QString note(int index) const;
     void setNote(int index, const QString &text);
     // How far the row's running work is ("42 %"), shown with its name while
-    // several rows are worked on at once; empty otherwise.
+    // several rows are worked on at once, or that its work was interrupted
+    // ("Interrupted"); empty otherwise. A new mark clears it.
     QString progress(int index) const;
     void setProgress(int index, const QString &text);
     // A number that names the row for as long as it stays in the list; no

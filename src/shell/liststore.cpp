@@ -119,6 +119,9 @@ QString ListStore::restore()
                 const bool interrupted = o.value(QStringLiteral("running")).toBool();
                 list.append(cells.mid(0, columns), interrupted ? RowMark::Waiting : markOf(o.value(QStringLiteral("mark")).toString()));
                 list.setNote(list.rowCount() - 1, interrupted ? InterruptedNote : o.value(QStringLiteral("note")).toString());
+                // Shown before the row's name until the row is worked on again.
+                if (interrupted)
+                    list.setProgress(list.rowCount() - 1, InterruptedNote);
                 if (more)
                     more(o);
             }

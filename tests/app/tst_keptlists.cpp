@@ -293,6 +293,7 @@ private Q_SLOTS:
         QCOMPARE(rows.cell(0, 0), QStringLiteral("long.mp4"));
         QCOMPARE(rows.mark(0), RowMark::Waiting);
         QCOMPARE(rows.note(0), QStringLiteral("Interrupted"));
+        QCOMPARE(rows.progress(0), QStringLiteral("Interrupted")); // shown before the name
         for (const QString &partial : partials)
             QVERIFY2(!QFileInfo::exists(partial), qPrintable(partial));
         QVERIFY(QFileInfo::exists(media.filePath("out/keep.txt")));
