@@ -116,7 +116,11 @@ QString ListStore::restore()
                     continue;
                 while (cells.size() < columns)
                     cells << QString();
-                const bool interrupted = o.value(QStringLiteral("running")).toBool();
+                // Running when the program died; or so found at an earlier start
+                // and not worked on since.
+                const bool interrupted = o.value(QStringLiteral("running")).toBool()
+                    || (markOf(o.value(QStringLiteral("mark")).toString()) == RowMark::Waiting
+                        && o.value(QStringLiteral("note")).toString() == InterruptedNote);
                 list.append(cells.mid(0, columns), interrupted ? RowMark::Waiting : markOf(o.value(QStringLiteral("mark")).toString()));
                 list.setNote(list.rowCount() - 1, interrupted ? InterruptedNote : o.value(QStringLiteral("note")).toString());
                 // Shown before the row's name until the row is worked on again.
