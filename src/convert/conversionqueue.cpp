@@ -355,7 +355,7 @@ void ConversionQueue::showJobInPanel(const AVC &job, int row, const QString &rem
     m_remark = remarkBefore;
 }
 
-void ConversionQueue::onComplete()
+void ConversionQueue::showDoneConverting()
 {
     m_model.setText(PanelField::StatusText, DoneConverting);
     convertStep = 0;
@@ -364,6 +364,11 @@ void ConversionQueue::onComplete()
     m_model.setText(PanelField::ConvertToText, Dots);
     m_model.setText(PanelField::ConvertTitleText, Dots);
     m_model.setText(PanelField::ConvertFiguresText, QString());
+}
+
+void ConversionQueue::onComplete()
+{
+    showDoneConverting();
     m_remark.clear();
 
     JobList &list = m_model.conversionList;
@@ -660,15 +665,8 @@ void ConversionQueue::onSlotComplete(size_t index)
     Slot freed;
     freed.job = slot.job;
     slot = freed;
-    if (std::none_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &s) { return s.row != 0; })) {
-        m_model.setText(PanelField::StatusText, DoneConverting);
-        convertStep = 0;
-        m_model.setConvertProgressBar(m_model.convertProgressMax());
-        m_model.setText(PanelField::ConvertFromText, Dots);
-        m_model.setText(PanelField::ConvertToText, Dots);
-        m_model.setText(PanelField::ConvertTitleText, Dots);
-        m_model.setText(PanelField::ConvertFiguresText, QString());
-    }
+    if (std::none_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &s) { return s.row != 0; }))
+        showDoneConverting();
     // The freed job takes the next row at once, not at the next tick.
     if (m_timer.isActive())
         QTimer::singleShot(0, this, [this] {

@@ -135,6 +135,8 @@ private:
     void onSlotComplete(size_t slot);
     // The running job's figures in the panel (status, bar, from, to, figures).
     void showJobInPanel(const AVC &job, int row, const QString &remark);
+    // The panel of a job that completed: "Done converting", the bar full.
+    void showDoneConverting();
 
     MainModel &m_model;
     Dialogs &m_dialogs;

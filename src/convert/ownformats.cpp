@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "shell/datafile.h"
 #include "shell/folders.h"
 
 #include <QCoreApplication>
@@ -310,29 +311,10 @@ QList<OwnFormat> load(QString *error, bool setAside)
 
 bool save(const QList<OwnFormat> &formats, QString *error)
 {
-    const QString folder = folders::dataFolder();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    const QString temporary = platform::temporaryFile(folder, QStringLiteral(".json"));
-    QFile file(temporary);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        why = file.errorString();
-    else
-        why = platform::writeAll(file, toJson(formats));
-    file.close();
-    if (why.isEmpty())
-        why = platform::replaceFile(temporary, storePath());
-    if (!why.isEmpty()) {
-        QFile::remove(temporary);
-        if (error)
-            *error = tr("Your own output formats could not be saved: %1").arg(why);
-        return false;
-    }
-    return true;
+    const QString why = datafile::saveBytes(QFileInfo(storePath()).fileName(), toJson(formats));
+    if (!why.isEmpty() && error)
+        *error = tr("Your own output formats could not be saved: %1").arg(why);
+    return why.isEmpty();
 }
 
 void install(const QList<OwnFormat> &formats)

@@ -64,6 +64,11 @@ Loaded load(const QString &name, int version, const QString &what)
 
 QString save(const QString &name, const QJsonObject &root)
 {
+    return saveBytes(name, QJsonDocument(root).toJson(QJsonDocument::Compact));
+}
+
+QString saveBytes(const QString &name, const QByteArray &bytes)
+{
     const QString folder = folders::dataFolder();
     if (!QDir().mkpath(folder))
         return tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
@@ -73,7 +78,7 @@ QString save(const QString &name, const QJsonObject &root)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         why = file.errorString();
     else
-        why = platform::writeAll(file, QJsonDocument(root).toJson(QJsonDocument::Compact));
+        why = platform::writeAll(file, bytes);
     file.close();
     if (why.isEmpty())
         why = platform::replaceFile(temporary, pathOf(name));

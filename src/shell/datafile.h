@@ -26,5 +26,7 @@ Loaded load(const QString &name, int version, const QString &what);
 
 // Writes `root` as `name`; the reason when it could not.
 QString save(const QString &name, const QJsonObject &root);
+// The same for bytes made elsewhere.
+QString saveBytes(const QString &name, const QByteArray &bytes);
 
 } // namespace datafile
