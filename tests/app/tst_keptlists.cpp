@@ -90,7 +90,7 @@ class TestKeptLists : public QObject
 
     static void fill(MainModel &model)
     {
-        const QString longName = QString(251, QChar(0x00e9)).left(120) + QStringLiteral(".flv"); // 244 bytes in UTF-8
+        const QString longName = QString(125, QChar(0x00e9)) + QStringLiteral("x.flv"); // 255 bytes in UTF-8
         model.conversionList.append({QStringLiteral("plain.flv"), QStringLiteral("/m/plain.flv"), "flv", "MP3 Sound (MP3)"});
         model.conversionList.append({QStringLiteral("Ünïcödé – 東京 \"quoted\".mp4"), QStringLiteral("/m/ü.mp4"), "mp4", "WebM VP9 + Opus"},
                                     RowMark::Done);
