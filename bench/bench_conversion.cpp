@@ -9,6 +9,7 @@
 // 200 tiny files four at a time: the most children at once and the
 // program's memory along the run.
 
+#include "benchsupport.h"
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "shell/dialogs.h"
@@ -27,13 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoLauncher : public Launcher
-{
-public:
-    bool openUrl(const QUrl &) override { return true; }
-    void beep() override {}
-};
 
 bool run(const QString &program, const QStringList &args)
 {
@@ -89,18 +83,13 @@ QueueRun throughQueue(const QStringList &files, const QString &out, int atOnce)
     QElapsedTimer clock;
     clock.start();
     queue.pressStartStop();
-    QEventLoop loop;
-    QTimer watch;
     int turns = 0;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        result.mostChildren = qMax(result.mostChildren, queue.runningJobs());
-        if (++turns % 200 == 0)
-            result.memory << residentKb();
-        if (!queue.isRunning())
-            loop.quit();
-    });
-    watch.start(5);
-    loop.exec();
+    runUntil([&] { return !queue.isRunning(); },
+             [&] {
+                 result.mostChildren = qMax(result.mostChildren, queue.runningJobs());
+                 if (++turns % 200 == 0)
+                     result.memory << residentKb();
+             });
     result.seconds = clock.elapsed() / 1000.0;
     result.written = QDir(out).entryList({QStringLiteral("*.mp3")}, QDir::Files).size();
     return result;
@@ -226,14 +215,7 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     queue.pressStartStop();
-    QEventLoop loop;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!queue.isRunning())
-            loop.quit();
-    });
-    watch.start(5);
-    loop.exec();
+    runUntil([&] { return !queue.isRunning(); });
     const double queueSeconds = clock.elapsed() / 1000.0;
 
     clock.restart();

@@ -9,6 +9,7 @@
 // at a time and four at a time, against curl --parallel --parallel-max 4
 // of the same files.
 
+#include "benchsupport.h"
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
@@ -102,13 +103,6 @@ int transferChild(const QString &link, const QString &folder)
     return ok ? 0 : 1;
 }
 
-class NoLauncher : public Launcher
-{
-public:
-    bool openUrl(const QUrl &) override { return true; }
-    void beep() override {}
-};
-
 // The page step of the download queue against a server that holds its
 // answer `holdSeconds`: the longest gap between two ticks of a 20 ms timer
 // meanwhile, in milliseconds.
@@ -194,14 +188,7 @@ double throughQueue(const QStringList &pages, const QString &folder, int atOnce)
     QElapsedTimer clock;
     clock.start();
     queue.pressDownloadStop();
-    QEventLoop loop;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!queue.isRunning())
-            loop.quit();
-    });
-    watch.start(5);
-    loop.exec();
+    runUntil([&] { return !queue.isRunning(); });
     const double seconds = clock.elapsed() / 1000.0;
     if (!dialogs.messageTexts().isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.messageTexts().join(QLatin1Char('\n'))));

@@ -3,6 +3,7 @@
 // list scrolled: how long until the rows are in and the window is painted,
 // and whether the place and the selection held.
 
+#include "benchsupport.h"
 #include "app/form1.h"
 #include "shell/dialogs.h"
 #include "shell/liststore.h"
@@ -31,13 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-class NoLauncher : public Launcher
-{
-public:
-    bool openUrl(const QUrl &) override { return true; }
-    void beep() override {}
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Start-up of the real Vornik (offscreen) with and without the skin, and
 // the time from "Browse Youtube" to the first page shown.
 
+#include "benchsupport.h"
 #include "app/form1.h"
 #include "shell/dialogs.h"
 #include "shell/needed.h"
@@ -17,13 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoLauncher : public Launcher
-{
-public:
-    bool openUrl(const QUrl &) override { return true; }
-    void beep() override {}
-};
 
 struct Start
 {

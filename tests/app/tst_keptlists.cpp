@@ -192,11 +192,7 @@ private Q_SLOTS:
     {
         PrivateSettings store;
         QTemporaryDir media;
-        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath("a.wav")}), 0);
-        QFile bad(media.filePath("bad.flv"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("no video here");
-        bad.close();
+        QVERIFY(makeGoodAndBadSources(media.path()));
         QDir().mkpath(media.filePath("out"));
         {
             ScriptedDialogs dialogs;

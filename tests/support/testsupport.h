@@ -70,6 +70,18 @@ inline bool writeProgram(const QString &path, const QByteArray &text)
     return script.setPermissions(script.permissions() | QFile::ExeOwner);
 }
 
+// A half-second tone (a.wav) and a file that no encoder reads (bad.flv) in
+// `folder`: one run that converts one and fails the other.
+inline bool makeGoodAndBadSources(const QString &folder)
+{
+    if (QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=d=0.5",
+                                                     QDir(folder).filePath(QStringLiteral("a.wav"))})
+        != 0)
+        return false;
+    QFile bad(QDir(folder).filePath(QStringLiteral("bad.flv")));
+    return bad.open(QIODevice::WriteOnly) && bad.write("no video here") > 0;
+}
+
 // A file's bytes; empty when it cannot be read.
 inline QByteArray fileContents(const QString &path)
 {
