@@ -296,23 +296,9 @@ int main(int argc, char *argv[])
         for (int i = 0; i < megabytes; ++i)
             big.write(block);
     }
-    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
-
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    const pid_t nginx = spawn({QStringLiteral(VORNIK_SOURCE_DIR) + QStringLiteral("/tools/sample-site/serve-nginx.sh"),
-                               dir.filePath("site"), QString::number(port)});
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), port);
-        up = s.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    if (!up) {
+    pid_t nginx = 0;
+    const quint16 port = startNginx(dir.filePath("site"), &nginx);
+    if (port == 0) {
         std::fprintf(stderr, "nginx did not start\n");
         return 1;
     }

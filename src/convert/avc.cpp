@@ -251,15 +251,17 @@ int percentDone(double seconds, double duration)
     return qBound(0, static_cast<int>(seconds * 100.0 / duration), 100);
 }
 
+QString clockText(qint64 t)
+{
+    return t >= 3600 ? QStringLiteral("%1:%2:%3").arg(t / 3600).arg(t / 60 % 60, 2, 10, QLatin1Char('0')).arg(t % 60, 2, 10, QLatin1Char('0'))
+                     : QStringLiteral("%1:%2").arg(t / 60).arg(t % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString describeProgress(double seconds, double duration, double speed, qint64 size, qint64 elapsedMs)
 {
     if (seconds < 0)
         return {};
-    auto clock = [](double s) {
-        const qint64 t = static_cast<qint64>(s + 0.5);
-        return t >= 3600 ? QStringLiteral("%1:%2:%3").arg(t / 3600).arg(t / 60 % 60, 2, 10, QLatin1Char('0')).arg(t % 60, 2, 10, QLatin1Char('0'))
-                         : QStringLiteral("%1:%2").arg(t / 60).arg(t % 60, 2, 10, QLatin1Char('0'));
-    };
+    auto clock = [](double s) { return clockText(static_cast<qint64>(s + 0.5)); };
     const int percent = percentDone(seconds, duration);
     if (percent < 0) {
         const QString written = size >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(size / 1048576.0, 0, 'f', 1)

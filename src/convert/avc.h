@@ -19,6 +19,8 @@ class AVC;
 QString describeProgress(double seconds, double duration, double speed, qint64 size, qint64 elapsedMs);
 // The share done, 0..100, or -1 when the duration is unknown.
 int percentDone(double seconds, double duration);
+// A span of time as a clock shows it: "m:ss", or "h:mm:ss" from an hour on.
+QString clockText(qint64 seconds);
 
 class AVC : public QObject
 {

@@ -73,11 +73,7 @@ void ConversionQueue::pressStartStop()
         preparePool();
         m_timer.start();
         // Several at once start at once; one at a time waits for the tick.
-        if (m_pooled)
-            QTimer::singleShot(0, this, [this] {
-                if (m_pooled && m_timer.isActive())
-                    tick();
-            });
+        tickSoon();
         states.startCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
         return;
@@ -96,7 +92,7 @@ void ConversionQueue::pressStartStop()
     // The running encoders end now (each its own process tree only); their
     // unfinished files go with them, and their rows wait again.
     for (Slot &slot : m_slots) {
-        if (slot.row != 0 && slot.job->isRunning()) {
+        if (slot.busy() && slot.job->isRunning()) {
             slot.stopping = true;
             slot.job->CancelConvert();
         }
@@ -166,8 +162,8 @@ void ConversionQueue::abandon()
     m_abandoned = true;
     m_timer.stop();
     m_job.CancelConvert();
-    for (const auto &helper : m_helpers)
-        helper->CancelConvert();
+    for (const Slot &slot : m_slots)
+        slot.job->CancelConvert();
 }
 
 void ConversionQueue::endRun()
@@ -192,8 +188,8 @@ void ConversionQueue::endRun()
     else if (m_model.optionYes(1))
         m_dialogs.inform(tr("Successfully Extract Audio and Saved to %1").arg(folder), MainModel::Title);
     m_job.CancelConvert();
-    for (const auto &helper : m_helpers)
-        helper->CancelConvert();
+    for (const Slot &slot : m_slots)
+        slot.job->CancelConvert();
     // Converted rows leave the list; the others stay, with their reasons,
     // for another Start.
     for (int i = list.rowCount() - 1; i >= 0; --i)
@@ -316,7 +312,7 @@ void ConversionQueue::pickOutputFormat(const QString &name)
     }
 }
 
-void ConversionQueue::onConverting()
+void ConversionQueue::stepAnimation()
 {
     static const struct
     {
@@ -327,32 +323,33 @@ void ConversionQueue::onConverting()
     m_model.setText(PanelField::StatusText, QString::fromLatin1(steps[step].status));
     m_model.setConvertProgressBar(steps[step].bar);
     convertStep = (step + 1) % 4;
-    m_model.setText(PanelField::ConvertFromText, m_model.currentSourceFormat);
-    m_model.setText(PanelField::ConvertToText, m_remark.isEmpty() ? m_model.chooserText() : m_remark);
-    const AVC::Progress p = m_job.progress();
+}
+
+void ConversionQueue::onConverting()
+{
+    stepAnimation();
+    showJobTexts(m_job, m_model.currentSourceFormat, m_remark);
+}
+
+void ConversionQueue::showJobTexts(const AVC &job, const QString &from, const QString &remark)
+{
+    m_model.setText(PanelField::ConvertFromText, from);
+    m_model.setText(PanelField::ConvertToText, remark.isEmpty() ? m_model.chooserText() : remark);
+    const AVC::Progress p = job.progress();
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
 }
 
 void ConversionQueue::showJobInPanel(const AVC &job, int row, const QString &remark)
 {
-    const QString remarkBefore = std::exchange(m_remark, remark);
     // The animation of one Converting, at the pace of one job's polls
     // however many jobs report, and the texts of this job's row.
     if (!m_panelPace.isValid() || m_panelPace.elapsed() >= 300) {
         m_panelPace.start();
-        const int step = (convertStep >= 0 && convertStep < 4) ? convertStep : 0;
-        static const int bars[4] = {40, 10, 20, 30};
-        m_model.setText(PanelField::StatusText, step < 2 ? QStringLiteral("Please wait") : QStringLiteral("Converting"));
-        m_model.setConvertProgressBar(bars[step]);
-        convertStep = (step + 1) % 4;
+        stepAnimation();
     }
     const JobList &list = m_model.conversionList;
     m_model.setText(PanelField::ConvertTitleText, list.cell(row, 0));
-    m_model.setText(PanelField::ConvertFromText, list.cell(row, 2));
-    m_model.setText(PanelField::ConvertToText, m_remark.isEmpty() ? m_model.chooserText() : m_remark);
-    const AVC::Progress p = job.progress();
-    m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
-    m_remark = remarkBefore;
+    showJobTexts(job, list.cell(row, 2), remark);
 }
 
 void ConversionQueue::showDoneConverting()
@@ -511,8 +508,8 @@ bool ConversionQueue::storeJobsAtOnce(int n)
 int ConversionQueue::runningJobs() const
 {
     int running = m_job.isRunning() ? 1 : 0;
-    for (const auto &helper : m_helpers)
-        running += helper->isRunning() ? 1 : 0;
+    for (const Slot &slot : m_slots)
+        running += slot.job->isRunning() ? 1 : 0;
     return running;
 }
 
@@ -522,7 +519,7 @@ QSet<quint64> ConversionQueue::rowsConverting() const
     if (m_job.isRunning())
         rows.insert(m_runningRow);
     for (const Slot &slot : m_slots)
-        if (slot.row != 0)
+        if (slot.busy())
             rows.insert(slot.row);
     return rows;
 }
@@ -536,7 +533,7 @@ QStringList ConversionQueue::unfinishedFiles() const
     };
     add(m_job, m_destination);
     for (const Slot &slot : m_slots)
-        if (slot.row != 0)
+        if (slot.busy())
             add(*slot.job, slot.destination);
     return names;
 }
@@ -548,18 +545,30 @@ void ConversionQueue::preparePool()
     // Jobs of their own beside AVC1, which stays the job of one file at a
     // time. They are polled often: the next file starts as soon as one ends.
     while (m_pooled && int(m_slots.size()) < m_atOnce) {
-        auto helper = std::make_unique<AVC>();
-        helper->setProgramFolder(m_job.programFolder());
-        helper->pollTimer().setInterval(PoolPollMs);
-        const size_t index = m_slots.size();
-        connect(helper.get(), &AVC::Converting, this, [this, index] { onSlotConverting(index); });
-        connect(helper.get(), &AVC::Complete, this, [this, index] { onSlotComplete(index); });
-        connect(helper.get(), &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
         Slot slot;
-        slot.job = helper.get();
-        m_helpers.push_back(std::move(helper));
-        m_slots.push_back(slot);
+        slot.job = std::make_unique<AVC>();
+        slot.job->setProgramFolder(m_job.programFolder());
+        slot.job->pollTimer().setInterval(PoolPollMs);
+        const size_t index = m_slots.size();
+        connect(slot.job.get(), &AVC::Converting, this, [this, index] { onSlotConverting(index); });
+        connect(slot.job.get(), &AVC::Complete, this, [this, index] { onSlotComplete(index); });
+        connect(slot.job.get(), &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
+        m_slots.push_back(std::move(slot));
     }
+}
+
+bool ConversionQueue::anySlotBusy() const
+{
+    return std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.busy(); });
+}
+
+void ConversionQueue::tickSoon()
+{
+    if (m_pooled && m_timer.isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (m_pooled && m_timer.isActive())
+                tick();
+        });
 }
 
 void ConversionQueue::tickPool()
@@ -568,7 +577,7 @@ void ConversionQueue::tickPool()
     if (m_timer.isActive()) {
         for (size_t k = 0; k < m_slots.size() && int(k) < m_atOnce; ++k) {
             Slot &slot = m_slots[k];
-            if (slot.row != 0)
+            if (slot.busy())
                 continue;
             const int row = nextRowToStart();
             if (row < 0)
@@ -583,8 +592,7 @@ void ConversionQueue::tickPool()
             ++finished;
     m_model.setText(PanelField::ConvertPositionText, QString::number(finished));
     m_model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
-    const bool busy = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.row != 0; });
-    if (!busy && nextRowToStart() < 0 && m_timer.isActive())
+    if (!anySlotBusy() && nextRowToStart() < 0 && m_timer.isActive())
         endRun();
 }
 
@@ -598,7 +606,7 @@ void ConversionQueue::startInSlot(Slot &slot, int row)
     const quint64 id = list.id(row);
     m_started.insert(id);
     m_runningRow = id;
-    m_active = slot.job;
+    m_active = slot.job.get();
     m_destination.clear();
     Convert();
     m_active = &m_job;
@@ -619,7 +627,7 @@ int ConversionQueue::panelRow() const
     const int selected = list.selected();
     if (selected >= 0)
         for (const Slot &slot : m_slots)
-            if (slot.row != 0 && slot.row == list.id(selected))
+            if (slot.busy() && slot.row == list.id(selected))
                 return selected;
     return loadedRow();
 }
@@ -637,11 +645,10 @@ void ConversionQueue::onSlotConverting(size_t index)
     // The row tells the share done, or, for a source of unknown length once
     // the encoder is under way, the time since its start.
     const int percent = percentDone(p.seconds, p.duration);
-    const qint64 elapsed = p.elapsedMs / 1000;
     if (percent >= 0)
         list.setProgress(row, QStringLiteral("%1 %").arg(percent));
     else if (p.seconds >= 0)
-        list.setProgress(row, QStringLiteral("%1:%2").arg(elapsed / 60).arg(elapsed % 60, 2, 10, QLatin1Char('0')));
+        list.setProgress(row, clockText(p.elapsedMs / 1000));
     if (row == panelRow())
         showJobInPanel(*slot.job, row, slot.remark);
 }
@@ -662,15 +669,9 @@ void ConversionQueue::onSlotComplete(size_t index)
         if (row == panelRow())
             m_model.setText(PanelField::ConvertNoteText, failure);
     }
-    Slot freed;
-    freed.job = slot.job;
-    slot = freed;
-    if (std::none_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &s) { return s.row != 0; }))
+    slot.free();
+    if (!anySlotBusy())
         showDoneConverting();
     // The freed job takes the next row at once, not at the next tick.
-    if (m_timer.isActive())
-        QTimer::singleShot(0, this, [this] {
-            if (m_pooled && m_timer.isActive())
-                tick();
-        });
+    tickSoon();
 }

@@ -121,12 +121,27 @@ private:
     // Several files at once: one slot per encoder job of the run.
     struct Slot
     {
-        AVC *job = nullptr;
-        quint64 row = 0; // the row it converts, 0 when free
+        std::unique_ptr<AVC> job; // its own, polled often
+        quint64 row = 0;          // the row it converts, 0 when free
         QString destination;
         QString remark;
         bool stopping = false;
+        bool busy() const { return row != 0; }
+        void free()
+        {
+            row = 0;
+            destination.clear();
+            remark.clear();
+            stopping = false;
+        }
     };
+    bool anySlotBusy() const;
+    // A tick as soon as the events allow, where several run at once.
+    void tickSoon();
+    // One step of the panel's "Please wait" / "Converting" animation.
+    void stepAnimation();
+    // The panel's from, to (or what "sound as it is" does) and figures of a job.
+    void showJobTexts(const AVC &job, const QString &from, const QString &remark);
     void preparePool();
     int panelRow() const;
     void tickPool();
@@ -156,7 +171,6 @@ private:
     AVC *m_active = nullptr;    // the job ConvertFLV writes: AVC1, or a slot's
     int m_atOnce = 1;           // of the run that goes on or went last
     bool m_pooled = false;      // this run goes through the slots
-    std::vector<std::unique_ptr<AVC>> m_helpers; // the jobs of several at once, one a slot
     static constexpr int PoolPollMs = 10;
     QElapsedTimer m_panelPace;
     std::vector<Slot> m_slots;

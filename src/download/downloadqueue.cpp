@@ -85,10 +85,7 @@ void DownloadQueue::pressDownloadStop()
         const QString address = std::exchange(slot.address, QString());
         slot.flv->cancel();
         slot.ytdlp->cancel();
-        JobList &list = m_model.downloadList;
-        for (int i = 0; i < list.rowCount(); ++i)
-            if (list.cell(i, 0) == address)
-                list.setProgress(i, QString());
+        m_model.downloadList.setProgressWhereKey(address, QString());
     }
     resetPanel();
     states = m_model.commands();
@@ -153,9 +150,7 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
 void DownloadQueue::Download()
 {
     m_startedAt.insert(m_model.downloadAddress, QDateTime::currentDateTime());
-    for (int i = 0; i < m_model.downloadList.rowCount(); ++i)
-        if (m_model.downloadList.cell(i, 0) == m_model.downloadAddress)
-            m_model.downloadList.setProgress(i, QString());
+    m_model.downloadList.setProgressWhereKey(m_model.downloadAddress, QString());
     // A page of today's web goes to yt-dlp where one is available.
     bool external = false;
     const auto takeOver = [this, &external] {
@@ -390,10 +385,7 @@ void DownloadQueue::startInSlot(size_t index, const QString &address)
     m_started.insert(address);
     m_lastStarted = address;
     m_startedAt.insert(address, QDateTime::currentDateTime());
-    JobList &list = m_model.downloadList;
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.cell(i, 0) == address)
-            list.setProgress(i, QStringLiteral("0 %"));
+    m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
     // The page first, as one at a time: a page of today goes on to yt-dlp.
     slot.flv->start(address);
 }
@@ -425,21 +417,13 @@ void DownloadQueue::onSlotProgress(size_t index)
     if (!slot.busy())
         return;
     const int percent = slot.size > 0 ? int(qMin<qint64>(100, 100 * slot.saved / slot.size)) : 0;
-    JobList &list = m_model.downloadList;
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.cell(i, 0) == slot.address)
-            list.setProgress(i, QStringLiteral("%1 %").arg(percent));
+    m_model.downloadList.setProgressWhereKey(slot.address, QStringLiteral("%1 %").arg(percent));
     if (panelSlot() != int(index))
         return;
     if (!slot.title.isEmpty())
         m_model.setText(PanelField::DownloadTitleText, slot.title);
-    if (slot.size < 0)
-        return;
-    const qint32 shown = qint32(qMin<qint64>(slot.size, std::numeric_limits<qint32>::max()));
-    m_model.setText(PanelField::DownloadSizeText, videotransfer::SizeText(shown));
-    m_model.setText(PanelField::DownloadSavedText, QString::number(slot.saved));
-    m_model.setText(PanelField::DownloadRemainingText, QString::number(slot.size - slot.saved));
-    m_model.setText(PanelField::DownloadPercentText, QStringLiteral("% ") + QString::number(percent));
+    if (slot.size >= 0)
+        videotransfer::ShowFigures(m_model, slot.saved, slot.size);
 }
 
 void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const QString &reason)

@@ -73,6 +73,16 @@ QString RowName(const MainModel &model, const QString &address, const QString &t
     }
 }
 
+void ShowFigures(MainModel &model, qint64 saved, qint64 size)
+{
+    const qint32 shown = static_cast<qint32>(qMin<qint64>(size, std::numeric_limits<qint32>::max()));
+    model.setText(PanelField::DownloadSizeText, SizeText(shown));
+    model.setText(PanelField::DownloadSavedText, QString::number(saved));
+    model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
+    model.setText(PanelField::DownloadPercentText,
+                  QStringLiteral("% ") + QString::number(size > 0 ? qRound(100.0 * double(saved) / double(size)) : 0));
+}
+
 QString TemporaryFor(const QString &path)
 {
     return platform::temporaryFile(QFileInfo(path).absolutePath());

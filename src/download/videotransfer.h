@@ -27,6 +27,9 @@ qint16 Percent(qint32 size, qint32 saved);
 // file already.
 QString RowName(const MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
                 QString *path);
+// The download panel's size, saved, remaining and percent texts for
+// `saved` of `size` bytes (a size beyond 2 GB shows as 2 GB).
+void ShowFigures(MainModel &model, qint64 saved, qint64 size);
 // A hidden file beside `path`, short and of this process alone, that takes
 // the bytes until they are complete.
 QString TemporaryFor(const QString &path);

@@ -391,14 +391,8 @@ void YtDlp::handleLine(const QString &line)
         return;
     size = qMax(size, saved);
     Q_EMIT progressed(saved, size);
-    if (!writesPanel)
-        return;
-    const qint32 shown = static_cast<qint32>(qMin<qint64>(size, std::numeric_limits<qint32>::max()));
-    m_model.setText(PanelField::DownloadSizeText, videotransfer::SizeText(shown));
-    m_model.setText(PanelField::DownloadSavedText, QString::number(saved));
-    m_model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
-    m_model.setText(PanelField::DownloadPercentText,
-                    QStringLiteral("% ") + QString::number(qRound(100.0 * double(saved) / double(size))));
+    if (writesPanel)
+        videotransfer::ShowFigures(m_model, saved, size);
 }
 
 QString YtDlp::errorLine() const

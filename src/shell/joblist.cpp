@@ -190,6 +190,13 @@ int JobList::removeWhereKeys(const QSet<QString> &keys, int column)
     return removed;
 }
 
+void JobList::setProgressWhereKey(const QString &key, const QString &text)
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (cell(i, 0) == key)
+            setProgress(i, text);
+}
+
 void JobList::setMarkWhereKey(const QString &key, RowMark mark)
 {
     for (int i = 0; i < rowCount(); ++i)

@@ -36,6 +36,8 @@ public:
     // ("Interrupted"); empty otherwise. A new mark clears it.
     QString progress(int index) const;
     void setProgress(int index, const QString &text);
+    // The same for every row whose first column equals `key`.
+    void setProgressWhereKey(const QString &key, const QString &text);
     // A number that names the row for as long as it stays in the list; no
     // other row of the list gets it again.
     quint64 id(int index) const;

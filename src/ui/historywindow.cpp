@@ -1,6 +1,7 @@
 #include "ui/historywindow.h"
 
 #include "app/form1.h"
+#include "convert/avc.h"
 #include "shell/dialogs.h"
 #include "shell/history.h"
 #include "shell/mainmodel.h"
@@ -16,16 +17,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-QString durationText(qint64 ms)
-{
-    if (ms < 0)
-        return {};
-    const qint64 s = (ms + 500) / 1000;
-    return s >= 3600 ? QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'))
-                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-} // namespace
 
 HistoryWindow::HistoryWindow(Form1 &form, QWidget *parent)
     : QDialog(parent), m_form(form), m_history(*form.history())
@@ -94,7 +85,7 @@ void HistoryWindow::fill()
                                    e.kind == History::Download ? e.source : QDir::toNativeSeparators(e.source),
                                    QDir::toNativeSeparators(e.output),
                                    e.format,
-                                   durationText(e.durationMs),
+                                   e.durationMs < 0 ? QString() : clockText((e.durationMs + 500) / 1000),
                                    e.ok ? tr("Done") : tr("Failed: %1").arg(e.reason.simplified())};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
