@@ -102,7 +102,6 @@ public:
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
-    Notifier *notifier() const { return m_notifier.get(); }
     // "Try again" of the history: the source back in its list, waiting.
     void tryAgain(const QString &kind, const QString &source);
     // The idle indicator read by other windows: the add button's enabled state.

@@ -29,8 +29,6 @@ public:
     // Ends the download at once and removes its unfinished file; the rows
     // are left as they are.
     void cancel();
-    bool isRunning() const { return m_stage != Stage::Idle; }
-    QString address() const { return m_address; }
 
     // The figures of the running download: the file's title, its size
     // (-1 while unknown) and the bytes saved.
@@ -40,7 +38,6 @@ public:
 
     // One step: takes what has arrived (runs every 10 ms while a download goes).
     void poll();
-    QTimer &pollTimer() { return m_poll; }
 
 Q_SIGNALS:
     void progressed();
