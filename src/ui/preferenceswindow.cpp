@@ -99,6 +99,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     form->addRow(QString(), m_clearArchive);
     m_downloadAtOnce = new QSpinBox(downloads);
     named(m_downloadAtOnce, "downloadAtOnce");
+    m_downloadAtOnce->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // a number, not a line of text
     m_downloadAtOnce->setRange(1, DownloadQueue::MostAtOnce);
     m_downloadAtOnce->setValue(DownloadQueue::storedAtOnce());
     form->addRow(tr("Download at most (at &once):"), m_downloadAtOnce);
@@ -130,6 +131,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     auto *conversionForm = new QFormLayout(conversion);
     m_convertAtOnce = new QSpinBox(conversion);
     named(m_convertAtOnce, "convertAtOnce");
+    m_convertAtOnce->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // a number, not a line of text
     m_convertAtOnce->setRange(1, ConversionQueue::mostJobsAtOnce());
     m_convertAtOnce->setValue(ConversionQueue::storedJobsAtOnce());
     m_convertAtOnce->setToolTip(tr("Each file is one encoder program; this computer has %1 cores.")
