@@ -7,6 +7,7 @@
 #include "download/downloadqueue.h"
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
+#include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
 #include "shell/guarded.h"
 #include "shell/history.h"
@@ -20,6 +21,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
 
 #include <exception>
 
@@ -31,8 +34,33 @@ const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserN
 
 Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
-      m_updateFetcher(std::make_unique<InetTransfer>())
+      m_updateFetcher(std::make_unique<InetTransfer>()), m_ytdlpUpdate(std::make_unique<YtDlpUpdate>())
 {
+    // Vornik's own yt-dlp is swapped only while no download runs.
+    m_ytdlpUpdate->mayPutInPlace = [this] { return !(m_downloads && m_downloads->isRunning()); };
+    const auto showUpdate = [this] {
+        if (m_downloadAfterUpdate && m_ytdlpUpdate->isRunning())
+            model.setText(PanelField::DownloadTitleText,
+                          tr("Getting the current yt-dlp: %1").arg(m_ytdlpUpdate->stepText()));
+    };
+    connect(m_ytdlpUpdate.get(), &YtDlpUpdate::stepChanged, this, showUpdate);
+    connect(m_ytdlpUpdate.get(), &YtDlpUpdate::finished, this, [this](bool ok, const QString &sentence) {
+        if (!std::exchange(m_downloadAfterUpdate, false))
+            return;
+        model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+        if (!ok)
+            m_dialogs.message(sentence, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+        // The run starts with what there is now, also when the update failed.
+        if (!m_downloads || m_downloads->isRunning() || model.downloadList.rowCount() == 0)
+            return;
+        m_offerAnswered = true;
+        m_downloads->pressDownloadStop();
+        m_offerAnswered = false;
+    });
+    connect(m_ytdlpUpdate.get(), &YtDlpUpdate::newerFound, this, [this] {
+        if (!m_ytdlpUpdate->isRunning() && !busy())
+            m_ytdlpUpdate->start();
+    });
     m_ownFormats = ownformats::load(&m_ownFormatsProblem);
     ownformats::install(m_ownFormats);
     model.chooserEntries = presets::chooserOrder();
@@ -52,6 +80,8 @@ bool Form1::startUp()
         m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
         m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
         m_downloads->atOnce = &DownloadQueue::storedAtOnce;
+        m_downloads->beforeRun = [this] { return offerYtDlp(); };
+        m_downloads->updateAndRetry = [this] { updateYtDlpThenDownload(); };
         m_downloads->repaintPanel = [this] {
             if (repaintDownloadPanel)
                 repaintDownloadPanel();
@@ -126,6 +156,12 @@ bool Form1::startUp()
     }
     // 13. The stored options.
     guarded([this] { readOptionSettings(); });
+    // What a killed update of Vornik's own yt-dlp left half-built goes; the
+    // index is asked for a newer one once the window is up.
+    guarded([this] {
+        ownytdlp::cleanUp();
+        QTimer::singleShot(3000, this, &Form1::keepYtDlpCurrent);
+    });
     // The lists as they were left, also after a crash.
     QString listsProblem;
     guarded([this, &listsProblem] {
@@ -229,6 +265,59 @@ bool Form1::requestExit()
         m_history->saveNow();
     Q_EMIT quitRequested();
     return true;
+}
+
+bool Form1::offerYtDlp()
+{
+    if (m_ytdlpUpdate->isRunning()) {
+        // An update is under way: the run starts when it is ready.
+        m_downloadAfterUpdate = true;
+        return true;
+    }
+    if (m_offerAnswered || ownytdlp::offerDeclinedToday() || !YtDlp::chosenProgram().isEmpty())
+        return false;
+    bool youtube = false;
+    for (int i = 0; i < model.downloadList.rowCount() && !youtube; ++i)
+        youtube = model.downloadList.mark(i) != RowMark::Done && ownytdlp::needsRuntime(model.downloadList.cell(i, 0));
+    if (!youtube)
+        return false;
+    const QString program = YtDlp::program();
+    const YtDlp::Availability available = YtDlp::check(program);
+    const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
+    const bool current = available.ok && days >= 0 && days <= ownytdlp::OfferAfterDays;
+    if (current && YtDlp::knowsJsRuntimes(program) && YtDlp::runtimeFor(program).found())
+        return false;
+    const QDate made = QDate::currentDate().addDays(-qMax(0, days));
+    const QString question = days < 0
+        ? tr("Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?")
+        : tr("Vornik's yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?")
+              .arg(QLocale().toString(made, QLocale::ShortFormat));
+    if (!m_dialogs.ask(question, MainModel::Title)) {
+        ownytdlp::declineOfferToday();
+        return false;
+    }
+    updateYtDlpThenDownload();
+    return true;
+}
+
+void Form1::updateYtDlpThenDownload()
+{
+    m_downloadAfterUpdate = true;
+    if (!m_ytdlpUpdate->isRunning())
+        m_ytdlpUpdate->start();
+}
+
+void Form1::keepYtDlpCurrent()
+{
+    if (!ownytdlp::exists() || !ownytdlp::keepCurrent() || !ownytdlp::dailyCheckDue() || m_ytdlpUpdate->isRunning())
+        return;
+    if (busy()) {
+        // Never during a run: asked again a little later.
+        QTimer::singleShot(60000, this, &Form1::keepYtDlpCurrent);
+        return;
+    }
+    ownytdlp::markDailyCheck();
+    m_ytdlpUpdate->askIndex();
 }
 
 void Form1::runEnded(const QString &what, int done, int failed)

@@ -22,6 +22,7 @@ class History;
 class ListStore;
 class Dialogs;
 class Launcher;
+class YtDlpUpdate;
 
 class Form1 : public QObject
 {
@@ -104,6 +105,20 @@ public:
     History *history() const { return m_history.get(); }
     // "Try again" of the history: the source back in its list, waiting.
     void tryAgain(const QString &kind, const QString &source);
+    // Vornik's own yt-dlp: its update, shared by the Preferences page, the
+    // offer before a YouTube download and the end of a run.
+    YtDlpUpdate *ytdlpUpdate() const { return m_ytdlpUpdate.get(); }
+    // Before a download run: where the list holds a YouTube address and the
+    // yt-dlp in use is old or has no JavaScript runtime, asks once whether
+    // to get the current one first (Yes: the run starts after it). True
+    // when the run waits for the update.
+    bool offerYtDlp();
+    // Gets the current yt-dlp, then downloads (the failed rows again).
+    void updateYtDlpThenDownload();
+    // At start-up, at most once a day and never during a run: asks the
+    // index for a newer yt-dlp and updates to it ("Keep Vornik's yt-dlp
+    // current").
+    void keepYtDlpCurrent();
     // The idle indicator read by other windows: the add button's enabled state.
     bool isIdle() const { return model.commands().add; }
     Dialogs *dialogs() const { return &m_dialogs; }
@@ -137,6 +152,9 @@ private:
     // the background.
     void runEnded(const QString &what, int done, int failed);
     std::unique_ptr<InetTransfer> m_updateFetcher;
+    std::unique_ptr<YtDlpUpdate> m_ytdlpUpdate;
+    bool m_downloadAfterUpdate = false; // a run waits for the yt-dlp update
+    bool m_offerAnswered = false;       // the press that follows the update asks nothing
     QTimer m_refresher;
     QStringList m_waitingFiles;
 };

@@ -65,6 +65,12 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                  QStringLiteral("LANGS")});
     p.addOption({QStringLiteral("no-playlist"),
                  QCoreApplication::translate("main", "With --download: of a list of videos only the first.")});
+    p.addOption({QStringLiteral("update-yt-dlp"),
+                 QCoreApplication::translate("main", "Gets the current yt-dlp with its JavaScript runtime (Deno) into "
+                                                     "Vornik's data folder, or updates it, through pip (PIP_INDEX_URL and "
+                                                     "pip.conf are honoured); the one in use stays until the new one "
+                                                     "answers. Exit status 0 when it is ready, 1 when it failed, 2 for a "
+                                                     "usage error.")});
     p.addOption({QStringLiteral("jobs"),
                  QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
                                                      "downloaded at once (the numbers set in Preferences by default)."),
@@ -90,6 +96,13 @@ int main(int argc, char *argv[])
             translations::install(terminal);
             QCoreApplication::setApplicationName(QStringLiteral("Vornik"));
             QCoreApplication::setApplicationVersion(QStringLiteral("%1.0.0").arg(VORNIK_VERSION_MAJOR));
+            if (argument == "--version" || argument == "-v") {
+                // The version, and the yt-dlp and runtime downloads would use.
+                std::printf("Vornik %s\n", qPrintable(QCoreApplication::applicationVersion()));
+                for (const QString &line : terminal::versionLines())
+                    std::printf("%s\n", line.toLocal8Bit().constData());
+                return 0;
+            }
             commandLine().process(terminal); // prints and ends the program
         }
     }

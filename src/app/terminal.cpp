@@ -7,6 +7,8 @@
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
+#include "download/ytdlp.h"
+#include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -18,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -74,7 +77,7 @@ bool wanted(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--list-formats" || argument == "--convert" || argument.startsWith("--convert=")
-            || argument == "--download")
+            || argument == "--download" || argument == "--update-yt-dlp")
             return true;
     }
     return false;
@@ -121,7 +124,63 @@ void showProgress(const QString &name, const QString &figures)
     g_lineOpen = true;
 }
 
+// --update-yt-dlp: builds or updates Vornik's own yt-dlp, with a line of
+// progress; 0 when it is ready, 1 when it failed (the old one stays).
+int updateYtDlp()
+{
+    ownytdlp::cleanUp();
+    YtDlpUpdate update;
+    const bool onTerminal = platform::isTerminal(stderr);
+    const auto show = [&update, onTerminal] {
+        if (!update.isRunning())
+            return;
+        if (onTerminal)
+            showProgress(update.stepText(), update.lastLine());
+    };
+    QObject::connect(&update, &YtDlpUpdate::stepChanged, &update, [&update, onTerminal, show] {
+        if (!update.isRunning())
+            return;
+        if (onTerminal)
+            show();
+        else
+            say(update.stepText());
+    });
+    QObject::connect(&update, &YtDlpUpdate::output, &update, show);
+    if (update.start())
+        waitWhile([&update] { return update.isRunning(); });
+    closeLine();
+    if (!update.succeeded()) {
+        say(update.result());
+        return 1;
+    }
+    std::printf("%s\n", update.result().toLocal8Bit().constData());
+    std::printf("%s\n", QDir::toNativeSeparators(ownytdlp::programIn(ownytdlp::folder())).toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
+
+QStringList versionLines()
+{
+    const QString program = YtDlp::program();
+    const YtDlp::Availability available = YtDlp::check(program);
+    QStringList lines;
+    if (!available.ok) {
+        lines << QCoreApplication::translate("main", "yt-dlp: none that can be used (%1)").arg(available.problem);
+        return lines;
+    }
+    const QString resolved = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    lines << QStringLiteral("yt-dlp %1 (%2)").arg(available.version, QDir::toNativeSeparators(resolved.isEmpty() ? program : resolved));
+    const YtDlp::Runtime runtime = YtDlp::runtimeFor(program);
+    if (runtime.found() && YtDlp::knowsJsRuntimes(program))
+        lines << QCoreApplication::translate("main", "JavaScript runtime: %1 (%2)").arg(runtime.text(), QDir::toNativeSeparators(runtime.path));
+    else if (runtime.found())
+        lines << QCoreApplication::translate("main", "JavaScript runtime: %1 (%2), which this yt-dlp cannot use; YouTube needs a current yt-dlp (vornik --update-yt-dlp)")
+                     .arg(runtime.text(), QDir::toNativeSeparators(runtime.path));
+    else
+        lines << QCoreApplication::translate("main", "JavaScript runtime: none; YouTube needs one (vornik --update-yt-dlp)");
+    return lines;
+}
 
 int run(QCoreApplication &app)
 {
@@ -136,12 +195,22 @@ int run(QCoreApplication &app)
     const QCommandLineOption subtitles(QStringLiteral("subtitles"), QString(), QStringLiteral("LANGS"));
     const QCommandLineOption noPlaylist(QStringLiteral("no-playlist"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
-    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs});
+    const QCommandLineOption updateYtDlpOption(QStringLiteral("update-yt-dlp"));
+    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(parser.errorText());
         return 2;
     }
+    if (parser.isSet(updateYtDlpOption)) {
+        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty()) {
+            say(QCoreApplication::translate("main", "vornik: --update-yt-dlp takes nothing else."));
+            return 2;
+        }
+        return updateYtDlp();
+    }
+    // What a killed update of Vornik's own yt-dlp left half-built goes.
+    ownytdlp::cleanUp();
     // The user's own formats join the list; a damaged store is left as it is.
     QString ownProblem;
     ownformats::install(ownformats::load(&ownProblem, false));

@@ -7,6 +7,7 @@
 //   vornik --convert FORMAT [--output-folder DIR] FILE...
 //   vornik --download [--output-folder DIR] [--quality Q] [--audio-only]
 //          [--subtitles LANGS] [--no-playlist] [--convert FORMAT] ADDRESS...
+//   vornik --update-yt-dlp
 
 #include <QStringList>
 
@@ -16,6 +17,9 @@ namespace terminal {
 
 // Whether the command line asks for a terminal command.
 bool wanted(int argc, char **argv);
+// The lines --version adds: the yt-dlp that downloads would use and its
+// JavaScript runtime.
+QStringList versionLines();
 // Runs it; the exit status: 0 all done, 1 any file failed, 2 a usage error.
 int run(QCoreApplication &app);
 

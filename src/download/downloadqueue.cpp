@@ -3,6 +3,7 @@
 #include "convert/conversionqueue.h"
 #include "download/downloadchoices.h"
 #include "download/pagestep.h"
+#include "download/ytdlpupdate.h"
 #include "shell/sites.h"
 #include "download/videotransfer.h"
 #include "shell/dialogs.h"
@@ -51,6 +52,8 @@ void DownloadQueue::pressDownloadStop()
     CommandStates states = m_model.commands();
     if (states.downloadCaption == QLatin1String("Download")) {
         if (!listops::OutputFolderReady(m_model.downloadOutputFolder(), m_dialogs))
+            return;
+        if (beforeRun && beforeRun())
             return;
         // Entries that failed in an earlier run get another try.
         m_model.downloadList.retryFailed();
@@ -156,6 +159,9 @@ void DownloadQueue::Download()
     const auto takeOver = [this, &external] {
         const YtDlp::Availability available = YtDlp::check(YtDlp::program());
         if (available.ok) {
+            // The runtime it will be given is learnt now, while Stop can end
+            // the wait.
+            YtDlp::runtimeArguments(YtDlp::program());
             external = true;
             return QString();
         }
@@ -222,6 +228,7 @@ void DownloadQueue::endRun()
     // Rows given to the converter as they finished count as downloaded.
     const int total = list.rowCount() + m_handedOver;
     const bool anyDownloaded = failed < total;
+    bool retry = false; // the user asked for the current yt-dlp and another try
     // One message for the run: what failed and why, whatever the option
     // says; the success message as the option says.
     const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
@@ -232,10 +239,30 @@ void DownloadQueue::endRun()
                 ? list.cell(row, 0)
                 : title;
         };
+        // yt-dlp's own signs that a newer one is needed ("Requested format
+        // is not available", ...): named, with the offer to get the current
+        // one and try those rows again.
+        QStringList signs;
+        for (int i = 0; i < list.rowCount() && m_usedYtDlp; ++i)
+            if (list.mark(i) != RowMark::Done)
+                for (const QString &sign : ownytdlp::updateSigns(list.note(i)))
+                    if (!signs.contains(sign))
+                        signs << sign;
+        const QString summary = listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
+            + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf);
         // An old yt-dlp is the likeliest reason a page of today fails: one
         // calm line says how to get a current one.
         QString advice;
-        if (m_usedYtDlp) {
+        if (!signs.isEmpty()) {
+            const QString said = tr("yt-dlp said \"%1\": the site has changed since this yt-dlp was made.")
+                                     .arg(signs.join(QStringLiteral("\", \"")));
+            if (updateAndRetry)
+                retry = m_dialogs.ask(summary + QStringLiteral("\n\n") + said + QLatin1Char(' ')
+                                          + tr("Get the current yt-dlp and try again?"),
+                                      MainModel::Title);
+            else
+                advice = QStringLiteral("\n\n") + said + QLatin1Char(' ') + tr("The current yt-dlp: vornik --update-yt-dlp");
+        } else if (m_usedYtDlp) {
             const YtDlp::Availability available = YtDlp::check(YtDlp::program());
             const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
             if (days > YtDlp::OldAfterDays)
@@ -245,9 +272,8 @@ void DownloadQueue::endRun()
                           .arg(available.version)
                           .arg(days);
         }
-        m_dialogs.inform(listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
-                             + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + advice,
-                         MainModel::Title);
+        if (signs.isEmpty() || !updateAndRetry)
+            m_dialogs.inform(summary + advice, MainModel::Title);
     } else if (m_model.optionYes(1)) {
         m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);
     }
@@ -271,6 +297,8 @@ void DownloadQueue::endRun()
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
     Q_EMIT runEnded(total - failed, failed);
+    if (retry)
+        updateAndRetry();
 }
 
 int DownloadQueue::storedAtOnce()
@@ -434,6 +462,8 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
     if (handOver) {
         // A page of today: yt-dlp takes it in the same slot, where there is one.
         const YtDlp::Availability available = YtDlp::check(YtDlp::program());
+        if (available.ok)
+            YtDlp::runtimeArguments(YtDlp::program());
         if (!slot.busy() || !m_timer.isActive())
             return; // stopped while yt-dlp was asked: the row waits
         if (available.ok) {

@@ -65,6 +65,15 @@ public:
     // with its own share, and with the automatic conversion on each
     // finished download goes to the converter as it finishes.
     std::function<int()> atOnce;
+
+    // Asked before a run starts (Download pressed): true when it takes the
+    // press over and starts the run itself later (the window offers a
+    // current yt-dlp first).
+    std::function<bool()> beforeRun;
+    // Gets the current yt-dlp and downloads the failed rows again; offered
+    // at the end of a run in which yt-dlp said it is out of date. Unset (the
+    // terminal): the message says how instead.
+    std::function<void()> updateAndRetry;
     int runningDownloads() const;
 Q_SIGNALS:
     // A run ended (its message, if any, was shown): how many addresses were

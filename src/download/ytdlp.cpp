@@ -1,6 +1,7 @@
 #include "download/ytdlp.h"
 
 #include "download/videotransfer.h"
+#include "download/ytdlpupdate.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/mainmodel.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <functional>
@@ -55,10 +57,20 @@ qint64 number(const QString &text, bool *ok)
 
 } // namespace
 
+QString YtDlp::chosenProgram()
+{
+    return Settings().read(SettingKey).value_or(QString()).trimmed();
+}
+
 QString YtDlp::program()
 {
-    const QString stored = Settings().read(SettingKey).value_or(QString()).trimmed();
-    return stored.isEmpty() ? QStringLiteral("yt-dlp") : stored;
+    // The user's choice always wins; else Vornik's own, else the PATH's.
+    const QString stored = chosenProgram();
+    if (!stored.isEmpty())
+        return stored;
+    if (ownytdlp::exists())
+        return ownytdlp::programIn(ownytdlp::folder());
+    return QStringLiteral("yt-dlp");
 }
 
 bool YtDlp::setProgram(const QString &program)
@@ -108,13 +120,35 @@ bool runWaiting(QProcess &process, int limitMs, const std::function<bool()> &kee
 }
 } // namespace
 
+namespace {
+// What was learnt of a program, by its path and the time its file last
+// changed (an update in place is a new program).
+QString learntKey(const QString &program)
+{
+    const QString path = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo file(path.isEmpty() ? program : path);
+    return file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+QHash<QString, YtDlp::Availability> g_available;
+QHash<QString, YtDlp::Runtime> g_runtimes;
+QHash<QString, bool> g_knowsRuntimes;
+} // namespace
+
+void YtDlp::forgetChecks()
+{
+    g_available.clear();
+    g_runtimes.clear();
+    g_knowsRuntimes.clear();
+}
+
 YtDlp::Availability YtDlp::check(const QString &program)
 {
     // Only a program that answered is remembered: one that failed is asked
     // again next time, when it may have been installed or mended.
-    static QHash<QString, Availability> known;
-    if (known.contains(program))
-        return known.value(program);
+    QHash<QString, Availability> &known = g_available;
+    const QString key = learntKey(program);
+    if (known.contains(key))
+        return known.value(key);
     Availability result;
     QProcess probe;
     probe.setProgram(program);
@@ -140,8 +174,133 @@ YtDlp::Availability YtDlp::check(const QString &program)
             result.problem = QStringLiteral("%1, which does not tell its version.").arg(setting);
     }
     if (result.ok)
-        known.insert(program, result);
+        known.insert(key, result);
     return result;
+}
+
+QString YtDlp::Runtime::text() const
+{
+    static const QHash<QString, QString> shown{{QStringLiteral("deno"), QStringLiteral("Deno")},
+                                               {QStringLiteral("node"), QStringLiteral("Node")},
+                                               {QStringLiteral("bun"), QStringLiteral("Bun")},
+                                               {QStringLiteral("quickjs"), QStringLiteral("QuickJS")}};
+    return (shown.value(name, name) + QLatin1Char(' ') + version).trimmed();
+}
+
+QString YtDlp::runtimeVersion(const QString &name, const QString &answer)
+{
+    static const QRegularExpression number(QStringLiteral("([0-9]{4}-[0-9]{2}-[0-9]{2}|[0-9]+\\.[0-9]+(\\.[0-9]+)?)"));
+    QString text = answer.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (name == QLatin1String("quickjs")) {
+        const qsizetype at = answer.indexOf(QLatin1String("QuickJS version"));
+        text = at < 0 ? QString() : answer.mid(at).section(QLatin1Char('\n'), 0, 0);
+    }
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+namespace {
+// A program's answer to `arguments` (standard output and error), the
+// events going meanwhile; at most 256 KB.
+QString answerOf(const QString &program, const QStringList &arguments, bool *ok, bool *interrupted = nullptr)
+{
+    QProcess probe;
+    probe.setProgram(program);
+    probe.setArguments(arguments);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(probe);
+    QByteArray text;
+    const bool stopped = runWaiting(probe, 30000, [&] {
+        text += probe.readAllStandardOutput();
+        return text.size() <= 256 * 1024;
+    });
+    if (interrupted)
+        *interrupted = stopped;
+    if (probe.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(probe.processId(), 200);
+        probe.waitForFinished(1000);
+        *ok = false;
+        return {};
+    }
+    text += probe.readAllStandardOutput();
+    *ok = probe.error() != QProcess::FailedToStart && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return QString::fromLocal8Bit(text.left(256 * 1024));
+}
+} // namespace
+
+YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
+{
+    const QString key = learntKey(program);
+    if (g_runtimes.contains(key))
+        return g_runtimes.value(key);
+    Runtime found;
+    bool stopped = false; // Stop ended a question: nothing is remembered
+    const auto ask = [&stopped](const QString &name, const QString &path) {
+        Runtime runtime{name, path, {}};
+        bool ok = false, interrupted = false;
+        const QString answer = answerOf(path, {name == QLatin1String("quickjs") ? QStringLiteral("-h") : QStringLiteral("--version")},
+                                        &ok, &interrupted);
+        stopped = stopped || interrupted;
+        if (ok || name == QLatin1String("quickjs")) // qjs -h ends with status 1
+            runtime.version = runtimeVersion(name, answer);
+        return runtime;
+    };
+    // The Deno of its own environment (beside the program) comes first.
+    const QString resolved = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+#ifdef Q_OS_WIN
+    const QString denoName = QStringLiteral("deno.exe");
+#else
+    const QString denoName = QStringLiteral("deno");
+#endif
+    const QString beside = resolved.isEmpty() ? QString() : QFileInfo(resolved).dir().filePath(denoName);
+    if (!beside.isEmpty() && QFileInfo(beside).isExecutable()) {
+        found = ask(QStringLiteral("deno"), beside);
+    } else {
+        // Else the PATH's, in yt-dlp's order of preference, each at a
+        // version yt-dlp can use.
+        const QList<std::pair<QString, QString>> onPath{{QStringLiteral("deno"), QStringLiteral("deno")},
+                                                        {QStringLiteral("node"), QStringLiteral("node")},
+                                                        {QStringLiteral("bun"), QStringLiteral("bun")},
+                                                        {QStringLiteral("quickjs"), QStringLiteral("qjs")}};
+        for (const auto &[name, file] : onPath) {
+            const QString path = QStandardPaths::findExecutable(file);
+            if (path.isEmpty())
+                continue;
+            const Runtime runtime = ask(name, path);
+            const int major = runtime.version.section(QLatin1Char('.'), 0, 0).toInt();
+            if (runtime.version.isEmpty() || (name == QLatin1String("deno") && major < 2)
+                || (name == QLatin1String("node") && major < 22))
+                continue;
+            found = runtime;
+            break;
+        }
+    }
+    if (!stopped)
+        g_runtimes.insert(key, found);
+    return found;
+}
+
+bool YtDlp::knowsJsRuntimes(const QString &program)
+{
+    const QString key = learntKey(program);
+    if (g_knowsRuntimes.contains(key))
+        return g_knowsRuntimes.value(key);
+    bool ok = false, interrupted = false;
+    const bool knows = answerOf(program, {QStringLiteral("--help")}, &ok, &interrupted).contains(QLatin1String("--js-runtimes")) && ok;
+    if (!interrupted)
+        g_knowsRuntimes.insert(key, knows);
+    return knows;
+}
+
+QStringList YtDlp::runtimeArguments(const QString &program)
+{
+    if (!knowsJsRuntimes(program))
+        return {};
+    const Runtime runtime = runtimeFor(program);
+    if (!runtime.found() || runtime.version.isEmpty())
+        return {};
+    return {QStringLiteral("--js-runtimes"), runtime.name + QLatin1Char(':') + runtime.path};
 }
 
 YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address)
@@ -186,8 +345,9 @@ YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
 {
     QProcess lister;
     lister.setProgram(program);
-    lister.setArguments({QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--flat-playlist"),
-                         QStringLiteral("-J"), QStringLiteral("--"), address});
+    lister.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings")}
+                        << runtimeArguments(program)
+                        << QStringList{QStringLiteral("--flat-playlist"), QStringLiteral("-J"), QStringLiteral("--"), address});
     lister.setStandardInputFile(QProcess::nullDevice());
     platform::startInOwnGroup(lister);
     constexpr qint64 MaxBytes = 64 * 1024 * 1024;
@@ -251,7 +411,11 @@ void YtDlp::start(const QString &address)
     const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
     m_base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
     m_stage = Stage::Downloading;
-    m_process.setProgram(program());
+    const QString ytdlp = program();
+    m_process.setProgram(ytdlp);
+    // The JavaScript runtime that YouTube's challenges need, named to a
+    // yt-dlp that knows the option.
+    const QStringList runtime = runtimeArguments(ytdlp);
     DownloadChoices chosen = choices.value_or(downloadchoices::load());
     // yt-dlp writes its cookie jar back into the file it was given: it gets
     // a private copy (readable by the user alone, removed after the run),
@@ -276,7 +440,7 @@ void YtDlp::start(const QString &address)
     // Only what the command line says (no configuration files), one video.
     m_process.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"),
                                        QStringLiteral("--no-playlist")}
-                           << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
+                           << runtime << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
                            << QStringLiteral("--force-overwrites")
                            << QStringLiteral("--progress-template")
                            << QStringLiteral("download:") + QString::fromLatin1(ProgressTag)

@@ -24,8 +24,11 @@ class YtDlp : public QObject
 public:
     // The settings key (section Datainfo) that names the program.
     static inline const QString SettingKey = QStringLiteral("YtDlpProgram");
-    // The program the setting names; "yt-dlp" (on the PATH) by default.
+    // The program that runs: the one the setting names, else Vornik's own
+    // (in the data folder) where it exists, else "yt-dlp" on the PATH.
     static QString program();
+    // The setting as stored (empty: none chosen).
+    static QString chosenProgram();
     // Stores the program's path at once; false when it could not be stored.
     static bool setProgram(const QString &program);
 
@@ -39,6 +42,31 @@ public:
     // it is asked; a program that answered is not asked again in this run
     // of Vornik, one that failed is.
     static Availability check(const QString &program);
+    // What was learnt of programs and runtimes is asked again (a yt-dlp was
+    // put in place).
+    static void forgetChecks();
+
+    // The JavaScript runtime a yt-dlp will use for YouTube's challenges: the
+    // Deno beside it (its own environment's), else deno, node 22 or later,
+    // bun or qjs on the PATH. Asked like check(): the events go on.
+    struct Runtime
+    {
+        QString name;    // as yt-dlp's --js-runtimes names it: deno, node, bun, quickjs
+        QString path;
+        QString version; // empty when it does not answer
+        bool found() const { return !path.isEmpty(); }
+        // "Deno 2.6.1"
+        QString text() const;
+    };
+    static Runtime runtimeFor(const QString &program);
+    // Reads a runtime's answer to --version ("deno 2.6.1 (stable, ...)",
+    // "v22.3.0", "1.1.8"); empty when it names no version.
+    static QString runtimeVersion(const QString &name, const QString &answer);
+    // Whether `program` knows --js-runtimes (its --help says so).
+    static bool knowsJsRuntimes(const QString &program);
+    // The arguments that name the runtime to `program` ("--js-runtimes",
+    // "deno:PATH"); none where it does not know the option or none is found.
+    static QStringList runtimeArguments(const QString &program);
     // How old a yt-dlp of `version` ("2023.03.04") is, in days; -1 when the
     // version names no date.
     static int ageInDays(const QString &version);

@@ -53,6 +53,9 @@ bool peerIsThisUser(qintptr socketDescriptor);
 // Makes `child`, once started, the first process of a group of its own, so
 // that everything it starts in turn can be ended with it.
 void startInOwnGroup(QProcess &child);
+// The same, and the child is ended when this program ends, however it ends
+// (a killed program leaves no child behind writing on).
+void startInOwnGroupEndingWithUs(QProcess &child);
 // Ends the process group that `leader` (started through startInOwnGroup)
 // heads: every member is asked to end, then killed after `graceMs` (at once
 // where it is 0). Returns once no member is left alive, or after a further

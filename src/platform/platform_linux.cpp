@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -232,6 +233,14 @@ bool peerIsThisUser(qintptr socketDescriptor)
 void startInOwnGroup(QProcess &child)
 {
     child.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+void startInOwnGroupEndingWithUs(QProcess &child)
+{
+    child.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
 }
 
 bool processAlive(qint64 pid)

@@ -127,6 +127,13 @@ bool peerIsThisUser(qintptr socketDescriptor)
     return true;
 }
 
+void startInOwnGroupEndingWithUs(QProcess &child)
+{
+    // A job object that kills on close would end it with us; the group is
+    // what is ended on Stop.
+    startInOwnGroup(child);
+}
+
 void startInOwnGroup(QProcess &child)
 {
     child.setCreateProcessArgumentsModifier(
