@@ -20,7 +20,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -162,24 +161,13 @@ int updateYtDlp()
 
 QStringList versionLines()
 {
-    const QString program = YtDlp::program();
-    const YtDlp::Availability available = YtDlp::check(program);
-    QStringList lines;
-    if (!available.ok) {
-        lines << QCoreApplication::translate("main", "yt-dlp: none that can be used (%1)").arg(available.problem);
-        return lines;
-    }
-    const QString resolved = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
-    lines << QStringLiteral("yt-dlp %1 (%2)").arg(available.version, QDir::toNativeSeparators(resolved.isEmpty() ? program : resolved));
-    const YtDlp::Runtime runtime = YtDlp::runtimeFor(program);
-    if (runtime.found() && YtDlp::knowsJsRuntimes(program))
-        lines << QCoreApplication::translate("main", "JavaScript runtime: %1 (%2)").arg(runtime.text(), QDir::toNativeSeparators(runtime.path));
-    else if (runtime.found())
-        lines << QCoreApplication::translate("main", "JavaScript runtime: %1 (%2), which this yt-dlp cannot use; YouTube needs a current yt-dlp (vornik --update-yt-dlp)")
-                     .arg(runtime.text(), QDir::toNativeSeparators(runtime.path));
-    else
-        lines << QCoreApplication::translate("main", "JavaScript runtime: none; YouTube needs one (vornik --update-yt-dlp)");
-    return lines;
+    const ownytdlp::InUse in = ownytdlp::inUse();
+    if (in.version.isEmpty())
+        return {QCoreApplication::translate("main", "yt-dlp: none that can be used (%1)").arg(in.problem)};
+    return {QStringLiteral("yt-dlp %1 (%2)").arg(in.version, QDir::toNativeSeparators(in.program)),
+            in.runtime.isEmpty()
+                ? QCoreApplication::translate("main", "JavaScript runtime: none; YouTube needs one (vornik --update-yt-dlp)")
+                : QCoreApplication::translate("main", "JavaScript runtime: %1 (%2)").arg(in.runtime, QDir::toNativeSeparators(in.runtimePath))};
 }
 
 int run(QCoreApplication &app)

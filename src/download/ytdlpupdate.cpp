@@ -196,6 +196,28 @@ bool cleanUp()
     return removeFolder(newFolder());
 }
 
+InUse inUse()
+{
+    InUse in;
+    const QString program = YtDlp::program();
+    const QString resolved = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    in.program = resolved.isEmpty() ? program : resolved;
+    in.own = QFileInfo(in.program) == QFileInfo(programIn(folder()));
+    const YtDlp::Availability available = YtDlp::check(program);
+    if (!available.ok) {
+        in.problem = available.problem;
+        return in;
+    }
+    in.version = available.version;
+    in.days = YtDlp::ageInDays(available.version);
+    const YtDlp::Runtime runtime = YtDlp::runtimeFor(program);
+    if (runtime.found() && !runtime.version.isEmpty() && YtDlp::knowsJsRuntimes(program)) {
+        in.runtime = runtime.text();
+        in.runtimePath = runtime.path;
+    }
+    return in;
+}
+
 QString python()
 {
     const QString chosen = qEnvironmentVariable("VORNIK_PYTHON");
@@ -291,6 +313,8 @@ void YtDlpUpdate::run(const QString &program, const QStringList &arguments, Step
     m_log.clear();
     m_pending.clear();
     setStep(step);
+    if (!isRunning())
+        return; // cancelled by a handler of the step
     m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.start(QIODevice::ReadOnly);
@@ -430,7 +454,8 @@ void YtDlpUpdate::putInPlace()
 
 void YtDlpUpdate::end(bool ok, const QString &sentence)
 {
-    if (!ok)
+    // Only the program that holds the lock built the new folder.
+    if (!ok && m_lock)
         removeFolder(ownytdlp::newFolder());
     m_lock.reset();
     m_ok = ok;

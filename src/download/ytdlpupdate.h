@@ -67,6 +67,20 @@ int compareVersions(const QString &a, const QString &b);
 // unless another program is building now. True when something was removed.
 bool cleanUp();
 
+// What the page yt-dlp of Preferences and --version tell: the yt-dlp that
+// downloads use and the JavaScript runtime it will be given.
+struct InUse
+{
+    QString program;    // the path, where it is found
+    QString version;    // empty when it cannot be used
+    QString problem;    // why it cannot be used
+    int days = -1;      // its age
+    bool own = false;   // Vornik's own
+    QString runtime;    // "Deno 2.6.1", empty when none it can use
+    QString runtimePath;
+};
+InUse inUse();
+
 // The Python that makes the environment: VORNIK_PYTHON, else python3 on the
 // PATH.
 QString python();

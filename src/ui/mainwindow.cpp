@@ -644,7 +644,7 @@ void MainWindow::showFormatEditor()
 
 void MainWindow::showPreferences()
 {
-    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), this); });
+    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), this); });
 }
 
 void MainWindow::showHistory()

@@ -3,6 +3,7 @@
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
+#include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
 #include "shell/notifier.h"
 #include "ui/fieldproblem.h"
@@ -15,11 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(dialogs)
+PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_update(update)
 {
     setObjectName(QStringLiteral("preferences"));
     setWindowTitle(tr("Preferences"));
@@ -113,19 +116,64 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, QWidget *parent) : QDialo
     m_program = new QLabel(ytdlp);
     m_program->setObjectName(QStringLiteral("ytdlpInUse"));
     m_program->setWordWrap(true);
+    m_program->setTextFormat(Qt::PlainText);
     m_program->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_runtime = new QLabel(ytdlp);
+    m_runtime->setObjectName(QStringLiteral("ytdlpRuntime"));
+    m_runtime->setWordWrap(true);
+    m_runtime->setTextFormat(Qt::PlainText);
+    m_runtime->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_getYtdlp = new QPushButton(ytdlp);
+    named(m_getYtdlp, "getYtdlp");
+    m_goBack = new QPushButton(tr("Go back to the previous yt-dlp"), ytdlp);
+    named(m_goBack, "previousYtdlp");
+    m_cancelUpdate = new QPushButton(tr("Cancel"), ytdlp);
+    named(m_cancelUpdate, "cancelYtdlpUpdate");
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_getYtdlp);
+    buttons->addWidget(m_goBack);
+    buttons->addWidget(m_cancelUpdate);
+    buttons->addStretch(1);
+    m_updateState = new QLabel(ytdlp);
+    m_updateState->setObjectName(QStringLiteral("ytdlpUpdateState"));
+    m_updateState->setWordWrap(true);
+    m_updateState->setTextFormat(Qt::PlainText);
+    m_keepCurrent = new QCheckBox(tr("Keep Vornik's yt-dlp current (asks for a newer one at most once a day, at start-up)"), ytdlp);
+    named(m_keepCurrent, "keepYtdlpCurrent");
+    m_keepCurrent->setChecked(ownytdlp::keepCurrent());
+    connect(m_keepCurrent, &QCheckBox::toggled, this, [this](bool on) { storedOrSay(ownytdlp::setKeepCurrent(on)); });
     auto *choose = new QPushButton(tr("yt-dlp program..."), ytdlp);
     named(choose, "chooseYtdlp");
-    auto *advice = new QLabel(tr("Sites change faster than the yt-dlp of a distribution. A current one: "
-                                 "download the \"yt-dlp\" program from its project's releases (or \"pipx install yt-dlp\"), "
-                                 "make it executable and choose it here."),
+    auto *advice = new QLabel(tr("Sites change faster than the yt-dlp of a distribution, and YouTube needs a JavaScript "
+                                 "runtime. Vornik gets the current yt-dlp with Deno into its data folder through pip "
+                                 "(a company mirror in pip.conf or PIP_INDEX_URL is used). A yt-dlp of your own, chosen "
+                                 "here, always wins."),
                               ytdlp);
     advice->setWordWrap(true);
     ytdlpLayout->addWidget(m_program);
+    ytdlpLayout->addWidget(m_runtime);
+    ytdlpLayout->addLayout(buttons);
+    ytdlpLayout->addWidget(m_updateState);
+    ytdlpLayout->addWidget(m_keepCurrent);
+    ytdlpLayout->addSpacing(8);
     ytdlpLayout->addWidget(choose, 0, Qt::AlignLeft);
     ytdlpLayout->addWidget(advice);
     ytdlpLayout->addStretch(1);
     tabs->addTab(ytdlp, tr("yt-dlp"));
+    if (m_update) {
+        connect(m_update, &YtDlpUpdate::stepChanged, this, &PreferencesWindow::showUpdate);
+        connect(m_update, &YtDlpUpdate::output, this, &PreferencesWindow::showUpdate);
+        connect(m_update, &YtDlpUpdate::finished, this, [this](bool, const QString &sentence) {
+            m_updateState->setText(sentence);
+            showProgram();
+        });
+    }
+    connect(m_getYtdlp, &QPushButton::clicked, this, &PreferencesWindow::getYtDlp);
+    connect(m_goBack, &QPushButton::clicked, this, &PreferencesWindow::goBackYtDlp);
+    connect(m_cancelUpdate, &QPushButton::clicked, this, [this] {
+        if (m_update)
+            m_update->cancel();
+    });
 
     auto *conversion = new QWidget(tabs);
     auto *conversionForm = new QFormLayout(conversion);
@@ -282,13 +330,61 @@ void PreferencesWindow::chooseProgram()
 
 void PreferencesWindow::showProgram()
 {
-    const QString program = YtDlp::program();
-    const YtDlp::Availability available = YtDlp::check(program);
-    if (!available.ok) {
-        m_program->setText(tr("yt-dlp in use: %1\nIt cannot be used: %2").arg(program, available.problem));
+    const ownytdlp::InUse in = ownytdlp::inUse();
+    const QString where = QDir::toNativeSeparators(in.program);
+    if (in.version.isEmpty())
+        m_program->setText(tr("yt-dlp in use: %1\nIt cannot be used: %2").arg(where, in.problem));
+    else if (in.days < 0)
+        m_program->setText(tr("yt-dlp in use: %1, version %2").arg(where, in.version));
+    else
+        m_program->setText(tr("yt-dlp in use: %1, version %2 (%3 days old)").arg(where, in.version).arg(in.days));
+    m_runtime->setText(in.runtime.isEmpty()
+                           ? tr("YouTube needs a JavaScript runtime (such as Deno) that this yt-dlp can use, and there is "
+                                "none. Get the current yt-dlp: it comes with Deno.")
+                           : tr("JavaScript runtime: %1 (%2)").arg(in.runtime, QDir::toNativeSeparators(in.runtimePath)));
+    const bool running = m_update && m_update->isRunning();
+    {
+        // Until the user sets it, the switch is on once Vornik's own exists.
+        const QSignalBlocker quiet(m_keepCurrent);
+        m_keepCurrent->setChecked(ownytdlp::keepCurrent());
+    }
+    m_getYtdlp->setText(ownytdlp::exists() ? tr("Update yt-dlp") : tr("Get the current yt-dlp"));
+    m_getYtdlp->setEnabled(m_update && !running);
+    m_goBack->setEnabled(!running && ownytdlp::previousExists());
+    m_cancelUpdate->setVisible(running);
+    if (running)
+        showUpdate();
+}
+
+void PreferencesWindow::showUpdate()
+{
+    if (!m_update || !m_update->isRunning()) {
+        m_cancelUpdate->setVisible(false);
         return;
     }
-    const int days = YtDlp::ageInDays(available.version);
-    m_program->setText(days < 0 ? tr("yt-dlp in use: %1, version %2").arg(program, available.version)
-                                : tr("yt-dlp in use: %1, version %2 (%3 days old)").arg(program, available.version).arg(days));
+    m_getYtdlp->setEnabled(false);
+    m_goBack->setEnabled(false);
+    m_cancelUpdate->setVisible(true);
+    const QString line = m_update->lastLine();
+    m_updateState->setText(line.isEmpty() ? m_update->stepText() + QStringLiteral("...")
+                                          : m_update->stepText() + QStringLiteral("...\n") + line);
+}
+
+void PreferencesWindow::getYtDlp()
+{
+    if (!m_update || m_update->isRunning())
+        return;
+    m_updateState->clear();
+    m_update->start();
+    showProgram();
+}
+
+void PreferencesWindow::goBackYtDlp()
+{
+    const QString problem = YtDlpUpdate::goBack();
+    if (!problem.isEmpty())
+        m_updateState->setText(problem);
+    else
+        m_updateState->setText(tr("The previous yt-dlp is in use again."));
+    showProgram();
 }

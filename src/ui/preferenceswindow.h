@@ -1,7 +1,8 @@
 #pragma once
 // Options / Preferences...: the choices about downloads (quality, sound
 // only, subtitles, what is embedded, cookies, speed limit, proxy, the memory
-// of what was fetched, how many at once), the yt-dlp program in use and how
+// of what was fetched, how many at once), the yt-dlp program in use (Vornik's
+// own, got, updated and taken back here) and how
 // many files are converted at once. Each change that
 // passes its check is stored at once; the checks and the store are the
 // core's (downloadchoices).
@@ -18,12 +19,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class YtDlpUpdate;
 
 class PreferencesWindow : public QDialog
 {
     Q_OBJECT
 public:
-    PreferencesWindow(Dialogs &dialogs, QWidget *parent = nullptr);
+    // `update`: Vornik's own yt-dlp's update, which outlives the window.
+    PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, QWidget *parent = nullptr);
 
     // The fields as they stand.
     DownloadChoices fields() const;
@@ -34,10 +37,14 @@ public:
     void chooseCookiesFile();
     void clearArchive();
     void chooseProgram();
+    // "Get the current yt-dlp" / "Update yt-dlp", "Go back to the previous yt-dlp".
+    void getYtDlp();
+    void goBackYtDlp();
 
 private:
     void fill(const DownloadChoices &c);
     void showProgram();
+    void showUpdate();
     void showArchive();
     // Says so where a setting could not be stored; `stored` passes through.
     bool storedOrSay(bool stored);
@@ -58,7 +65,14 @@ private:
     QLineEdit *m_proxy = nullptr;
     QCheckBox *m_archive = nullptr;
     QPushButton *m_clearArchive = nullptr;
+    YtDlpUpdate *m_update = nullptr;
     QLabel *m_program = nullptr;
+    QLabel *m_runtime = nullptr;
+    QLabel *m_updateState = nullptr;
+    QPushButton *m_getYtdlp = nullptr;
+    QPushButton *m_goBack = nullptr;
+    QPushButton *m_cancelUpdate = nullptr;
+    QCheckBox *m_keepCurrent = nullptr;
     QSpinBox *m_convertAtOnce = nullptr;
     QSpinBox *m_downloadAtOnce = nullptr;
     QMap<QString, QLabel *> m_problems;
