@@ -19,6 +19,8 @@ echo "== downloads at once: 8 files of 32 MB, one and four at a time, against cu
 build/bin/bench_download --at-once 8 32
 echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone, and the event loop meanwhile"
 build/bin/bench_ytdlp 256
+echo "== Vornik's own yt-dlp: got and updated from a stand-in index, and the event loop meanwhile"
+build/bin/bench_ytdlpupdate
 echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"
 build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"
 echo "== lists: a folder of 2,000 and one of 30,000 files dropped on the conversion list"

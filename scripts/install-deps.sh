@@ -9,7 +9,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libcurl4-openssl-dev libsodium-dev
   ffmpeg
-  python3 nginx-light curl procps yt-dlp
+  python3 python3-venv nginx-light curl procps yt-dlp
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core dbus-daemon

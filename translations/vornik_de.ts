@@ -259,6 +259,18 @@
         <source>The yt-dlp in use (%1) is %2 days old; sites change faster. A current yt-dlp can be chosen in Options / Preferences..., page yt-dlp.</source>
         <translation>Das verwendete yt-dlp (%1) ist %2 Tage alt; Seiten ändern sich schneller. Ein aktuelles yt-dlp lässt sich unter Optionen / Einstellungen..., Seite yt-dlp, wählen.</translation>
     </message>
+    <message>
+        <source>yt-dlp said &quot;%1&quot;: the site has changed since this yt-dlp was made.</source>
+        <translation>yt-dlp meldete &quot;%1&quot;: Die Seite hat sich geändert, seit dieses yt-dlp erschienen ist.</translation>
+    </message>
+    <message>
+        <source>Get the current yt-dlp and try again?</source>
+        <translation>Das aktuelle yt-dlp holen und es erneut versuchen?</translation>
+    </message>
+    <message>
+        <source>The current yt-dlp: vornik --update-yt-dlp</source>
+        <translation>Das aktuelle yt-dlp: vornik --update-yt-dlp</translation>
+    </message>
 </context>
 <context>
     <name>FileFilter</name>
@@ -364,6 +376,18 @@
     <message>
         <source>Vornik: downloads finished</source>
         <translation>Vornik: Downloads beendet</translation>
+    </message>
+    <message>
+        <source>Getting the current yt-dlp: %1</source>
+        <translation>Das aktuelle yt-dlp wird geholt: %1</translation>
+    </message>
+    <message>
+        <source>Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?</source>
+        <translation>Vornik hat kein yt-dlp, das YouTube zuverlässig erreicht. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
+    </message>
+    <message>
+        <source>Vornik&apos;s yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?</source>
+        <translation>Vorniks yt-dlp ist vom %1 und erreicht YouTube nicht zuverlässig. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
     </message>
 </context>
 <context>
@@ -1019,10 +1043,6 @@
         <translation>yt-dlp-Programm...</translation>
     </message>
     <message>
-        <source>Sites change faster than the yt-dlp of a distribution. A current one: download the &quot;yt-dlp&quot; program from its project&apos;s releases (or &quot;pipx install yt-dlp&quot;), make it executable and choose it here.</source>
-        <translation>Seiten ändern sich schneller als das yt-dlp einer Distribution. Ein aktuelles: das Programm &quot;yt-dlp&quot; von den Veröffentlichungen des Projekts laden (oder &quot;pipx install yt-dlp&quot;), ausführbar machen und hier wählen.</translation>
-    </message>
-    <message>
         <source>yt-dlp</source>
         <translation>yt-dlp</translation>
     </message>
@@ -1099,6 +1119,42 @@ Es kann nicht verwendet werden: %2</translation>
     <message>
         <source>A desktop &amp;notification when a run of conversions or downloads ends while the window is in the background</source>
         <translation>Eine &amp;Benachrichtigung, wenn Umwandlungen oder Downloads enden, während das Fenster im Hintergrund ist</translation>
+    </message>
+    <message>
+        <source>Go back to the previous yt-dlp</source>
+        <translation>Zurück zum vorigen yt-dlp</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Keep Vornik&apos;s yt-dlp current (asks for a newer one at most once a day, at start-up)</source>
+        <translation>Vorniks yt-dlp aktuell halten (fragt höchstens einmal am Tag beim Start nach einem neueren)</translation>
+    </message>
+    <message>
+        <source>Sites change faster than the yt-dlp of a distribution, and YouTube needs a JavaScript runtime. Vornik gets the current yt-dlp with Deno into its data folder through pip (a company mirror in pip.conf or PIP_INDEX_URL is used). A yt-dlp of your own, chosen here, always wins.</source>
+        <translation>Seiten ändern sich schneller als das yt-dlp einer Distribution, und YouTube braucht eine JavaScript-Laufzeit. Vornik holt das aktuelle yt-dlp mit Deno über pip in seinen Datenordner (ein Firmenspiegel in pip.conf oder PIP_INDEX_URL wird verwendet). Ein hier gewähltes eigenes yt-dlp hat immer Vorrang.</translation>
+    </message>
+    <message>
+        <source>YouTube needs a JavaScript runtime (such as Deno) that this yt-dlp can use, and there is none. Get the current yt-dlp: it comes with Deno.</source>
+        <translation>YouTube braucht eine JavaScript-Laufzeit (etwa Deno), die dieses yt-dlp verwenden kann, und es gibt keine. Holen Sie das aktuelle yt-dlp: Es bringt Deno mit.</translation>
+    </message>
+    <message>
+        <source>JavaScript runtime: %1 (%2)</source>
+        <translation>JavaScript-Laufzeit: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Update yt-dlp</source>
+        <translation>yt-dlp aktualisieren</translation>
+    </message>
+    <message>
+        <source>Get the current yt-dlp</source>
+        <translation>Das aktuelle yt-dlp holen</translation>
+    </message>
+    <message>
+        <source>The previous yt-dlp is in use again.</source>
+        <translation>Das vorige yt-dlp wird wieder verwendet.</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1312,89 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>the new program could not be put in place (%1)</source>
         <translation>das neue Programm konnte nicht an seinen Platz gelegt werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>YtDlpUpdate</name>
+    <message>
+        <source>%1 cannot be started (%2).</source>
+        <translation>%1 kann nicht gestartet werden (%2).</translation>
+    </message>
+    <message>
+        <source>Waiting for the downloads to end</source>
+        <translation>Warten, bis die Downloads enden</translation>
+    </message>
+    <message>
+        <source>Making the environment</source>
+        <translation>Die Umgebung wird angelegt</translation>
+    </message>
+    <message>
+        <source>Getting yt-dlp and Deno</source>
+        <translation>yt-dlp und Deno werden geholt</translation>
+    </message>
+    <message>
+        <source>Checking the new yt-dlp</source>
+        <translation>Das neue yt-dlp wird geprüft</translation>
+    </message>
+    <message>
+        <source>Putting it in place</source>
+        <translation>Es wird eingesetzt</translation>
+    </message>
+    <message>
+        <source>yt-dlp could not be updated: %1 The yt-dlp in use stays.</source>
+        <translation>yt-dlp konnte nicht aktualisiert werden: %1 Das verwendete yt-dlp bleibt.</translation>
+    </message>
+    <message>
+        <source>another Vornik program is getting yt-dlp now.</source>
+        <translation>ein anderes Vornik-Programm holt gerade yt-dlp.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be removed.</source>
+        <translation>%1 kann nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>Python could not make the environment (Debian: python3-venv): %1</source>
+        <translation>Python konnte die Umgebung nicht anlegen (Debian: python3-venv): %1</translation>
+    </message>
+    <message>
+        <source>pip ended with exit code %1.</source>
+        <translation>pip endete mit dem Rückgabewert %1.</translation>
+    </message>
+    <message>
+        <source>the new yt-dlp does not answer --version.</source>
+        <translation>das neue yt-dlp antwortet nicht auf --version.</translation>
+    </message>
+    <message>
+        <source>the JavaScript runtime %1 does not answer --version.</source>
+        <translation>die JavaScript-Laufzeit %1 antwortet nicht auf --version.</translation>
+    </message>
+    <message>
+        <source>the scripts of the new yt-dlp cannot be written.</source>
+        <translation>die Skripte des neuen yt-dlp können nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be renamed.</source>
+        <translation>%1 kann nicht umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is ready, without a JavaScript runtime; YouTube needs one.</source>
+        <translation>yt-dlp %1 ist bereit, ohne JavaScript-Laufzeit; YouTube braucht eine.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 with %2 is ready</source>
+        <translation>yt-dlp %1 mit %2 ist bereit</translation>
+    </message>
+    <message>
+        <source>The update of yt-dlp was cancelled; the yt-dlp in use stays.</source>
+        <translation>Die Aktualisierung von yt-dlp wurde abgebrochen; das verwendete yt-dlp bleibt.</translation>
+    </message>
+    <message>
+        <source>There is no previous yt-dlp.</source>
+        <translation>Es gibt kein voriges yt-dlp.</translation>
+    </message>
+    <message>
+        <source>Another Vornik program is getting yt-dlp now.</source>
+        <translation>Ein anderes Vornik-Programm holt gerade yt-dlp.</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +1628,26 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>running</source>
         <translation>läuft</translation>
     </message>
+    <message>
+        <source>Gets the current yt-dlp with its JavaScript runtime (Deno) into Vornik&apos;s data folder, or updates it, through pip (PIP_INDEX_URL and pip.conf are honoured); the one in use stays until the new one answers. Exit status 0 when it is ready, 1 when it failed, 2 for a usage error.</source>
+        <translation>Holt das aktuelle yt-dlp mit seiner JavaScript-Laufzeit (Deno) über pip in Vorniks Datenordner oder aktualisiert es (PIP_INDEX_URL und pip.conf gelten); das verwendete bleibt, bis das neue antwortet. Rückgabewert 0, wenn es bereit ist, 1, wenn es fehlschlug, 2 bei falscher Verwendung.</translation>
+    </message>
+    <message>
+        <source>yt-dlp: none that can be used (%1)</source>
+        <translation>yt-dlp: keines, das verwendet werden kann (%1)</translation>
+    </message>
+    <message>
+        <source>JavaScript runtime: none; YouTube needs one (vornik --update-yt-dlp)</source>
+        <translation>JavaScript-Laufzeit: keine; YouTube braucht eine (vornik --update-yt-dlp)</translation>
+    </message>
+    <message>
+        <source>JavaScript runtime: %1 (%2)</source>
+        <translation>JavaScript-Laufzeit: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>vornik: --update-yt-dlp takes nothing else.</source>
+        <translation>vornik: --update-yt-dlp nimmt nichts weiter.</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>
@@ -1642,10 +1801,6 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Your own output formats could not be read (%1). The file was set aside as %2.</source>
         <translation>Ihre eigenen Ausgabeformate konnten nicht gelesen werden (%1). Die Datei wurde als %2 beiseitegelegt.</translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be made.</source>
-        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
         <source>Your own output formats could not be saved: %1</source>

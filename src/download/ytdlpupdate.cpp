@@ -368,6 +368,8 @@ void YtDlpUpdate::onFinished(int exitCode, QProcess::ExitStatus status)
         run(QDir(ownytdlp::newFolder()).filePath(QStringLiteral("bin/python")),
             {QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("install"), QStringLiteral("--upgrade"),
              QStringLiteral("--disable-pip-version-check"), QStringLiteral("--no-input"),
+             // Built packages only: no package's build script runs here.
+             QStringLiteral("--only-binary"), QStringLiteral(":all:"),
              QStringLiteral("--progress-bar"), QStringLiteral("off"), Requirement},
             Step::Installing);
         return;

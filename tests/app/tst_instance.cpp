@@ -62,7 +62,11 @@ private Q_SLOTS:
         QProcess p;
         p.start(vornik(), {QStringLiteral("--version")});
         QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("Vornik ") + QByteArray::number(VORNIK_VERSION_MAJOR) + ".0.0");
+        // The version, then the yt-dlp that downloads would use and its runtime.
+        const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("Vornik ") + QByteArray::number(VORNIK_VERSION_MAJOR) + ".0.0");
+        QVERIFY2(lines.value(1).startsWith("yt-dlp "), lines.value(1).constData());
+        QVERIFY2(lines.value(2).startsWith("JavaScript runtime: "), lines.value(2).constData());
         p.start(vornik(), {QStringLiteral("--help")});
         QVERIFY(p.waitForFinished(10000));
         QVERIFY(p.readAllStandardOutput().contains("[FILE...]"));
