@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -56,7 +57,8 @@ int main(int argc, char *argv[])
     }
 
     YtDlpUpdate update;
-    for (const char *index : {"a", "b"}) {
+    // The third round also removes the previous environment it replaces.
+    for (const char *index : {"a", "b", "a"}) {
         qputenv("PIP_INDEX_URL", QStringLiteral("http://127.0.0.1:%1/%2/simple/").arg(port).arg(QLatin1String(index)).toUtf8());
         QElapsedTimer clock, sinceTick;
         qint64 longest = 0;
@@ -76,7 +78,7 @@ int main(int argc, char *argv[])
             loop.exec();
         timer.stop();
         std::printf("%s: %.2f s, \"%s\"; 20 ms timer fired %d times, longest stall %lld ms beyond its period\n",
-                    index[0] == 'a' ? "first get" : "update   ", clock.elapsed() / 1000.0, qPrintable(update.result()), ticks,
+                    update.succeeded() && QFileInfo::exists(ownytdlp::previousFolder()) ? "update   " : "first get", clock.elapsed() / 1000.0, qPrintable(update.result()), ticks,
                     static_cast<long long>(longest));
     }
     nginx.terminate();

@@ -6,13 +6,17 @@
 #include "shell/settings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <thread>
 
 namespace {
 
@@ -41,10 +45,23 @@ std::unique_ptr<QLockFile> takeLock()
     return lock;
 }
 
+// Folders set aside to be removed beside the window: "yt-dlp-env.gone-*".
+const QString GoneMark = QStringLiteral(".gone-");
+
+// Removes a folder of thousands of files (an environment) without holding
+// the window: it is renamed aside at once and removed by a thread of its
+// own; what a program that ended meanwhile left aside goes at the next
+// start (cleanUp).
 bool removeFolder(const QString &path)
 {
-    QDir dir(path);
-    return !QFileInfo::exists(path) || dir.removeRecursively();
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString aside = ownytdlp::folder() + GoneMark + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
+        + QLatin1Char('-') + QString::number(quint32(QRandomGenerator::global()->generate()), 36);
+    if (!QDir().rename(path, aside))
+        return QDir(path).removeRecursively();
+    std::thread([aside] { QDir(aside).removeRecursively(); }).detach();
+    return true;
 }
 
 // The scripts pip wrote name the folder they were built in ("#!.../yt-dlp-
@@ -188,12 +205,17 @@ int compareVersions(const QString &a, const QString &b)
 
 bool cleanUp()
 {
-    if (!QFileInfo::exists(newFolder()))
+    const QDir data(folders::dataFolder());
+    const QStringList aside = data.entryList({QFileInfo(folder()).fileName() + GoneMark + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (!QFileInfo::exists(newFolder()) && aside.isEmpty())
         return false;
     const std::unique_ptr<QLockFile> lock = takeLock();
     if (!lock)
         return false; // another program is building it now
-    return removeFolder(newFolder());
+    for (const QString &name : aside)
+        removeFolder(data.filePath(name));
+    return QFileInfo::exists(newFolder()) && removeFolder(newFolder());
 }
 
 InUse inUse()
