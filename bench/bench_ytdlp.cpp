@@ -9,6 +9,7 @@
 //
 //   bench_ytdlp [MEGABYTES]
 
+#include "benchnginx.h"
 #include "download/downloadchoices.h"
 #include "download/ytdlp.h"
 #include "shell/mainmodel.h"
@@ -18,8 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -63,22 +62,9 @@ int main(int argc, char *argv[])
         many.write("</body></html>");
     }
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
     QProcess nginx;
-    nginx.start(QStringLiteral(VORNIK_SOURCE_DIR) + QStringLiteral("/tools/sample-site/serve-nginx.sh"),
-                {dir.filePath("site"), QString::number(port)});
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), port);
-        up = s.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    if (!up) {
+    const quint16 port = startNginx(nginx, dir.filePath("site"));
+    if (port == 0) {
         std::fprintf(stderr, "nginx did not start\n");
         return 1;
     }

@@ -5,6 +5,7 @@
 //
 //   bench_ytdlpupdate
 
+#include "benchnginx.h"
 #include "download/ytdlpupdate.h"
 
 #include <QCoreApplication>
@@ -12,10 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,21 +35,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the stand-in index could not be made\n");
             return 1;
         }
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
     QProcess nginx;
-    nginx.start(source + QStringLiteral("/tools/sample-site/serve-nginx.sh"), {dir.filePath("index"), QString::number(port)});
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        up = socket.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    if (!up) {
+    const quint16 port = startNginx(nginx, dir.filePath("index"));
+    if (port == 0) {
         std::fprintf(stderr, "nginx did not start\n");
         return 1;
     }

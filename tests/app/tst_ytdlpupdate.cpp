@@ -74,6 +74,27 @@ class TestYtDlpUpdate : public QObject
         return lock.tryLock(0);
     }
 
+    // The window's core on a settings store of its own, in download mode
+    // without conversion afterwards, with Vornik's own yt-dlp made from the
+    // "old" index.
+    struct WindowWithOldYtDlp
+    {
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form{dialogs, launcher};
+        bool ready(TestYtDlpUpdate &test)
+        {
+            YtDlpUpdate u;
+            test.useIndex("old");
+            if (update(u) != QStringLiteral("yt-dlp %1 with Deno 2.6.1 is ready").arg(test.m_old) || !form.startUp())
+                return false;
+            form.selectMode(Mode::Download);
+            form.chooseOption(0, false);
+            return true;
+        }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -316,18 +337,10 @@ private Q_SLOTS:
     // the current yt-dlp, then the run starts.
     void theOfferBeforeAYouTubeRun()
     {
-        PrivateSettings store;
-        {
-            YtDlpUpdate u;
-            useIndex("old");
-            QCOMPARE(update(u), QStringLiteral("yt-dlp %1 with Deno 2.6.1 is ready").arg(m_old));
-        }
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        Form1 form(dialogs, launcher);
-        QVERIFY(form.startUp());
-        form.selectMode(Mode::Download);
-        form.chooseOption(0, false); // no conversion afterwards
+        WindowWithOldYtDlp w;
+        QVERIFY(w.ready(*this));
+        Form1 &form = w.form;
+        ScriptedDialogs &dialogs = w.dialogs;
         listops::AppendDownloadRow(form.model, QStringLiteral("https://www.youtube.com/watch?v=aaaaaaaaaaa"));
         const auto runToItsEnd = [&] {
             QTRY_VERIFY_WITH_TIMEOUT(form.model.commands().downloadCaption == QLatin1String("Stop"), 120000);
@@ -365,19 +378,11 @@ private Q_SLOTS:
     // rows, two at once as users have it by default.
     void tryAgainAfterAnUpdateMeSign()
     {
-        PrivateSettings store;
-        {
-            YtDlpUpdate u;
-            useIndex("old");
-            QCOMPARE(update(u), QStringLiteral("yt-dlp %1 with Deno 2.6.1 is ready").arg(m_old));
-        }
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        Form1 form(dialogs, launcher);
-        QVERIFY(form.startUp());
+        WindowWithOldYtDlp w;
+        QVERIFY(w.ready(*this));
+        Form1 &form = w.form;
+        ScriptedDialogs &dialogs = w.dialogs;
         QCOMPARE(DownloadQueue::storedAtOnce(), 2);
-        form.selectMode(Mode::Download);
-        form.chooseOption(0, false);
         for (const char *page : {"html5.html", "stream.html"})
             listops::AppendDownloadRow(form.model, m_site.root() + QLatin1String(page));
         useIndex("current");
