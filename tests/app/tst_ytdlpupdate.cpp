@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,7 +88,12 @@ class TestYtDlpUpdate : public QObject
         {
             YtDlpUpdate u;
             test.useIndex("old");
-            if (update(u) != QStringLiteral("yt-dlp %1 with Deno 2.6.1 is ready").arg(test.m_old) || !form.startUp())
+            if (update(u) != QStringLiteral("yt-dlp %1 with Deno 2.6.1 is ready").arg(test.m_old))
+                return false;
+            // Today's question to the index is asked (keepCurrentAsksTheIndexOnceADay
+            // is about that), so that nothing updates behind the test's back.
+            ownytdlp::markDailyCheck();
+            if (!form.startUp())
                 return false;
             form.selectMode(Mode::Download);
             form.chooseOption(0, false);
@@ -233,6 +239,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(ownytdlp::newFolder()));
         QVERIFY(!ownytdlp::previousExists());
 
+        // pip's own words when the index has no yt-dlp at all.
+        useIndex("nowhere");
+        const QString missing = update(u);
+        QVERIFY2(missing.contains(QLatin1String("ERROR: No matching distribution found for yt-dlp")), qPrintable(missing));
+        QCOMPARE(versionOf(YtDlp::program()), m_current);
+
         useIndex("current");
         QSignalSpy finished(&u, &YtDlpUpdate::finished);
         connect(&u, &YtDlpUpdate::output, &u, [&u] {
@@ -371,6 +383,37 @@ private Q_SLOTS:
         runToItsEnd();
         QCOMPARE(versionOf(YtDlp::program()), m_current);
         QVERIFY(form.ytdlpUpdate()->succeeded());
+    }
+
+    // "Keep Vornik's yt-dlp current": at start-up the index is asked once a
+    // day and a newer yt-dlp is put in place beside the window; asked again
+    // the same day, or with the switch off, nothing is asked.
+    void keepCurrentAsksTheIndexOnceADay()
+    {
+        WindowWithOldYtDlp w;
+        QVERIFY(w.ready(*this));
+        useIndex("current");
+        Settings().store(QStringLiteral("YtDlpIndexAsked"), QStringLiteral("2000-01-01"));
+        QVERIFY(ownytdlp::setKeepCurrent(false));
+        w.form.keepYtDlpCurrent();
+        QVERIFY(!w.form.ytdlpUpdate()->isRunning());
+        QVERIFY(ownytdlp::dailyCheckDue());
+
+        QVERIFY(ownytdlp::setKeepCurrent(true));
+        QSignalSpy newer(w.form.ytdlpUpdate(), &YtDlpUpdate::newerFound);
+        QSignalSpy finished(w.form.ytdlpUpdate(), &YtDlpUpdate::finished);
+        w.form.keepYtDlpCurrent();
+        QVERIFY(!ownytdlp::dailyCheckDue());
+        QVERIFY(newer.wait(60000));
+        QCOMPARE(newer.first().at(0).toString(), QString(m_current).remove(QRegularExpression(QStringLiteral("(?<=\\.)0"))));
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(versionOf(YtDlp::program()), m_current);
+        QVERIFY(w.dialogs.messageTexts().isEmpty()); // not a word: it happened beside the window
+
+        w.form.keepYtDlpCurrent(); // the same day: not asked again
+        QTest::qWait(300);
+        QCOMPARE(newer.size(), 1);
+        QVERIFY(!w.form.ytdlpUpdate()->isRunning());
     }
 
     // A run in which yt-dlp said it is out of date ends with the offer to
