@@ -285,7 +285,7 @@ bool Form1::offerYtDlp()
     const YtDlp::Availability available = YtDlp::check(program);
     const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
     const bool current = available.ok && days >= 0 && days <= ownytdlp::OfferAfterDays;
-    if (current && YtDlp::knowsJsRuntimes(program) && YtDlp::runtimeFor(program).found())
+    if (current && YtDlp::knowsJsRuntimes(available.version) && YtDlp::runtimeFor(program).found())
         return false;
     const QDate made = QDate::currentDate().addDays(-qMax(0, days));
     const QString question = days < 0

@@ -131,14 +131,12 @@ QString learntKey(const QString &program)
 }
 QHash<QString, YtDlp::Availability> g_available;
 QHash<QString, YtDlp::Runtime> g_runtimes;
-QHash<QString, bool> g_knowsRuntimes;
 } // namespace
 
 void YtDlp::forgetChecks()
 {
     g_available.clear();
     g_runtimes.clear();
-    g_knowsRuntimes.clear();
 }
 
 YtDlp::Availability YtDlp::check(const QString &program)
@@ -281,21 +279,24 @@ YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
     return found;
 }
 
-bool YtDlp::knowsJsRuntimes(const QString &program)
+bool YtDlp::knowsJsRuntimes(const QString &version)
 {
-    const QString key = learntKey(program);
-    if (g_knowsRuntimes.contains(key))
-        return g_knowsRuntimes.value(key);
-    bool ok = false, interrupted = false;
-    const bool knows = answerOf(program, {QStringLiteral("--help")}, &ok, &interrupted).contains(QLatin1String("--js-runtimes")) && ok;
-    if (!interrupted)
-        g_knowsRuntimes.insert(key, knows);
-    return knows;
+    // --js-runtimes came with yt-dlp 2025.11.12 (nightly builds carry a time
+    // after the date).
+    static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})"));
+    const QRegularExpressionMatch m = dated.match(version.trimmed());
+    return m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) >= QDate(2025, 11, 12);
 }
 
-QStringList YtDlp::runtimeArguments(const QString &program)
+QStringList YtDlp::runtimeArguments(const QString &program, bool mayAsk)
 {
-    if (!knowsJsRuntimes(program))
+    // Without asking, only what was learnt is used: a download never waits
+    // for a question to a program.
+    const QString key = learntKey(program);
+    if (!mayAsk && (!g_available.contains(key) || !g_runtimes.contains(key)))
+        return {};
+    const Availability available = check(program);
+    if (!available.ok || !knowsJsRuntimes(available.version))
         return {};
     const Runtime runtime = runtimeFor(program);
     if (!runtime.found() || runtime.version.isEmpty())
@@ -415,7 +416,7 @@ void YtDlp::start(const QString &address)
     m_process.setProgram(ytdlp);
     // The JavaScript runtime that YouTube's challenges need, named to a
     // yt-dlp that knows the option.
-    const QStringList runtime = runtimeArguments(ytdlp);
+    const QStringList runtime = runtimeArguments(ytdlp, false);
     DownloadChoices chosen = choices.value_or(downloadchoices::load());
     // yt-dlp writes its cookie jar back into the file it was given: it gets
     // a private copy (readable by the user alone, removed after the run),

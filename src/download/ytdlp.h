@@ -62,11 +62,13 @@ public:
     // Reads a runtime's answer to --version ("deno 2.6.1 (stable, ...)",
     // "v22.3.0", "1.1.8"); empty when it names no version.
     static QString runtimeVersion(const QString &name, const QString &answer);
-    // Whether `program` knows --js-runtimes (its --help says so).
-    static bool knowsJsRuntimes(const QString &program);
+    // Whether a yt-dlp of `version` knows --js-runtimes.
+    static bool knowsJsRuntimes(const QString &version);
     // The arguments that name the runtime to `program` ("--js-runtimes",
     // "deno:PATH"); none where it does not know the option or none is found.
-    static QStringList runtimeArguments(const QString &program);
+    // Without `mayAsk`, only what was learnt before is used (no program is
+    // started).
+    static QStringList runtimeArguments(const QString &program, bool mayAsk = true);
     // How old a yt-dlp of `version` ("2023.03.04") is, in days; -1 when the
     // version names no date.
     static int ageInDays(const QString &version);

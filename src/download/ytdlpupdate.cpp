@@ -233,7 +233,7 @@ InUse inUse()
     in.version = available.version;
     in.days = YtDlp::ageInDays(available.version);
     const YtDlp::Runtime runtime = YtDlp::runtimeFor(program);
-    if (runtime.found() && !runtime.version.isEmpty() && YtDlp::knowsJsRuntimes(program)) {
+    if (runtime.found() && !runtime.version.isEmpty() && YtDlp::knowsJsRuntimes(available.version)) {
         in.runtime = runtime.text();
         in.runtimePath = runtime.path;
     }

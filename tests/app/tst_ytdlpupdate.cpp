@@ -136,6 +136,10 @@ private Q_SLOTS:
         QCOMPARE(ownytdlp::compareVersions(QStringLiteral("2026.12.9"), QStringLiteral("2026.12.09")), 0);
         QVERIFY(ownytdlp::compareVersions(QStringLiteral("2026.12.10"), QStringLiteral("2026.12.09")) > 0);
         QVERIFY(ownytdlp::compareVersions(QStringLiteral("2025.11.12"), QStringLiteral("2026.1.1")) < 0);
+        QVERIFY(YtDlp::knowsJsRuntimes(QStringLiteral("2025.11.12")));
+        QVERIFY(YtDlp::knowsJsRuntimes(QStringLiteral("2026.01.09.232950")));
+        QVERIFY(!YtDlp::knowsJsRuntimes(QStringLiteral("2025.10.22")));
+        QVERIFY(!YtDlp::knowsJsRuntimes(QStringLiteral("2023.03.04")));
         QCOMPARE(YtDlp::runtimeVersion(QStringLiteral("deno"), QStringLiteral("deno 2.6.1 (stable, release)\nv8 14.0")), QStringLiteral("2.6.1"));
         QCOMPARE(YtDlp::runtimeVersion(QStringLiteral("node"), QStringLiteral("v22.3.0\n")), QStringLiteral("22.3.0"));
         QCOMPARE(YtDlp::runtimeVersion(QStringLiteral("quickjs"), QStringLiteral("QuickJS version 2025-04-26\nusage: qjs")),
@@ -149,7 +153,7 @@ private Q_SLOTS:
         PrivateSettings store;
         QTemporaryDir path, own;
         QVERIFY(writeProgram(own.filePath("yt-dlp"),
-                             "#!/bin/sh\n[ \"$1\" = --version ] && echo 2026.12.09\n[ \"$1\" = --help ] && echo '  --js-runtimes RUNTIME[:PATH]'\nexit 0\n"));
+                             "#!/bin/sh\n[ \"$1\" = --version ] && echo 2026.12.09\nexit 0\n"));
         QVERIFY(writeProgram(path.filePath("deno"), "#!/bin/sh\necho 'deno 1.46.3 (stable)'\n"));
         QVERIFY(writeProgram(path.filePath("node"), "#!/bin/sh\necho v20.20.2\n"));
         QVERIFY(writeProgram(path.filePath("bun"), "#!/bin/sh\necho 1.2.4\n"));

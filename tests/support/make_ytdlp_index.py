@@ -6,9 +6,10 @@ wheels of "yt-dlp" and "deno", for the tests of Vornik's own yt-dlp.
 
 ROOT/INDEX/simple/ is the index (served from ROOT by nginx). Each yt-dlp
 version is one wheel; KIND says what its program does:
-  ok      --version prints the version; --help names --js-runtimes; anything
-          else is logged (with the runtime it was given) in its environment's
-          "stand-in.log" and handed to the system's yt-dlp
+  ok      --version prints the version; anything else is logged (with the
+          runtime it was given, --js-runtimes, which the system's yt-dlp of
+          2023 does not know) in its environment's "stand-in.log" and handed
+          to the system's yt-dlp
   broken  --version fails (an update that must not be put in place)
   old     like ok, but for downloads it prints one of yt-dlp's "update me"
           errors and fails
@@ -33,10 +34,6 @@ def main():
             sys.stderr.write("Traceback (most recent call last):\nImportError: broken stand-in\n")
             sys.exit(1)
         print(VERSION)
-        return 0
-    if args == ["--help"]:
-        print("Usage: yt-dlp [OPTIONS] URL [URL...]")
-        print("    --js-runtimes RUNTIME[:PATH]    Additional JavaScript runtime to enable")
         return 0
     runtime = []
     rest = []
