@@ -1271,6 +1271,10 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <source>the file is version %1, not newer than version %2</source>
         <translation>die Datei ist Version %1, nicht neuer als Version %2</translation>
     </message>
+    <message>
+        <source>yt-dlp named a file outside the download: %1</source>
+        <translation>yt-dlp nannte eine Datei außerhalb des Downloads: %1</translation>
+    </message>
 </context>
 <context>
     <name>Update</name>

@@ -113,6 +113,16 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Vornik"));
         return terminal::run(core);
     }
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The window needs a display; without one Vornik says so instead of
+    // aborting in the toolkit.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "vornik: there is no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+                             "The terminal commands need none: vornik --help\n");
+        return 2;
+    }
+#endif
     QApplication app(argc, argv);
     translations::install(app);
     QApplication::setApplicationName(QStringLiteral("Vornik"));
@@ -122,7 +132,11 @@ int main(int argc, char *argv[])
     // Add Files would add them. With none, the start is the usual one.
     QCommandLineParser parser;
     commandLine(&parser);
-    parser.process(app);
+    // A usage error ends with status 2, as the terminal commands' do.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "vornik: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
     QStringList files;
     for (const QString &argument : parser.positionalArguments())
         files << QFileInfo(argument).absoluteFilePath();

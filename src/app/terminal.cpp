@@ -27,6 +27,17 @@
 
 namespace terminal {
 
+QString forTerminal(const QString &text)
+{
+    QString plain = text;
+    for (QChar &c : plain) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7f && u <= 0x9f))
+            c = QChar(0xfffd);
+    }
+    return plain;
+}
+
 namespace {
 
 // A progress line is open on the terminal (ends without a line break).
@@ -42,7 +53,7 @@ void closeLine()
 void say(const QString &text)
 {
     closeLine();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", forTerminal(text).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
@@ -117,7 +128,7 @@ void showProgress(const QString &name, const QString &figures)
 {
     if (figures.isEmpty())
         return;
-    const QString line = QStringLiteral("%1: %2").arg(name, figures);
+    const QString line = forTerminal(QStringLiteral("%1: %2").arg(name, figures)).replace(QLatin1Char('\n'), QLatin1Char(' '));
     std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
     std::fflush(stderr);
     g_lineOpen = true;

@@ -17,6 +17,10 @@ namespace terminal {
 
 // Whether the command line asks for a terminal command.
 bool wanted(int argc, char **argv);
+// Text from pages, servers and yt-dlp as it may reach a terminal: control
+// characters (C0 but line breaks and tabs, DEL, C1) become U+FFFD, so no
+// escape sequence of theirs acts on the user's terminal.
+QString forTerminal(const QString &text);
 // The lines --version adds: the yt-dlp that downloads would use and its
 // JavaScript runtime.
 QStringList versionLines();

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -34,11 +35,18 @@ const QByteArray IdTag = "VORNIK-ID ";
 // dropped.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
 
-// An extension as yt-dlp names it, used only where it is a plain one.
+// An extension as yt-dlp names it, used only where it is one of a media
+// file: a page never chooses another type of file (".desktop", ".sh").
 bool plainExtension(const QString &extension)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-    return plain.match(extension).hasMatch();
+    static const QSet<QString> media{
+        QStringLiteral("mp4"), QStringLiteral("m4a"), QStringLiteral("m4v"), QStringLiteral("webm"), QStringLiteral("mkv"),
+        QStringLiteral("mka"), QStringLiteral("mov"), QStringLiteral("flv"), QStringLiteral("mp3"), QStringLiteral("ogg"),
+        QStringLiteral("oga"), QStringLiteral("ogv"), QStringLiteral("opus"), QStringLiteral("wav"), QStringLiteral("flac"),
+        QStringLiteral("3gp"), QStringLiteral("3g2"), QStringLiteral("ts"), QStringLiteral("aac"), QStringLiteral("avi"),
+        QStringLiteral("wmv"), QStringLiteral("wma"), QStringLiteral("asf"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
+        QStringLiteral("mp2"), QStringLiteral("ac3"), QStringLiteral("alac"), QStringLiteral("aiff")};
+    return media.contains(extension.toLower());
 }
 
 // A JSON string of a --print line; empty where it is none.
@@ -400,6 +408,7 @@ void YtDlp::start(const QString &address)
     cancel();
     m_key = m_model.downloadAddress;
     m_file.clear();
+    m_foreignFile.clear();
     m_target.clear();
     m_errors.clear();
     m_pending.clear();
@@ -528,7 +537,16 @@ void YtDlp::takeOutput(const QByteArray &data)
 void YtDlp::handleLine(const QString &line)
 {
     if (line.startsWith(QString::fromLatin1(FileTag))) {
-        m_file = line.mid(FileTag.size());
+        // Only a file under our own temporary name is taken: a path elsewhere
+        // (a page's or a hostile yt-dlp's) is never moved or opened.
+        const QString named = line.mid(FileTag.size());
+        const QFileInfo file(named);
+        const QFileInfo base(m_base);
+        const bool ours = file.isAbsolute() && file.absolutePath() == base.absolutePath()
+            && file.fileName().startsWith(base.fileName() + QLatin1Char('.'))
+            && !file.fileName().contains(QLatin1Char('/')) && !file.isSymLink();
+        m_file = ours ? file.absoluteFilePath() : QString();
+        m_foreignFile = ours ? QString() : named;
         return;
     }
     if (line.startsWith(QString::fromLatin1(IdTag))) {
@@ -581,7 +599,9 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     if (status != QProcess::NormalExit || exitCode != 0 || m_file.isEmpty() || !QFileInfo(m_file).isFile()
         || m_target.isEmpty()) {
-        const QString why = errorLine();
+        const QString why = !m_foreignFile.isEmpty()
+            ? QCoreApplication::translate("Transfer", "yt-dlp named a file outside the download: %1").arg(m_foreignFile)
+            : errorLine();
         removePartialFiles();
         fail(why.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
         return;

@@ -157,6 +157,7 @@ private:
     QString m_base;   // the short name yt-dlp writes under, without extension
     QString m_target; // folder + cleaned title + extension
     QString m_file;
+    QString m_foreignFile; // a file yt-dlp named outside our temporary name
     QByteArray m_pending;
     QByteArray m_errors; // the end of yt-dlp's error output
     QString m_cookieCopy; // the private copy of the cookies file of the running download

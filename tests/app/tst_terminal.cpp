@@ -46,6 +46,53 @@ class TestTerminal : public QObject
     }
 
 private Q_SLOTS:
+    // Text from outside reaches the terminal without its control characters:
+    // an escape sequence in a page's title or a server's message does not
+    // act on the user's terminal.
+    void controlCharactersNeverReachTheTerminal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString r = QString(QChar(0xfffd));
+        QTest::newRow("escape sequence") << QStringLiteral("a\x1b[2Jb") << QStringLiteral("a") + r + QStringLiteral("[2Jb");
+        QTest::newRow("carriage return") << QStringLiteral("done\rfailed") << QStringLiteral("done") + r + QStringLiteral("failed");
+        QTest::newRow("DEL and C1") << QStringLiteral("x\x7fy") + QChar(0x9b) << QStringLiteral("x") + r + QLatin1Char('y') + r;
+        QTest::newRow("lines and tabs stay") << QStringLiteral("one\ntwo\tthree") << QStringLiteral("one\ntwo\tthree");
+        QTest::newRow("other languages stay") << QStringLiteral("Grüße, 日本") << QStringLiteral("Grüße, 日本");
+    }
+    void controlCharactersNeverReachTheTerminal()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(terminal::forTerminal(text), shown);
+    }
+
+    // Usage errors end with 2 also where no terminal command is named, and a
+    // start without a display says so instead of aborting.
+    void usageErrorsAndNoDisplay()
+    {
+        QTemporaryDir home;
+        Run run = vornik({QStringLiteral("--bogus")}, home.path());
+        QCOMPARE(run.status, 2);
+        run = vornik({QStringLiteral("--convert"), QStringLiteral("mp3"), QStringLiteral("--bogus"), QStringLiteral("x.wav")}, home.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("bogus")), qPrintable(run.err));
+        run = vornik({home.filePath("clip.flv")}, home.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("there is no display for the window")), qPrintable(run.err));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(binFolder() + QStringLiteral("/Vornik"), {QStringLiteral("--bogus")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("Unknown option 'bogus'"));
+    }
+
     void aFormatIsNamedWholeOrByAPartOfOneName_data()
     {
         QTest::addColumn<QString>("wanted");

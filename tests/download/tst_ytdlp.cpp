@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -179,6 +180,53 @@ private Q_SLOTS:
         QVERIFY2(f.model.downloadList.cell(0, 2).endsWith(QStringLiteral("/clip.html.mp4")),
                  qPrintable(f.model.downloadList.cell(0, 2)));
         ytdlp.cancel();
+    }
+
+    // What yt-dlp says is trusted only as far as it names a media file under
+    // Vornik's own temporary name: a page that offers another type of file
+    // is saved as ".mp4", and a file named elsewhere is neither moved nor
+    // taken.
+    void theFileIsAMediaFileUnderOurOwnName_data()
+    {
+        QTest::addColumn<QByteArray>("extension");
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("a desktop entry") << QByteArray("desktop") << false << "Evil.mp4";
+        QTest::newRow("a shell script") << QByteArray("sh") << false << "Evil.mp4";
+        QTest::newRow("a WebM") << QByteArray("webm") << false << "Evil.webm";
+        QTest::newRow("a file named elsewhere") << QByteArray("mp4") << true << QString();
+    }
+    void theFileIsAMediaFileUnderOurOwnName()
+    {
+        QFETCH(QByteArray, extension);
+        QFETCH(bool, outside);
+        QFETCH(QString, saved);
+        Fixture f;
+        QTemporaryDir elsewhere;
+        const QByteArray foreign = elsewhere.filePath("mine.mp4").toUtf8();
+        QFile mine(QString::fromUtf8(foreign));
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the user's own") > 0);
+        mine.close();
+        // A yt-dlp that writes under the name it is given and names the file.
+        const QString fake = f.folders.filePath("naming-yt-dlp");
+        QVERIFY(writeProgram(fake, "#!/bin/sh\n[ \"$1\" = --version ] && { echo 2023.03.04; exit 0; }\n"
+                                   "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                                   "base=\"${out%.%(ext)s}\"\n"
+                                   "echo 'VORNIK-ID \"x\"'\necho 'VORNIK-INFO " + extension + " \"Evil\"'\n"
+                                   "printf data > \"$base." + extension + "\"\n"
+                                   "echo \"VORNIK-FILE " + (outside ? foreign : QByteArray("$base.") + extension) + "\"\n"));
+        QVERIFY(YtDlp::setProgram(fake));
+        f.model.downloadAddress = QStringLiteral("http://127.0.0.1/evil");
+        listops::AppendDownloadRow(f.model, f.model.downloadAddress);
+        QSignalSpy finished(&f.queue.ytdlp(), &YtDlp::finished);
+        f.queue.ytdlp().start(f.model.downloadAddress);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().at(0).toBool(), !outside);
+        QCOMPARE(f.files("dl"), saved.isEmpty() ? QStringList() : QStringList({saved}));
+        QCOMPARE(fileContents(QString::fromUtf8(foreign)), QByteArray("the user's own"));
+        if (outside)
+            QVERIFY2(finished.first().at(1).toString().startsWith(QLatin1String("yt-dlp named a file outside the download: ")),
+                     qPrintable(finished.first().at(1).toString()));
     }
 
     void progressLinesFillThePanel_data()
