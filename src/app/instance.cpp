@@ -98,8 +98,12 @@ Instance::Claim Instance::claim()
     // is a dead one's.
     if (!m_server.listen(name)) {
         QLocalServer::removeServer(name);
-        if (!m_server.listen(name))
+        if (!m_server.listen(name)) {
+            // No endpoint, no hand-over: the lock goes, so that a later
+            // start does not wait for an answer that never comes.
+            m_lock.reset();
             return Claim::Unavailable;
+        }
     }
     return Claim::Claimed;
 }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QLockFile>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -187,6 +188,22 @@ private Q_SLOTS:
         slow.write("/d/four.flv\n");
         QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QLocalSocket::UnconnectedState, Instance::MessageTimeoutMs + 3000);
         QCOMPARE(received.size(), 1);
+    }
+
+    // Where the endpoint cannot be opened, this start runs on its own and
+    // lets the lock go: a later start does not wait for a hand-over.
+    void anEndpointThatCannotBeOpenedLetsTheLockGo()
+    {
+        PrivateSettings store;
+        const QString name = Instance::serverName();
+        QVERIFY(QDir().mkpath(name + QStringLiteral("/in-the-way")));
+        {
+            Instance first;
+            QCOMPARE(first.claim(), Instance::Claim::Unavailable);
+            QLockFile lock(Instance::lockName());
+            QVERIFY(lock.tryLock(0));
+        }
+        QVERIFY(QDir(name).removeRecursively());
     }
 
     void theEndpointIsPrivate()
