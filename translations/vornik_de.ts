@@ -1275,6 +1275,10 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <source>yt-dlp named a file outside the download: %1</source>
         <translation>yt-dlp nannte eine Datei außerhalb des Downloads: %1</translation>
     </message>
+    <message>
+        <source>No video found on this page</source>
+        <translation>Auf dieser Seite wurde kein Video gefunden</translation>
+    </message>
 </context>
 <context>
     <name>Update</name>

@@ -243,11 +243,15 @@ void DownloadQueue::endRun()
         // is not available", ...): named, with the offer to get the current
         // one and try those rows again.
         QStringList signs;
-        for (int i = 0; i < list.rowCount() && m_usedYtDlp; ++i)
-            if (list.mark(i) != RowMark::Done)
-                for (const QString &sign : ownytdlp::updateSigns(list.note(i)))
-                    if (!signs.contains(sign))
-                        signs << sign;
+        QStringList failedNotes;
+        for (int i = 0; i < list.rowCount(); ++i) {
+            if (list.mark(i) == RowMark::Done)
+                continue;
+            failedNotes << list.note(i);
+            for (const QString &sign : ownytdlp::updateSigns(list.note(i)))
+                if (m_usedYtDlp && !signs.contains(sign))
+                    signs << sign;
+        }
         const QString summary = listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
             + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf);
         // An old yt-dlp is the likeliest reason a page of today fails: one
@@ -262,7 +266,11 @@ void DownloadQueue::endRun()
                                       MainModel::Title);
             else
                 advice = QStringLiteral("\n\n") + said + QLatin1Char(' ') + tr("The current yt-dlp: vornik --update-yt-dlp");
-        } else if (m_usedYtDlp) {
+        } else if (m_usedYtDlp && std::any_of(failedNotes.cbegin(), failedNotes.cend(), [](const QString &note) {
+                       return !note.startsWith(YtDlp::noVideoText());
+                   })) {
+            // Not where the pages simply hold no video: a newer yt-dlp
+            // would not find one either.
             const YtDlp::Availability available = YtDlp::check(YtDlp::program());
             const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
             if (days > YtDlp::OldAfterDays)

@@ -470,6 +470,11 @@ void YtDlp::start(const QString &address)
     m_group = m_process.processId();
 }
 
+QString YtDlp::noVideoText()
+{
+    return QCoreApplication::translate("Transfer", "No video found on this page");
+}
+
 int YtDlp::ageInDays(const QString &version)
 {
     static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{2})\\.([0-9]{2})"));
@@ -599,9 +604,13 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     if (status != QProcess::NormalExit || exitCode != 0 || m_file.isEmpty() || !QFileInfo(m_file).isFile()
         || m_target.isEmpty()) {
-        const QString why = !m_foreignFile.isEmpty()
+        QString why = !m_foreignFile.isEmpty()
             ? QCoreApplication::translate("Transfer", "yt-dlp named a file outside the download: %1").arg(m_foreignFile)
             : errorLine();
+        // A page that holds no video says so in plain words; yt-dlp's own
+        // stay beside them.
+        if (why.startsWith(QLatin1String("Unsupported URL")))
+            why = noVideoText() + QStringLiteral(" (yt-dlp: %1)").arg(why);
         removePartialFiles();
         fail(why.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
         return;

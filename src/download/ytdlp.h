@@ -72,6 +72,8 @@ public:
     // How old a yt-dlp of `version` ("2023.03.04") is, in days; -1 when the
     // version names no date.
     static int ageInDays(const QString &version);
+    // The reason of a page that holds no video (yt-dlp's words follow it).
+    static QString noVideoText();
     // Old enough for a notice that names how to get a current one.
     static constexpr int OldAfterDays = 90;
 

@@ -91,8 +91,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 30000);
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
         QCOMPARE(f.model.downloadList.cell(0, 0), address);
-        QVERIFY2(f.model.downloadList.note(0).contains(QStringLiteral("Unsupported URL")), qPrintable(f.model.downloadList.note(0)));
+        // It says so in plain words, yt-dlp's beside them, and without the
+        // advice to get a newer yt-dlp, which would find no video either.
+        QVERIFY2(f.model.downloadList.note(0).startsWith(QStringLiteral("No video found on this page (yt-dlp: Unsupported URL")),
+                 qPrintable(f.model.downloadList.note(0)));
         QVERIFY2(f.messages().contains(QStringLiteral("Unsupported URL")), qPrintable(f.messages()));
+        QVERIFY2(!f.messages().contains(QStringLiteral("days old")), qPrintable(f.messages()));
         QVERIFY(f.files("dl").isEmpty());
     }
 
