@@ -1,6 +1,7 @@
 #pragma once
 // The second download back end: pages of today's web, read by the yt-dlp
-// program (Debian's, or one the user names) run as a child process, never
+// program (one the user names, else Vornik's own in the data folder, else
+// the PATH's) run as a child process, never
 // through a shell, with the address as one argument after "--". It tells
 // the title and the chosen format before it downloads (--print), then
 // downloads into the download folder through its own ".part" file; the

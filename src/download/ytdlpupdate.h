@@ -63,8 +63,9 @@ void declineOfferToday(const QDate &today = QDate::currentDate());
 // Compares two versions ("2026.12.09" and pip's "2026.12.9"): < 0, 0, > 0.
 int compareVersions(const QString &a, const QString &b);
 
-// At start-up: removes what a killed or crashed update left half-built,
-// unless another program is building now. True when something was removed.
+// At start-up: removes what a killed or crashed update left half-built (and
+// environments set aside to be removed), unless another program is building
+// now. True when a half-built folder was removed.
 bool cleanUp();
 
 // What the page yt-dlp of Preferences and --version tell: the yt-dlp that
