@@ -104,7 +104,7 @@ def main(argv):
         return 2
     root, index = argv[1], argv[2]
     deno_version = "2.6.1"
-    specs = []
+    versions = []
     rest = argv[3:]
     i = 0
     while i < len(rest):
@@ -112,13 +112,13 @@ def main(argv):
             deno_version = rest[i + 1]
             i += 2
             continue
-        specs.append(rest[i])
+        versions.append(rest[i])
         i += 1
     files = os.path.join(root, index, "files")
     os.makedirs(files, exist_ok=True)
     links = {"yt-dlp": [], "deno": []}
-    for spec in specs:
-        version, _, kind = spec.partition(":")
+    for wanted in versions:
+        version, _, kind = wanted.partition(":")
         kind = kind or "ok"
         name = "yt_dlp-%s-py3-none-any.whl" % version
         module = (YTDLP_MODULE % {"version": version, "kind": kind}).encode()
