@@ -287,7 +287,7 @@ bool Form1::offerYtDlp()
     const bool current = available.ok && days >= 0 && days <= ownytdlp::OfferAfterDays;
     if (current && YtDlp::knowsJsRuntimes(available.version) && YtDlp::runtimeFor(program).found())
         return false;
-    const QDate made = QDate::currentDate().addDays(-qMax(0, days));
+    const QDate made = YtDlp::madeOn(available.version);
     const QString question = days < 0
         ? tr("Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?")
         : tr("Vornik's yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?")

@@ -133,7 +133,7 @@ namespace {
 // changed (an update in place is a new program).
 QString learntKey(const QString &program)
 {
-    const QString path = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QString path = YtDlp::pathOf(program);
     const QFileInfo file(path.isEmpty() ? program : path);
     return file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
 }
@@ -253,7 +253,7 @@ YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
         return runtime;
     };
     // The Deno of its own environment (beside the program) comes first.
-    const QString resolved = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QString resolved = pathOf(program);
 #ifdef Q_OS_WIN
     const QString denoName = QStringLiteral("deno.exe");
 #else
@@ -289,11 +289,8 @@ YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
 
 bool YtDlp::knowsJsRuntimes(const QString &version)
 {
-    // --js-runtimes came with yt-dlp 2025.11.12 (nightly builds carry a time
-    // after the date).
-    static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})"));
-    const QRegularExpressionMatch m = dated.match(version.trimmed());
-    return m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) >= QDate(2025, 11, 12);
+    // --js-runtimes came with yt-dlp 2025.11.12.
+    return madeOn(version) >= QDate(2025, 11, 12);
 }
 
 QStringList YtDlp::runtimeArguments(const QString &program, bool mayAsk)
@@ -475,12 +472,23 @@ QString YtDlp::noVideoText()
     return QCoreApplication::translate("Transfer", "No video found on this page");
 }
 
+QDate YtDlp::madeOn(const QString &version)
+{
+    // Nightly builds carry a time after the date.
+    static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})"));
+    const QRegularExpressionMatch m = dated.match(version.trimmed());
+    return m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+}
+
 int YtDlp::ageInDays(const QString &version)
 {
-    static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{2})\\.([0-9]{2})"));
-    const QRegularExpressionMatch m = dated.match(version.trimmed());
-    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+    const QDate date = madeOn(version);
     return date.isValid() ? int(date.daysTo(QDate::currentDate())) : -1;
+}
+
+QString YtDlp::pathOf(const QString &program)
+{
+    return QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
 }
 
 QString YtDlp::FileTitle(const QString &title, const QString &id, const QString &address)

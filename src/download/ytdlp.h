@@ -12,6 +12,7 @@
 #include "download/downloadchoices.h"
 
 #include <QObject>
+#include <QDate>
 #include <QProcess>
 #include <QString>
 
@@ -70,9 +71,15 @@ public:
     // Without `mayAsk`, only what was learnt before is used (no program is
     // started).
     static QStringList runtimeArguments(const QString &program, bool mayAsk = true);
-    // How old a yt-dlp of `version` ("2023.03.04") is, in days; -1 when the
-    // version names no date.
+    // The day a yt-dlp of `version` ("2023.03.04", "2026.1.9.232950") was
+    // made; invalid when the version names no date.
+    static QDate madeOn(const QString &version);
+    // How old a yt-dlp of `version` is, in days; -1 when the version names no
+    // date.
     static int ageInDays(const QString &version);
+    // Where `program` lives: itself when it is a path, else the PATH's (empty
+    // when none is found).
+    static QString pathOf(const QString &program);
     // The reason of a page that holds no video (yt-dlp's words follow it).
     static QString noVideoText();
     // Old enough for a notice that names how to get a current one.

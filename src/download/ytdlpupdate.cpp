@@ -222,7 +222,7 @@ InUse inUse()
 {
     InUse in;
     const QString program = YtDlp::program();
-    const QString resolved = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QString resolved = YtDlp::pathOf(program);
     in.program = resolved.isEmpty() ? program : resolved;
     in.own = QFileInfo(in.program) == QFileInfo(programIn(folder()));
     const YtDlp::Availability available = YtDlp::check(program);
