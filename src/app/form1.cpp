@@ -61,6 +61,14 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
         if (!m_ytdlpUpdate->isRunning() && !busy())
             m_ytdlpUpdate->start();
     });
+    // A file of the same name as one a run writes is handled as the user
+    // chose in Preferences: a free name, replaced, or asked.
+    model.names.when = &NameBook::stored;
+    model.names.askReplace = [this](const QString &path) {
+        return m_dialogs.ask(tr("%1 exists already. Replace it?\n\nNo gives the new file a free name.")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             MainModel::Title);
+    };
     m_ownFormats = ownformats::load(&m_ownFormatsProblem);
     ownformats::install(m_ownFormats);
     model.chooserEntries = presets::chooserOrder();

@@ -71,6 +71,9 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                                                      "pip.conf are honoured); the one in use stays until the new one "
                                                      "answers. Exit status 0 when it is ready, 1 when it failed, 2 for a "
                                                      "usage error.")});
+    p.addOption({QStringLiteral("overwrite"),
+                 QCoreApplication::translate("main", "With --convert or --download: a file of the same name is replaced. "
+                                                     "Without it the new file gets a free name, such as \"voice (2).m4a\".")});
     p.addOption({QStringLiteral("jobs"),
                  QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
                                                      "downloaded at once (the numbers set in Preferences by default)."),

@@ -195,7 +195,8 @@ int run(QCoreApplication &app)
     const QCommandLineOption noPlaylist(QStringLiteral("no-playlist"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
     const QCommandLineOption updateYtDlpOption(QStringLiteral("update-yt-dlp"));
-    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption});
+    const QCommandLineOption overwrite(QStringLiteral("overwrite"));
+    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption, overwrite});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(parser.errorText());
@@ -284,6 +285,10 @@ int run(QCoreApplication &app)
     downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
     queue.jobsAtOnce = [atOnce] { return atOnce; };
+    // A file of the same name gets a free name, or is replaced with
+    // --overwrite; the terminal never asks.
+    const WhenExists whenExists = parser.isSet(overwrite) ? WhenExists::Replace : WhenExists::FreeName;
+    model.names.when = [whenExists] { return whenExists; };
     model.setText(PanelField::StatusText, QStringLiteral("Ready"));
     model.setConvertProgressMax(40);
     queue.pickOutputFormat(format.isEmpty() ? QStringLiteral("MP3 Sound (MP3)") : format);
@@ -300,10 +305,13 @@ int run(QCoreApplication &app)
     JobList &rows = model.conversionList;
     // Each finished row is told once, however often it is written after.
     QSet<quint64> told;
-    QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows, &told](int row) {
+    QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows, &told, &queue](int row) {
         if (rows.mark(row) == RowMark::Done && !told.contains(rows.id(row))) {
             told.insert(rows.id(row));
-            say(QCoreApplication::translate("main", "converted: %1").arg(rows.cell(row, 1)));
+            // The file written, under the name it got.
+            const QString written = queue.recordOf(rows.id(row)).destination;
+            say(QCoreApplication::translate("main", "converted: %1")
+                    .arg(QDir::toNativeSeparators(written.isEmpty() ? rows.cell(row, 1) : written)));
         }
     });
     if (onTerminal && atOnce > 1) {

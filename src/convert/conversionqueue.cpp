@@ -66,8 +66,8 @@ void ConversionQueue::pressStartStop()
         m_model.conversionList.retryFailed();
         m_model.setText(PanelField::ConvertNoteText, QString());
         m_started.clear();
-        m_claimed.clear();
         m_stopping = false;
+        holdNames(true);
         resetCursor();
         m_errors.clear();
         preparePool();
@@ -89,6 +89,7 @@ void ConversionQueue::pressStartStop()
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
     m_timer.stop();
+    holdNames(false);
     // The running encoders end now (each its own process tree only); their
     // unfinished files go with them, and their rows wait again.
     for (Slot &slot : m_slots) {
@@ -161,6 +162,7 @@ void ConversionQueue::abandon()
 {
     m_abandoned = true;
     m_timer.stop();
+    holdNames(false);
     m_job.CancelConvert();
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
@@ -199,6 +201,7 @@ void ConversionQueue::endRun()
     m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
+    holdNames(false);
     Q_EMIT runEnded(done, failed);
 }
 
@@ -273,24 +276,19 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
     // A name too long for the file system is shortened; the extension
     // stays. A folder typed without its separator is that folder. Two rows
-    // of this run never write one file: the later one is numbered.
+    // of the runs never write one file, the source is never written, and a
+    // file that is not the run's is replaced only as the user chose: the
+    // later one is numbered ("Title (2).mp4").
     const QString folder = Needed::AsFolder(m_model.convertOutputFolder());
-    QString destination = platform::fitPath(folder + title);
-    for (int n = 2; m_claimed.contains(destination); ++n)
-        destination = platform::fitPath(listops::NumberedPath(folder + title, n));
-    m_claimed.insert(destination);
+    const QString destination = m_model.names.claim(
+        QStringLiteral("conversion:%1").arg(m_runningRow),
+        [&](int n) { return platform::fitPath(listops::NumberedPath(folder + title, n)); }, SrcPath);
     m_active->setDestFile(destination);
-
-    // An encoder told to write over its own input would destroy it.
-    const QFileInfo source(SrcPath);
-    const QFileInfo target(destination);
-    if (!SrcPath.isEmpty() && !destination.isEmpty()
-        && (source.absoluteFilePath() == target.absoluteFilePath()
-            || (source.exists() && target.exists() && source.canonicalFilePath() == target.canonicalFilePath()))) {
-        failLoadedRow(tr("The converted file would replace its own source, so it was not converted. "
-                           "Choose another output folder or output format."));
-        return true; // refused here; the row is already marked
-    }
+    const QString plain = platform::fitPath(folder + title);
+    m_model.conversionList.setNote(m_model.conversionList.indexOf(m_runningRow),
+                                   destination == plain ? QString()
+                                                        : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(),
+                                                                                                QFileInfo(plain).fileName()));
     m_destination = destination;
     m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime()});
     m_model.conversionList.setProgress(m_model.conversionList.indexOf(m_runningRow), QString());
@@ -382,7 +380,8 @@ void ConversionQueue::onComplete()
     const QString failure = failureOfCompletedJob();
     list.setSelected(row);
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
-    list.setNote(row, failure);
+    if (!failure.isEmpty())
+        list.setNote(row, failure); // else it keeps the name it was saved under
     m_model.setText(PanelField::ConvertNoteText, failure);
 }
 
@@ -481,6 +480,17 @@ void ConversionQueue::AddToConvert()
             return; // the program ended during the wait
         pressStartStop();
     }
+}
+
+void ConversionQueue::holdNames(bool hold)
+{
+    if (hold == m_holdsNames)
+        return;
+    m_holdsNames = hold;
+    if (hold)
+        m_model.names.beginRun();
+    else
+        m_model.names.endRun();
 }
 
 int ConversionQueue::mostJobsAtOnce()
@@ -665,7 +675,8 @@ void ConversionQueue::onSlotComplete(size_t index)
     if (!slot.stopping && row >= 0) {
         const QString failure = failureOf(*slot.job, slot.destination);
         list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
-        list.setNote(row, failure);
+        if (!failure.isEmpty())
+            list.setNote(row, failure);
         if (row == panelRow())
             m_model.setText(PanelField::ConvertNoteText, failure);
     }

@@ -107,6 +107,8 @@ private:
     // Notes an error text for the end of the run, with the row it hit.
     void noteError(const QString &reason, const QString &title);
     void endRun();
+    // The run holds the names it hands out until it ends.
+    void holdNames(bool hold);
     void resetCursor();
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.
@@ -164,7 +166,7 @@ private:
     QString m_destination;      // destination of the job that runs
     quint64 m_runningRow = 0;   // the row of the job that runs, by id
     bool m_stopping = false;    // the running job was ended by Stop
-    QSet<QString> m_claimed;    // destinations of this run's rows
+    bool m_holdsNames = false;
     QString m_remark;           // what "sound as it is" does with the running row
     QHash<quint64, JobRecord> m_records;
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run

@@ -65,6 +65,7 @@ void DownloadQueue::pressDownloadStop()
         m_usedYtDlp = false;
         m_started.clear();
         m_handedOver = 0;
+        holdNames(true);
         preparePool();
         m_timer.start();
         // Several at once start at once; one at a time waits for the tick.
@@ -95,11 +96,13 @@ void DownloadQueue::pressDownloadStop()
     states.downloadCaption = QStringLiteral("Download");
     m_model.setCommands(states);
     m_timer.stop();
+    holdNames(false);
 }
 
 void DownloadQueue::abandon()
 {
     m_timer.stop();
+    holdNames(false);
     m_pageFetcher.Abandon();
     m_fileTransfer.Abandon();
     m_ytdlp.cancel();
@@ -304,9 +307,21 @@ void DownloadQueue::endRun()
     m_model.setConvertProgressBar(0);
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
+    holdNames(false);
     Q_EMIT runEnded(total - failed, failed);
     if (retry)
         updateAndRetry();
+}
+
+void DownloadQueue::holdNames(bool hold)
+{
+    if (hold == m_holdsNames)
+        return;
+    m_holdsNames = hold;
+    if (hold)
+        m_model.names.beginRun();
+    else
+        m_model.names.endRun();
 }
 
 int DownloadQueue::storedAtOnce()

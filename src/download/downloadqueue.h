@@ -94,6 +94,8 @@ public:
 private:
     void resetPanel();
     void endRun();
+    // The run holds the names it hands out until it ends.
+    void holdNames(bool hold);
 
     // Several downloads at once: one slot per download of the run.
     struct Slot
@@ -125,6 +127,7 @@ private:
     QTimer m_timer;
     bool m_inTick = false;
     bool m_lastFailed = false;
+    bool m_holdsNames = false;
     bool m_usedYtDlp = false; // this run sent a page to yt-dlp
     int m_atOnce = 1;
     bool m_pooled = false;

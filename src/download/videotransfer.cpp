@@ -52,7 +52,7 @@ qint16 Percent(qint32 size, qint32 saved)
     return static_cast<qint16>(std::nearbyint(percent)); // the default rounding: halves to even
 }
 
-QString RowName(const MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
+QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
                 QString *path)
 {
     const JobList &list = model.downloadList;
@@ -63,14 +63,21 @@ QString RowName(const MainModel &model, const QString &address, const QString &t
         return false;
     };
     const QString folder = Needed::AsFolder(model.downloadOutputFolder());
-    for (int n = 1;; ++n) {
-        QString named = n < 2 ? title : title + QStringLiteral(" (%1)").arg(n);
-        const QString wanted = folder + named + dotExtension;
-        *path = platform::fitPath(wanted);
-        named.chop(qMin<qsizetype>(wanted.size() - path->size(), named.size()));
-        if (!ofAnotherRow(*path))
-            return named;
-    }
+    QString named;
+    // Another row's file, a name another download or conversion of the run
+    // holds and (unless the user chose otherwise) a file that exists are
+    // passed over; the name is held for this address.
+    *path = model.names.claim(address, [&](int n) {
+        for (;; ++n) {
+            named = n < 2 ? title : title + QStringLiteral(" (%1)").arg(n);
+            const QString wanted = folder + named + dotExtension;
+            const QString fitted = platform::fitPath(wanted);
+            named.chop(qMin<qsizetype>(wanted.size() - fitted.size(), named.size()));
+            if (!ofAnotherRow(fitted))
+                return fitted;
+        }
+    });
+    return named;
 }
 
 void ShowFigures(MainModel &model, qint64 saved, qint64 size)

@@ -24,8 +24,11 @@ qint16 Percent(qint32 size, qint32 saved);
 // download folder (typed with or without its separator) + title +
 // `dotExtension`, the title shortened so that the name fits, and numbered
 // "Title (2)", "Title (3)", ... where another row of the list writes that
-// file already.
-QString RowName(const MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
+// file already, where another download or conversion of the run holds the
+// name, or where a file of that name exists (unless the user chose to
+// replace such files, or says so when asked). The name is held for
+// `address` until the runs end.
+QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
                 QString *path);
 // The download panel's size, saved, remaining and percent texts for
 // `saved` of `size` bytes (a size beyond 2 GB shows as 2 GB).

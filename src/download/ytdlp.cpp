@@ -407,6 +407,7 @@ void YtDlp::start(const QString &address)
     m_file.clear();
     m_foreignFile.clear();
     m_target.clear();
+    m_rawTitle.clear();
     m_errors.clear();
     m_pending.clear();
     m_id.clear();
@@ -506,6 +507,7 @@ QString YtDlp::FileTitle(const QString &title, const QString &id, const QString 
 
 void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
 {
+    m_rawTitle = rawTitle;
     const QString extension = plainExtension(rawExtension) ? rawExtension : QStringLiteral("mp4");
     const QString dotExtension = QLatin1Char('.') + extension;
     const QString title = videotransfer::RowName(m_model, m_key, FileTitle(rawTitle, m_id, m_address), dotExtension, &m_target);
@@ -625,9 +627,11 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     // The complete file takes its name; an earlier download of the same
     // title is replaced only now. The real extension is the file's.
+    // A file of another extension than the one first told (a merge into
+    // another container) is named anew, as free as the first name.
     const QString suffix = QFileInfo(m_file).suffix();
     if (plainExtension(suffix) && !m_target.endsWith(QLatin1Char('.') + suffix))
-        m_target = QFileInfo(m_target).dir().filePath(QFileInfo(m_target).completeBaseName() + QLatin1Char('.') + suffix);
+        nameFile(m_rawTitle, suffix);
     const QString error = platform::replaceFile(m_file, m_target);
     if (!error.isEmpty()) {
         removePartialFiles();

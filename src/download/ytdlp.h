@@ -165,6 +165,7 @@ private:
     QString m_id; // the video's id, as yt-dlp tells it
     qint64 m_group = 0; // the process group of the running download
     QString m_base;   // the short name yt-dlp writes under, without extension
+    QString m_rawTitle; // the title as yt-dlp told it
     QString m_target; // folder + cleaned title + extension
     QString m_file;
     QString m_foreignFile; // a file yt-dlp named outside our temporary name

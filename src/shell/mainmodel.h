@@ -6,6 +6,7 @@
 
 #include "shell/rowchoices.h"
 #include "shell/joblist.h"
+#include "shell/outputnames.h"
 
 #include <QHash>
 #include <QObject>
@@ -107,6 +108,9 @@ public:
     // sound only, a part, the entry of a page with several videos). The
     // download code reads them; the list's rows are the Part's.
     QHash<QString, RowChoices> rowChoices;
+
+    // The names this session's runs write, reserved until the runs end.
+    NameBook names;
 
     // Panel fields.
     QString text(PanelField field) const { return m_panel.value(field); }

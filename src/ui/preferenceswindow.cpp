@@ -6,6 +6,7 @@
 #include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
 #include "shell/notifier.h"
+#include "shell/outputnames.h"
 #include "ui/fieldproblem.h"
 
 #include <QCheckBox>
@@ -185,6 +186,18 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, QWid
     m_convertAtOnce->setToolTip(tr("Each file is one encoder program; this computer has %1 cores.")
                                     .arg(ConversionQueue::mostJobsAtOnce()));
     conversionForm->addRow(tr("Convert at &most (files at once):"), m_convertAtOnce);
+    // Downloads and conversions alike: what a new file does to one of the
+    // same name that is not the run's own.
+    auto *whenExists = new QComboBox(conversion);
+    named(whenExists, "whenOutputExists");
+    whenExists->addItem(tr("Give the new one a free name, such as \"voice (2).m4a\""), int(WhenExists::FreeName));
+    whenExists->addItem(tr("Replace it"), int(WhenExists::Replace));
+    whenExists->addItem(tr("Ask"), int(WhenExists::Ask));
+    whenExists->setCurrentIndex(whenExists->findData(int(NameBook::stored())));
+    conversionForm->addRow(tr("When the output file &exists:"), whenExists);
+    connect(whenExists, &QComboBox::currentIndexChanged, this, [this, whenExists] {
+        storedOrSay(NameBook::store(WhenExists(whenExists->currentData().toInt())));
+    });
     auto *notify = new QCheckBox(tr("A desktop &notification when a run of conversions or downloads ends while the "
                                     "window is in the background"),
                                  conversion);

@@ -13,6 +13,7 @@
 #include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "shell/history.h"
+#include "shell/outputnames.h"
 #include "shell/settings.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
@@ -250,6 +251,14 @@ private Q_SLOTS:
         QCOMPARE(downloadsAtOnce->maximum(), 6);
         downloadsAtOnce->setValue(4);
         QCOMPARE(DownloadQueue::storedAtOnce(), 4);
+        // An existing file: a free name by default; the choice is stored
+        // and what the next name asks.
+        auto *whenExists = window->findChild<QComboBox *>(QStringLiteral("whenOutputExists"));
+        QCOMPARE(whenExists->currentData().toInt(), int(WhenExists::FreeName));
+        whenExists->setCurrentIndex(whenExists->findData(int(WhenExists::Ask)));
+        QCOMPARE(NameBook::stored(), WhenExists::Ask);
+        whenExists->setCurrentIndex(whenExists->findData(int(WhenExists::Replace)));
+        QCOMPARE(Settings().read(NameBook::Key).value_or(QString()), QStringLiteral("replace"));
         window->close();
     }
 

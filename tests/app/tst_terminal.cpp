@@ -147,6 +147,24 @@ private Q_SLOTS:
         QCOMPARE(run.err.count(QStringLiteral("converted: ")), 2);
         QCOMPARE(QDir(media.filePath("out")).entryList(QDir::Files), QStringList({"a.mp3", "b.mp3"}));
 
+        // A file of the user's is never replaced unasked: the new one takes a
+        // free name, and the line says which; --overwrite replaces it.
+        QDir().mkpath(media.filePath("desk"));
+        QFile voice(media.filePath("desk/a.m4a"));
+        QVERIFY(voice.open(QIODevice::WriteOnly));
+        voice.write("the user's own");
+        voice.close();
+        run = vornik({"--convert", "AAC sound", "--output-folder", media.filePath("desk"), media.filePath("a.wav")}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("converted: %1").arg(media.filePath("desk/a (2).m4a"))),
+                 qPrintable(run.err));
+        QCOMPARE(fileContents(media.filePath("desk/a.m4a")), QByteArray("the user's own"));
+        run = vornik({"--convert", "AAC sound", "--overwrite", "--output-folder", media.filePath("desk"), media.filePath("a.wav")},
+                     home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("converted: %1").arg(media.filePath("desk/a.m4a"))),
+                 qPrintable(run.err));
+        QVERIFY(fileContents(media.filePath("desk/a.m4a")) != QByteArray("the user's own"));
+        QCOMPARE(QDir(media.filePath("desk")).entryList(QDir::Files), QStringList({"a (2).m4a", "a.m4a"}));
+
         // The current folder by default; a failure and a missing file: 1,
         // each with its reason.
         run = vornik({"--convert", "WAVE Sound (WAV)", media.filePath("bad.flv"), media.filePath("missing.flv"),
@@ -237,9 +255,12 @@ private Q_SLOTS:
         QCOMPARE(listed.last(), QStringLiteral("Phone 240"));
         QCOMPARE(listed.mid(27, int(presets::today().size())), presets::namesOf(Preset::Group::Today));
 
-        // The source's own folder: the file would replace its source and is refused.
-        run = vornik({"--convert", "h.264", "--output-folder", media.path(), media.filePath("hd.mp4")}, home.path());
-        QVERIFY2(run.status == 1 && run.err.contains(QStringLiteral("own source")), qPrintable(run.err));
+        // The source's own folder: the new file takes a free name, also with
+        // --overwrite, and the line names the file written.
+        run = vornik({"--convert", "h.264", "--overwrite", "--output-folder", media.path(), media.filePath("hd.mp4")}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("converted: %1").arg(media.filePath("hd (2).mp4"))),
+                 qPrintable(run.err));
+        QVERIFY(QFileInfo(media.filePath("hd (2).mp4")).size() > 0);
         QDir().mkpath(media.filePath("out"));
         QDir().mkpath(media.filePath("small"));
         run = vornik({"--convert", "h.264", "--output-folder", media.filePath("out"), media.filePath("hd.mp4")}, home.path());

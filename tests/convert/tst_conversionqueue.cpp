@@ -309,11 +309,35 @@ private Q_SLOTS:
                                           "b.flv: Unable to locate avformat.dll"));
     }
 
+    void twoRowsNeverWriteOneFile_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::addColumn<int>("answer"); // to the questions under "ask"; 0: none asked
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("earlierKept");
+        const QStringList free{"song (2).mp3", "song (3).mp3", "song.mp3"};
+        const QStringList replaced{"song (2).mp3", "song.mp3"};
+        QTest::newRow("a free name (the default)") << int(WhenExists::FreeName) << 0 << 0 << free << true;
+        QTest::newRow("replace") << int(WhenExists::Replace) << 0 << 0 << replaced << false;
+        // No: each row asks about the user's file. Yes: the first row's file
+        // replaces it, and the second row's takes the next name unasked.
+        QTest::newRow("ask, No") << int(WhenExists::Ask) << int(DialogAnswer::No) << 2 << free << true;
+        QTest::newRow("ask, Yes") << int(WhenExists::Ask) << int(DialogAnswer::Yes) << 1 << replaced << false;
+    }
+
     void twoRowsNeverWriteOneFile()
     {
+        QFETCH(int, when);
+        QFETCH(int, answer);
+        QFETCH(int, asked);
+        QFETCH(QStringList, files);
+        QFETCH(bool, earlierKept);
         Fixture f;
-        // Two files of one name from two folders, and a file of an earlier
-        // run in the output folder.
+        f.model.names.when = [when] { return WhenExists(when); };
+        f.model.names.askReplace = [&f](const QString &path) { return f.dialogs.ask(path, QStringLiteral("Replace?")); };
+        // Two files of one name from two folders, and a file of the user's
+        // in the output folder.
         QDir().mkpath(f.media.path() + QStringLiteral("/one"));
         QDir().mkpath(f.media.path() + QStringLiteral("/two"));
         f.addFile(QStringLiteral("one/song.flv"));
@@ -322,16 +346,21 @@ private Q_SLOTS:
         QCOMPARE(f.model.conversionList.rowCount(), 2);
         QFile earlier(f.media.path() + QStringLiteral("/out/song.mp3"));
         QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("from an earlier run");
+        earlier.write("the user's own");
         earlier.close();
+        for (int i = 0; i < asked; ++i)
+            f.dialogs.answers.push_back(DialogAnswer(answer));
         f.model.setOption(1, false, true);
         f.queue.pressStartStop();
         f.runToEnd();
         QVERIFY(!f.queue.isRunning());
-        // The earlier run's file is replaced, as before; the second row of
-        // this run gets a name of its own.
-        QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), QStringList({"song (2).mp3", "song.mp3"}));
-        QVERIFY(fileContents(f.media.path() + QStringLiteral("/out/song.mp3")) != "from an earlier run");
+        QCOMPARE(f.dialogs.messageTexts().size(), asked);
+        // The user's file stays unless replacing was chosen; the rows of
+        // this run never share a name.
+        QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), files);
+        QCOMPARE(fileContents(f.media.path() + QStringLiteral("/out/song.mp3")) == "the user's own", earlierKept);
+        // The names are free again once the run has ended.
+        QCOMPARE(f.model.names.reservations(), 0);
     }
 
     void outputFolderTypedWithoutSeparatorOrMissing()
@@ -358,25 +387,30 @@ private Q_SLOTS:
         f.queue.timer().stop();
     }
 
+    void theSourceIsNeverTheDestination_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::newRow("a free name") << int(WhenExists::FreeName);
+        QTest::newRow("replace") << int(WhenExists::Replace);
+    }
+
     void theSourceIsNeverTheDestination()
     {
+        // The output folder is the source's: the new file takes a free name,
+        // also where replacing files is chosen.
+        QFETCH(int, when);
         Fixture f;
+        f.model.names.when = [when] { return WhenExists(when); };
         f.addFile(QStringLiteral("tune.mp3"));
         const QString source = f.media.path() + QStringLiteral("/tune.mp3");
         f.model.setConvertOutputFolder(f.media.path() + QLatin1Char('/'));
+        f.model.setOption(1, false, true);
         f.queue.pressStartStop();
-        f.queue.tick();
-        QVERIFY(!f.job.isRunning());
-        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
-        f.queue.tick();
+        f.runToEnd();
         QVERIFY(!f.queue.isRunning());
-        QFile in(source);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QCOMPARE(in.readAll(), QByteArray("source"));
-        const QStringList texts = f.dialogs.messageTexts();
-        QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts[0].contains(QStringLiteral("its own source")) && texts[0].contains(QStringLiteral("tune.mp3")),
-                 qPrintable(texts[0]));
+        QCOMPARE(fileContents(source), QByteArray("source"));
+        QVERIFY(QFileInfo(f.media.path() + QStringLiteral("/tune (2).mp3")).isFile());
+        QCOMPARE(f.dialogs.messageTexts(), QStringList());
     }
 
     // With the real encoder program: a failed conversion keeps its row, its

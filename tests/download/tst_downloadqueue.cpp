@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -414,6 +415,53 @@ private Q_SLOTS:
         QCOMPARE(f.model.conversionList.rowCount(), 0);
         QCOMPARE(f.model.mode(), Mode::Conversion);
         QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|'))));
+    }
+
+    void threeVideosOfOneTitleTwoAtOnceGiveThreeFilesEach_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::newRow("a free name") << int(WhenExists::FreeName);
+        QTest::newRow("replace") << int(WhenExists::Replace);
+    }
+
+    void threeVideosOfOneTitleTwoAtOnceGiveThreeFilesEach()
+    {
+        // The sample site's three videos, all of one title. The first to
+        // finish goes to the converter and leaves the list: its name stays
+        // the run's, whether files of the same name are replaced or not.
+        QFETCH(int, when);
+        QTemporaryDir root;
+        QVERIFY(QProcess::execute(QStringLiteral("cp"), {"-r", m_dir.filePath("site"), root.filePath("site")}) == 0);
+        const QString pages = root.filePath("site/pages");
+        for (const QString &name : QDir(pages).entryList({"*.html"})) {
+            QFile page(pages + QLatin1Char('/') + name);
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(page.readAll());
+            page.close();
+            text.replace(QRegularExpression(QStringLiteral("<title>[^<]*</title>")), QStringLiteral("<title>YouTube - Same Title</title>"));
+            QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            page.write(text.toUtf8());
+        }
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, root.filePath("site")));
+        qputenv("VORNIK_VIDEO_SITE", site.root().toUtf8());
+        Fixture f(false);
+        f.model.names.when = [when] { return WhenExists(when); };
+        f.queue.atOnce = [] { return 2; };
+        f.conversion.jobsAtOnce = [] { return 2; };
+        for (int i = 0; i < 3; ++i)
+            f.add(watch(site, i));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 60000);
+        QCOMPARE(f.files("dl"), QStringList({"Same Title (2).flv", "Same Title (3).flv", "Same Title.flv"}));
+        QCOMPARE(f.files("conv"), QStringList({"Same Title (2).mp3", "Same Title (3).mp3", "Same Title.mp3"}));
+        // Three different videos, whole.
+        QSet<QByteArray> contents;
+        for (const QString &file : f.files("dl"))
+            contents.insert(fileContents(f.folders.filePath("dl/" + file)));
+        QCOMPARE(contents.size(), 3);
+        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|'))));
+        QCOMPARE(f.model.names.reservations(), 0);
     }
 
     void stopEndsEveryDownloadAtOnce()

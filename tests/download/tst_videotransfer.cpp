@@ -290,14 +290,21 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
     }
 
-    void aLaterTitleReplacesAnEarlierFile()
+    void aLaterTitleTakesAFreeNameUnlessReplacingIsChosen()
     {
         Fixture f;
         QString first = QStringLiteral("same");
         QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/10"), first));
         QString second = QStringLiteral("same");
         QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/20"), second));
-        QCOMPARE(QFileInfo(f.file("same.flv")).size(), qint64(20));
+        QCOMPARE(QFileInfo(f.file("same.flv")).size(), qint64(10));
+        QCOMPARE(QFileInfo(f.file("same (2).flv")).size(), qint64(20));
+        QCOMPARE(second, QStringLiteral("same (2)"));
+        f.model.names.when = [] { return WhenExists::Replace; };
+        QString third = QStringLiteral("same");
+        QVERIFY(DownloadFlv(f.model, f.dialogs, f.transfer, m_server.root() + QStringLiteral("size/30"), third));
+        QCOMPARE(third, QStringLiteral("same"));
+        QCOMPARE(QFileInfo(f.file("same.flv")).size(), qint64(30));
     }
 };
 

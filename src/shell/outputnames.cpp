@@ -1,0 +1,85 @@
+#include "shell/outputnames.h"
+
+#include "shell/settings.h"
+
+#include <QFileInfo>
+
+WhenExists NameBook::stored()
+{
+    const QString text = Settings().read(Key).value_or(QString()).trimmed().toLower();
+    if (text == QLatin1String("replace"))
+        return WhenExists::Replace;
+    if (text == QLatin1String("ask"))
+        return WhenExists::Ask;
+    return WhenExists::FreeName;
+}
+
+bool NameBook::store(WhenExists when)
+{
+    const char *text = when == WhenExists::Replace ? "replace" : when == WhenExists::Ask ? "ask" : "free";
+    return Settings().store(Key, QString::fromLatin1(text));
+}
+
+QString NameBook::keyOf(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+#ifdef Q_OS_WIN
+    return absolute.toLower(); // one file, whatever the letter case
+#else
+    return absolute;
+#endif
+}
+
+bool NameBook::reservedForOther(const QString &path, const QString &owner) const
+{
+    const auto it = m_byPath.constFind(keyOf(path));
+    return it != m_byPath.cend() && it.value() != owner;
+}
+
+void NameBook::release(const QString &owner)
+{
+    for (auto it = m_byPath.begin(); it != m_byPath.end();)
+        it = it.value() == owner ? m_byPath.erase(it) : std::next(it);
+}
+
+void NameBook::endRun()
+{
+    if (m_runs > 0)
+        --m_runs;
+    if (m_runs == 0)
+        m_byPath.clear();
+}
+
+QString NameBook::claim(const QString &owner, const std::function<QString(int)> &candidate, const QString &source)
+{
+    const WhenExists whenExists = when ? when() : WhenExists::FreeName;
+    const QFileInfo sourceFile(source);
+    const QString sourceKey = source.isEmpty() ? QString() : keyOf(source);
+    const QString sourceCanonical = source.isEmpty() ? QString() : sourceFile.canonicalFilePath();
+    release(owner);
+    QString path;
+    for (int n = 1;; ++n) {
+        path = candidate(n);
+        if (path.isEmpty() || n > 100000)
+            break;
+        const QString key = keyOf(path);
+        if (m_byPath.contains(key))
+            continue;
+        const QFileInfo file(path);
+        // The file being converted is never the file written.
+        if (!sourceKey.isEmpty()
+            && (key == sourceKey || (file.exists() && !sourceCanonical.isEmpty() && file.canonicalFilePath() == sourceCanonical)))
+            continue;
+        if (file.exists() || file.isSymLink()) {
+            if (whenExists == WhenExists::FreeName || file.isDir())
+                continue;
+            if (whenExists == WhenExists::Ask && !(askReplace && askReplace(path)))
+                continue;
+        }
+        break;
+    }
+    // Held while a run goes on; a file written outside a run holds nothing.
+    if (!path.isEmpty() && m_runs > 0)
+        m_byPath.insert(keyOf(path), owner);
+    return path;
+}

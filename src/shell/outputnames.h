@@ -1,0 +1,52 @@
+#pragma once
+// The names of the files a run writes. A file that is not this run's is
+// never replaced unasked: by default a new file whose name is taken gets
+// the next free one ("voice (2).m4a"); the user may choose to replace such
+// files or to be asked. A name handed to one download or conversion is
+// reserved until no run goes on any more, so two files of a run never get
+// one name, whatever their order of finishing.
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+enum class WhenExists { FreeName, Replace, Ask };
+
+class NameBook
+{
+public:
+    // The stored choice (setting "WhenOutputExists": "free", "replace" or
+    // "ask"); a free name where nothing or something unknown is stored.
+    static WhenExists stored();
+    static bool store(WhenExists when);
+    static inline const QString Key = QStringLiteral("WhenOutputExists");
+
+    // What happens to an existing file of another run; read at each claim.
+    std::function<WhenExists()> when;
+    // Asked under "ask": true replaces `path`, false gives a free name.
+    // Unset: a free name.
+    std::function<bool(const QString &path)> askReplace;
+
+    // The first of candidate(1), candidate(2), ... that is free for
+    // `owner`: reserved by no other owner, never `source` itself (the file
+    // being converted), and, unless replacing is chosen or allowed, no
+    // file that exists. While a run goes on, it is reserved for `owner` (a
+    // download's address or a conversion row) until the runs end; the
+    // owner's earlier claims go.
+    QString claim(const QString &owner, const std::function<QString(int n)> &candidate, const QString &source = {});
+    // Whether `path` is reserved for someone other than `owner`.
+    bool reservedForOther(const QString &path, const QString &owner) const;
+    void release(const QString &owner);
+
+    // A run of downloads or conversions starts and ends: the reservations
+    // last until the last run that goes on has ended.
+    void beginRun() { ++m_runs; }
+    void endRun();
+    int reservations() const { return int(m_byPath.size()); }
+
+private:
+    static QString keyOf(const QString &path);
+    QHash<QString, QString> m_byPath; // path key -> owner
+    int m_runs = 0;
+};
