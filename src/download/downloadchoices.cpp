@@ -220,13 +220,16 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
         args << QStringLiteral("--cookies-from-browser") << c.cookiesBrowser;
     if (!c.rateLimit.isEmpty() && fine("rateLimit"))
         args << QStringLiteral("--limit-rate") << c.rateLimit;
-    if (!c.proxy.isEmpty() && fine("proxy"))
-        args << QStringLiteral("--proxy") << c.proxy;
     if (!row.section.isEmpty() && checkSection(row.section).isEmpty())
         args << QStringLiteral("--download-sections") << QStringLiteral("*") + row.section;
     // One entry of a page that holds several videos: the row's, else the first.
     args << QStringLiteral("--playlist-items") << QString::number(row.playlistItem > 0 ? row.playlistItem : 1);
     return args;
+}
+
+QString proxyOf(const DownloadChoices &c)
+{
+    return c.proxy.isEmpty() || !validProxy(c.proxy) ? QString() : c.proxy;
 }
 
 QString archivePath()
@@ -254,10 +257,12 @@ void remember(const QString &address)
     const QString line = address.trimmed();
     if (line.isEmpty() || line.contains(QLatin1Char('\n')) || inArchive(line))
         return;
-    QDir().mkpath(folders::dataFolder());
+    folders::makeDataFolder();
     QFile file(archivePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         platform::writeAll(file, line.toUtf8() + '\n');
+    }
 }
 
 bool clearArchive()

@@ -52,8 +52,12 @@ DownloadChoices load();
 // Stores them at once; false when they could not be stored.
 bool store(const DownloadChoices &choices);
 
-// yt-dlp's options for these choices and a row's own. Only checked values
-// are used; a value that fails its check is left out.
+// The proxy to use, empty when none is set or it cannot be used. It never
+// stands among the arguments: a password in it would be readable by every
+// user of the machine; the download hands it over in a private file.
+QString proxyOf(const DownloadChoices &choices);
+// yt-dlp's options for these choices and a row's own, the proxy apart. Only
+// checked values are used; a value that fails its check is left out.
 QStringList arguments(const DownloadChoices &choices, const RowChoices &row, const QString &archiveFile);
 
 // The file of what was fetched (in the data folder), one address a line.

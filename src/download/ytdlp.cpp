@@ -408,6 +408,7 @@ void YtDlp::start(const QString &address)
     m_foreignFile.clear();
     m_target.clear();
     m_rawTitle.clear();
+    m_cookieProblem.clear();
     m_errors.clear();
     m_pending.clear();
     m_id.clear();
@@ -430,7 +431,7 @@ void YtDlp::start(const QString &address)
     // so that the user's file stays as the user made it.
     removeCookieCopy();
     if (!chosen.cookiesFile.isEmpty() && downloadchoices::check(chosen).isEmpty()) {
-        const QString privateFolder = platform::privateRuntimeFolder();
+        const QString privateFolder = platform::privateFilesFolder();
         const QString copy = privateFolder.isEmpty() ? QString() : platform::temporaryFile(privateFolder, QStringLiteral(".txt"));
         QFile source(chosen.cookiesFile);
         QFile target(copy);
@@ -440,15 +441,26 @@ void YtDlp::start(const QString &address)
             && platform::writeAll(target, source.readAll()).isEmpty()) {
             m_cookieCopy = copy;
             chosen.cookiesFile = copy;
-        } else if (!copy.isEmpty()) {
-            target.close();
-            QFile::remove(copy);
+        } else {
+            // Never the user's own file, which yt-dlp would write to: the
+            // download goes on without cookies, and its row says why.
+            if (!copy.isEmpty()) {
+                target.close();
+                QFile::remove(copy);
+            }
+            m_cookieProblem = QCoreApplication::translate("Transfer", "The cookies file was not used: it could not be copied to a "
+                                                                      "folder of yours alone (%1).")
+                                  .arg(copy.isEmpty() ? QCoreApplication::translate("Transfer", "there is none")
+                                                      : (target.errorString().isEmpty() ? source.errorString() : target.errorString()));
+            chosen.cookiesFile.clear();
         }
     }
-    // Only what the command line says (no configuration files), one video.
+    const QStringList proxy = proxyArguments(downloadchoices::proxyOf(chosen));
+    // Only what the command line says (no configuration files but the
+    // proxy's), one video.
     m_process.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"),
                                        QStringLiteral("--no-playlist")}
-                           << runtime << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
+                           << proxy << runtime << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
                            << QStringLiteral("--force-overwrites")
                            << QStringLiteral("--progress-template")
                            << QStringLiteral("download:") + QString::fromLatin1(ProgressTag)
@@ -607,6 +619,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     if (m_stage != Stage::Downloading)
         return;
     removeCookieCopy();
+    removeProxyFile();
     onOutput();
     if (!m_pending.isEmpty()) {
         handleLine(QString::fromUtf8(m_pending).trimmed());
@@ -648,14 +661,19 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
         if (list.cell(i, 0) == m_key)
             list.setCell(i, 2, m_file);
     list.setMarkWhereKey(m_key, RowMark::Done);
+    if (!m_cookieProblem.isEmpty())
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == m_key)
+                list.setNote(i, m_cookieProblem);
     Q_EMIT finished(true, {});
 }
 
 void YtDlp::fail(const QString &reason)
 {
     m_stage = Stage::Idle;
-    m_model.failDownloadEntry(m_key, reason);
-    Q_EMIT finished(false, reason);
+    const QString said = m_cookieProblem.isEmpty() ? reason : m_cookieProblem + QLatin1Char('\n') + reason;
+    m_model.failDownloadEntry(m_key, said);
+    Q_EMIT finished(false, said);
 }
 
 void YtDlp::cancel()
@@ -670,6 +688,48 @@ void YtDlp::cancel()
     m_process.waitForFinished(5000);
     removePartialFiles();
     removeCookieCopy();
+    removeProxyFile();
+}
+
+QStringList YtDlp::proxyArguments(const QString &proxy)
+{
+    removeProxyFile();
+    m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    if (proxy.isEmpty())
+        return {};
+    // The proxy may hold a password: it never stands on the command line,
+    // which every user of the machine can read. yt-dlp reads it from a file
+    // of the user's alone (removed after the run), else from its
+    // environment, which is the user's alone too.
+    const QString folder = platform::privateFilesFolder();
+    const QString path = folder.isEmpty() ? QString() : platform::temporaryFile(folder, QStringLiteral(".conf"));
+    QFile file(path);
+    QString quoted = proxy;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\"'\"'"));
+    if (!path.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && platform::writeAll(file, (QStringLiteral("--proxy '") + quoted + QStringLiteral("'\n")).toUtf8()).isEmpty()) {
+        m_proxyFile = path;
+        return {QStringLiteral("--config-locations"), path};
+    }
+    if (!path.isEmpty()) {
+        file.close();
+        QFile::remove(path);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        environment.insert(QString::fromLatin1(name), proxy);
+    environment.remove(QStringLiteral("no_proxy"));
+    environment.remove(QStringLiteral("NO_PROXY"));
+    m_process.setProcessEnvironment(environment);
+    return {};
+}
+
+void YtDlp::removeProxyFile()
+{
+    if (!m_proxyFile.isEmpty())
+        QFile::remove(m_proxyFile);
+    m_proxyFile.clear();
 }
 
 void YtDlp::removeCookieCopy()

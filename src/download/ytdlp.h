@@ -154,6 +154,9 @@ private:
     // Subtitles written beside the video under our short name take the
     // video's name ("Title.en.srt").
     void nameSubtitles();
+    // The arguments that name the proxy to yt-dlp without showing it.
+    QStringList proxyArguments(const QString &proxy);
+    void removeProxyFile();
     void removeCookieCopy();
     QString errorLine() const;
 
@@ -171,5 +174,7 @@ private:
     QString m_foreignFile; // a file yt-dlp named outside our temporary name
     QByteArray m_pending;
     QByteArray m_errors; // the end of yt-dlp's error output
+    QString m_cookieProblem; // why the cookies were not used, empty when they were
+    QString m_proxyFile; // the private file that names the proxy
     QString m_cookieCopy; // the private copy of the cookies file of the running download
 };

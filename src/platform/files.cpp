@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 
 #ifdef Q_OS_WIN
@@ -121,6 +123,16 @@ QString writeAll(QFileDevice &file, const QByteArray &data)
         done += n;
     }
     return {};
+}
+
+QString privateFilesFolder()
+{
+    const QString runtime = privateRuntimeFolder();
+    if (!runtime.isEmpty())
+        return runtime;
+    // QTemporaryDir makes its folder with mode 0700 under a fresh name.
+    static QTemporaryDir own(QDir::tempPath() + QStringLiteral("/vornik-private-XXXXXX"));
+    return own.isValid() ? own.path() : QString();
 }
 
 } // namespace platform

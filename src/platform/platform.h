@@ -46,6 +46,12 @@ int endProcessesNamed(const QString &target, const QList<qint64> &roots, int gra
 // its parent are checked to belong to this user and to be writable by
 // nobody else; empty when no such folder can be had.
 QString privateRuntimeFolder();
+// A folder of this user's alone for short-lived private files (a copy of
+// the cookies, the proxy's file): the private runtime folder, else, where
+// somebody else took its name first, one of a fresh name made for this run
+// of the program (mode 0700, removed when the program ends). Empty when
+// neither can be had.
+QString privateFilesFolder();
 
 // Whether the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);

@@ -70,12 +70,15 @@ QString save(const QString &name, const QJsonObject &root)
 QString saveBytes(const QString &name, const QByteArray &bytes)
 {
     const QString folder = folders::dataFolder();
-    if (!QDir().mkpath(folder))
+    if (!folders::makeDataFolder())
         return tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
     const QString temporary = platform::temporaryFile(folder, QStringLiteral(".json"));
     QFile file(temporary);
     QString why;
+    // The user's alone before a byte is written.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        why = file.errorString();
+    else if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         why = file.errorString();
     else
         why = platform::writeAll(file, bytes);

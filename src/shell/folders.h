@@ -28,5 +28,9 @@ QString componentFolder();
 // The per-user folder of what the program keeps (the user's own output
 // formats, ...): VORNIK_DATA_DIR, else the user's data folder + "Vornik".
 QString dataFolder();
+// Makes the data folder where it is missing, and keeps it the user's alone
+// (mode 0700): its files name every address and path the user worked
+// with. False when it cannot be made.
+bool makeDataFolder();
 
 } // namespace folders

@@ -91,7 +91,12 @@ ListStore::~ListStore()
 
 QString ListStore::restore()
 {
-    QDir().mkpath(folders::dataFolder());
+    // The folder and the files that name the user's addresses and paths
+    // are the user's alone, also those an earlier Vornik left readable.
+    folders::makeDataFolder();
+    for (const QString &name : {FileName, QStringLiteral("history.json"), QStringLiteral("formats.json"), QStringLiteral("downloaded.txt")})
+        if (QFileInfo::exists(datafile::pathOf(name)))
+            QFile::setPermissions(datafile::pathOf(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_lock = std::make_unique<QLockFile>(datafile::pathOf(FileName + QStringLiteral(".lock")));
     // A lock left by a program that died is taken over.
     m_locked = m_lock->tryLock(0);

@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <cmath>
@@ -8,6 +10,18 @@ namespace {
 QString fullKey(const QString &key)
 {
     return Settings::Section + QLatin1Char('/') + key;
+}
+
+// The settings name every folder and address the user worked with: the
+// file is the user's alone, in a folder of the user's alone.
+void keepPrivate(QSettings &store)
+{
+    store.sync();
+    const QFileInfo file(store.fileName());
+    if (!file.exists())
+        return;
+    QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 } // namespace
 
@@ -29,20 +43,21 @@ void Settings::write(const QString &key, const QString &value)
 {
     QSettings store(Application, Application);
     store.setValue(fullKey(key), value);
+    keepPrivate(store);
 }
 
 bool Settings::store(const QString &key, const QString &value)
 {
     QSettings store(Application, Application);
     store.setValue(fullKey(key), value);
-    store.sync();
+    keepPrivate(store);
     return store.status() == QSettings::NoError;
 }
 
 void Settings::sync()
 {
     QSettings store(Application, Application);
-    store.sync();
+    keepPrivate(store);
 }
 
 std::optional<bool> Settings::parseTruth(const QString &text)

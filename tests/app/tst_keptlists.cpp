@@ -15,6 +15,7 @@
 #include "shell/listops.h"
 #include "shell/liststore.h"
 #include "shell/mainmodel.h"
+#include "shell/settings.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 
@@ -138,6 +139,39 @@ private Q_SLOTS:
         MainModel third;
         ListStore(third).restore();
         QCOMPARE(third.conversionList.rowCount() + third.downloadList.rowCount(), 0);
+    }
+
+    void theKeptFilesAreTheUsersAlone()
+    {
+        // Every address and path the user worked with is in these files: a
+        // data folder of mode 0700, files of mode 0600, also those an
+        // earlier Vornik left readable to all, and the settings file.
+        const auto usersAlone = [](const QString &path) {
+            const int p = QFileInfo(path).permissions().toInt();
+            return (p & 0x77) == 0 && (p & 0x6000) == 0x6000; // nothing for group and others
+        };
+        PrivateSettings store;
+        const QString data = store.path() + QStringLiteral("/data");
+        QDir().mkpath(data);
+        QFile old(data + QStringLiteral("/history.json"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("{}");
+        old.close();
+        // As an earlier Vornik left them under a umask of 022.
+        QVERIFY(QFile::setPermissions(data, QFileDevice::Permissions(0x7755)));
+        QVERIFY(QFile::setPermissions(old.fileName(), QFileDevice::Permissions(0x6644)));
+        QVERIFY(!usersAlone(data) && !usersAlone(old.fileName()));
+        MainModel model;
+        ListStore lists(model);
+        QCOMPARE(lists.restore(), QString());
+        QVERIFY(usersAlone(data));
+        QVERIFY(usersAlone(old.fileName()));
+        fill(model);
+        QVERIFY(lists.saveNow());
+        QVERIFY(usersAlone(datafile::pathOf(ListStore::FileName)));
+        QVERIFY(Settings().store(QStringLiteral("UserBrowse1"), QStringLiteral("/home/someone/Videos")));
+        QVERIFY(usersAlone(store.file()));
+        QVERIFY(usersAlone(QFileInfo(store.file()).absolutePath()));
     }
 
     void aFileThatCannotBeReadIsSetAside_data()

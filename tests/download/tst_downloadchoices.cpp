@@ -94,8 +94,7 @@ private Q_SLOTS:
         QTest::newRow("subtitles, embedded, and the rest")
             << "subs"
             << "-S vcodec:h264,acodec:aac --merge-output-format mp4 --write-subs --sub-langs en,de --convert-subs srt "
-               "--embed-subs --embed-metadata --embed-thumbnail --embed-chapters --limit-rate 2M --proxy http://127.0.0.1:3128 "
-               "--playlist-items 1";
+               "--embed-subs --embed-metadata --embed-thumbnail --embed-chapters --limit-rate 2M --playlist-items 1";
         QTest::newRow("a row's own: quality, a part, an entry")
             << "row" << "-S res:720,vcodec:h264,acodec:aac --merge-output-format mp4 --download-sections *0:10-0:20 --playlist-items 3";
         QTest::newRow("a value that fails its check is left out") << "bad" << "--playlist-items 1";
@@ -129,6 +128,9 @@ private Q_SLOTS:
             row.section = QStringLiteral("9-1");
         }
         QCOMPARE(downloadchoices::arguments(c, row, {}).join(QLatin1Char(' ')), options);
+        // The proxy is handed over apart, never as an argument; one that
+        // fails its check is not used.
+        QCOMPARE(downloadchoices::proxyOf(c), what == QLatin1String("subs") ? QStringLiteral("http://127.0.0.1:3128") : QString());
     }
 
     void storedAtOnceAndReadBack()

@@ -477,6 +477,53 @@ private Q_SLOTS:
         QVERIFY(!f.messages().contains(QStringLiteral("vornik_member")));
     }
 
+    void theProxysPasswordNeverStandsOnACommandLine()
+    {
+        // A proxy that wants a login, and a yt-dlp that notes what it was
+        // given: its command line (what every local user reads in /proc)
+        // and the file that names the proxy.
+        Fixture f;
+        f.model.setOption(0, false, true);
+        ServerProcess proxy;
+        const QString log = f.folders.filePath("proxy.log");
+        QVERIFY(proxy.start(QStringLiteral("python3"), {sourceFolder() + QStringLiteral("/tests/support/auth_proxy.py"), "--user",
+                                                       "vornik", "--password", "s3cret-word", "--log", log}));
+        const QString noted = f.folders.filePath("noted.txt");
+        const QString wrapper = f.folders.filePath("yt-dlp-noting");
+        QVERIFY(writeProgram(wrapper, QStringLiteral("#!/bin/sh\n"
+                                                     "printf '%s\\n' \"$@\" > '%1'\n"
+                                                     "conf=$(printf '%s\\n' \"$@\" | sed -n '/^--config-locations$/{n;p;}')\n"
+                                                     "[ -n \"$conf\" ] && { stat -c 'mode %a' \"$conf\"; cat \"$conf\"; } >> '%1'\n"
+                                                     "exec yt-dlp \"$@\"\n")
+                                          .arg(noted)
+                                          .toUtf8()));
+        QVERIFY(YtDlp::setProgram(wrapper));
+        DownloadChoices c;
+        c.proxy = QStringLiteral("http://vornik:s3cret-word@") + proxy.root().mid(7).chopped(1);
+        QVERIFY2(downloadchoices::check(c).isEmpty(), qPrintable(c.proxy));
+        QVERIFY(downloadchoices::store(c));
+        const QString address = m_site.root() + QStringLiteral("html5.html");
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.model.downloadList.rowCount() == 0, qPrintable(f.messages() + f.model.downloadList.note(0)));
+        QCOMPARE(f.files("dl").size(), 1);
+        // Through the proxy, with the login.
+        QVERIFY2(fileContents(log).contains(address.toUtf8()), fileContents(log).constData());
+        const QByteArray seen = fileContents(noted);
+        const QList<QByteArray> lines = seen.split('\n');
+        const qsizetype mode = lines.indexOf("mode 600");
+        QVERIFY2(mode > 0, seen.constData());
+        // The command line holds neither the password nor the proxy; the
+        // file of the user's alone does, and it is gone after the run.
+        for (qsizetype i = 0; i < mode; ++i)
+            QVERIFY2(!lines[i].contains("s3cret") && !lines[i].contains("--proxy"), lines[i].constData());
+        QVERIFY(lines.mid(mode).join('\n').contains("s3cret-word"));
+        const QString file = QString::fromUtf8(lines.value(lines.indexOf("--config-locations") + 1));
+        QVERIFY(!file.isEmpty());
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
     void whatWasFetchedIsNotFetchedAgainByMistake()
     {
         Fixture f;
