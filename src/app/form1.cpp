@@ -102,8 +102,12 @@ bool Form1::startUp()
         if (m_queue)
             m_queue->convertStep = 0;
     });
-    // 4. "MP3 Sound (MP3)", handled as the user's pick.
-    guarded([this] { pickOutputFormat(QStringLiteral("MP3 Sound (MP3)")); });
+    // 4. The format chosen last (kept across starts), else "MP3 Sound
+    // (MP3)", handled as the user's pick.
+    guarded([this] {
+        const QString kept = m_settings.read(OutputFormatKey).value_or(QString());
+        pickOutputFormat(presets::find(kept) ? kept : QStringLiteral("MP3 Sound (MP3)"));
+    });
     if (!m_ownFormatsProblem.isEmpty())
         m_dialogs.message(m_ownFormatsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     // 5. The output folders from the settings.
@@ -192,8 +196,9 @@ bool Form1::startUp()
             const JobList &list = model.conversionList;
             HistoryEntry e;
             e.source = list.cell(row, 1);
-            e.format = list.cell(row, 3);
             const ConversionQueue::JobRecord record = m_queue ? m_queue->recordOf(list.id(row)) : ConversionQueue::JobRecord();
+            // The format the job ran with, which the row may no longer show.
+            e.format = record.format.isEmpty() ? list.cell(row, 3) : record.format;
             if (list.mark(row) == RowMark::Done)
                 e.output = record.destination;
             e.durationMs = record.started.isValid() ? record.started.msecsTo(QDateTime::currentDateTime()) : -1;
@@ -548,6 +553,8 @@ void Form1::addToConvert()
 
 void Form1::pickOutputFormat(const QString &name)
 {
+    if (presets::find(name) && m_settings.read(OutputFormatKey).value_or(QString()) != name)
+        m_settings.store(OutputFormatKey, name);
     if (m_queue)
         m_queue->pickOutputFormat(name);
     else {

@@ -91,6 +91,8 @@ public:
     void pressDownloadStop();
     void addToConvert();
     void pickOutputFormat(const QString &name);
+    // The output format picked last, kept for the next start.
+    static inline const QString OutputFormatKey = QStringLiteral("OutputFormat");
     void typeOutputFolder(const QString &text);
 
     // The command-state refresher's tick (every 100 ms from start-up on).

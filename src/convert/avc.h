@@ -73,6 +73,10 @@ public:
     // The option string and the whole command line the job would run now.
     QString optionString(bool overWrite) const;
     QString commandLine(bool overWrite) const;
+    // Forgets the job's fields (the format's, the source and the
+    // destination), as the end of a job does; a job refused before it
+    // started keeps them until then.
+    void clearJob();
     // The encoder file: program folder, separator, "avformat.dll".
     QString encoderPath() const;
 
@@ -123,7 +127,6 @@ Q_SIGNALS:
 
 private:
     void RunEncoder(const QString &commandLine);
-    void clearJob();
     void takeOutput(const QByteArray &bytes, bool final);
 
     QString m_rateControlBuffer, m_videoBitrateTolerance, m_targetFormat, m_groupOfPictureSize;

@@ -213,9 +213,17 @@ void ConversionQueue::showErrors()
     m_errors.clear();
 }
 
+QString ConversionQueue::formatOfRow(int row) const
+{
+    // The format the row shows (a row kept from an earlier start shows the
+    // one it was added with); the chooser's where it names none known.
+    const QString shown = m_model.conversionList.cell(row, 3);
+    return !shown.isEmpty() && presets::find(shown) ? shown : m_model.chooserText();
+}
+
 void ConversionQueue::Convert()
 {
-    if (!ConvertFLV(m_model.chooserText(), m_model.currentLink)) {
+    if (!ConvertFLV(formatOfRow(loadedRow()), m_model.currentLink)) {
         // The job did not start: its row is marked failed so that the run
         // moves on instead of retrying it on every tick.
         failLoadedRow(m_active->outcome() == AVC::Outcome::StartFailed
@@ -257,6 +265,9 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
                           DialogIcon::Exclamation);
         return false;
     }
+    // Each job starts from nothing: what a job that was refused before it
+    // started set (such as -c:v / -c:a copy) never reaches the next one.
+    m_active->clearJob();
     // Sound as it is: the source's sound decides the container.
     Preset resolved;
     m_remark.clear();
@@ -290,7 +301,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
                                                         : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(),
                                                                                                 QFileInfo(plain).fileName()));
     m_destination = destination;
-    m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime()});
+    m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime(), FormatType});
     m_model.conversionList.setProgress(m_model.conversionList.indexOf(m_runningRow), QString());
     m_active->ConvertMedia(true);
     if (m_active->outcome() != AVC::Outcome::Running)
@@ -326,13 +337,13 @@ void ConversionQueue::stepAnimation()
 void ConversionQueue::onConverting()
 {
     stepAnimation();
-    showJobTexts(m_job, m_model.currentSourceFormat, m_remark);
+    showJobTexts(m_job, m_model.currentSourceFormat, m_remark, m_records.value(m_runningRow).format);
 }
 
-void ConversionQueue::showJobTexts(const AVC &job, const QString &from, const QString &remark)
+void ConversionQueue::showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format)
 {
     m_model.setText(PanelField::ConvertFromText, from);
-    m_model.setText(PanelField::ConvertToText, remark.isEmpty() ? m_model.chooserText() : remark);
+    m_model.setText(PanelField::ConvertToText, !remark.isEmpty() ? remark : format.isEmpty() ? m_model.chooserText() : format);
     const AVC::Progress p = job.progress();
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
 }
@@ -347,7 +358,7 @@ void ConversionQueue::showJobInPanel(const AVC &job, int row, const QString &rem
     }
     const JobList &list = m_model.conversionList;
     m_model.setText(PanelField::ConvertTitleText, list.cell(row, 0));
-    showJobTexts(job, list.cell(row, 2), remark);
+    showJobTexts(job, list.cell(row, 2), remark, m_records.value(list.id(row)).format);
 }
 
 void ConversionQueue::showDoneConverting()

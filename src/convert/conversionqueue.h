@@ -82,6 +82,7 @@ public:
     {
         QString destination;
         QDateTime started;
+        QString format; // the output format it was converted with
     };
     JobRecord recordOf(quint64 row) const { return m_records.value(row); }
     // The stored ConvertAtOnce (1 .. the number of cores), else the number
@@ -143,7 +144,9 @@ private:
     // One step of the panel's "Please wait" / "Converting" animation.
     void stepAnimation();
     // The panel's from, to (or what "sound as it is" does) and figures of a job.
-    void showJobTexts(const AVC &job, const QString &from, const QString &remark);
+    void showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format);
+    // The output format of conversion row `row`: the one it shows.
+    QString formatOfRow(int row) const;
     void preparePool();
     int panelRow() const;
     void tickPool();

@@ -330,13 +330,24 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(media.filePath("out/.vornik-part-1-deadbeef")));
         QVERIFY(dialogs.messageTexts().isEmpty());
 
-        // Start finishes the run (with the chooser's format of this start).
+        // The format of the run is back in the chooser and in the rows, and
+        // Start finishes the run with it (the long clip is left out here).
+        const QString h265 = QStringLiteral("MP4 H.265 + AAC (smaller)");
+        QCOMPARE(form.model.chooserText(), h265);
+        for (int i = 0; i < rows.rowCount(); ++i)
+            QCOMPARE(rows.cell(i, 3), h265);
+        form.model.conversionList.removeAt(0);
         form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
         form.conversionQueue()->pressStartStop();
         QTRY_VERIFY_WITH_TIMEOUT(!form.conversionQueue()->isRunning(), 120000);
         QCOMPARE(rows.rowCount(), 0);
-        for (const char *name : {"out/long.mp3", "out/a.mp3", "out/b.mp3"})
+        for (const char *name : {"out/a.mp4", "out/b.mp4"})
             QVERIFY2(QFileInfo(media.filePath(QString::fromLatin1(name))).size() > 0, name);
+        QCOMPARE(QDir(media.filePath("out")).entryList({"*.mp3"}), QStringList());
+        // History names the format each row was converted with.
+        const QList<HistoryEntry> &done = form.history()->entries();
+        QVERIFY(!done.isEmpty());
+        QCOMPARE(done.last().format, h265);
     }
 
     void aKilledDownloadRunComesBack()

@@ -3,6 +3,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/presets.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -361,6 +362,28 @@ private Q_SLOTS:
         QCOMPARE(fileContents(f.media.path() + QStringLiteral("/out/song.mp3")) == "the user's own", earlierKept);
         // The names are free again once the run has ended.
         QCOMPARE(f.model.names.reservations(), 0);
+    }
+
+    void aRefusedJobLeavesNothingForTheNext()
+    {
+        // A job of today's formats that is refused before it starts (no
+        // encoder here) leaves no "copy" behind: the MP3 after it is the
+        // MP3 of a fresh job.
+        Fixture f(false);
+        f.addFile(QStringLiteral("clip.mkv"));
+        const QString source = f.media.path() + QStringLiteral("/clip.mkv");
+        f.model.currentTitle = QStringLiteral("clip.mkv");
+        f.model.currentSourceFormat = QStringLiteral("mkv");
+        QVERIFY(!f.queue.ConvertFLV(QStringLiteral("MKV same streams (copy, no re-encoding)"), source));
+        QCOMPARE(f.job.outcome(), AVC::Outcome::Refused);
+        f.queue.ConvertFLV(QStringLiteral("MP3 Sound (MP3)"), source);
+        AVC fresh;
+        fresh.setProgramFolder(f.program.path());
+        presets::find(QStringLiteral("MP3 Sound (MP3)"))->applyTo(fresh);
+        fresh.setSourceFile(source);
+        fresh.setDestFile(f.media.path() + QStringLiteral("/out/clip.mp3"));
+        QCOMPARE(f.job.commandLine(true), fresh.commandLine(true));
+        QVERIFY(!f.job.commandLine(true).contains(QStringLiteral("copy")));
     }
 
     void outputFolderTypedWithoutSeparatorOrMissing()
