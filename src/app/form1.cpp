@@ -106,7 +106,7 @@ bool Form1::startUp()
     // (MP3)", handled as the user's pick.
     guarded([this] {
         const QString kept = m_settings.read(OutputFormatKey).value_or(QString());
-        pickOutputFormat(presets::find(kept) ? kept : QStringLiteral("MP3 Sound (MP3)"));
+        showOutputFormat(presets::find(kept) ? kept : QStringLiteral("MP3 Sound (MP3)"));
     });
     if (!m_ownFormatsProblem.isEmpty())
         m_dialogs.message(m_ownFormatsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
@@ -461,10 +461,43 @@ void Form1::playClip()
         if (row < 0)
             return;
         const QString clip = list.cell(row, model.mode() == Mode::Conversion ? 1 : 0);
+        if (model.mode() == Mode::Conversion) {
+            playFile(clip);
+            return;
+        }
         if (!Needed::ShellOpen(clip, m_launcher))
             m_dialogs.message(tr("No program could be started to play %1. Open it with a player of your choice.").arg(clip),
                               MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     });
+}
+
+bool Form1::playFile(const QString &file)
+{
+    // Only a media file that is there is handed to the desktop: a name
+    // that came from outside never opens another type of file.
+    QString problem;
+    if (!QFileInfo(file).isFile())
+        problem = tr("%1 is not there any more.").arg(QDir::toNativeSeparators(file));
+    else if (!listops::IsMediaExtension(QFileInfo(file).suffix()) && !listops::MediaExtensions().contains(QFileInfo(file).suffix().toLower()))
+        problem = tr("%1 is not a media file, so Vornik does not open it.").arg(QDir::toNativeSeparators(file));
+    else if (!Needed::ShellOpen(file, m_launcher))
+        problem = tr("No program could be started to play %1. Open it with a player of your choice.").arg(QDir::toNativeSeparators(file));
+    if (!problem.isEmpty())
+        m_dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    return problem.isEmpty();
+}
+
+bool Form1::openFolderOf(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QString problem;
+    if (!QFileInfo(folder).isDir())
+        problem = tr("The folder %1 is not there any more.").arg(QDir::toNativeSeparators(folder));
+    else if (!Needed::OpenAddress(folder, m_launcher))
+        problem = tr("No program could be started to show the folder %1.").arg(QDir::toNativeSeparators(folder));
+    if (!problem.isEmpty())
+        m_dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    return problem.isEmpty();
 }
 
 void Form1::openPage(const QString &page)
@@ -553,8 +586,14 @@ void Form1::addToConvert()
 
 void Form1::pickOutputFormat(const QString &name)
 {
+    // The user's pick is kept for the next start, also after a crash.
     if (presets::find(name) && m_settings.read(OutputFormatKey).value_or(QString()) != name)
         m_settings.store(OutputFormatKey, name);
+    showOutputFormat(name);
+}
+
+void Form1::showOutputFormat(const QString &name)
+{
     if (m_queue)
         m_queue->pickOutputFormat(name);
     else {

@@ -75,6 +75,10 @@ public:
     void selectConversionRow(int index);
     void browse();
     void playClip();
+    // Plays a media file that is there, opens the folder of a file; each
+    // says why when nothing was started.
+    bool playFile(const QString &file);
+    bool openFolderOf(const QString &file);
     void howToUse();
     void feedback();
     void chooseOption(int pair, bool yes);
@@ -133,6 +137,8 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
+    // The chooser and the rows show `name`, as a pick does, without keeping it.
+    void showOutputFormat(const QString &name);
     void readOptionSettings();
     void offerEntries(int rowsBefore);
     QList<OwnFormat> m_ownFormats;

@@ -4,6 +4,7 @@
 #include "download/ytdlpupdate.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 #include "shell/settings.h"
@@ -39,14 +40,7 @@ constexpr qsizetype MaxLineBytes = 64 * 1024;
 // file: a page never chooses another type of file (".desktop", ".sh").
 bool plainExtension(const QString &extension)
 {
-    static const QSet<QString> media{
-        QStringLiteral("mp4"), QStringLiteral("m4a"), QStringLiteral("m4v"), QStringLiteral("webm"), QStringLiteral("mkv"),
-        QStringLiteral("mka"), QStringLiteral("mov"), QStringLiteral("flv"), QStringLiteral("mp3"), QStringLiteral("ogg"),
-        QStringLiteral("oga"), QStringLiteral("ogv"), QStringLiteral("opus"), QStringLiteral("wav"), QStringLiteral("flac"),
-        QStringLiteral("3gp"), QStringLiteral("3g2"), QStringLiteral("ts"), QStringLiteral("aac"), QStringLiteral("avi"),
-        QStringLiteral("wmv"), QStringLiteral("wma"), QStringLiteral("asf"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
-        QStringLiteral("mp2"), QStringLiteral("ac3"), QStringLiteral("alac"), QStringLiteral("aiff")};
-    return media.contains(extension.toLower());
+    return listops::IsMediaExtension(extension);
 }
 
 // A JSON string of a --print line; empty where it is none.

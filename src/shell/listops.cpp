@@ -274,6 +274,18 @@ QString AtMostTwenty(const QStringList &lines)
         .join(QLatin1Char('\n'));
 }
 
+bool IsMediaExtension(const QString &extension)
+{
+    static const QSet<QString> media{
+        QStringLiteral("mp4"), QStringLiteral("m4a"), QStringLiteral("m4v"), QStringLiteral("webm"), QStringLiteral("mkv"),
+        QStringLiteral("mka"), QStringLiteral("mov"), QStringLiteral("flv"), QStringLiteral("mp3"), QStringLiteral("ogg"),
+        QStringLiteral("oga"), QStringLiteral("ogv"), QStringLiteral("opus"), QStringLiteral("wav"), QStringLiteral("flac"),
+        QStringLiteral("3gp"), QStringLiteral("3g2"), QStringLiteral("ts"), QStringLiteral("aac"), QStringLiteral("avi"),
+        QStringLiteral("wmv"), QStringLiteral("wma"), QStringLiteral("asf"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
+        QStringLiteral("mp2"), QStringLiteral("ac3"), QStringLiteral("alac"), QStringLiteral("aiff")};
+    return media.contains(extension.toLower());
+}
+
 QString NumberedPath(const QString &path, int n)
 {
     if (n < 2)

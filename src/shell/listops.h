@@ -29,6 +29,10 @@ void AddFiles(MainModel &model, Dialogs &dialogs);
 void AddFile(MainModel &model, const QString &path);
 // The extensions (lower case, no dot) of "All Supported Media Files".
 const QStringList &MediaExtensions();
+// Whether `extension` (no dot, any letter case) is one of a media file of
+// today (mp4, m4a, webm, mkv, mov, flv, mp3, ogg, opus, wav, flac, 3gp, ts,
+// aac, avi, ...): what a file from outside may be named, and what Play opens.
+bool IsMediaExtension(const QString &extension);
 // Orders names as people read them: numbers by value, letters without
 // regard to case. Negative, zero or positive as a sorts before, with or after b.
 int NameOrder(const QString &a, const QString &b);

@@ -128,7 +128,7 @@ void HistoryWindow::openFolder()
     const QString file = !e.output.isEmpty() ? e.output : e.kind == History::Conversion ? e.source : QString();
     if (file.isEmpty())
         return;
-    Needed::OpenAddress(QFileInfo(file).absolutePath(), m_form.launcher());
+    m_form.openFolderOf(file);
 }
 
 void HistoryWindow::play()
@@ -136,7 +136,7 @@ void HistoryWindow::play()
     const int index = selectedEntry();
     if (index < 0 || m_history.entries()[index].output.isEmpty())
         return;
-    Needed::ShellOpen(m_history.entries()[index].output, m_form.launcher());
+    m_form.playFile(m_history.entries()[index].output);
 }
 
 void HistoryWindow::tryAgain()

@@ -286,8 +286,27 @@ private Q_SLOTS:
         MainModel &m = f.form->model;
         f.form->playClip(); // nothing selected: nothing happens
         QVERIFY(f.launcher.opened.isEmpty());
-        m.conversionList.append({"a.mp3", "/m/a.mp3", "mp3", "x"});
+        // Only a media file that is there is opened; otherwise it says why.
+        QTemporaryDir media;
+        const QString clip = media.filePath("a.mp3");
+        m.conversionList.append({"a.mp3", clip, "mp3", "x"});
         m.conversionList.setSelected(0);
+        f.form->playClip();
+        QVERIFY(f.launcher.opened.isEmpty());
+        QCOMPARE(f.dialogs.shown.back().text, QStringLiteral("%1 is not there any more.").arg(clip));
+        QFile launcherFile(media.filePath("player.desktop"));
+        QVERIFY(launcherFile.open(QIODevice::WriteOnly));
+        launcherFile.close();
+        m.conversionList.setCell(0, 1, launcherFile.fileName());
+        f.form->playClip();
+        QCOMPARE(f.dialogs.shown.back().text,
+                 QStringLiteral("%1 is not a media file, so Vornik does not open it.").arg(launcherFile.fileName()));
+        QVERIFY(f.launcher.opened.isEmpty());
+        f.dialogs.shown.clear();
+        QFile clipFile(clip);
+        QVERIFY(clipFile.open(QIODevice::WriteOnly));
+        clipFile.close();
+        m.conversionList.setCell(0, 1, clip);
         f.form->playClip();
         f.form->selectMode(Mode::Download);
         m.downloadList.append({"http://127.0.0.1:9/watch?v=1", "", ""});
@@ -296,7 +315,7 @@ private Q_SLOTS:
         f.form->howToUse();
         f.form->feedback();
         QCOMPARE(f.launcher.opened.size(), 4);
-        QCOMPARE(f.launcher.opened[0], QUrl::fromLocalFile(QStringLiteral("/m/a.mp3")));
+        QCOMPARE(f.launcher.opened[0], QUrl::fromLocalFile(clip));
         QCOMPARE(f.launcher.opened[1].toString(), QStringLiteral("http://127.0.0.1:9/watch?v=1"));
         QCOMPARE(f.launcher.opened[2].toString(), QStringLiteral("http://127.0.0.1:9/site/Tutorials.htm"));
         QCOMPARE(f.launcher.opened[3].toString(), QStringLiteral("http://127.0.0.1:9/site/Feedback.htm"));

@@ -297,8 +297,26 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 1);
         table->selectRow(0);
         QVERIFY(window->findChild<QPushButton *>(QStringLiteral("historyPlay"))->isEnabled());
+        // Play and Open folder say so when nothing starts: a file that has
+        // gone, a player that cannot be started, a folder that has gone.
+        window->play();
+        QVERIFY(f.launcher.opened.isEmpty());
+        QCOMPARE(f.dialogs.messageTexts().value(0), QStringLiteral("%1 is not there any more.").arg(done.output));
+        QFile written(done.output);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.close();
+        f.launcher.succeed = false;
+        window->play();
+        QVERIFY2(f.dialogs.messageTexts().value(1).startsWith(QStringLiteral("No program could be started to play")),
+                 qPrintable(f.dialogs.messageTexts().value(1)));
+        f.launcher.succeed = true;
+        f.launcher.opened.clear();
         window->play();
         QCOMPARE(f.launcher.opened.value(0).toLocalFile(), done.output);
+        QCOMPARE(f.dialogs.messageTexts().size(), 2);
+        window->openFolder();
+        QCOMPARE(f.launcher.opened.value(1).toLocalFile(), media.path());
+        f.dialogs.clear();
         window->tryAgain();
         QCOMPARE(f.form.model.conversionList.rowCount(), 1);
         QCOMPARE(f.form.model.conversionList.cell(0, 1), done.source);
