@@ -439,6 +439,8 @@ void DownloadQueue::startInSlot(size_t index, const QString &address)
     m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
     // The page first, as one at a time: a page of today goes on to yt-dlp.
     slot.flv->start(address);
+    if (slot.busy())
+        onSlotProgress(index);
 }
 
 int DownloadQueue::panelSlot() const
@@ -467,12 +469,12 @@ void DownloadQueue::onSlotProgress(size_t index)
     const Slot &slot = m_slots[index];
     if (!slot.busy())
         return;
-    const int percent = slot.size > 0 ? int(qMin<qint64>(100, 100 * slot.saved / slot.size)) : 0;
-    m_model.downloadList.setProgressWhereKey(slot.address, QStringLiteral("%1 %").arg(percent));
+    // Rounded as one at a time rounds: halves to even (1 of 8 is 12).
+    m_model.downloadList.setProgressWhereKey(slot.address, QStringLiteral("%1 %").arg(videotransfer::PercentOf(slot.saved, slot.size)));
     if (panelSlot() != int(index))
         return;
-    if (!slot.title.isEmpty())
-        m_model.setText(PanelField::DownloadTitleText, slot.title);
+    // While its title is fetched, the panel says so, as one at a time does.
+    m_model.setText(PanelField::DownloadTitleText, slot.title.isEmpty() ? QStringLiteral("Getting Video Name") : slot.title);
     if (slot.size >= 0)
         videotransfer::ShowFigures(m_model, slot.saved, slot.size);
 }

@@ -80,6 +80,13 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     return named;
 }
 
+int PercentOf(qint64 saved, qint64 size)
+{
+    if (size <= 0)
+        return 0;
+    return int(qBound(0.0, std::nearbyint(100.0 * double(saved) / double(size)), 100.0)); // halves to even
+}
+
 void ShowFigures(MainModel &model, qint64 saved, qint64 size)
 {
     const qint32 shown = static_cast<qint32>(qMin<qint64>(size, std::numeric_limits<qint32>::max()));
@@ -87,7 +94,7 @@ void ShowFigures(MainModel &model, qint64 saved, qint64 size)
     model.setText(PanelField::DownloadSavedText, QString::number(saved));
     model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
     model.setText(PanelField::DownloadPercentText,
-                  QStringLiteral("% ") + QString::number(size > 0 ? qRound(100.0 * double(saved) / double(size)) : 0));
+                  QStringLiteral("% ") + QString::number(PercentOf(saved, size)));
 }
 
 QString TemporaryFor(const QString &path)

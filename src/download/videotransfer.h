@@ -30,6 +30,9 @@ qint16 Percent(qint32 size, qint32 saved);
 // `address` until the runs end.
 QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
                 QString *path);
+// The share of `size` that `saved` is, in percent from 0 to 100, rounded
+// half to even (1 of 8 is 12); 0 for an unknown size.
+int PercentOf(qint64 saved, qint64 size);
 // The download panel's size, saved, remaining and percent texts for
 // `saved` of `size` bytes (a size beyond 2 GB shows as 2 GB).
 void ShowFigures(MainModel &model, qint64 saved, qint64 size);

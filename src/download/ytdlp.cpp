@@ -403,6 +403,7 @@ void YtDlp::start(const QString &address)
     m_target.clear();
     m_rawTitle.clear();
     m_cookieProblem.clear();
+    m_lastSize = 0;
     m_errors.clear();
     m_pending.clear();
     m_id.clear();
@@ -594,6 +595,7 @@ void YtDlp::handleLine(const QString &line)
     if (!ok || size <= 0)
         return;
     size = qMax(size, saved);
+    m_lastSize = size;
     Q_EMIT progressed(saved, size);
     if (writesPanel)
         videotransfer::ShowFigures(m_model, saved, size);
@@ -650,6 +652,11 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     if (choices.value_or(downloadchoices::load()).archive)
         downloadchoices::remember(m_key);
     m_stage = Stage::Idle;
+    // yt-dlp's last progress line may fall short of the size it told (an
+    // estimate, a stream): the file is whole, and the panel says so, so
+    // that nothing waits for the rest.
+    if (writesPanel && m_lastSize > 0)
+        videotransfer::ShowFigures(m_model, m_lastSize, m_lastSize);
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i)
         if (list.cell(i, 0) == m_key)

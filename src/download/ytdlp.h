@@ -168,6 +168,7 @@ private:
     QString m_id; // the video's id, as yt-dlp tells it
     qint64 m_group = 0; // the process group of the running download
     QString m_base;   // the short name yt-dlp writes under, without extension
+    qint64 m_lastSize = 0; // the size told by the last progress line
     QString m_rawTitle; // the title as yt-dlp told it
     QString m_target; // folder + cleaned title + extension
     QString m_file;

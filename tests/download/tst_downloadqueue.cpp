@@ -376,6 +376,8 @@ private Q_SLOTS:
         QCOMPARE(f.queue.runningDownloads(), 2);
         QCOMPARE(f.model.downloadList.progress(0), QStringLiteral("0 %"));
         QCOMPARE(f.model.downloadList.progress(2), QString()); // waits for a free slot
+        // While the title is fetched, the panel says so, as one at a time does.
+        QCOMPARE(f.model.text(PanelField::DownloadTitleText), QStringLiteral("Getting Video Name"));
         f.queue.tick();
         QVERIFY(f.queue.runningDownloads() <= 2);
         QVERIFY(runToEnd(f));

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
+
+#include <tuple>
 #include <QThread>
 
 using namespace videotransfer;
@@ -62,6 +64,13 @@ private Q_SLOTS:
         QCOMPARE(Percent(8, 1), qint16(12)); // 12.5: halves go to the even neighbour
         QCOMPARE(Percent(8, 3), qint16(38)); // 37.5
         QCOMPARE(Percent(1025, 1025), qint16(100));
+        // The rows and the panel of several at once, and of yt-dlp, round
+        // the same way.
+        for (const auto &[saved, size, percent] : {std::tuple{1, 8, 12}, {3, 8, 38}, {5, 8, 62}, {1, 3, 33}, {9, 8, 100}, {5, 0, 0}})
+            QCOMPARE(PercentOf(saved, size), percent);
+        MainModel model;
+        ShowFigures(model, 1, 8);
+        QCOMPARE(model.text(PanelField::DownloadPercentText), QStringLiteral("% 12"));
     }
 
     void sizesOnChunkBoundaries_data()

@@ -233,6 +233,28 @@ private Q_SLOTS:
                      qPrintable(finished.first().at(1).toString()));
     }
 
+    void aLastProgressShortOfTheSizeHoldsNothing()
+    {
+        // yt-dlp's last line tells 990 of 1000 bytes, then the file is whole:
+        // one at a time, the run goes on to the next address and ends.
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString fake = f.folders.filePath("short-yt-dlp");
+        QVERIFY(writeProgram(fake, "#!/bin/sh\n[ \"$1\" = --version ] && { echo 2023.03.04; exit 0; }\n"
+                                   "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                                   "base=\"${out%.%(ext)s}\"\n"
+                                   "echo 'VORNIK-INFO mp4 \"Short\"'\necho 'VORNIK-PROGRESS 990 1000 NA'\n"
+                                   "printf data > \"$base.mp4\"\necho \"VORNIK-FILE $base.mp4\"\n"));
+        QVERIFY(YtDlp::setProgram(fake));
+        f.queue.atOnce = [] { return 1; };
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("html5.html"));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("stream.html"));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 20000);
+        QCOMPARE(f.files("dl"), QStringList({"Short (2).mp4", "Short.mp4"}));
+        QCOMPARE(f.model.text(PanelField::DownloadTitleText), QStringLiteral("..."));
+    }
+
     void progressLinesFillThePanel_data()
     {
         QTest::addColumn<QByteArray>("line");
