@@ -222,12 +222,21 @@ bool Form1::startUp()
     guarded([this] {
         m_notifier = std::make_unique<Notifier>();
         connect(m_notifier.get(), &Notifier::clicked, this, &Form1::raiseRequested);
+        // One word a run; a download run whose files were converted as they
+        // came is told with its conversions, once, when both have ended.
         if (m_queue)
-            connect(m_queue.get(), &ConversionQueue::runEnded, this,
-                    [this](int done, int failed) { runEnded(tr("Vornik: conversion finished"), done, failed); });
+            connect(m_queue.get(), &ConversionQueue::runEnded, this, [this](int done, int failed) {
+                const auto downloads = m_queue->downloadEndOfLastRun();
+                if (downloads)
+                    runEnded(tr("Vornik: downloads and conversions finished"), done, failed + downloads->failed);
+                else
+                    runEnded(tr("Vornik: conversion finished"), done, failed);
+            });
         if (m_downloads)
-            connect(m_downloads.get(), &DownloadQueue::runEnded, this,
-                    [this](int done, int failed) { runEnded(tr("Vornik: downloads finished"), done, failed); });
+            connect(m_downloads.get(), &DownloadQueue::runEnded, this, [this](int done, int failed) {
+                if (!(m_queue && m_queue->isRunning() && m_queue->tookDownloads()))
+                    runEnded(tr("Vornik: downloads finished"), done, failed);
+            });
     });
     return true;
 }

@@ -67,6 +67,8 @@ void ConversionQueue::pressStartStop()
         m_model.setText(PanelField::ConvertNoteText, QString());
         m_started.clear();
         m_stopping = false;
+        m_tookDownloads = false;
+        m_downloadEnd.reset();
         holdNames(true);
         resetCursor();
         m_errors.clear();
@@ -144,7 +146,7 @@ void ConversionQueue::tick()
     // to start and no job running, the run has ended too.
     const bool nothingLeft = nextRowToStart() < 0 && m_job.outcome() != AVC::Outcome::Running && statusIsIdle()
         && m_model.conversionList.rowCount() > 0 && !m_started.contains(m_model.conversionList.id(m_model.conversionList.rowCount() - 1));
-    if ((lastFinished || nothingLeft) && m_timer.isActive())
+    if ((lastFinished || nothingLeft) && m_timer.isActive() && !waitsForDownloads())
         endRun();
     m_inTick = false;
 }
@@ -183,12 +185,20 @@ void ConversionQueue::endRun()
     // option says; the success message as the option says.
     m_errors.clear();
     const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
+    // With the downloads that handed this run its rows: one message for
+    // both, the downloads' failures first.
+    QStringList failures;
+    if (m_downloadEnd && !m_downloadEnd->failures.isEmpty())
+        failures << m_downloadEnd->failures;
     if (failed > 0)
-        m_dialogs.inform(listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
-                             + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); }),
-                         MainModel::Title);
+        failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
+                + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });
+    if (!failures.isEmpty())
+        m_dialogs.inform(failures.join(QStringLiteral("\n\n")), MainModel::Title);
     else if (m_model.optionYes(1))
-        m_dialogs.inform(tr("Successfully Extract Audio and Saved to %1").arg(folder), MainModel::Title);
+        m_dialogs.inform((m_downloadEnd ? m_downloadEnd->success + QLatin1Char('\n') : QString())
+                             + tr("Successfully Extract Audio and Saved to %1").arg(folder),
+                         MainModel::Title);
     m_job.CancelConvert();
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
@@ -453,9 +463,23 @@ void ConversionQueue::takeDownload(int row)
         return;
     addDownloaded(row);
     downloads.removeAt(row);
-    // The run that goes on takes the row; otherwise one starts.
+    // The run that goes on takes the row; otherwise one starts. Either way
+    // it ends only with the download run.
     if (!isRunning())
         pressStartStop();
+    if (isRunning())
+        m_tookDownloads = true;
+}
+
+bool ConversionQueue::waitsForDownloads() const
+{
+    return m_tookDownloads && downloadsGoOn && downloadsGoOn();
+}
+
+void ConversionQueue::downloadsEnded(const DownloadEnd &end)
+{
+    m_downloadEnd = end;
+    tickSoon();
 }
 
 void ConversionQueue::AddToConvert()
@@ -613,7 +637,7 @@ void ConversionQueue::tickPool()
             ++finished;
     m_model.setText(PanelField::ConvertPositionText, QString::number(finished));
     m_model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
-    if (!anySlotBusy() && nextRowToStart() < 0 && m_timer.isActive())
+    if (!anySlotBusy() && nextRowToStart() < 0 && m_timer.isActive() && !waitsForDownloads())
         endRun();
 }
 

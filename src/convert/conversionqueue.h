@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AVC;
@@ -59,6 +60,26 @@ public:
     void onConverting();
     void onComplete();
     void onErrorEvent(const QString &ErrorMessage);
+
+    // A download run and the conversions it hands over end together. Set
+    // by the download queue: true while its run goes on and may hand over
+    // more rows; a run that took rows from it waits for it before it ends.
+    std::function<bool()> downloadsGoOn;
+    // How the download run that handed rows to this run ended: told with
+    // this run's end, in one message.
+    struct DownloadEnd
+    {
+        int done = 0;
+        int failed = 0;
+        QString failures; // its failure message, empty when none failed
+        QString success;  // its success sentence
+    };
+    void downloadsEnded(const DownloadEnd &end);
+    // This run (or the last one) took rows from a download run.
+    bool tookDownloads() const { return m_tookDownloads; }
+    // The downloads of the run that ended last with this one; none when it
+    // took no rows from a download run.
+    std::optional<DownloadEnd> downloadEndOfLastRun() const { return m_downloadEnd; }
 
     // The program is ending: no run goes on and no encoder of the job is
     // left running.
@@ -170,6 +191,10 @@ private:
     quint64 m_runningRow = 0;   // the row of the job that runs, by id
     bool m_stopping = false;    // the running job was ended by Stop
     bool m_holdsNames = false;
+    bool m_tookDownloads = false;          // this run took rows from a download run
+    std::optional<DownloadEnd> m_downloadEnd; // how that download run ended
+    // Whether the run must wait for the download run that hands it rows.
+    bool waitsForDownloads() const;
     QString m_remark;           // what "sound as it is" does with the running row
     QHash<quint64, JobRecord> m_records;
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run

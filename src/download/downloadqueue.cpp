@@ -26,6 +26,8 @@ DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue
     // The page fetch keeps the window painted and answering: Stop ends it
     // at once (this queue's own tick is not run again meanwhile).
     m_pageFetcher.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // A conversion run that takes this run's downloads ends with it.
+    m_conversion.downloadsGoOn = [this] { return m_timer.isActive(); };
     // A failure is in its row; the end of the run says it.
     connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &) { m_lastFailed = !ok; });
 }
@@ -232,6 +234,13 @@ void DownloadQueue::endRun()
     const int total = list.rowCount() + m_handedOver;
     const bool anyDownloaded = failed < total;
     bool retry = false; // the user asked for the current yt-dlp and another try
+    // Downloads that went to the converter as they finished end with the
+    // conversions: their message is the conversion run's, after its last
+    // file, and nothing waits for a click meanwhile.
+    const bool linked = m_pooled && m_handedOver > 0 && m_conversion.isRunning() && m_conversion.tookDownloads();
+    ConversionQueue::DownloadEnd end;
+    end.done = total - failed;
+    end.failed = failed;
     // One message for the run: what failed and why, whatever the option
     // says; the success message as the option says.
     const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
@@ -283,8 +292,12 @@ void DownloadQueue::endRun()
                           .arg(available.version)
                           .arg(days);
         }
-        if (signs.isEmpty() || !updateAndRetry)
+        if (linked && (signs.isEmpty() || !updateAndRetry))
+            end.failures = summary + advice;
+        else if (signs.isEmpty() || !updateAndRetry)
             m_dialogs.inform(summary + advice, MainModel::Title);
+    } else if (linked) {
+        end.success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder);
     } else if (m_model.optionYes(1)) {
         m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);
     }
@@ -308,6 +321,8 @@ void DownloadQueue::endRun()
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
     holdNames(false);
+    if (linked)
+        m_conversion.downloadsEnded(end);
     Q_EMIT runEnded(total - failed, failed);
     if (retry)
         updateAndRetry();

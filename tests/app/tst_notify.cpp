@@ -4,9 +4,11 @@
 
 #include "app/form1.h"
 #include "convert/conversionqueue.h"
+#include "download/downloadqueue.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/notifier.h"
+#include "support/servers.h"
 #include "support/testsupport.h"
 
 #include <QDBusConnection>
@@ -106,6 +108,51 @@ private Q_SLOTS:
         run();
         QTest::qWait(300);
         QCOMPARE(m_service.shown.size(), 1);
+    }
+
+    void oneDownloadPressOneWordAndOneMessage()
+    {
+        // Two downloads at once, each converted as it comes, one address
+        // missing: the download run and its conversions end together, with
+        // one message after the last conversion and one notification.
+        QTemporaryDir root;
+        QVERIFY(makeSampleSite(root.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, root.filePath("site")));
+        qputenv("VORNIK_VIDEO_SITE", site.root().toUtf8());
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.hooks.silentUpdateCheck = [] { return false; };
+        form.hooks.windowActive = [] { return false; };
+        QVERIFY(form.startUp());
+        QDir().mkpath(root.filePath("dl"));
+        QDir().mkpath(root.filePath("conv"));
+        form.model.setDownloadOutputFolder(root.filePath("dl") + QLatin1Char('/'));
+        form.model.setConvertOutputFolder(root.filePath("conv") + QLatin1Char('/'));
+        form.selectMode(Mode::Download);
+        int conversionEnds = 0, messagesAtConversionEnd = -1;
+        connect(form.conversionQueue(), &ConversionQueue::runEnded, this, [&] {
+            ++conversionEnds;
+            messagesAtConversionEnd = int(dialogs.messageTexts().size());
+        });
+        m_service.shown.clear();
+        for (const SampleVideo &video : sampleVideos())
+            listops::AppendDownloadRow(form.model, site.root() + QStringLiteral("watch?v=") + video.id);
+        listops::AppendDownloadRow(form.model, site.root() + QStringLiteral("watch?v=NoSuchVideo"));
+        form.downloadQueue()->pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.downloadQueue()->isRunning() && !form.conversionQueue()->isRunning(), 60000);
+        QCOMPARE(QDir(root.filePath("conv")).entryList(QDir::Files).size(), 3);
+        QCOMPARE(conversionEnds, 1);
+        const QStringList texts = dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(messagesAtConversionEnd, 1); // shown at the very end, by the conversions' end
+        QVERIFY2(texts[0].startsWith(QStringLiteral("1 of 4 videos could not be downloaded")), qPrintable(texts[0]));
+        QCOMPARE(texts[0].count(QStringLiteral("NoSuchVideo")), 1);
+        QTest::qWait(300);
+        QCOMPARE(m_service.shown, QStringList({"Vornik|Vornik: downloads and conversions finished|3 done, 1 failed|default"}));
+        qunsetenv("VORNIK_VIDEO_SITE");
     }
 
     void noServiceNoHarm()
