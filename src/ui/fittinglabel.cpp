@@ -1,9 +1,14 @@
 #include "ui/fittinglabel.h"
+#include "ui/plaintext.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 
-FittingLabel::FittingLabel(QWidget *parent) : QLabel(parent) {}
+FittingLabel::FittingLabel(QWidget *parent) : QLabel(parent)
+{
+    // Titles and names from outside are shown as they are, never as markup.
+    setTextFormat(Qt::PlainText);
+}
 
 void FittingLabel::setFullText(const QString &text)
 {
@@ -43,6 +48,6 @@ void FittingLabel::fit()
         font.setPointSizeF(base);
     setFont(font);
     setText(fits ? m_full : QFontMetrics(font).elidedText(m_full, Qt::ElideRight, room));
-    setToolTip(fits ? QString() : m_full);
+    setToolTip(fits ? QString() : ui::plainTip(m_full));
     m_fitting = false;
 }

@@ -6,6 +6,7 @@
 #include "shell/history.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
+#include "ui/plaintext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,7 +90,7 @@ void HistoryWindow::fill()
                                    e.ok ? tr("Done") : tr("Failed: %1").arg(e.reason.simplified())};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            item->setToolTip(column == 5 && !e.ok ? e.reason : cells[column]);
+            item->setToolTip(ui::plainTip(column == 5 && !e.ok ? e.reason : cells[column]));
             if (column == 0)
                 item->setData(Qt::UserRole, index);
             m_table->setItem(line, column, item);

@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "ui/plaintext.h"
 #include "ui/marks.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
@@ -72,7 +73,7 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: {
         const QString note = m_list.note(row);
         if (!note.isEmpty())
-            return note;
+            return ui::plainTip(note);
         break;
     }
     default:

@@ -4,6 +4,7 @@
 #include "download/ytdlp.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
+#include "ui/plaintext.h"
 #include "convert/presets.h"
 #include "ui/fittinglabel.h"
 #include "ui/formateditor.h"
@@ -283,6 +284,7 @@ void MainWindow::buildPanels(QWidget *client)
     auto value = [this, &top, &step](QGroupBox *panel, PanelField field, int x, int row, int width) {
         QLabel *label = field == PanelField::ConvertNoteText ? new QLabel(panel) : new FittingLabel(panel);
         label->setObjectName(QStringLiteral("field%1").arg(static_cast<int>(field)));
+        label->setTextFormat(Qt::PlainText); // titles and reasons from outside
         twips::place(label, x, top + row * step, width, 285);
         m_fieldLabels.insert(static_cast<int>(field), label);
         return label;
@@ -555,7 +557,7 @@ void MainWindow::syncPanel(PanelField field)
     }
     // Why the row failed: its last line in the panel, all of it in the tip.
     label->setText(text.section(QLatin1Char('\n'), -1));
-    label->setToolTip(text);
+    label->setToolTip(ui::plainTip(text));
     showLastPanelRow();
 }
 

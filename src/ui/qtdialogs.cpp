@@ -20,6 +20,8 @@ DialogAnswer QtDialogs::message(const QString &text, const QString &caption, Dia
     box.setWindowTitle(caption);
     if (m_inFront && !m_owner)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // What a page or server said is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
