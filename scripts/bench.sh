@@ -21,6 +21,8 @@ echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone
 build/bin/bench_ytdlp 256
 echo "== Vornik's own yt-dlp: got and updated from a stand-in index, and the event loop meanwhile"
 build/bin/bench_ytdlpupdate
+echo "== long lists: a list of videos and a file of output formats of 10,000 to 40,000 entries"
+build/bin/bench_lists
 echo "== user interface: start-up with and without the skin, Browse Youtube to the first page"
 build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"
 echo "== lists: a folder of 2,000 and one of 30,000 files dropped on the conversion list"

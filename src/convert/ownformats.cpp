@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -20,6 +21,8 @@ namespace ownformats {
 namespace {
 
 constexpr int Version = 1;
+// The most formats a file gives; the rest of a longer one is left out.
+constexpr int Most = 1000;
 const char *const Kind = "vornik-output-formats";
 
 QString tr(const char *text)
@@ -244,8 +247,17 @@ std::optional<QList<OwnFormat>> fromJson(const QByteArray &json, const QStringLi
     if (version < 1)
         return fail(tr("it has no version"));
     QList<OwnFormat> formats;
-    QStringList names = builtIn;
-    for (const QJsonValue &value : root.value(QStringLiteral("formats")).toArray()) {
+    // Names are looked up in a set: a file of many formats reads in a time
+    // that grows with its size, not with its square.
+    QSet<QString> names(builtIn.cbegin(), builtIn.cend());
+    const QJsonArray all = root.value(QStringLiteral("formats")).toArray();
+    for (const QJsonValue &value : all) {
+        if (formats.size() == Most) {
+            // More than anyone picks from: the first ones, and why.
+            if (error)
+                *error = tr("The file holds %1 output formats; only the first %2 were read.").arg(all.size()).arg(Most);
+            break;
+        }
         const QJsonObject o = value.toObject();
         OwnFormat f;
         f.name = o.value(QStringLiteral("name")).toString();
@@ -258,10 +270,12 @@ std::optional<QList<OwnFormat>> fromJson(const QByteArray &json, const QStringLi
         f.audio = o.value(QStringLiteral("audio")).toString();
         f.audioKbps = o.value(QStringLiteral("audioKbps")).toInt();
         f.channels = o.value(QStringLiteral("channels")).toInt();
-        const QList<Problem> problems = check(f, names);
+        QList<Problem> problems = check(f, {});
+        if (problems.isEmpty() && names.contains(f.name.trimmed()))
+            problems = check(f, {f.name.trimmed()});
         if (!problems.isEmpty())
             return fail(tr("the format \"%1\" is not valid: %2").arg(f.name, problems.first().message));
-        names << f.name.trimmed();
+        names.insert(f.name.trimmed());
         formats << f;
     }
     return formats;
@@ -291,8 +305,11 @@ QList<OwnFormat> load(QString *error, bool setAside)
     else
         formats = fromJson(file.readAll(), builtInNames(), &why);
     file.close();
-    if (formats)
+    if (formats) {
+        if (error && !why.isEmpty())
+            *error = why; // cut to the first ones
         return *formats;
+    }
     if (!setAside) {
         if (error)
             *error = tr("Your own output formats could not be read (%1).").arg(why);

@@ -55,6 +55,8 @@ Preset toPreset(const OwnFormat &format);
 QByteArray toJson(const QList<OwnFormat> &formats);
 // The formats of a file written by toJson; nullopt with the reason when the
 // file is damaged, of a newer version, or holds a format that fails check.
+// Of a file of more than 1,000 formats the first 1,000 are given, and
+// `error` says so.
 std::optional<QList<OwnFormat>> fromJson(const QByteArray &json, const QStringList &builtInNames, QString *error);
 
 // The file in the data folder.

@@ -137,19 +137,24 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
         stillThere = list.cell(i, 0) == address;
     if (listing.entries.size() < 2 || firstOnly || !stillThere)
         return;
-    if (ask && !m_dialogs.ask(tr("Add all %1 videos of \"%2\"?").arg(listing.entries.size()).arg(listing.title),
-                              MainModel::Title))
+    // A list longer than a download list holds well gives its first entries.
+    const QString cut = listing.total > int(listing.entries.size())
+        ? tr("The list holds %1 videos; only the first %2 are added.").arg(listing.total).arg(listing.entries.size())
+        : QString();
+    if (ask
+        && !m_dialogs.ask(tr("Add all %1 videos of \"%2\"?").arg(listing.entries.size()).arg(listing.title)
+                              + (cut.isEmpty() ? QString() : QStringLiteral("\n\n") + cut),
+                          MainModel::Title))
         return;
+    if (!ask && !cut.isEmpty())
+        m_dialogs.inform(cut, MainModel::Title);
     // The entries take the row's place, in the list's order, at once.
     QList<QStringList> rows;
-    QStringList keys;
+    QSet<QString> gone;
     for (const YtDlp::Entry &entry : listing.entries) {
-        if (keys.contains(entry.address))
-            continue;
-        keys << entry.address;
+        gone.insert(entry.address);
         rows.append({entry.address, videotransfer::CleanTitle(entry.title), QString()});
     }
-    QSet<QString> gone(keys.cbegin(), keys.cend());
     gone.insert(address);
     list.removeWhereKeys(gone, 0);
     list.appendRows(rows);

@@ -312,8 +312,15 @@ YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address
     listing.title = root.value(QStringLiteral("title")).toString();
     const QString page = root.value(QStringLiteral("webpage_url")).toString(address);
     const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
+    listing.total = int(entries.size());
     int index = 0;
+    // Each address once, looked up in a set: a list of many thousands reads
+    // in a time that grows with its size. More than MostEntries are more
+    // than a download list holds well: the first ones are taken.
+    QSet<QString> seen;
     for (const QJsonValue &value : entries) {
+        if (listing.entries.size() == MostEntries)
+            break;
         ++index;
         const QJsonObject e = value.toObject();
         auto web = [](const QString &text) {
@@ -336,6 +343,9 @@ YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address
         QString title = e.value(QStringLiteral("title")).toString();
         if (title.isEmpty())
             title = e.value(QStringLiteral("id")).toString();
+        if (seen.contains(own))
+            continue;
+        seen.insert(own);
         listing.entries.append({own, title});
     }
     return listing;

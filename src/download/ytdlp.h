@@ -98,8 +98,10 @@ public:
     struct Listing
     {
         QString title;
-        QList<Entry> entries;
+        QList<Entry> entries; // at most MostEntries, each address once
+        int total = 0;        // how many entries the list has
     };
+    static constexpr int MostEntries = 5000;
     static Listing list(const QString &program, const QString &address);
     // Reads yt-dlp's JSON of a list (exposed for tests).
     static Listing readListing(const QByteArray &json, const QString &address);

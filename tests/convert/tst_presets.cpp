@@ -1,11 +1,15 @@
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/ownformats.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
 #include "support/testsupport.h"
 
 #include <QSignalSpy>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 class TestPresets : public QObject
@@ -152,6 +156,27 @@ private Q_SLOTS:
         QFile f(args);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(), destination);
+    }
+
+    void aFileOfManyOwnFormatsIsCutWithAMessage()
+    {
+        // 1,500 formats: the first 1,000, and why; a name twice is refused.
+        QJsonArray formats;
+        for (int i = 0; i < 1500; ++i)
+            formats.append(QJsonObject{{"name", QStringLiteral("Mine %1").arg(i)}, {"container", "mp4"}, {"video", "h264"},
+                                       {"quality", 23}, {"audio", "aac"}, {"audioKbps", 128}, {"channels", 2}});
+        QJsonObject root{{"kind", "vornik-output-formats"}, {"version", 1}, {"formats", formats}};
+        QString why;
+        const auto read = ownformats::fromJson(QJsonDocument(root).toJson(), presets::chooserOrder(), &why);
+        QVERIFY2(read.has_value(), qPrintable(why));
+        QCOMPARE(read->size(), 1000);
+        QCOMPARE(read->last().name, QStringLiteral("Mine 999"));
+        QCOMPARE(why, QStringLiteral("The file holds 1500 output formats; only the first 1000 were read."));
+        formats[1] = formats[0];
+        root[QStringLiteral("formats")] = formats;
+        why.clear();
+        QVERIFY(!ownformats::fromJson(QJsonDocument(root).toJson(), presets::chooserOrder(), &why));
+        QVERIFY2(why.contains(QStringLiteral("already the name of another format")), qPrintable(why));
     }
 
     void unknownPresetNameIsNotSupported_data()

@@ -183,6 +183,16 @@ private Q_SLOTS:
         QCOMPARE(listing.entries[0].address, QStringLiteral("https://v.example/watch?v=1"));
         // One video is no list.
         QVERIFY(YtDlp::readListing(json("{'id': 'x', 'title': 'One'}"), QStringLiteral("http://h/x")).entries.isEmpty());
+        // A list of 40,000, some twice: each address once, the first 5,000.
+        QByteArray many = "{\"_type\": \"playlist\", \"title\": \"Many\", \"entries\": [";
+        for (int i = 0; i < 40000; ++i)
+            many += (i ? "," : "") + QStringLiteral("{\"url\": \"https://v.example/watch?v=%1\", \"title\": \"T%1\"}").arg(i / 2 * 2).toUtf8();
+        many += "]}";
+        listing = YtDlp::readListing(many, QStringLiteral("https://v.example/list"));
+        QCOMPARE(listing.total, 40000);
+        QCOMPARE(listing.entries.size(), YtDlp::MostEntries);
+        QCOMPARE(listing.entries[1].address, QStringLiteral("https://v.example/watch?v=2"));
+        QCOMPARE(listing.entries.last().address, QStringLiteral("https://v.example/watch?v=9998"));
     }
 
     void theAgeOfAYtDlp()
