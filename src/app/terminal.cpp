@@ -3,6 +3,7 @@
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "convert/ownformats.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
@@ -10,6 +11,7 @@
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
+#include "shell/leftovers.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
@@ -17,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
@@ -274,6 +277,13 @@ int run(QCoreApplication &app)
         return 2;
     }
 
+    // What terminal runs that died left behind goes; this run's unfinished
+    // files are recorded, so that the next start removes them if it dies.
+    leftovers::removeDeadRuns();
+    leftovers::RunRecord record({outputFolder});
+    platform::setTemporaryFileWatcher([&record](const QString &path) { record.note(path); });
+    const auto forgetRecord = qScopeGuard([] { platform::setTemporaryFileWatcher({}); });
+
     // The window's model and queues, without the window.
     MainModel model;
     TerminalDialogs dialogs;
@@ -285,6 +295,7 @@ int run(QCoreApplication &app)
     downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
     queue.jobsAtOnce = [atOnce] { return atOnce; };
+    QObject::connect(&queue, &ConversionQueue::jobStarted, &app, [&record, &queue] { record.setRunning(queue.unfinishedFiles()); });
     // A file of the same name gets a free name, or is replaced with
     // --overwrite; the terminal never asks.
     const WhenExists whenExists = parser.isSet(overwrite) ? WhenExists::Replace : WhenExists::FreeName;

@@ -100,6 +100,7 @@ void AVC::ConvertMedia(bool OverWrite)
         return;
     }
     const QString line = commandLine(OverWrite);
+    m_runningDestination = m_destFile;
     const QFileInfo encoder(encoderPath());
     if (!encoder.exists() || encoder.isDir()) {
         m_outcome = Outcome::Refused;
@@ -141,6 +142,7 @@ void AVC::RunEncoder(const QString &commandLine)
         return;
     }
     m_process = std::move(process);
+    m_temporary.clear();
     m_outcome = Outcome::Running;
     m_exitCode = 0;
     m_output.clear();
@@ -193,6 +195,7 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
     // Whole lines: the encoder's progress lines feed progress(), the others
     // are kept for the reason of a failure.
     static const QByteArray marker("avformat.dll: progress ");
+    static const QByteArray writing("avformat.dll: writing ");
     m_partialLine += bytes;
     for (;;) {
         const qsizetype end = m_partialLine.indexOf('\n');
@@ -201,7 +204,17 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
         const qsizetype cut = end < 0 ? m_partialLine.size() : end + 1;
         const QByteArray line = m_partialLine.left(cut);
         m_partialLine.remove(0, cut);
-        if (line.startsWith(marker)) {
+        if (line.startsWith(writing)) {
+            // The encoder's temporary file, named in full; only a name of
+            // ours beside the destination is taken.
+            const QString named = QString::fromLocal8Bit(line.mid(writing.size())).trimmed();
+            const QFileInfo file(named);
+            if (file.fileName().startsWith(QLatin1String(".vornik-part-"))
+                && file.absolutePath() == QFileInfo(m_runningDestination).absolutePath()) {
+                m_temporary = file.absoluteFilePath();
+                Q_EMIT TemporaryNamed();
+            }
+        } else if (line.startsWith(marker)) {
             for (const QByteArray &pair : line.mid(marker.size()).trimmed().split(' ')) {
                 const qsizetype eq = pair.indexOf('=');
                 const QByteArray key = pair.left(eq);

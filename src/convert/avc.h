@@ -77,6 +77,9 @@ public:
     // destination), as the end of a job does; a job refused before it
     // started keeps them until then.
     void clearJob();
+    // The temporary file the running encoder writes, as it named it; empty
+    // until it has, and when no job runs.
+    QString temporaryName() const { return isRunning() ? m_temporary : QString(); }
     // The encoder file: program folder, separator, "avformat.dll".
     QString encoderPath() const;
 
@@ -121,6 +124,8 @@ public:
     QTimer &pollTimer() { return m_pollTimer; }
 
 Q_SIGNALS:
+    // The running encoder named its temporary file (temporaryName()).
+    void TemporaryNamed();
     void Converting();
     void Complete();
     void ErrorEvent(const QString &ErrorMessage);
@@ -133,6 +138,8 @@ private:
     QString m_videoQuantiserScale, m_maxVideoBitrate, m_sourceFile, m_destFile;
     bool m_deInterlace = false;
     bool m_sameQuality = false;
+    QString m_temporary;          // the running encoder's temporary file
+    QString m_runningDestination; // the destination of the job that runs
     QString m_videoSize, m_videoBitrate, m_videoFrameRate, m_videoCodec, m_videoFourCCTag;
     QString m_videoAspectRatio, m_forceFormat, m_audioBitrate, m_audioCodec, m_audioFourCCTag;
     QString m_audioSamples, m_audioChannels;

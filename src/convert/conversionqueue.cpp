@@ -32,6 +32,7 @@ ConversionQueue::ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, L
     connect(&m_job, &AVC::Converting, this, &ConversionQueue::onConverting);
     connect(&m_job, &AVC::Complete, this, &ConversionQueue::onComplete);
     connect(&m_job, &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
+    connect(&m_job, &AVC::TemporaryNamed, this, &ConversionQueue::jobStarted);
 }
 
 void ConversionQueue::resetCursor()
@@ -572,14 +573,16 @@ QSet<quint64> ConversionQueue::rowsConverting() const
 QStringList ConversionQueue::unfinishedFiles() const
 {
     QStringList names;
-    const auto add = [&names](const AVC &job, const QString &destination) {
-        if (job.isRunning() && job.processId() > 0 && !destination.isEmpty())
-            names << QFileInfo(destination).absoluteDir().filePath(QStringLiteral(".vornik-part-%1-").arg(job.processId()));
+    // The whole name each encoder told, never the start of names: a pid
+    // used again after a restart names another program's files.
+    const auto add = [&names](const AVC &job) {
+        if (!job.temporaryName().isEmpty())
+            names << job.temporaryName();
     };
-    add(m_job, m_destination);
+    add(m_job);
     for (const Slot &slot : m_slots)
         if (slot.busy())
-            add(*slot.job, slot.destination);
+            add(*slot.job);
     return names;
 }
 
@@ -598,6 +601,7 @@ void ConversionQueue::preparePool()
         connect(slot.job.get(), &AVC::Converting, this, [this, index] { onSlotConverting(index); });
         connect(slot.job.get(), &AVC::Complete, this, [this, index] { onSlotComplete(index); });
         connect(slot.job.get(), &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
+        connect(slot.job.get(), &AVC::TemporaryNamed, this, &ConversionQueue::jobStarted);
         m_slots.push_back(std::move(slot));
     }
 }

@@ -50,7 +50,8 @@ public:
     void takeDownload(int row);
 
 Q_SIGNALS:
-    // An encoder job started (its row is being worked on now).
+    // An encoder job started (its row is being worked on now), or named
+    // the temporary file it writes.
     void jobStarted();
     // A run ended (its message, if any, was shown): how many rows were
     // converted and how many failed.
@@ -95,8 +96,7 @@ public:
     // The encoder jobs that run now, and the ids of their rows.
     int runningJobs() const;
     QSet<quint64> rowsConverting() const;
-    // Where the running encoders write: for each, its output folder and the
-    // start of the temporary names it makes there (".vornik-part-PID-").
+    // Where the running encoders write: the whole temporary name each told.
     QStringList unfinishedFiles() const;
     // What the last job of a row wrote (or was to write) and when it started.
     struct JobRecord

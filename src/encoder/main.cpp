@@ -322,6 +322,10 @@ int main(int argc, char *argv[])
     }
 
     const QString temporary = encoder::temporaryFor(request.destination);
+    // The whole temporary name, for the program that runs us to record:
+    // after a crash it removes exactly this file, and nothing of another's.
+    std::fprintf(stdout, "avformat.dll: writing %s\n", qPrintable(QDir::toNativeSeparators(temporary)));
+    std::fflush(stdout);
 #ifndef Q_OS_WIN
     const QByteArray temporaryBytes = QFile::encodeName(temporary);
     if (static_cast<size_t>(temporaryBytes.size()) < sizeof g_temporary)

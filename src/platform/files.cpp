@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QFileDevice>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
@@ -62,8 +63,17 @@ std::function<void(const QString &)> &temporaryWatcher()
 }
 } // namespace
 
+// The watcher is set on the window's thread and read by any thread that
+// names a temporary file (the list saver's too).
+static QMutex &watcherLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void setTemporaryFileWatcher(std::function<void(const QString &)> watcher)
 {
+    const QMutexLocker locker(&watcherLock());
     temporaryWatcher() = std::move(watcher);
 }
 
@@ -79,8 +89,13 @@ QString temporaryFile(const QString &folder, const QString &suffix)
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                              .arg(suffix);
     const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
-    if (temporaryWatcher())
-        temporaryWatcher()(path);
+    std::function<void(const QString &)> watcher;
+    {
+        const QMutexLocker locker(&watcherLock());
+        watcher = temporaryWatcher();
+    }
+    if (watcher)
+        watcher(path);
     return path;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "shell/datafile.h"
 #include "shell/folders.h"
+#include "shell/leftovers.h"
 #include "shell/mainmodel.h"
 
 #include <QCoreApplication>
@@ -54,22 +55,6 @@ RowChoices choicesOf(const QJsonObject &o)
     return c;
 }
 
-// The files of a temporary name, or of the start of such names
-// (".vornik-part-PID-"): the name itself and what was written beside it
-// under the same name (yt-dlp's ".mp4.part", ".en.vtt", ...).
-QStringList filesOf(const QString &path)
-{
-    const QFileInfo info(path);
-    static const QString Start = QStringLiteral(".vornik-part-");
-    if (!platform::isTemporaryName(path) || info.fileName().size() <= Start.size())
-        return {};
-    QStringList files;
-    const QDir folder = info.absoluteDir();
-    for (const QString &name : folder.entryList({info.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
-        files << folder.filePath(name);
-    return files;
-}
-
 } // namespace
 
 ListStore::ListStore(MainModel &model, QObject *parent) : QObject(parent), m_model(model)
@@ -82,11 +67,13 @@ ListStore::ListStore(MainModel &model, QObject *parent) : QObject(parent), m_mod
 
 ListStore::~ListStore()
 {
-    if (m_restored)
-        platform::setTemporaryFileWatcher({});
     if (m_saveSoon.isActive())
         saveNow();
+    // The writer names its own temporary file through the watcher: the
+    // watcher goes only once no save can call it any more.
     m_writer.waitForDone();
+    if (m_restored)
+        platform::setTemporaryFileWatcher({});
 }
 
 QString ListStore::restore()
@@ -109,7 +96,12 @@ QString ListStore::restore()
         QStringList partials;
         for (const QJsonValue &value : root.value(QStringLiteral("partials")).toArray())
             partials << value.toString();
-        removePartials(partials);
+        // Only in the output folders of the lists (those kept, and those of
+        // this start).
+        QStringList outputFolders{m_model.downloadOutputFolder(), m_model.convertOutputFolder()};
+        for (const QJsonValue &value : root.value(QStringLiteral("folders")).toArray())
+            outputFolders << value.toString();
+        leftovers::remove(partials, outputFolders);
         const auto fill = [](JobList &list, const QJsonArray &rows, int columns,
                              const std::function<void(const QJsonObject &)> &more) {
             for (const QJsonValue &value : rows) {
@@ -144,6 +136,8 @@ QString ListStore::restore()
                                                choicesOf(o.value(QStringLiteral("choices")).toObject()));
              });
     }
+    // What terminal runs that died left behind goes too.
+    leftovers::removeDeadRuns();
     m_restored = true;
     for (JobList *list : {&m_model.conversionList, &m_model.downloadList}) {
         connect(list, &JobList::changed, this, &ListStore::changed);
@@ -170,13 +164,6 @@ void ListStore::changed()
         m_saveSoon.start();
 }
 
-void ListStore::removePartials(const QStringList &paths)
-{
-    for (const QString &path : paths)
-        for (const QString &file : filesOf(path))
-            QFile::remove(file);
-}
-
 ListStore::Snapshot ListStore::snapshot()
 {
     const QSet<quint64> converting = convertingRows ? convertingRows() : QSet<quint64>();
@@ -187,12 +174,17 @@ ListStore::Snapshot ListStore::snapshot()
     if (converting.isEmpty() && downloading.isEmpty()) {
         QStringList left;
         for (const QString &path : std::as_const(m_partials))
-            if (!filesOf(path).isEmpty())
+            if (!leftovers::filesOf(path).isEmpty())
                 left << path;
         m_partials = left;
     }
+    // The output folders of this run, where its unfinished files may lie.
+    for (const QString &folder : {m_model.downloadOutputFolder(), m_model.convertOutputFolder()})
+        if (!folder.isEmpty() && !m_folders.contains(folder))
+            m_folders << folder;
     Snapshot shot;
     shot.partials = m_partials;
+    shot.folders = m_folders;
     if (unfinishedFiles)
         shot.partials += unfinishedFiles();
     const JobList &conversions = m_model.conversionList;
@@ -230,7 +222,8 @@ QJsonObject ListStore::toJson(const Snapshot &shot)
     return {{QStringLiteral("version"), Version},
             {QStringLiteral("conversion"), rowsOf(shot.conversion)},
             {QStringLiteral("download"), rowsOf(shot.download)},
-            {QStringLiteral("partials"), QJsonArray::fromStringList(shot.partials)}};
+            {QStringLiteral("partials"), QJsonArray::fromStringList(shot.partials)},
+            {QStringLiteral("folders"), QJsonArray::fromStringList(shot.folders)}};
 }
 
 bool ListStore::saveNow()

@@ -43,7 +43,7 @@ public:
     std::function<QSet<quint64>()> convertingRows;
     std::function<QSet<QString>()> downloadingAddresses;
     // The unfinished files of jobs run by other programs (the encoder):
-    // each a folder and the start of the temporary names made there.
+    // the whole temporary name each writes.
     std::function<QStringList()> unfinishedFiles;
 
     // Reads the kept lists into the model's (empty) lists and from then on
@@ -61,7 +61,6 @@ public:
     void changed();
 
 private:
-    void removePartials(const QStringList &paths);
     // What a save writes, taken on the window's thread.
     struct Snapshot
     {
@@ -75,6 +74,7 @@ private:
         };
         QList<Row> conversion, download;
         QStringList partials;
+        QStringList folders;
     };
     Snapshot snapshot();
     static QJsonObject toJson(const Snapshot &shot);
@@ -85,5 +85,6 @@ private:
     bool m_restored = false;
     QTimer m_saveSoon;
     QStringList m_partials; // temporary names handed out in this run
+    QStringList m_folders;  // the output folders of this run
     QThreadPool m_writer;
 };

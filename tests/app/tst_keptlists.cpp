@@ -12,6 +12,7 @@
 #include "shell/dialogs.h"
 #include "shell/folders.h"
 #include "shell/history.h"
+#include "shell/leftovers.h"
 #include "shell/listops.h"
 #include "shell/liststore.h"
 #include "shell/mainmodel.h"
@@ -172,6 +173,37 @@ private Q_SLOTS:
         QVERIFY(Settings().store(QStringLiteral("UserBrowse1"), QStringLiteral("/home/someone/Videos")));
         QVERIFY(usersAlone(store.file()));
         QVERIFY(usersAlone(QFileInfo(store.file()).absolutePath()));
+    }
+
+    void onlyWhatVornikMadeIsRemoved()
+    {
+        // Recorded names against what lies in the folders: only exact names
+        // of Vornik's shape, letter case significant, in an output folder of
+        // the run reached through no symbolic link.
+        QTemporaryDir root;
+        const QString out = root.filePath("out");
+        const QString elsewhere = root.filePath("elsewhere");
+        QDir().mkpath(out);
+        QDir().mkpath(elsewhere);
+        QVERIFY(QFile::link(out, root.filePath("linked")));
+        const QStringList files{"out/.vornik-part-12-deadbeef",         "out/.vornik-part-12-deadbeef.mp4.part",
+                                "out/.vornik-part-12-deadbeefcafe",     "out/.VORNIK-PART-12-DEADBEEF",
+                                "out/.vornik-part-12-0badf00d",         "out/.vornik-part-34-00c0ffee",
+                                "elsewhere/.vornik-part-12-deadbeef",   "out/.vornik-part-56-11111111"};
+        for (const QString &name : files) {
+            QFile f(root.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        leftovers::remove({out + "/.vornik-part-12-deadbeef", out + "/.VORNIK-PART-12-deadbeef", out + "/.vornik-part-34-",
+                           elsewhere + "/.vornik-part-12-deadbeef", root.filePath("linked/.vornik-part-56-11111111")},
+                          {out + "/", root.filePath("linked")});
+        QStringList left;
+        for (const QString &name : files)
+            if (QFileInfo::exists(root.filePath(name)))
+                left << name;
+        QCOMPARE(left, QStringList({"out/.vornik-part-12-deadbeefcafe", "out/.VORNIK-PART-12-DEADBEEF", "out/.vornik-part-12-0badf00d",
+                                    "out/.vornik-part-34-00c0ffee", "elsewhere/.vornik-part-12-deadbeef",
+                                    "out/.vornik-part-56-11111111"}));
     }
 
     void aFileThatCannotBeReadIsSetAside_data()

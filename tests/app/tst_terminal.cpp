@@ -22,6 +22,18 @@ class TestTerminal : public QObject
     };
 
     // Vornik with no display at all and a settings folder of its own.
+    static QProcessEnvironment environmentOf(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("VORNIK_DATA_DIR"), home + QStringLiteral("/data"));
+        return env;
+    }
+
     static Run vornik(const QStringList &arguments, const QString &home, const QString &workingFolder = {})
     {
         QProcess p;
@@ -201,6 +213,56 @@ private Q_SLOTS:
 
         // No setting was written.
         QVERIFY(!QFileInfo::exists(home.filePath("config")));
+    }
+
+    void aKilledDownloadLeavesNothingForTheNextRun()
+    {
+        // A terminal download of a slow stream, killed half-way: the next run
+        // removes its unfinished files (recorded by their whole names), and
+        // nothing of another's that only looks like them.
+        QTemporaryDir home;
+        QTemporaryDir out;
+        QVERIFY(makeSampleSite(home.filePath("site"), 4));
+        ServerProcess slow;
+        qputenv("SAMPLE_SITE_SEGMENT_DELAY", "1");
+        QVERIFY(startSampleSite(slow, home.filePath("site")));
+        qunsetenv("SAMPLE_SITE_SEGMENT_DELAY");
+        const QStringList others{".vornik-part-1-deadbeef", ".VORNIK-PART-1-cafebabe.mp4.part", "keep.txt"};
+        for (const QString &name : others) {
+            QFile f(out.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not ours to remove");
+        }
+        const auto ours = [&out, &others] {
+            QStringList found;
+            for (const QString &name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+                if (!others.contains(name))
+                    found << name;
+            return found;
+        };
+        QProcess download;
+        download.setProcessEnvironment(environmentOf(home.path()));
+        download.start(binFolder() + QStringLiteral("/Vornik"), {"--download", "--output-folder", out.path(), slow.root() + "stream.html"});
+        QVERIFY(download.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!ours().isEmpty(), 60000);
+        const QString record = home.filePath("data/run-%1.json").arg(download.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(fileContents(record).contains(".vornik-part-"), 10000);
+        download.kill();
+        QVERIFY(download.waitForFinished());
+        // Its yt-dlp (a group of its own) is ended by hand here, as a reboot would.
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QFile::encodeName(out.path())))
+                QProcess::execute(QStringLiteral("kill"), {"-9", pid});
+        }
+        QTest::qWait(300);
+        QVERIFY2(!ours().isEmpty(), "the killed run left nothing to remove");
+        const Run next = vornik({"--convert", "mp3 sound", "--output-folder", out.path(), out.filePath("missing.flv")}, home.path());
+        QCOMPARE(next.status, 1);
+        QVERIFY2(ours().isEmpty(), qPrintable(ours().join(QLatin1Char(','))));
+        for (const QString &name : others)
+            QVERIFY2(QFileInfo::exists(out.filePath(name)), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(record));
     }
 
     void downloadsFromTheTerminal()
