@@ -210,8 +210,10 @@ bool Form1::startUp()
             e.source = list.cell(row, 0);
             if (list.mark(row) == RowMark::Done)
                 e.output = list.cell(row, 2);
+            // What was got ("720p", "sound only", a part), else what was asked.
+            const QString got = model.downloadGot.value(e.source);
             const QString quality = model.rowChoices.value(e.source).quality;
-            e.format = quality.isEmpty() ? downloadchoices::load().quality : quality;
+            e.format = !got.isEmpty() ? got : quality.isEmpty() ? downloadchoices::load().quality : quality;
             const QDateTime started = m_downloads ? m_downloads->startedAt(e.source) : QDateTime();
             e.durationMs = started.isValid() ? started.msecsTo(QDateTime::currentDateTime()) : -1;
             return e;

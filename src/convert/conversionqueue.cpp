@@ -404,6 +404,8 @@ void ConversionQueue::onComplete()
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
     if (!failure.isEmpty())
         list.setNote(row, failure); // else it keeps the name it was saved under
+    else
+        keepOnlyTheSound(row);
     m_model.setText(PanelField::ConvertNoteText, failure);
 }
 
@@ -516,6 +518,24 @@ void ConversionQueue::AddToConvert()
             return; // the program ended during the wait
         pressStartStop();
     }
+}
+
+void ConversionQueue::keepOnlyTheSound(int row)
+{
+    // A download of which the sound alone was asked for, converted to a
+    // sound format: the sound file is what stays, not the video beside it.
+    const QString source = m_model.conversionList.cell(row, 1);
+    if (!m_model.soundOnlyFiles.contains(source))
+        return;
+    const Preset *preset = presets::find(m_records.value(m_model.conversionList.id(row)).format);
+    static const QStringList sound{QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".m4a"), QStringLiteral(".aac"),
+                                   QStringLiteral(".ogg"), QStringLiteral(".opus"), QStringLiteral(".flac"), QStringLiteral(".wma"),
+                                   QStringLiteral(".ac3"), QStringLiteral(".mp2"), QStringLiteral(".aiff"), QStringLiteral(".aif")};
+    const QString written = m_records.value(m_model.conversionList.id(row)).destination;
+    if (!preset || !sound.contains(QFileInfo(written).suffix().prepend(QLatin1Char('.')).toLower()) || written == source)
+        return;
+    m_model.soundOnlyFiles.remove(source);
+    QFile::remove(source);
 }
 
 void ConversionQueue::holdNames(bool hold)
@@ -716,6 +736,8 @@ void ConversionQueue::onSlotComplete(size_t index)
         list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
         if (!failure.isEmpty())
             list.setNote(row, failure);
+        else
+            keepOnlyTheSound(row);
         if (row == panelRow())
             m_model.setText(PanelField::ConvertNoteText, failure);
     }

@@ -131,6 +131,9 @@ private:
     void endRun();
     // The run holds the names it hands out until it ends.
     void holdNames(bool hold);
+    // After conversion row `row` is done: a download of which only the
+    // sound was asked for leaves its sound file alone.
+    void keepOnlyTheSound(int row);
     void resetCursor();
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.

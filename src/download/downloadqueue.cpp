@@ -29,7 +29,11 @@ DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue
     // A conversion run that takes this run's downloads ends with it.
     m_conversion.downloadsGoOn = [this] { return m_timer.isActive(); };
     // A failure is in its row; the end of the run says it.
-    connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &) { m_lastFailed = !ok; });
+    connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &) {
+        m_lastFailed = !ok;
+        if (ok)
+            noteNotHonoured(m_ytdlp.key(), m_ytdlp.notHonoured());
+    });
 }
 
 void DownloadQueue::resetPanel()
@@ -67,6 +71,7 @@ void DownloadQueue::pressDownloadStop()
         m_usedYtDlp = false;
         m_started.clear();
         m_handedOver = 0;
+        m_notHonoured.clear();
         holdNames(true);
         preparePool();
         m_timer.start();
@@ -197,6 +202,8 @@ void DownloadQueue::Download()
     }
     m_lastFailed = !videotransfer::DownloadFlv(m_model, quiet, m_fileTransfer, m_model.videoLink,
                                                m_model.videoTitle, repaintPanel);
+    if (!m_lastFailed)
+        noteWholeVideo(m_model.downloadAddress);
 }
 
 void DownloadQueue::tick()
@@ -270,7 +277,7 @@ void DownloadQueue::endRun()
                     signs << sign;
         }
         const QString summary = listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
-            + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf);
+            + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + notHonouredText();
         // An old yt-dlp is the likeliest reason a page of today fails: one
         // calm line says how to get a current one.
         QString advice;
@@ -301,6 +308,13 @@ void DownloadQueue::endRun()
             end.failures = summary + advice;
         else if (signs.isEmpty() || !updateAndRetry)
             m_dialogs.inform(summary + advice, MainModel::Title);
+    } else if (!m_notHonoured.isEmpty()) {
+        // Not as chosen: said whatever the message option says.
+        const QString said = tr("Successfully Downloaded Videos and Saved to %1").arg(folder) + notHonouredText();
+        if (linked)
+            end.failures = said;
+        else
+            m_dialogs.inform(said, MainModel::Title);
     } else if (linked) {
         end.success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder);
     } else if (m_model.optionYes(1)) {
@@ -333,6 +347,41 @@ void DownloadQueue::endRun()
         updateAndRetry();
 }
 
+void DownloadQueue::noteWholeVideo(const QString &address)
+{
+    // A page of the 2008 site gives its video whole: a part or the sound
+    // alone, if asked for, is not what it got.
+    const RowChoices row = m_model.rowChoices.value(address);
+    const bool soundOnly = row.audioOnly.isEmpty() ? m_ytdlp.choices.value_or(downloadchoices::load()).audioOnly
+                                                   : row.audioOnly == QLatin1String("yes");
+    QStringList asked;
+    if (!row.section.isEmpty())
+        asked << tr("only a part");
+    if (soundOnly)
+        asked << tr("the sound only");
+    if (asked.isEmpty())
+        return;
+    const QString why = tr("This page gives its video whole only (%1 cannot be had): the whole video was saved.")
+                            .arg(asked.join(tr(" and ")));
+    JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) == address)
+            list.setNote(i, why);
+    noteNotHonoured(address, why);
+}
+
+void DownloadQueue::noteNotHonoured(const QString &address, const QString &why)
+{
+    if (why.isEmpty())
+        return;
+    const JobList &list = m_model.downloadList;
+    QString title = address;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.cell(i, 0) == address && !list.cell(i, 1).isEmpty())
+            title = list.cell(i, 1);
+    m_notHonoured << title + QStringLiteral(": ") + why;
+}
+
 void DownloadQueue::holdNames(bool hold)
 {
     if (hold == m_holdsNames)
@@ -342,6 +391,13 @@ void DownloadQueue::holdNames(bool hold)
         m_model.names.beginRun();
     else
         m_model.names.endRun();
+}
+
+QString DownloadQueue::notHonouredText() const
+{
+    return m_notHonoured.isEmpty() ? QString()
+                                   : QStringLiteral("\n\n") + tr("Not as chosen:") + QLatin1Char('\n')
+            + listops::AtMostTwenty(m_notHonoured);
 }
 
 int DownloadQueue::storedAtOnce()
@@ -396,16 +452,22 @@ void DownloadQueue::preparePool()
             s.saved = s.flv->saved();
             onSlotProgress(index);
         });
-        connect(slot.flv.get(), &FlvFetch::finished, this,
-                [this, index](bool ok, bool handOver, const QString &reason) { onSlotFinished(index, ok, handOver, reason); });
+        connect(slot.flv.get(), &FlvFetch::finished, this, [this, index](bool ok, bool handOver, const QString &reason) {
+            if (ok && !handOver)
+                noteWholeVideo(m_slots[index].address);
+            onSlotFinished(index, ok, handOver, reason);
+        });
         connect(slot.ytdlp.get(), &YtDlp::named, this, [this, index](const QString &title) { m_slots[index].title = title; });
         connect(slot.ytdlp.get(), &YtDlp::progressed, this, [this, index](qint64 saved, qint64 size) {
             m_slots[index].saved = saved;
             m_slots[index].size = size;
             onSlotProgress(index);
         });
-        connect(slot.ytdlp.get(), &YtDlp::finished, this,
-                [this, index](bool ok, const QString &reason) { onSlotFinished(index, ok, false, reason); });
+        connect(slot.ytdlp.get(), &YtDlp::finished, this, [this, index](bool ok, const QString &reason) {
+            if (ok)
+                noteNotHonoured(m_slots[index].ytdlp->key(), m_slots[index].ytdlp->notHonoured());
+            onSlotFinished(index, ok, false, reason);
+        });
         m_slots.push_back(std::move(slot));
     }
 }

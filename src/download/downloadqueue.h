@@ -96,6 +96,10 @@ private:
     void endRun();
     // The run holds the names it hands out until it ends.
     void holdNames(bool hold);
+    // A choice a page could not honour: said in the row and at the end.
+    void noteWholeVideo(const QString &address);
+    void noteNotHonoured(const QString &address, const QString &why);
+    QString notHonouredText() const;
 
     // Several downloads at once: one slot per download of the run.
     struct Slot
@@ -134,6 +138,7 @@ private:
     std::vector<Slot> m_slots;
     QSet<QString> m_started; // addresses this run has started
     int m_handedOver = 0;    // rows this run gave to the converter
+    QStringList m_notHonoured; // "TITLE: why", of choices pages could not honour
     QString m_lastStarted;
     QHash<QString, QDateTime> m_startedAt;
 

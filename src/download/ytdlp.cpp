@@ -32,6 +32,7 @@ const QByteArray ProgressTag = "VORNIK-PROGRESS ";
 const QByteArray InfoTag = "VORNIK-INFO ";
 const QByteArray FileTag = "VORNIK-FILE ";
 const QByteArray IdTag = "VORNIK-ID ";
+const QByteArray GotTag = "VORNIK-GOT ";
 // The longest line of yt-dlp's that is read; the rest of a longer one is
 // dropped.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
@@ -414,6 +415,9 @@ void YtDlp::start(const QString &address)
     m_rawTitle.clear();
     m_cookieProblem.clear();
     m_lastSize = 0;
+    m_gotPicture = true;
+    m_gotHeight = 0;
+    m_notHonoured.clear();
     m_errors.clear();
     m_pending.clear();
     m_id.clear();
@@ -475,6 +479,8 @@ void YtDlp::start(const QString &address)
                                   + QStringLiteral("%(id)j")
                            << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(InfoTag)
                                   + QStringLiteral("%(ext)s %(title)j")
+                           << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(GotTag)
+                                  + QStringLiteral("%(vcodec)s %(height)s")
                            << QStringLiteral("--print") << QStringLiteral("after_move:") + QString::fromLatin1(FileTag)
                                   + QStringLiteral("%(filepath)s")
                            << downloadchoices::arguments(chosen, m_model.rowChoices.value(m_key), QString())
@@ -581,6 +587,13 @@ void YtDlp::handleLine(const QString &line)
         m_foreignFile = ours ? QString() : named;
         return;
     }
+    if (line.startsWith(QString::fromLatin1(GotTag))) {
+        // What the chosen format holds: a picture or not, and its height.
+        const QStringList parts = line.mid(GotTag.size()).split(QLatin1Char(' '));
+        m_gotPicture = parts.value(0) != QLatin1String("none");
+        m_gotHeight = parts.value(1).toInt();
+        return;
+    }
     if (line.startsWith(QString::fromLatin1(IdTag))) {
         m_id = jsonString(line.mid(IdTag.size()));
         return;
@@ -671,11 +684,32 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     for (int i = 0; i < list.rowCount(); ++i)
         if (list.cell(i, 0) == m_key)
             list.setCell(i, 2, m_file);
-    list.setMarkWhereKey(m_key, RowMark::Done);
+    // What was got, and any choice the page could not honour, said in the
+    // row (and at the end of the run) rather than passed over.
+    const RowChoices row = m_model.rowChoices.value(m_key);
+    const DownloadChoices chosen = choices.value_or(downloadchoices::load());
+    const bool soundOnly = row.audioOnly.isEmpty() ? chosen.audioOnly : row.audioOnly == QLatin1String("yes");
+    QStringList notes;
     if (!m_cookieProblem.isEmpty())
+        notes << m_cookieProblem;
+    if (soundOnly) {
+        m_model.soundOnlyFiles.insert(m_file);
+        if (m_gotPicture) {
+            m_notHonoured = QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the video was saved.");
+            notes << m_notHonoured;
+        }
+    }
+    QString got = !m_gotPicture ? QCoreApplication::translate("Transfer", "sound only")
+                  : m_gotHeight > 0 ? QStringLiteral("%1p").arg(m_gotHeight)
+                                    : QString();
+    if (!row.section.isEmpty() && downloadchoices::checkSection(row.section).isEmpty())
+        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "part %1").arg(row.section);
+    m_model.downloadGot.insert(m_key, got);
+    if (!notes.isEmpty())
         for (int i = 0; i < list.rowCount(); ++i)
             if (list.cell(i, 0) == m_key)
-                list.setNote(i, m_cookieProblem);
+                list.setNote(i, notes.join(QLatin1Char('\n')));
+    list.setMarkWhereKey(m_key, RowMark::Done);
     Q_EMIT finished(true, {});
 }
 

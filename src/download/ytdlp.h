@@ -136,6 +136,11 @@ public:
     void takeOutput(const QByteArray &data);
     qsizetype pendingLineBytes() const { return m_pending.size(); }
 
+    // The address of the download started last, and the choice of it that
+    // the page could not honour (empty when every one was).
+    const QString &key() const { return m_key; }
+    const QString &notHonoured() const { return m_notHonoured; }
+
 Q_SIGNALS:
     // `reason`: yt-dlp's own error line when the download failed.
     void finished(bool ok, const QString &reason);
@@ -171,6 +176,9 @@ private:
     qint64 m_group = 0; // the process group of the running download
     QString m_base;   // the short name yt-dlp writes under, without extension
     qint64 m_lastSize = 0; // the size told by the last progress line
+    QString m_notHonoured; // a choice the page could not honour, said
+    bool m_gotPicture = true; // the chosen format holds a picture
+    int m_gotHeight = 0;       // its height, 0 when not told
     QString m_rawTitle; // the title as yt-dlp told it
     QString m_target; // folder + cleaned title + extension
     QString m_file;

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -111,6 +112,12 @@ public:
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;
+    // What a download really got, by its address ("720p", "sound only",
+    // with the part when only one was fetched), for the history.
+    QHash<QString, QString> downloadGot;
+    // Downloaded files whose sound alone was asked for: once converted to a
+    // sound format, only the sound file stays.
+    QSet<QString> soundOnlyFiles;
 
     // Panel fields.
     QString text(PanelField field) const { return m_panel.value(field); }

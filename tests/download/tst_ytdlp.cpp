@@ -444,6 +444,31 @@ private Q_SLOTS:
         probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v", "-show_entries", "stream=height", "-of", "csv=p=0", file});
         probe.waitForFinished(20000);
         QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("360"));
+        // What was got, for the history: the height and the part.
+        QCOMPARE(f.model.downloadGot.value(address), QStringLiteral("360p, part 0:01-0:02"));
+    }
+
+    void soundOnlyIsSaidWhereThePageHasNoneApart()
+    {
+        // A page whose one file holds picture and sound: "Sound only" cannot
+        // be had apart. The row and the end say so, and with the conversion
+        // only the sound file stays.
+        Fixture f;
+        f.model.setOption(1, false, true); // no success message: what is said is said anyway
+        const QString address = m_site.root() + QStringLiteral("html5.html");
+        listops::AppendDownloadRow(f.model, address);
+        RowChoices own;
+        own.audioOnly = QStringLiteral("yes");
+        downloadchoices::chooseForRow(f.model, address, own);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning() && !f.files("conv").isEmpty(), 60000);
+        QCOMPARE(f.files("conv").size(), 1);
+        QVERIFY2(f.files("conv")[0].endsWith(QLatin1String(".mp3")), qPrintable(f.files("conv")[0]));
+        QCOMPARE(f.files("dl"), QStringList()); // the video went once its sound was converted
+        const QString said = f.messages();
+        QVERIFY2(said.contains(QStringLiteral("Not as chosen:")) && said.contains(QStringLiteral("no sound apart from the picture")),
+                 qPrintable(said));
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
     }
 
     void aPageOfSeveralVideosBecomesOneRowEach()
@@ -614,6 +639,27 @@ private Q_SLOTS:
         QCOMPARE(f.files("dl"), QStringList({"Test Pattern Sunrise.flv"}));
         QVERIFY(!QFile::exists(f.folders.filePath("ran")));
         f.queue.timer().stop();
+
+    }
+
+    void aPartOfA2008PageIsSaidNotHad()
+    {
+        // A part asked of a page that gives its video whole only: said in
+        // the row and at the end of the run, also with no success message.
+        Fixture f;
+        f.model.setOption(0, false, false); // the row stays, to be read
+        f.model.setOption(1, false, true);
+        const QString address = m_site.root() + QStringLiteral("watch?v=") + sampleVideos().at(1).id;
+        listops::AppendDownloadRow(f.model, address);
+        downloadchoices::chooseForRow(f.model, address, RowChoices{QString(), QString(), QStringLiteral("0:01-0:02"), 0});
+        f.queue.pressDownloadStop();
+        for (int i = 0; i < 4 && f.queue.isRunning(); ++i)
+            f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
+        QVERIFY2(f.model.downloadList.note(0).contains(QStringLiteral("only a part")), qPrintable(f.model.downloadList.note(0)));
+        QVERIFY2(f.messages().contains(QStringLiteral("Not as chosen:")) && f.messages().contains(QStringLiteral("only a part")),
+                 qPrintable(f.messages()));
     }
 };
 
