@@ -154,10 +154,6 @@
         <translation>Nicht unterstützt</translation>
     </message>
     <message>
-        <source>The converted file would replace its own source, so it was not converted. Choose another output folder or output format.</source>
-        <translation>Die umgewandelte Datei würde ihre eigene Quelle ersetzen und wurde deshalb nicht umgewandelt. Wählen Sie einen anderen Ausgabeordner oder ein anderes Ausgabeformat.</translation>
-    </message>
-    <message>
         <source>The encoder stopped before it had finished.</source>
         <translation>Das Umwandlungsprogramm hat vor dem Ende aufgehört.</translation>
     </message>
@@ -184,6 +180,10 @@
     <message>
         <source>%1 sound, re-encoded to AAC</source>
         <translation>%1-Ton, neu kodiert als AAC</translation>
+    </message>
+    <message>
+        <source>Saved as %1 (%2 was taken)</source>
+        <translation>Gespeichert als %1 (%2 war vergeben)</translation>
     </message>
 </context>
 <context>
@@ -270,6 +270,30 @@
     <message>
         <source>The current yt-dlp: vornik --update-yt-dlp</source>
         <translation>Das aktuelle yt-dlp: vornik --update-yt-dlp</translation>
+    </message>
+    <message>
+        <source>The list holds %1 videos; only the first %2 are added.</source>
+        <translation>Die Liste enthält %1 Videos; nur die ersten %2 werden hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>only a part</source>
+        <translation>nur ein Teil</translation>
+    </message>
+    <message>
+        <source>the sound only</source>
+        <translation>nur der Ton</translation>
+    </message>
+    <message>
+        <source>This page gives its video whole only (%1 cannot be had): the whole video was saved.</source>
+        <translation>Diese Seite gibt ihr Video nur ganz heraus (%1 geht nicht): Das ganze Video wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Not as chosen:</source>
+        <translation>Nicht wie gewählt:</translation>
     </message>
 </context>
 <context>
@@ -388,6 +412,30 @@
     <message>
         <source>Vornik&apos;s yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?</source>
         <translation>Vorniks yt-dlp ist vom %1 und erreicht YouTube nicht zuverlässig. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
+    </message>
+    <message>
+        <source>%1 exists already. Replace it?
+
+No gives the new file a free name.</source>
+        <translation>%1 gibt es schon. Ersetzen?
+
+Nein gibt der neuen Datei einen freien Namen.</translation>
+    </message>
+    <message>
+        <source>Vornik: downloads and conversions finished</source>
+        <translation>Vornik: Downloads und Umwandlungen beendet</translation>
+    </message>
+    <message>
+        <source>%1 is not a media file, so Vornik does not open it.</source>
+        <translation>%1 ist keine Mediendatei, darum öffnet Vornik sie nicht.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not there any more.</source>
+        <translation>Der Ordner %1 ist nicht mehr da.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder %1.</source>
+        <translation>Es konnte kein Programm gestartet werden, um den Ordner %1 zu zeigen.</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1204,22 @@ Es kann nicht verwendet werden: %2</translation>
         <source>The previous yt-dlp is in use again.</source>
         <translation>Das vorige yt-dlp wird wieder verwendet.</translation>
     </message>
+    <message>
+        <source>Give the new one a free name, such as &quot;voice (2).m4a&quot;</source>
+        <translation>Der neuen einen freien Namen geben, etwa &quot;voice (2).m4a&quot;</translation>
+    </message>
+    <message>
+        <source>Replace it</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Ask</source>
+        <translation>Fragen</translation>
+    </message>
+    <message>
+        <source>When the output file &amp;exists:</source>
+        <translation>Wenn die Ausgabedatei &amp;existiert:</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1278,6 +1342,26 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>No video found on this page</source>
         <translation>Auf dieser Seite wurde kein Video gefunden</translation>
+    </message>
+    <message>
+        <source>The cookies file was not used: it could not be copied to a folder of yours alone (%1).</source>
+        <translation>Die Cookie-Datei wurde nicht verwendet: Sie konnte nicht in einen Ordner kopiert werden, der nur Ihnen gehört (%1).</translation>
+    </message>
+    <message>
+        <source>there is none</source>
+        <translation>es gibt keinen</translation>
+    </message>
+    <message>
+        <source>This page has no sound apart from the picture: the video was saved.</source>
+        <translation>Diese Seite hat keinen Ton getrennt vom Bild: Das Video wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>sound only</source>
+        <translation>nur Ton</translation>
+    </message>
+    <message>
+        <source>part %1</source>
+        <translation>Teil %1</translation>
     </message>
 </context>
 <context>
@@ -1656,6 +1740,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>vornik: --update-yt-dlp takes nothing else.</source>
         <translation>vornik: --update-yt-dlp nimmt nichts weiter.</translation>
     </message>
+    <message>
+        <source>With --convert or --download: a file of the same name is replaced. Without it the new file gets a free name, such as &quot;voice (2).m4a&quot;.</source>
+        <translation>Mit --convert oder --download: Eine Datei gleichen Namens wird ersetzt. Ohne die Option bekommt die neue Datei einen freien Namen, etwa &quot;voice (2).m4a&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>
@@ -1813,6 +1901,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Your own output formats could not be saved: %1</source>
         <translation>Ihre eigenen Ausgabeformate konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The file holds %1 output formats; only the first %2 were read.</source>
+        <translation>Die Datei enthält %1 Ausgabeformate; nur die ersten %2 wurden gelesen.</translation>
     </message>
 </context>
 </TS>
