@@ -398,9 +398,10 @@ void ConversionQueue::onComplete()
         m_model.setText(PanelField::ConvertNoteText, QString());
         return;
     }
-    // The row of the job that ended, also where another row has its title.
+    // The row of the job that ended, also where another row has its title;
+    // the last row stays selected, as after the walk over the list.
     const QString failure = failureOfCompletedJob();
-    list.setSelected(row);
+    list.setSelected(list.rowCount() - 1);
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
     if (!failure.isEmpty())
         list.setNote(row, failure); // else it keeps the name it was saved under

@@ -710,6 +710,9 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
             if (list.cell(i, 0) == m_key)
                 list.setNote(i, notes.join(QLatin1Char('\n')));
     list.setMarkWhereKey(m_key, RowMark::Done);
+    // One at a time, the last row ends selected, as after the page step.
+    if (writesPanel)
+        list.setSelected(list.rowCount() - 1);
     Q_EMIT finished(true, {});
 }
 

@@ -8,6 +8,8 @@
 #include "app/form1.h"
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "shell/datafile.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -26,6 +28,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +208,49 @@ private Q_SLOTS:
         QCOMPARE(left, QStringList({"out/.vornik-part-12-deadbeefcafe", "out/.VORNIK-PART-12-DEADBEEF", "out/.vornik-part-12-0badf00d",
                                     "out/.vornik-part-34-00c0ffee", "elsewhere/.vornik-part-12-deadbeef",
                                     "out/.vornik-part-56-11111111"}));
+    }
+
+    void aStoreThatGoesWhileItSavesLeavesWholeLists()
+    {
+        // The saver names its temporary file through the program's watcher:
+        // a store that goes while a save runs waits for it before the
+        // watcher goes, and the file it leaves is whole.
+        PrivateSettings store;
+        for (int round = 0; round < 30; ++round) {
+            MainModel model;
+            {
+                ListStore lists(model);
+                lists.restore();
+                for (int i = 0; i < 200; ++i)
+                    model.downloadList.append({QStringLiteral("http://127.0.0.1:9/v%1-%2").arg(round).arg(i), QString(), QString()});
+                lists.saveInBackground();
+                platform::temporaryFile(QDir::tempPath()); // a job names one meanwhile
+            }
+            QCOMPARE(keptLists().value(QStringLiteral("download")).toArray().size(), 200 * (round + 1));
+        }
+    }
+
+    void aPrivateFolderOfAFreshNameWhereAnotherTookTheName()
+    {
+        // Somebody else made the private folder's name first (here: a folder
+        // open to all): short-lived private files go to one of a fresh name,
+        // the user's alone, never to the other's.
+        QTemporaryDir tmp;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const QString taken = tmp.filePath(QStringLiteral("vornik-%1").arg(::geteuid()));
+        QVERIFY(QDir().mkpath(taken));
+        QVERIFY(QFile::setPermissions(taken, QFileDevice::Permissions(0x7777)));
+        QCOMPARE(platform::privateRuntimeFolder(), QString());
+        const QString own = platform::privateFilesFolder();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(!own.isEmpty());
+        QVERIFY(own != taken);
+        QVERIFY(own.startsWith(tmp.path()));
+        QCOMPARE(QFileInfo(own).permissions().toInt() & 0x77, 0);
     }
 
     void aFileThatCannotBeReadIsSetAside_data()

@@ -265,6 +265,43 @@ private Q_SLOTS:
         window->close();
     }
 
+    void textFromOutsideIsShownAsItIs()
+    {
+        // A title or reason that holds markup is shown, never followed: in
+        // the message box, the row's tip and the panel.
+        const QString hostile = QStringLiteral("<a href=\"http://127.0.0.1:9/x\">Click</a> & <b>more</b>");
+        QString boxFormat;
+        QString boxText;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->text() == hostile) {
+                    boxFormat = box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("other");
+                    boxText = box->text();
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        closer.start();
+        QtDialogs dialogs;
+        dialogs.message(hostile, QStringLiteral("Vornik"), DialogButtons::Ok, DialogIcon::Exclamation);
+        QCOMPARE(boxFormat, QStringLiteral("plain"));
+        QCOMPARE(boxText, hostile);
+
+        Fixture f;
+        f.form.model.conversionList.append({"song.wav", "/a.wav", "wav", "MP3 Sound (MP3)"});
+        f.form.model.conversionList.setNote(0, hostile);
+        QAbstractItemModel *rows = f.child<JobListView>("ListView1")->model();
+        const QString tip = rows->data(rows->index(0, 0), Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), hostile);
+        f.form.model.setText(PanelField::DownloadTitleText, hostile);
+        auto *title = f.window.findChild<QLabel *>(QStringLiteral("field%1").arg(int(PanelField::DownloadTitleText)));
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+    }
+
     void historyWindowListsFiltersAndTriesAgain()
     {
         Fixture f;
@@ -864,39 +901,6 @@ private Q_SLOTS:
         QCOMPARE(filters, QStringList({"All Supported (*.mp3 *.avi)", "All Files (*.*) (*.*)"}));
     }
 
-    void textFromOutsideIsShownAsItIs()
-    {
-        // A title or reason that holds markup is shown, never followed: in
-        // the message box, the row's tip and the panel.
-        const QString hostile = QStringLiteral("<a href=\"http://127.0.0.1:9/x\">Click</a> & <b>more</b>");
-        QString boxFormat;
-        QString boxText;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                    boxFormat = box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("other");
-                    boxText = box->text();
-                    box->accept();
-                }
-        });
-        QtDialogs dialogs;
-        dialogs.message(hostile, QStringLiteral("Vornik"), DialogButtons::Ok, DialogIcon::Exclamation);
-        QCOMPARE(boxFormat, QStringLiteral("plain"));
-        QCOMPARE(boxText, hostile);
-
-        Fixture f;
-        f.form.model.conversionList.append({"song.wav", "/a.wav", "wav", "MP3 Sound (MP3)"});
-        f.form.model.conversionList.setNote(0, hostile);
-        QAbstractItemModel *rows = f.child<JobListView>("ListView1")->model();
-        const QString tip = rows->data(rows->index(0, 0), Qt::ToolTipRole).toString();
-        QTextDocument shown;
-        shown.setHtml(tip);
-        QCOMPARE(shown.toPlainText(), hostile);
-        f.form.model.setText(PanelField::DownloadTitleText, hostile);
-        auto *title = f.window.findChild<QLabel *>(QStringLiteral("field%1").arg(int(PanelField::DownloadTitleText)));
-        QVERIFY(title);
-        QCOMPARE(title->textFormat(), Qt::PlainText);
-    }
 };
 
 QTEST_MAIN(TestMainWindow)

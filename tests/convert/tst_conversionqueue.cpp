@@ -504,6 +504,7 @@ private Q_SLOTS:
         f.queue.tick();
         f.addFile(QStringLiteral("b.flv")); // added while a.flv converts
         f.finishJob();
+        QCOMPARE(f.model.conversionList.selected(), 1); // after a job the last row stays selected
         f.queue.tick();
         QCOMPARE(f.position(), QStringLiteral("2/2"));
         // A download run ends meanwhile and hands over its video; the

@@ -390,7 +390,11 @@ private Q_SLOTS:
         listops::AppendDownloadRow(f.model, m_site.root() + page);
         f.queue.pressDownloadStop();
         QTRY_VERIFY2_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), qPrintable(f.messages()), 90000);
-        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
+        // The sample page has no sound apart from its picture: that is said.
+        if (choice == QLatin1String("audio"))
+            QVERIFY2(f.messages().contains(QStringLiteral("Not as chosen:")), qPrintable(f.messages()));
+        else
+            QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
         auto streams = [](const QString &file) {
             QProcess probe;
             probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,height", "-of", "csv=p=0", file});
