@@ -1239,6 +1239,49 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     </message>
 </context>
 <context>
+    <name>RowChoicesMenu</name>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>As in Preferences</source>
+        <translation>Wie in den Einstellungen</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Beste</translation>
+    </message>
+    <message>
+        <source>At most %1 lines</source>
+        <translation>Höchstens %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>Sound only</source>
+        <translation>Nur Ton</translation>
+    </message>
+    <message>
+        <source>With the picture</source>
+        <translation>Mit Bild</translation>
+    </message>
+    <message>
+        <source>Only a part...</source>
+        <translation>Nur ein Teil...</translation>
+    </message>
+    <message>
+        <source>The whole video</source>
+        <translation>Das ganze Video</translation>
+    </message>
+    <message>
+        <source>The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:</source>
+        <translation>Der zu holende Teil, von ANFANG bis ENDE (Sekunden oder [H:]MM:SS), etwa 0:30-1:15:</translation>
+    </message>
+    <message>
+        <source>Only a part</source>
+        <translation>Nur ein Teil</translation>
+    </message>
+</context>
+<context>
     <name>StartupWindow</name>
     <message>
         <source>Please wait..</source>

@@ -27,7 +27,7 @@ const char *const Kind = "vornik-output-formats";
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("OwnFormats", text);
+    return QCoreApplication::translate("ownformats", text);
 }
 
 struct Container

@@ -6,6 +6,7 @@
 
 #include "convert/presets.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,8 @@ QStringList builtInNames();
 // so that the list never holds a broken format.
 class Book
 {
+    Q_DECLARE_TR_FUNCTIONS(Book)
+
 public:
     explicit Book(QList<OwnFormat> formats = {}) : m_formats(std::move(formats)) {}
     const QList<OwnFormat> &formats() const { return m_formats; }

@@ -19,7 +19,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("DownloadChoices", text);
+    return QCoreApplication::translate("downloadchoices", text);
 }
 
 // Settings keys (section Datainfo).

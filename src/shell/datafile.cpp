@@ -17,7 +17,7 @@ constexpr qint64 MostBytes = 256 * 1024 * 1024;
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("DataFile", text);
+    return QCoreApplication::translate("datafile", text);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "convert/avc.h"
+#include "download/downloadchoices.h"
 #include "shell/dialogs.h"
 #include "shell/history.h"
 #include "shell/mainmodel.h"
@@ -85,7 +86,11 @@ void HistoryWindow::fill()
         const QStringList cells = {locale.toString(e.when, QLocale::ShortFormat),
                                    e.kind == History::Download ? e.source : QDir::toNativeSeparators(e.source),
                                    QDir::toNativeSeparators(e.output),
-                                   e.format,
+                                   // A download's quality as asked ("best", "720") reads
+                                   // as the choices do, in the user's language.
+                                   e.kind == History::Download && downloadchoices::qualities().contains(e.format)
+                                       ? downloadchoices::describe(RowChoices{e.format, QString(), QString(), 0})
+                                       : e.format,
                                    e.durationMs < 0 ? QString() : clockText((e.durationMs + 500) / 1000),
                                    e.ok ? tr("Done") : tr("Failed: %1").arg(e.reason.simplified())};
         for (int column = 0; column < cells.size(); ++column) {

@@ -9,12 +9,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("RowChoicesMenu", text);
-}
-} // namespace
 
 void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
@@ -28,7 +22,7 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         const RowChoices current = model.rowChoices.value(address);
         QMenu menu(view);
         menu.setObjectName(QStringLiteral("rowChoicesMenu"));
-        QMenu *quality = menu.addMenu(tr("Quality"));
+        QMenu *quality = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Quality"));
         auto *qualities = new QActionGroup(quality);
         auto addQuality = [&](const QString &text, const QString &value) {
             QAction *a = quality->addAction(text);
@@ -37,13 +31,13 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             a->setData(value);
             qualities->addAction(a);
         };
-        addQuality(tr("As in Preferences"), QString());
+        addQuality(QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString());
         for (const QString &q : downloadchoices::qualities())
-            addQuality(q == QLatin1String("best") ? tr("Best") : tr("At most %1 lines").arg(q), q);
-        QMenu *sound = menu.addMenu(tr("Sound only"));
+            addQuality(q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best") : QCoreApplication::translate("RowChoicesMenu", "At most %1 lines").arg(q), q);
+        QMenu *sound = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound only"));
         auto *sounds = new QActionGroup(sound);
         const QList<std::pair<QString, QString>> soundChoices = {
-            {tr("As in Preferences"), QString()}, {tr("Sound only"), QStringLiteral("yes")}, {tr("With the picture"), QStringLiteral("no")}};
+            {QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString()}, {QCoreApplication::translate("RowChoicesMenu", "Sound only"), QStringLiteral("yes")}, {QCoreApplication::translate("RowChoicesMenu", "With the picture"), QStringLiteral("no")}};
         for (const auto &[text, value] : soundChoices) {
             QAction *a = sound->addAction(text);
             a->setCheckable(true);
@@ -51,8 +45,8 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             a->setData(value);
             sounds->addAction(a);
         }
-        QAction *part = menu.addAction(tr("Only a part..."));
-        QAction *whole = menu.addAction(tr("The whole video"));
+        QAction *part = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "Only a part..."));
+        QAction *whole = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "The whole video"));
         whole->setEnabled(!current.section.isEmpty());
         QAction *chosen = menu.exec(view->viewport()->mapToGlobal(at));
         if (!chosen)
@@ -65,14 +59,14 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         else if (chosen == whole)
             next.section.clear();
         else if (chosen == part) {
-            const auto typed = dialogs.prompt(tr("The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                                              tr("Only a part"), current.section);
+            const auto typed = dialogs.prompt(QCoreApplication::translate("RowChoicesMenu", "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                                              QCoreApplication::translate("RowChoicesMenu", "Only a part"), current.section);
             if (!typed)
                 return;
             const QString section = typed->trimmed().remove(QLatin1Char(' '));
             const QString problem = downloadchoices::checkSection(section);
             if (!problem.isEmpty()) {
-                dialogs.message(problem, tr("Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
+                dialogs.message(problem, QCoreApplication::translate("RowChoicesMenu", "Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
                 return;
             }
             next.section = section;

@@ -29,6 +29,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QTimer>
 #include <QTextDocument>
 #include <QMessageBox>
@@ -300,6 +303,57 @@ private Q_SLOTS:
         auto *title = f.window.findChild<QLabel *>(QStringLiteral("field%1").arg(int(PanelField::DownloadTitleText)));
         QVERIFY(title);
         QCOMPARE(title->textFormat(), Qt::PlainText);
+    }
+
+    void theRowMenuAndTheFormatsSpeakGerman()
+    {
+        // Texts the catalogue holds reach the window under German: the row's
+        // own choices, the checks of a format of one's own, its new name, a
+        // row's choices described.
+        QTranslator german;
+        QVERIFY(german.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const auto removeGerman = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        f.form.model.downloadList.append({QStringLiteral("http://127.0.0.1:9/v"), QStringLiteral("A video"), QString()});
+        auto *view = f.child<JobListView>("ListView2");
+        QStringList shown;
+        QTimer::singleShot(100, [&shown] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions()) {
+                    shown << action->text();
+                    if (action->menu())
+                        for (QAction *inner : action->menu()->actions())
+                            shown << inner->text();
+                }
+                menu->close();
+            }
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        QVERIFY2(shown.contains(QStringLiteral("Qualität")) && !shown.contains(QStringLiteral("Quality"))
+                     && !shown.contains(QStringLiteral("As in Preferences")) && !shown.contains(QStringLiteral("Best")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        ownformats::Book book;
+        const int made = book.create();
+        QCOMPARE(book.formats().at(made).name, QStringLiteral("Mein Format"));
+        OwnFormat unnamed;
+        QCOMPARE(ownformats::check(unnamed, {}).value(0).message, QStringLiteral("Geben Sie dem Format einen Namen."));
+        QCOMPARE(downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}), QStringLiteral("beste"));
+        // History's quality of a download as asked.
+        HistoryEntry fetched;
+        fetched.when = QDateTime::currentDateTime();
+        fetched.kind = History::Download;
+        fetched.source = QStringLiteral("http://127.0.0.1:9/v");
+        fetched.format = QStringLiteral("best");
+        fetched.ok = true;
+        f.form.history()->add(fetched);
+        f.action("history")->trigger();
+        auto *table = f.window.historyWindow()->findChild<QTableWidget *>(QStringLiteral("historyTable"));
+        QVERIFY(table && table->rowCount() == 1);
+        QCOMPARE(table->item(0, 3)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}));
+        QVERIFY(table->item(0, 3)->text() != QStringLiteral("best"));
+        f.window.historyWindow()->close();
     }
 
     void historyWindowListsFiltersAndTriesAgain()
