@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString DoneConverting = QStringLiteral("Done converting");
@@ -345,9 +346,24 @@ void ConversionQueue::stepAnimation()
     convertStep = (step + 1) % 4;
 }
 
+bool ConversionQueue::showShare(const AVC &job)
+{
+    // Where the encoder tells how far it is, the bar shows that share and
+    // the status stays "Converting"; the animation is for jobs of unknown
+    // length.
+    const AVC::Progress p = job.progress();
+    const int percent = percentDone(p.seconds, p.duration);
+    if (percent < 0)
+        return false;
+    m_model.setText(PanelField::StatusText, QStringLiteral("Converting"));
+    m_model.setConvertProgressBar(int(std::lround(percent * m_model.convertProgressMax() / 100.0)));
+    return true;
+}
+
 void ConversionQueue::onConverting()
 {
-    stepAnimation();
+    if (!showShare(m_job))
+        stepAnimation();
     showJobTexts(m_job, m_model.currentSourceFormat, m_remark, m_records.value(m_runningRow).format);
 }
 
@@ -363,7 +379,7 @@ void ConversionQueue::showJobInPanel(const AVC &job, int row, const QString &rem
 {
     // The animation of one Converting, at the pace of one job's polls
     // however many jobs report, and the texts of this job's row.
-    if (!m_panelPace.isValid() || m_panelPace.elapsed() >= 300) {
+    if (!showShare(job) && (!m_panelPace.isValid() || m_panelPace.elapsed() >= 300)) {
         m_panelPace.start();
         stepAnimation();
     }

@@ -167,6 +167,8 @@ private:
     void tickSoon();
     // One step of the panel's "Please wait" / "Converting" animation.
     void stepAnimation();
+    // The share of `job` done in the bar, where it is known; false when not.
+    bool showShare(const AVC &job);
     // The panel's from, to (or what "sound as it is" does) and figures of a job.
     void showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format);
     // The output format of conversion row `row`: the one it shows.

@@ -364,6 +364,31 @@ private Q_SLOTS:
         QCOMPARE(f.model.names.reservations(), 0);
     }
 
+    void theBarShowsTheShareWhereItIsKnown()
+    {
+        // The encoder tells it is half-way: the bar is at half and the status
+        // stays "Converting" however often the job reports.
+        qputenv("VORNIK_FAKE_MODE", "half");
+        Fixture f;
+        f.addFile(QStringLiteral("a.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        QVERIFY(f.job.isRunning());
+        QStringList statuses;
+        for (int i = 0; i < 100 && f.job.progress().duration <= 0; ++i) {
+            QTest::qWait(20);
+            f.job.pollTick();
+        }
+        for (int i = 0; i < 6; ++i) {
+            f.job.pollTick();
+            statuses << f.model.text(PanelField::StatusText);
+        }
+        QCOMPARE(f.model.convertProgressBar(), f.model.convertProgressMax() / 2);
+        QCOMPARE(statuses, QStringList(6, QStringLiteral("Converting")));
+        f.job.CancelConvert();
+        f.queue.timer().stop();
+    }
+
     void aRefusedJobLeavesNothingForTheNext()
     {
         // A job of today's formats that is refused before it starts (no

@@ -7,6 +7,7 @@
 //   write   creates the destination (its last argument) and ends with 0
 //   fail    writes a line and ends with code 3
 //   progress  writes a line of its own, four progress lines and "done"
+//   half    tells that it is half-way (5 of 10 seconds), then hangs
 //   names   decided by the source's name: "fail-me" fails like fail,
 //           "hang-me" hangs, "wait-me" waits until a file of the source's
 //           name exists in VORNIK_FAKE_GATE; then it writes like write
@@ -78,6 +79,12 @@ int main(int argc, char *argv[])
     }
     if (mode == "hang") {
         std::puts("working");
+        std::fflush(stdout);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    if (mode == "half") {
+        std::puts("avformat.dll: progress time=5.00 duration=10.00 speed=1.00 size=1000");
         std::fflush(stdout);
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
