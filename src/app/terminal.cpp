@@ -326,13 +326,17 @@ int run(QCoreApplication &app)
         }
     });
     if (onTerminal && atOnce > 1) {
-        // Several at once: one line with each running row's percent.
-        const auto showRunning = [&model] {
+        // Several at once: one line with each running row's share, and for
+        // a conversion its speed and the time left, as one at a time says.
+        const auto showRunning = [&model, &queue] {
             QStringList running;
             for (const JobList *rowsOf : {&model.downloadList, &model.conversionList})
-                for (int i = 0; i < rowsOf->rowCount(); ++i)
-                    if (!rowsOf->progress(i).isEmpty())
-                        running << rowsOf->cell(i, 0) + QStringLiteral(" ") + rowsOf->progress(i);
+                for (int i = 0; i < rowsOf->rowCount(); ++i) {
+                    if (rowsOf->progress(i).isEmpty())
+                        continue;
+                    const QString figures = rowsOf == &model.conversionList ? queue.figuresOf(rowsOf->id(i)) : QString();
+                    running << rowsOf->cell(i, 0) + QStringLiteral(" ") + (figures.isEmpty() ? rowsOf->progress(i) : figures);
+                }
             if (!running.isEmpty())
                 showProgress(QCoreApplication::translate("main", "running"), running.join(QStringLiteral(", ")));
         };

@@ -596,6 +596,20 @@ int ConversionQueue::runningJobs() const
     return running;
 }
 
+QString ConversionQueue::figuresOf(quint64 row) const
+{
+    const auto of = [](const AVC &job) {
+        const AVC::Progress p = job.progress();
+        return describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs);
+    };
+    if (m_job.isRunning() && m_runningRow == row)
+        return of(m_job);
+    for (const Slot &slot : m_slots)
+        if (slot.busy() && slot.row == row)
+            return of(*slot.job);
+    return {};
+}
+
 QSet<quint64> ConversionQueue::rowsConverting() const
 {
     QSet<quint64> rows;

@@ -96,6 +96,10 @@ public:
     // The encoder jobs that run now, and the ids of their rows.
     int runningJobs() const;
     QSet<quint64> rowsConverting() const;
+    // How far the job of row `row` (by id) is, as the panel says it ("42 %
+    // at 2.3x, 0:12 left"); empty when no job of that row runs or it has
+    // told nothing yet.
+    QString figuresOf(quint64 row) const;
     // Where the running encoders write: the whole temporary name each told.
     QStringList unfinishedFiles() const;
     // What the last job of a row wrote (or was to write) and when it started.

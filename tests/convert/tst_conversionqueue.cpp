@@ -385,6 +385,9 @@ private Q_SLOTS:
         }
         QCOMPARE(f.model.convertProgressBar(), f.model.convertProgressMax() / 2);
         QCOMPARE(statuses, QStringList(6, QStringLiteral("Converting")));
+        // What the terminal's line says of each running file.
+        QCOMPARE(f.queue.figuresOf(f.model.conversionList.id(0)), QStringLiteral("50 % at 1.0x, 0:05 left"));
+        QCOMPARE(f.queue.figuresOf(f.model.conversionList.id(0) + 1), QString());
         f.job.CancelConvert();
         f.queue.timer().stop();
     }
