@@ -928,16 +928,16 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <translation>Kodiert:</translation>
     </message>
     <message>
-        <source>Output formats...</source>
-        <translation>Ausgabeformate...</translation>
+        <source>&amp;Preferences...</source>
+        <translation>&amp;Einstellungen...</translation>
     </message>
     <message>
-        <source>Preferences...</source>
-        <translation>Einstellungen...</translation>
+        <source>Output &amp;formats...</source>
+        <translation>Ausgabe&amp;formate...</translation>
     </message>
     <message>
-        <source>History...</source>
-        <translation>Verlauf...</translation>
+        <source>&amp;History...</source>
+        <translation>&amp;Verlauf...</translation>
     </message>
 </context>
 <context>
@@ -1675,6 +1675,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source> The others were saved to %1</source>
         <translation> Die anderen wurden gespeichert in %1</translation>
+    </message>
+    <message>
+        <source>The rows leave the list; the files stay on the disk.</source>
+        <translation>Die Zeilen verlassen die Liste; die Dateien bleiben auf dem Datenträger.</translation>
     </message>
 </context>
 <context>

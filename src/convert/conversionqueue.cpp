@@ -211,6 +211,8 @@ void ConversionQueue::endRun()
             list.removeAt(i);
     m_model.setText(PanelField::ConvertPositionText, QStringLiteral("0"));
     m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
+    // A row's reason stays with its row; the panel's line goes with the run.
+    m_model.setText(PanelField::ConvertNoteText, QString());
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
     holdNames(false);
@@ -712,6 +714,7 @@ void ConversionQueue::startInSlot(Slot &slot, int row)
     m_active = &m_job;
     if (slot.job->outcome() == AVC::Outcome::Running && slot.job->isRunning()) {
         slot.row = id;
+        slot.startedAs = ++m_starts;
         slot.destination = m_destination;
         slot.remark = m_remark;
         slot.stopping = false;
@@ -722,14 +725,21 @@ void ConversionQueue::startInSlot(Slot &slot, int row)
 int ConversionQueue::panelRow() const
 {
     // The panel shows the row the user selected while it is converted,
-    // else the row started last.
+    // else the running row started last: never one that failed or ended.
     const JobList &list = m_model.conversionList;
     const int selected = list.selected();
     if (selected >= 0)
         for (const Slot &slot : m_slots)
             if (slot.busy() && slot.row == list.id(selected))
                 return selected;
-    return loadedRow();
+    int latest = -1;
+    quint64 latestStart = 0;
+    for (const Slot &slot : m_slots)
+        if (slot.busy() && slot.startedAs >= latestStart) {
+            latestStart = slot.startedAs;
+            latest = list.indexOf(slot.row);
+        }
+    return latest;
 }
 
 void ConversionQueue::onSlotConverting(size_t index)

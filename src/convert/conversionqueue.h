@@ -157,6 +157,7 @@ private:
         QString destination;
         QString remark;
         bool stopping = false;
+        quint64 startedAs = 0;    // the order of its job's start in the run
         bool busy() const { return row != 0; }
         void free()
         {
@@ -213,4 +214,5 @@ private:
     static constexpr int PoolPollMs = 10;
     QElapsedTimer m_panelPace;
     std::vector<Slot> m_slots;
+    quint64 m_starts = 0; // jobs started in slots so far
 };

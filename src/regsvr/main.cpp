@@ -1,4 +1,4 @@
-// vornik-regsvr FILE: registers a component of the component folder the way
+// vornik-regsvr [/s] FILE: registers a component of the component folder the way
 // the system's registration tool would, and says how it went.
 
 #include "shell/folders.h"
@@ -15,9 +15,13 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     // The result shows while Vornik's main window opens: in front of it.
     dialogs.setStayInFront(true);
-    const QString name = QCoreApplication::arguments().value(1);
+    // "/s", as the system's tool takes it: nothing is said when all went
+    // well (a failure is still said).
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool silent = arguments.removeAll(QStringLiteral("/s")) > 0;
+    const QString name = arguments.value(0);
     if (name.isEmpty()) {
-        dialogs.inform(QStringLiteral("Usage: vornik-regsvr FILE"), QStringLiteral("RegSvr"));
+        dialogs.inform(QStringLiteral("Usage: vornik-regsvr [/s] FILE"), QStringLiteral("RegSvr"));
         return 2;
     }
     const QString path = QDir::isAbsolutePath(name) ? name : QDir(folders::componentFolder()).filePath(name);
@@ -38,6 +42,7 @@ int main(int argc, char *argv[])
                         QStringLiteral("RegSvr"), DialogButtons::Ok, DialogIcon::Critical);
         return 4;
     }
-    dialogs.inform(QStringLiteral("Registering %1 succeeded.").arg(name), QStringLiteral("RegSvr"));
+    if (!silent)
+        dialogs.inform(QStringLiteral("Registering %1 succeeded.").arg(name), QStringLiteral("RegSvr"));
     return 0;
 }

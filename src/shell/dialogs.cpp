@@ -18,8 +18,7 @@ DialogAnswer ScriptedDialogs::message(const QString &text, const QString &captio
 
 std::optional<QString> ScriptedDialogs::prompt(const QString &text, const QString &caption, const QString &defaultText)
 {
-    Q_UNUSED(defaultText);
-    shown.push_back({Kind::Prompt, text, caption, DialogButtons::Ok, DialogIcon::None});
+    shown.push_back({Kind::Prompt, text, caption, DialogButtons::Ok, DialogIcon::None, defaultText});
     if (prompts.empty())
         return std::nullopt;
     std::optional<QString> answer;

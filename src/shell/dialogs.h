@@ -25,6 +25,12 @@ public:
     // A one-line prompt; nullopt when the user cancelled.
     virtual std::optional<QString> prompt(const QString &text, const QString &caption,
                                           const QString &defaultText) = 0;
+    // A prompt that takes several lines (addresses, one a line), wide
+    // enough for an address; a one-line prompt where there is no other.
+    virtual std::optional<QString> promptLines(const QString &text, const QString &caption, const QString &defaultText)
+    {
+        return prompt(text, caption, defaultText);
+    }
     // An open-file dialog for one file. `filter` is the "description|patterns|..."
     // text; the result is the chosen full path, empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
@@ -67,6 +73,7 @@ public:
         QString caption; // caption, or the filter of an open-file dialog
         DialogButtons buttons = DialogButtons::Ok;
         DialogIcon icon = DialogIcon::None;
+        QString defaultText; // what a prompt offered
     };
 
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;

@@ -143,8 +143,9 @@ int AddDropped(MainModel &model, const QStringList &paths)
 
 void AddUrl(MainModel &model, Dialogs &dialogs)
 {
-    const auto answer = dialogs.prompt(QCoreApplication::translate("listops", "Please type the Youtube URL"),
-                                       QCoreApplication::translate("listops", "Youtube URL"), {});
+    // Several lines, one address a line, in a box wide enough for one.
+    const auto answer = dialogs.promptLines(QCoreApplication::translate("listops", "Please type the Youtube URL"),
+                                            QCoreApplication::translate("listops", "Youtube URL"), {});
     if (!answer || answer->isEmpty())
         return;
     if (!answer->contains(QLatin1Char('\n'))) {
@@ -217,7 +218,10 @@ void DeleteOne(MainModel &model, Dialogs &dialogs)
 void DeleteAll(MainModel &model, Dialogs &dialogs)
 {
     JobList &list = model.currentList();
-    if (!dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?"),
+    // The question as it always was, and a second line: the rows go, the
+    // files on the disk stay.
+    if (!dialogs.ask(QCoreApplication::translate("listops", "Are you sure you want to delete all the files?") + QLatin1Char('\n')
+                         + QCoreApplication::translate("listops", "The rows leave the list; the files stay on the disk."),
                      QCoreApplication::translate("listops", "Delete All Files?")))
         return;
     const bool conversion = &list == &model.conversionList;

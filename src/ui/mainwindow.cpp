@@ -451,10 +451,11 @@ void MainWindow::buildMenus()
         m_form.restoreOptions();
         syncOptions();
     });
-    QAction *preferences = options->addAction(tr("Preferences..."));
+    QAction *preferences = options->addAction(tr("&Preferences..."));
     preferences->setObjectName(QStringLiteral("preferences"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(preferences, &QAction::triggered, this, &MainWindow::showPreferences);
-    QAction *formats = options->addAction(tr("Output formats..."));
+    QAction *formats = options->addAction(tr("Output &formats..."));
     formats->setObjectName(QStringLiteral("outputFormats"));
     connect(formats, &QAction::triggered, this, &MainWindow::showFormatEditor);
     QAction *ytdlp = options->addAction(tr("yt-dlp program..."));
@@ -476,8 +477,9 @@ void MainWindow::buildMenus()
     m_menuStart = actions->addAction(tr("Start"));
     m_menuDownload = actions->addAction(tr("Download"));
     m_menuAddToConvert = actions->addAction(tr("Add to Convert"));
-    QAction *history = actions->addAction(tr("History..."));
+    QAction *history = actions->addAction(tr("&History..."));
     history->setObjectName(QStringLiteral("history"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(history, &QAction::triggered, this, &MainWindow::showHistory);
     actions->addSeparator();
     QAction *browseYoutube = actions->addAction(tr("Browse Youtube"));

@@ -51,6 +51,25 @@ std::optional<QString> QtDialogs::prompt(const QString &text, const QString &cap
     return answer;
 }
 
+std::optional<QString> QtDialogs::promptLines(const QString &text, const QString &caption, const QString &defaultText)
+{
+    if (automation::enabled())
+        return std::nullopt;
+    QInputDialog dialog(m_owner);
+    dialog.setObjectName(QStringLiteral("promptLines"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog.setTextValue(defaultText);
+    // Room for a whole address of today, and a few of them.
+    dialog.resize(qMax(dialog.sizeHint().width(), dialog.fontMetrics().horizontalAdvance(QLatin1Char('x')) * 80),
+                  dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
 namespace {
 // The names of the file kinds in the program's open dialogs, shown in the
 // user's language.

@@ -59,17 +59,26 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         else if (chosen == whole)
             next.section.clear();
         else if (chosen == part) {
-            const auto typed = dialogs.prompt(QCoreApplication::translate("RowChoicesMenu", "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                                              QCoreApplication::translate("RowChoicesMenu", "Only a part"), current.section);
-            if (!typed)
-                return;
-            const QString section = typed->trimmed().remove(QLatin1Char(' '));
-            const QString problem = downloadchoices::checkSection(section);
-            if (!problem.isEmpty()) {
-                dialogs.message(problem, QCoreApplication::translate("RowChoicesMenu", "Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
-                return;
+            // Asked again after an error, with what was typed, until the part
+            // is one or the question is cancelled.
+            QString typedSoFar = current.section;
+            for (;;) {
+                const auto typed = dialogs.prompt(
+                    QCoreApplication::translate("RowChoicesMenu",
+                                                "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                    QCoreApplication::translate("RowChoicesMenu", "Only a part"), typedSoFar);
+                if (!typed)
+                    return;
+                typedSoFar = *typed;
+                const QString section = typed->trimmed().remove(QLatin1Char(' '));
+                const QString problem = downloadchoices::checkSection(section);
+                if (problem.isEmpty()) {
+                    next.section = section;
+                    break;
+                }
+                dialogs.message(problem, QCoreApplication::translate("RowChoicesMenu", "Only a part"), DialogButtons::Ok,
+                                DialogIcon::Exclamation);
             }
-            next.section = section;
         }
         downloadchoices::chooseForRow(model, address, next);
     });

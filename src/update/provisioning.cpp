@@ -26,7 +26,9 @@ bool startRegistrationTool()
 #else
     const QString tool = folders::programFile(QStringLiteral("vornik-regsvr"));
 #endif
-    return folders::startMinimized(tool, {Provisioning::ComponentName}, folders::componentFolder());
+    // Silent where all goes well: the first start says nothing of a
+    // registration that succeeded.
+    return folders::startMinimized(tool, {QStringLiteral("/s"), Provisioning::ComponentName}, folders::componentFolder());
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTranslator>
@@ -354,6 +355,66 @@ private Q_SLOTS:
         QCOMPARE(table->item(0, 3)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}));
         QVERIFY(table->item(0, 3)->text() != QStringLiteral("best"));
         f.window.historyWindow()->close();
+    }
+
+    void aWrongPartIsAskedAgainWithWhatWasTyped()
+    {
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        const QString address = QStringLiteral("http://127.0.0.1:9/v");
+        f.form.model.downloadList.append({address, QStringLiteral("A video"), QString()});
+        auto *view = f.child<JobListView>("ListView2");
+        f.dialogs.prompts.push_back(QStringLiteral("9-1"));
+        f.dialogs.prompts.push_back(QStringLiteral("0:01-0:02"));
+        QTimer::singleShot(100, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                for (QAction *action : menu->actions())
+                    if (action->text() == QStringLiteral("Only a part...")) {
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                    }
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        QTRY_COMPARE(f.form.model.rowChoices.value(address).section, QStringLiteral("0:01-0:02"));
+        // The error, then the question again with "9-1" as typed.
+        std::vector<QString> prompts;
+        for (const ScriptedDialogs::Shown &shown : f.dialogs.shown)
+            if (shown.kind == ScriptedDialogs::Kind::Prompt)
+                prompts.push_back(shown.defaultText);
+        QCOMPARE(prompts.size(), size_t(2));
+        QCOMPARE(prompts[1], QStringLiteral("9-1"));
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+    }
+
+    void theAddressBoxTakesSeveralLinesAndAWholeAddress()
+    {
+        QString seen;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QInputDialog *>(w); box && box->isVisible()) {
+                    const QString address = QStringLiteral("https://www.youtube.com/watch?v=Vk3xQ9aB1cD&list=PL0123456789");
+                    seen = QStringLiteral("%1 %2").arg(box->testOption(QInputDialog::UsePlainTextEditForTextInput))
+                               .arg(box->width() >= box->fontMetrics().horizontalAdvance(address));
+                    box->setTextValue(QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
+                    box->accept();
+                }
+        });
+        closer.start();
+        QtDialogs dialogs;
+        const auto typed = dialogs.promptLines(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
+        QCOMPARE(seen, QStringLiteral("1 1"));
+        QCOMPARE(typed.value_or(QString()), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
+    }
+
+    void menusHaveLettersAndShortcuts()
+    {
+        Fixture f;
+        QCOMPARE(f.action("preferences")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QCOMPARE(f.action("history")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        for (const char *name : {"preferences", "outputFormats", "history"})
+            QVERIFY2(f.action(name)->text().contains(QLatin1Char('&')), name);
     }
 
     void historyWindowListsFiltersAndTriesAgain()

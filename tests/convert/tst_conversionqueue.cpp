@@ -501,7 +501,10 @@ private Q_SLOTS:
         const QString note = f.model.conversionList.note(bad);
         QVERIFY2(note.contains(reason), qPrintable(note));
         QVERIFY(note.size() <= AVC::OutputKeep);
-        QCOMPARE(f.model.text(PanelField::ConvertNoteText), note); // shown in the panel after the job
+        // The panel's line went with the run; a click on the row shows it.
+        QCOMPARE(f.model.text(PanelField::ConvertNoteText), QString());
+        listops::SelectConversionRow(f.model, bad);
+        QCOMPARE(f.model.text(PanelField::ConvertNoteText), note);
         QVERIFY(QFile::exists(f.media.path() + QStringLiteral("/out/good.mp3")) == ffmpeg.isEmpty());
         QVERIFY(!QFile::exists(f.media.path() + QStringLiteral("/out/bad.mp3")));
         // The message option is off, but a failure still gets its message,
@@ -738,6 +741,27 @@ private Q_SLOTS:
         QCOMPARE(p.log().filter(QStringLiteral("start")).size(), 5);
         for (const char *name : {"a.mp3", "c.mp3", "d.mp3", "e.mp3"})
             QVERIFY(QFile::exists(p.f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
+    }
+
+    void thePanelFollowsARunningRowNeverAFailedOne()
+    {
+        // Two at once: the row started last fails at once; the panel goes
+        // on with the one that still runs, and its "Failed:" line goes
+        // with the run.
+        Pool p;
+        p.atOnce = 2;
+        for (const char *name : {"a-hang-me.flv", "b-fail-me.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.model.conversionList.setSelected(-1);
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(p.f.model.conversionList.mark(1), RowMark::Failed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.f.model.text(PanelField::ConvertTitleText), QStringLiteral("a-hang-me.flv"), 10000);
+        QVERIFY(p.f.model.text(PanelField::StatusText) != QStringLiteral("Done converting"));
+        p.f.dialogs.answers.push_back(DialogAnswer::Yes);
+        p.f.queue.pressStartStop();
+        QTRY_COMPARE(p.f.queue.runningJobs(), 0);
+        QTRY_VERIFY(!p.f.queue.isRunning());
     }
 
     void poolStopEndsEveryJob()

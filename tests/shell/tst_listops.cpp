@@ -183,7 +183,8 @@ private Q_SLOTS:
         m.switchMode(Mode::Download);
         listops::DeleteAll(m, d);
         QCOMPARE(d.shown.size(), size_t(1));
-        QCOMPARE(d.shown[0].text, QStringLiteral("Are you sure you want to delete all the files?"));
+        QCOMPARE(d.shown[0].text, QStringLiteral("Are you sure you want to delete all the files?\n"
+                                                 "The rows leave the list; the files stay on the disk."));
         QCOMPARE(d.shown[0].caption, QStringLiteral("Delete All Files?"));
 
         listops::AppendDownloadRow(m, QStringLiteral("a"));

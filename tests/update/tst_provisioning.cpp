@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 #include "update/provisioning.h"
 
+#include <QProcess>
 #include <QTest>
 
 class TestProvisioning : public QObject
@@ -70,6 +71,38 @@ private Q_SLOTS:
     {
         QVERIFY(signing::makeKeyPair(m_secret, m_public));
         QVERIFY(startFaultyServer(m_server, m_site.path()));
+    }
+
+    void aRegistrationThatSucceedsSaysNothingWithS()
+    {
+        // The registration tool as the first start runs it (/s): silent when
+        // all goes well; without /s it says so, as the system's tool does.
+        QTemporaryDir home;
+        const auto run = [&home](const QStringList &arguments) {
+            const QString log = home.filePath("said.log");
+            QFile::remove(log);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VORNIK_COMPONENT_DIR"), binFolder());
+            env.insert(QStringLiteral("VORNIK_AUTOMATION_LOG"), log);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p.setProcessEnvironment(env);
+            p.start(binFolder() + QStringLiteral("/vornik-regsvr"), arguments);
+            p.waitForFinished(30000);
+            QFile said(log);
+            said.open(QIODevice::ReadOnly);
+            return std::make_pair(p.exitCode(), QString::fromUtf8(said.readAll()));
+        };
+        const auto quiet = run({"/s", "ACTSKIN4.OCX"});
+        QCOMPARE(quiet.first, 0);
+        QVERIFY2(!quiet.second.contains(QStringLiteral("succeeded")), qPrintable(quiet.second));
+        const auto said = run({"ACTSKIN4.OCX"});
+        QCOMPARE(said.first, 0);
+        QVERIFY2(said.second.contains(QStringLiteral("Registering ACTSKIN4.OCX succeeded.")), qPrintable(said.second));
+        // A failure is said also with /s.
+        const auto missing = run({"/s", "NOSUCH.OCX"});
+        QCOMPARE(missing.first, 3);
+        QVERIFY2(missing.second.contains(QStringLiteral("failed")), qPrintable(missing.second));
     }
 
     void flagsAreWholeNumbers_data()
