@@ -489,10 +489,15 @@ bool Form1::playFile(const QString &file)
     QString problem;
     if (!QFileInfo(file).isFile())
         problem = tr("%1 is not there any more.").arg(QDir::toNativeSeparators(file));
-    else if (!listops::IsMediaExtension(QFileInfo(file).suffix()) && !listops::MediaExtensions().contains(QFileInfo(file).suffix().toLower()))
+    else if (!listops::IsMediaFile(file))
         problem = tr("%1 is not a media file, so Vornik does not open it.").arg(QDir::toNativeSeparators(file));
     else if (!Needed::ShellOpen(file, m_launcher))
         problem = tr("No program could be started to play %1. Open it with a player of your choice.").arg(QDir::toNativeSeparators(file));
+    return saidWhy(problem);
+}
+
+bool Form1::saidWhy(const QString &problem)
+{
     if (!problem.isEmpty())
         m_dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     return problem.isEmpty();
@@ -506,9 +511,7 @@ bool Form1::openFolderOf(const QString &file)
         problem = tr("The folder %1 is not there any more.").arg(QDir::toNativeSeparators(folder));
     else if (!Needed::OpenAddress(folder, m_launcher))
         problem = tr("No program could be started to show the folder %1.").arg(QDir::toNativeSeparators(folder));
-    if (!problem.isEmpty())
-        m_dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-    return problem.isEmpty();
+    return saidWhy(problem);
 }
 
 void Form1::openPage(const QString &page)

@@ -139,6 +139,8 @@ Q_SIGNALS:
 private:
     // The chooser and the rows show `name`, as a pick does, without keeping it.
     void showOutputFormat(const QString &name);
+    // Shows `problem` when there is one; true when there is none.
+    bool saidWhy(const QString &problem);
     void readOptionSettings();
     void offerEntries(int rowsBefore);
     QList<OwnFormat> m_ownFormats;

@@ -71,7 +71,7 @@ void ConversionQueue::pressStartStop()
         m_stopping = false;
         m_tookDownloads = false;
         m_downloadEnd.reset();
-        holdNames(true);
+        m_nameHold.set(true);
         resetCursor();
         m_errors.clear();
         preparePool();
@@ -93,7 +93,7 @@ void ConversionQueue::pressStartStop()
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
     m_timer.stop();
-    holdNames(false);
+    m_nameHold.set(false);
     // The running encoders end now (each its own process tree only); their
     // unfinished files go with them, and their rows wait again.
     for (Slot &slot : m_slots) {
@@ -166,7 +166,7 @@ void ConversionQueue::abandon()
 {
     m_abandoned = true;
     m_timer.stop();
-    holdNames(false);
+    m_nameHold.set(false);
     m_job.CancelConvert();
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
@@ -215,7 +215,7 @@ void ConversionQueue::endRun()
     m_model.setText(PanelField::ConvertNoteText, QString());
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
-    holdNames(false);
+    m_nameHold.set(false);
     Q_EMIT runEnded(done, failed);
 }
 
@@ -420,11 +420,7 @@ void ConversionQueue::onComplete()
     // the last row stays selected, as after the walk over the list.
     const QString failure = failureOfCompletedJob();
     list.setSelected(list.rowCount() - 1);
-    list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
-    if (!failure.isEmpty())
-        list.setNote(row, failure); // else it keeps the name it was saved under
-    else
-        keepOnlyTheSound(row);
+    finishRow(row, failure);
     m_model.setText(PanelField::ConvertNoteText, failure);
 }
 
@@ -539,33 +535,28 @@ void ConversionQueue::AddToConvert()
     }
 }
 
-void ConversionQueue::keepOnlyTheSound(int row)
+void ConversionQueue::finishRow(int row, const QString &failure)
 {
-    // A download of which the sound alone was asked for, converted to a
-    // sound format: the sound file is what stays, not the video beside it.
-    const QString source = m_model.conversionList.cell(row, 1);
+    JobList &list = m_model.conversionList;
+    list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
+    if (!failure.isEmpty()) {
+        list.setNote(row, failure);
+        return;
+    }
+    // A done row keeps its note: the name it was saved under. A download of
+    // which the sound alone was asked for, converted to a sound format,
+    // leaves the sound file, not the video beside it.
+    const QString source = list.cell(row, 1);
     if (!m_model.soundOnlyFiles.contains(source))
         return;
-    const Preset *preset = presets::find(m_records.value(m_model.conversionList.id(row)).format);
     static const QStringList sound{QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".m4a"), QStringLiteral(".aac"),
                                    QStringLiteral(".ogg"), QStringLiteral(".opus"), QStringLiteral(".flac"), QStringLiteral(".wma"),
                                    QStringLiteral(".ac3"), QStringLiteral(".mp2"), QStringLiteral(".aiff"), QStringLiteral(".aif")};
-    const QString written = m_records.value(m_model.conversionList.id(row)).destination;
-    if (!preset || !sound.contains(QFileInfo(written).suffix().prepend(QLatin1Char('.')).toLower()) || written == source)
+    const QString written = m_records.value(list.id(row)).destination;
+    if (!sound.contains(QFileInfo(written).suffix().prepend(QLatin1Char('.')).toLower()) || written == source)
         return;
     m_model.soundOnlyFiles.remove(source);
     QFile::remove(source);
-}
-
-void ConversionQueue::holdNames(bool hold)
-{
-    if (hold == m_holdsNames)
-        return;
-    m_holdsNames = hold;
-    if (hold)
-        m_model.names.beginRun();
-    else
-        m_model.names.endRun();
 }
 
 int ConversionQueue::mostJobsAtOnce()
@@ -774,11 +765,7 @@ void ConversionQueue::onSlotComplete(size_t index)
     // A job ended by Stop leaves its row as it was: waiting.
     if (!slot.stopping && row >= 0) {
         const QString failure = failureOf(*slot.job, slot.destination);
-        list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
-        if (!failure.isEmpty())
-            list.setNote(row, failure);
-        else
-            keepOnlyTheSound(row);
+        finishRow(row, failure);
         if (row == panelRow())
             m_model.setText(PanelField::ConvertNoteText, failure);
     }

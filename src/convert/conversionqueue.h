@@ -4,6 +4,8 @@
 // job's events. Its state is what the main window shows: the rows' marks,
 // the conversion cursor, the position, count and status texts.
 
+#include "shell/mainmodel.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
@@ -22,7 +24,6 @@
 class AVC;
 class Dialogs;
 class Launcher;
-class MainModel;
 
 class ConversionQueue : public QObject
 {
@@ -133,11 +134,12 @@ private:
     // Notes an error text for the end of the run, with the row it hit.
     void noteError(const QString &reason, const QString &title);
     void endRun();
-    // The run holds the names it hands out until it ends.
-    void holdNames(bool hold);
-    // After conversion row `row` is done: a download of which only the
-    // sound was asked for leaves its sound file alone.
-    void keepOnlyTheSound(int row);
+    // Whether the run must wait for the download run that hands it rows.
+    bool waitsForDownloads() const;
+    // Marks a row whose job ended done, or failed with `failure` as its
+    // note; a done download of which only the sound was asked for leaves
+    // its sound file alone.
+    void finishRow(int row, const QString &failure);
     void resetCursor();
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.
@@ -200,11 +202,9 @@ private:
     QString m_destination;      // destination of the job that runs
     quint64 m_runningRow = 0;   // the row of the job that runs, by id
     bool m_stopping = false;    // the running job was ended by Stop
-    bool m_holdsNames = false;
+    NameBook::Hold m_nameHold{m_model.names}; // the run's hold on the names it hands out
     bool m_tookDownloads = false;          // this run took rows from a download run
     std::optional<DownloadEnd> m_downloadEnd; // how that download run ended
-    // Whether the run must wait for the download run that hands it rows.
-    bool waitsForDownloads() const;
     QString m_remark;           // what "sound as it is" does with the running row
     QHash<quint64, JobRecord> m_records;
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run

@@ -179,7 +179,7 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
     Q_UNUSED(archiveFile);
     QStringList args;
     const QString quality = qualities().contains(row.quality) ? row.quality : c.quality;
-    const bool audioOnly = row.audioOnly.isEmpty() ? c.audioOnly : row.audioOnly == QLatin1String("yes");
+    const bool audioOnly = soundOnly(c, row);
     if (audioOnly) {
         // The best sound alone; where the page has none apart, the best
         // format, whose sound the converter takes.
@@ -225,6 +225,11 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
     // One entry of a page that holds several videos: the row's, else the first.
     args << QStringLiteral("--playlist-items") << QString::number(row.playlistItem > 0 ? row.playlistItem : 1);
     return args;
+}
+
+bool soundOnly(const DownloadChoices &c, const RowChoices &row)
+{
+    return row.audioOnly.isEmpty() ? c.audioOnly : row.audioOnly == QLatin1String("yes");
 }
 
 QString proxyOf(const DownloadChoices &c)

@@ -56,6 +56,9 @@ bool store(const DownloadChoices &choices);
 // stands among the arguments: a password in it would be readable by every
 // user of the machine; the download hands it over in a private file.
 QString proxyOf(const DownloadChoices &choices);
+// Whether the sound alone is asked for: the row's own choice, else the
+// Preferences'.
+bool soundOnly(const DownloadChoices &choices, const RowChoices &row);
 // yt-dlp's options for these choices and a row's own, the proxy apart. Only
 // checked values are used; a value that fails its check is left out.
 QStringList arguments(const DownloadChoices &choices, const RowChoices &row, const QString &archiveFile);

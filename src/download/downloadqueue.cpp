@@ -72,7 +72,7 @@ void DownloadQueue::pressDownloadStop()
         m_started.clear();
         m_handedOver = 0;
         m_notHonoured.clear();
-        holdNames(true);
+        m_nameHold.set(true);
         preparePool();
         m_timer.start();
         // Several at once start at once; one at a time waits for the tick.
@@ -103,13 +103,13 @@ void DownloadQueue::pressDownloadStop()
     states.downloadCaption = QStringLiteral("Download");
     m_model.setCommands(states);
     m_timer.stop();
-    holdNames(false);
+    m_nameHold.set(false);
 }
 
 void DownloadQueue::abandon()
 {
     m_timer.stop();
-    holdNames(false);
+    m_nameHold.set(false);
     m_pageFetcher.Abandon();
     m_fileTransfer.Abandon();
     m_ytdlp.cancel();
@@ -256,6 +256,7 @@ void DownloadQueue::endRun()
     // One message for the run: what failed and why, whatever the option
     // says; the success message as the option says.
     const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
+    const QString success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder);
     if (failed > 0) {
         const auto titleOf = [&list](int row) {
             const QString title = list.cell(row, 1);
@@ -310,15 +311,15 @@ void DownloadQueue::endRun()
             m_dialogs.inform(summary + advice, MainModel::Title);
     } else if (!m_notHonoured.isEmpty()) {
         // Not as chosen: said whatever the message option says.
-        const QString said = tr("Successfully Downloaded Videos and Saved to %1").arg(folder) + notHonouredText();
+        const QString said = success + notHonouredText();
         if (linked)
             end.failures = said;
         else
             m_dialogs.inform(said, MainModel::Title);
     } else if (linked) {
-        end.success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder);
+        end.success = success;
     } else if (m_model.optionYes(1)) {
-        m_dialogs.inform(tr("Successfully Downloaded Videos and Saved to %1").arg(folder), MainModel::Title);
+        m_dialogs.inform(success, MainModel::Title);
     }
     if (m_model.optionNo(0)) {
         // The downloaded entries leave the list; the failed ones stay, with
@@ -339,7 +340,7 @@ void DownloadQueue::endRun()
     m_model.setConvertProgressBar(0);
     if (m_model.optionYes(2))
         Needed::OpenAddress(m_model.downloadOutputFolder(), m_launcher);
-    holdNames(false);
+    m_nameHold.set(false);
     if (linked)
         m_conversion.downloadsEnded(end);
     Q_EMIT runEnded(total - failed, failed);
@@ -352,8 +353,7 @@ void DownloadQueue::noteWholeVideo(const QString &address)
     // A page of the 2008 site gives its video whole: a part or the sound
     // alone, if asked for, is not what it got.
     const RowChoices row = m_model.rowChoices.value(address);
-    const bool soundOnly = row.audioOnly.isEmpty() ? m_ytdlp.choices.value_or(downloadchoices::load()).audioOnly
-                                                   : row.audioOnly == QLatin1String("yes");
+    const bool soundOnly = downloadchoices::soundOnly(m_ytdlp.choices.value_or(downloadchoices::load()), row);
     QStringList asked;
     if (!row.section.isEmpty())
         asked << tr("only a part");
@@ -380,17 +380,6 @@ void DownloadQueue::noteNotHonoured(const QString &address, const QString &why)
         if (list.cell(i, 0) == address && !list.cell(i, 1).isEmpty())
             title = list.cell(i, 1);
     m_notHonoured << title + QStringLiteral(": ") + why;
-}
-
-void DownloadQueue::holdNames(bool hold)
-{
-    if (hold == m_holdsNames)
-        return;
-    m_holdsNames = hold;
-    if (hold)
-        m_model.names.beginRun();
-    else
-        m_model.names.endRun();
 }
 
 QString DownloadQueue::notHonouredText() const

@@ -7,6 +7,8 @@
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
 
+#include "shell/mainmodel.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -20,7 +22,6 @@
 class ConversionQueue;
 class Dialogs;
 class Launcher;
-class MainModel;
 
 class DownloadQueue : public QObject
 {
@@ -94,8 +95,6 @@ public:
 private:
     void resetPanel();
     void endRun();
-    // The run holds the names it hands out until it ends.
-    void holdNames(bool hold);
     // A choice a page could not honour: said in the row and at the end.
     void noteWholeVideo(const QString &address);
     void noteNotHonoured(const QString &address, const QString &why);
@@ -131,7 +130,7 @@ private:
     QTimer m_timer;
     bool m_inTick = false;
     bool m_lastFailed = false;
-    bool m_holdsNames = false;
+    NameBook::Hold m_nameHold{m_model.names}; // the run's hold on the names it hands out
     bool m_usedYtDlp = false; // this run sent a page to yt-dlp
     int m_atOnce = 1;
     bool m_pooled = false;

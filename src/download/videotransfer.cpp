@@ -67,16 +67,16 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     // Another row's file, a name another download or conversion of the run
     // holds and (unless the user chose otherwise) a file that exists are
     // passed over; the name is held for this address.
-    *path = model.names.claim(address, [&](int n) {
-        for (;; ++n) {
+    *path = model.names.claim(
+        address,
+        [&](int n) {
             named = n < 2 ? title : title + QStringLiteral(" (%1)").arg(n);
             const QString wanted = folder + named + dotExtension;
             const QString fitted = platform::fitPath(wanted);
             named.chop(qMin<qsizetype>(wanted.size() - fitted.size(), named.size()));
-            if (!ofAnotherRow(fitted))
-                return fitted;
-        }
-    });
+            return fitted;
+        },
+        {}, ofAnotherRow);
     return named;
 }
 

@@ -44,6 +44,28 @@ bool plainExtension(const QString &extension)
     return listops::IsMediaExtension(extension);
 }
 
+// Writes `bytes` as a new file of the user's alone (mode 0600 before a
+// byte is written) in the private files folder: its path, or empty with
+// the reason in `why`.
+QString writePrivateFile(const QString &suffix, const QByteArray &bytes, QString *why)
+{
+    const QString folder = platform::privateFilesFolder();
+    if (folder.isEmpty()) {
+        *why = QCoreApplication::translate("Transfer", "there is none");
+        return {};
+    }
+    const QString path = platform::temporaryFile(folder, suffix);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && (*why = platform::writeAll(file, bytes)).isEmpty())
+        return path;
+    if (why->isEmpty())
+        *why = file.errorString();
+    file.close();
+    QFile::remove(path);
+    return {};
+}
+
 // A JSON string of a --print line; empty where it is none.
 QString jsonString(const QString &text)
 {
@@ -438,29 +460,24 @@ void YtDlp::start(const QString &address)
     // yt-dlp writes its cookie jar back into the file it was given: it gets
     // a private copy (readable by the user alone, removed after the run),
     // so that the user's file stays as the user made it.
-    removeCookieCopy();
+    removePrivateFiles();
     if (!chosen.cookiesFile.isEmpty() && downloadchoices::check(chosen).isEmpty()) {
-        const QString privateFolder = platform::privateFilesFolder();
-        const QString copy = privateFolder.isEmpty() ? QString() : platform::temporaryFile(privateFolder, QStringLiteral(".txt"));
         QFile source(chosen.cookiesFile);
-        QFile target(copy);
-        if (!copy.isEmpty() && source.open(QIODevice::ReadOnly) && source.size() < 16 * 1024 * 1024
-            && target.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-            && target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            && platform::writeAll(target, source.readAll()).isEmpty()) {
+        QString why;
+        QString copy;
+        if (!source.open(QIODevice::ReadOnly) || source.size() >= 16 * 1024 * 1024)
+            why = source.errorString();
+        else
+            copy = writePrivateFile(QStringLiteral(".txt"), source.readAll(), &why);
+        if (!copy.isEmpty()) {
             m_cookieCopy = copy;
             chosen.cookiesFile = copy;
         } else {
             // Never the user's own file, which yt-dlp would write to: the
             // download goes on without cookies, and its row says why.
-            if (!copy.isEmpty()) {
-                target.close();
-                QFile::remove(copy);
-            }
             m_cookieProblem = QCoreApplication::translate("Transfer", "The cookies file was not used: it could not be copied to a "
                                                                       "folder of yours alone (%1).")
-                                  .arg(copy.isEmpty() ? QCoreApplication::translate("Transfer", "there is none")
-                                                      : (target.errorString().isEmpty() ? source.errorString() : target.errorString()));
+                                  .arg(why);
             chosen.cookiesFile.clear();
         }
     }
@@ -637,8 +654,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     if (m_stage != Stage::Downloading)
         return;
-    removeCookieCopy();
-    removeProxyFile();
+    removePrivateFiles();
     onOutput();
     if (!m_pending.isEmpty()) {
         handleLine(QString::fromUtf8(m_pending).trimmed());
@@ -687,8 +703,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     // What was got, and any choice the page could not honour, said in the
     // row (and at the end of the run) rather than passed over.
     const RowChoices row = m_model.rowChoices.value(m_key);
-    const DownloadChoices chosen = choices.value_or(downloadchoices::load());
-    const bool soundOnly = row.audioOnly.isEmpty() ? chosen.audioOnly : row.audioOnly == QLatin1String("yes");
+    const bool soundOnly = downloadchoices::soundOnly(choices.value_or(downloadchoices::load()), row);
     QStringList notes;
     if (!m_cookieProblem.isEmpty())
         notes << m_cookieProblem;
@@ -735,13 +750,11 @@ void YtDlp::cancel()
     m_process.kill();
     m_process.waitForFinished(5000);
     removePartialFiles();
-    removeCookieCopy();
-    removeProxyFile();
+    removePrivateFiles();
 }
 
 QStringList YtDlp::proxyArguments(const QString &proxy)
 {
-    removeProxyFile();
     m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     if (proxy.isEmpty())
         return {};
@@ -749,20 +762,13 @@ QStringList YtDlp::proxyArguments(const QString &proxy)
     // which every user of the machine can read. yt-dlp reads it from a file
     // of the user's alone (removed after the run), else from its
     // environment, which is the user's alone too.
-    const QString folder = platform::privateFilesFolder();
-    const QString path = folder.isEmpty() ? QString() : platform::temporaryFile(folder, QStringLiteral(".conf"));
-    QFile file(path);
     QString quoted = proxy;
     quoted.replace(QLatin1Char('\''), QStringLiteral("'\"'\"'"));
-    if (!path.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && platform::writeAll(file, (QStringLiteral("--proxy '") + quoted + QStringLiteral("'\n")).toUtf8()).isEmpty()) {
+    QString why;
+    const QString path = writePrivateFile(QStringLiteral(".conf"), (QStringLiteral("--proxy '") + quoted + QStringLiteral("'\n")).toUtf8(), &why);
+    if (!path.isEmpty()) {
         m_proxyFile = path;
         return {QStringLiteral("--config-locations"), path};
-    }
-    if (!path.isEmpty()) {
-        file.close();
-        QFile::remove(path);
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
@@ -773,18 +779,13 @@ QStringList YtDlp::proxyArguments(const QString &proxy)
     return {};
 }
 
-void YtDlp::removeProxyFile()
+void YtDlp::removePrivateFiles()
 {
-    if (!m_proxyFile.isEmpty())
-        QFile::remove(m_proxyFile);
-    m_proxyFile.clear();
-}
-
-void YtDlp::removeCookieCopy()
-{
-    if (!m_cookieCopy.isEmpty())
-        QFile::remove(m_cookieCopy);
-    m_cookieCopy.clear();
+    for (QString *file : {&m_cookieCopy, &m_proxyFile}) {
+        if (!file->isEmpty())
+            QFile::remove(*file);
+        file->clear();
+    }
 }
 
 void YtDlp::nameSubtitles()

@@ -163,8 +163,8 @@ private:
     void nameSubtitles();
     // The arguments that name the proxy to yt-dlp without showing it.
     QStringList proxyArguments(const QString &proxy);
-    void removeProxyFile();
-    void removeCookieCopy();
+    // The private copy of the cookies and the proxy's file go.
+    void removePrivateFiles();
     QString errorLine() const;
 
     MainModel &m_model;

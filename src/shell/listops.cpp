@@ -290,6 +290,12 @@ bool IsMediaExtension(const QString &extension)
     return media.contains(extension.toLower());
 }
 
+bool IsMediaFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return IsMediaExtension(suffix) || MediaExtensions().contains(suffix.toLower());
+}
+
 QString NumberedPath(const QString &path, int n)
 {
     if (n < 2)

@@ -33,6 +33,9 @@ const QStringList &MediaExtensions();
 // today (mp4, m4a, webm, mkv, mov, flv, mp3, ogg, opus, wav, flac, 3gp, ts,
 // aac, avi, ...): what a file from outside may be named, and what Play opens.
 bool IsMediaExtension(const QString &extension);
+// Whether the file at `path` is named as a media file: one of today's or
+// of "All Supported Media Files".
+bool IsMediaFile(const QString &path);
 // Orders names as people read them: numbers by value, letters without
 // regard to case. Negative, zero or positive as a sorts before, with or after b.
 int NameOrder(const QString &a, const QString &b);

@@ -30,12 +30,6 @@ QString NameBook::keyOf(const QString &path)
 #endif
 }
 
-bool NameBook::reservedForOther(const QString &path, const QString &owner) const
-{
-    const auto it = m_byPath.constFind(keyOf(path));
-    return it != m_byPath.cend() && it.value() != owner;
-}
-
 void NameBook::release(const QString &owner)
 {
     for (auto it = m_byPath.begin(); it != m_byPath.end();)
@@ -50,12 +44,12 @@ void NameBook::endRun()
         m_byPath.clear();
 }
 
-QString NameBook::claim(const QString &owner, const std::function<QString(int)> &candidate, const QString &source)
+QString NameBook::claim(const QString &owner, const std::function<QString(int)> &candidate, const QString &source,
+                        const std::function<bool(const QString &)> &alsoTaken)
 {
     const WhenExists whenExists = when ? when() : WhenExists::FreeName;
-    const QFileInfo sourceFile(source);
     const QString sourceKey = source.isEmpty() ? QString() : keyOf(source);
-    const QString sourceCanonical = source.isEmpty() ? QString() : sourceFile.canonicalFilePath();
+    const QString sourceCanonical = source.isEmpty() ? QString() : QFileInfo(source).canonicalFilePath();
     release(owner);
     QString path;
     for (int n = 1;; ++n) {
@@ -63,7 +57,7 @@ QString NameBook::claim(const QString &owner, const std::function<QString(int)> 
         if (path.isEmpty() || n > 100000)
             break;
         const QString key = keyOf(path);
-        if (m_byPath.contains(key))
+        if (m_byPath.contains(key) || (alsoTaken && alsoTaken(path)))
             continue;
         const QFileInfo file(path);
         // The file being converted is never the file written.

@@ -33,10 +33,10 @@ public:
     // being converted), and, unless replacing is chosen or allowed, no
     // file that exists. While a run goes on, it is reserved for `owner` (a
     // download's address or a conversion row) until the runs end; the
-    // owner's earlier claims go.
-    QString claim(const QString &owner, const std::function<QString(int n)> &candidate, const QString &source = {});
-    // Whether `path` is reserved for someone other than `owner`.
-    bool reservedForOther(const QString &path, const QString &owner) const;
+    // owner's earlier claims go. `alsoTaken` passes over names the caller
+    // knows to be taken (another row's file).
+    QString claim(const QString &owner, const std::function<QString(int n)> &candidate, const QString &source = {},
+                  const std::function<bool(const QString &)> &alsoTaken = {});
     void release(const QString &owner);
 
     // A run of downloads or conversions starts and ends: the reservations
@@ -44,6 +44,28 @@ public:
     void beginRun() { ++m_runs; }
     void endRun();
     int reservations() const { return int(m_byPath.size()); }
+
+    // A run's hold on the names it hands out: taken at its start and let
+    // go at its end, each once however often either is asked.
+    class Hold
+    {
+    public:
+        explicit Hold(NameBook &book) : m_book(book) {}
+        void set(bool hold)
+        {
+            if (hold == m_held)
+                return;
+            m_held = hold;
+            if (hold)
+                m_book.beginRun();
+            else
+                m_book.endRun();
+        }
+
+    private:
+        NameBook &m_book;
+        bool m_held = false;
+    };
 
 private:
     static QString keyOf(const QString &path);

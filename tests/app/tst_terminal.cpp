@@ -37,14 +37,7 @@ class TestTerminal : public QObject
     static Run vornik(const QStringList &arguments, const QString &home, const QString &workingFolder = {})
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("VORNIK_DATA_DIR"), home + QStringLiteral("/data"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(environmentOf(home));
         if (!workingFolder.isEmpty())
             p.setWorkingDirectory(workingFolder);
         p.start(binFolder() + QStringLiteral("/Vornik"), arguments);
