@@ -1,5 +1,6 @@
 #include "ui/growinglayout.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QWidget>
@@ -22,6 +23,15 @@ bool GrowingLayout::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+int GrowingLayout::frameGrowth(const QRect &designPlace, int dx) const
+{
+    if (designPlace.top() < m_lowerTop || designPlace.left() >= m_columnLeft)
+        return 0;
+    // The panel on the left takes a third of the new width, the frames
+    // beside it the rest.
+    return designPlace.left() <= m_design.width() / 4 ? dx / 3 : dx - dx / 3;
+}
+
 void GrowingLayout::apply(const QSize &size)
 {
     const int dx = qMax(0, size.width() - m_design.width());
@@ -35,20 +45,20 @@ void GrowingLayout::apply(const QSize &size)
             } else if (place.left() >= m_columnLeft) {
                 place.translate(dx, place.top() >= m_lowerTop ? dy : 0); // the command column
             } else if (place.top() >= m_lowerTop) {
-                place.translate(0, dy); // panels and frames below the lists
-                if (place.left() > m_design.width() / 4)
-                    place.setWidth(place.width() + dx); // the frames beside the panels
+                // Panels and frames below the lists move down and share the new width.
+                place.translate(place.left() <= m_design.width() / 4 ? 0 : dx / 3, dy);
+                place.setWidth(place.width() + frameGrowth(place.translated(0, -dy), dx));
             }
         } else {
-            // Inside a frame that grows: wide controls grow, those on the
-            // right move along.
+            // Inside a frame that grows: fields reaching its right edge
+            // grow, buttons and what starts in its right half move along.
             const QRect frame = m_places.value(w->parentWidget());
-            const bool grows = frame.left() > m_design.width() / 4 && frame.top() >= m_lowerTop
-                && frame.left() < m_columnLeft;
-            if (grows && place.width() > frame.width() / 2)
-                place.setWidth(place.width() + dx);
-            else if (grows && place.left() > frame.width() / 2)
-                place.translate(dx, 0);
+            const int grown = frameGrowth(frame, dx);
+            const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
+            if (!button && place.right() >= frame.width() * 17 / 20)
+                place.setWidth(place.width() + grown);
+            else if (place.left() > frame.width() / 2)
+                place.translate(grown, 0);
         }
         w->setGeometry(place);
     }

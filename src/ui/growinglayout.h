@@ -2,7 +2,8 @@
 // The main window's controls keep their places at the design size and grow
 // with the window beyond it: the lists take the new width and height, the
 // command column moves right, the panels and frames below the lists move
-// down, and the frames beside the panels take the new width.
+// down and grow: the panel by a third of the new width, the frames beside
+// it by the rest.
 
 #include <QHash>
 #include <QObject>
@@ -25,6 +26,8 @@ protected:
 
 private:
     void apply(const QSize &size);
+    // How much wider the frame with this design place grows for `dx` more width.
+    int frameGrowth(const QRect &designPlace, int dx) const;
 
     QWidget *m_client;
     QSize m_design;

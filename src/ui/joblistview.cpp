@@ -10,6 +10,7 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QMimeData>
 
 namespace {
@@ -71,9 +72,14 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
             return marks::text(m_list.mark(row)) + QStringLiteral(": ") + m_list.cell(row, 0);
         return m_list.cell(row, index.column());
     case Qt::ToolTipRole: {
-        const QString note = m_list.note(row);
-        if (!note.isEmpty())
-            return ui::plainTip(note);
+        QString tip = m_list.note(row);
+        if (extraTip) {
+            const QString more = extraTip(row);
+            if (!more.isEmpty())
+                tip = tip.isEmpty() ? more : tip + QLatin1Char('\n') + more;
+        }
+        if (!tip.isEmpty())
+            return ui::plainTip(tip);
         break;
     }
     default:
@@ -119,6 +125,10 @@ JobListView::JobListView(const JobList &list, QWidget *parent) : QTreeView(paren
     setDragDropMode(QAbstractItemView::DropOnly);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(false);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_sharing && column >= 0 && column < m_base.size())
+            m_base[column] = qMax(1, width - m_share.value(column));
+    });
     m_model->setDarkMarks(theme::isDark(palette().color(QPalette::Base)));
 }
 
@@ -127,6 +137,71 @@ void JobListView::changeEvent(QEvent *event)
     QTreeView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         m_model->setDarkMarks(theme::isDark(palette().color(QPalette::Base)));
+}
+
+void JobListView::setColumnWidths(const QList<int> &widths, const QList<int> &growing)
+{
+    m_base = widths;
+    m_growing = growing;
+    m_share = QList<int>(widths.size(), 0);
+    shareWidth();
+}
+
+QString JobListView::columnWidthsText() const
+{
+    QStringList parts;
+    for (int width : m_base)
+        parts << QString::number(width);
+    return parts.join(QLatin1Char(','));
+}
+
+void JobListView::takeColumnWidthsText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != m_base.size())
+        return;
+    QList<int> widths;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int width = part.trimmed().toInt(&ok);
+        if (!ok || width < 8 || width > 20000)
+            return;
+        widths << width;
+    }
+    setColumnWidths(widths, m_growing);
+}
+
+void JobListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    shareWidth();
+}
+
+void JobListView::shareWidth()
+{
+    if (m_base.isEmpty())
+        return;
+    int own = 0;
+    for (int width : m_base)
+        own += width;
+    const int rest = viewport()->width() - own;
+    m_share = QList<int>(m_base.size(), 0);
+    const int sharing = static_cast<int>(m_growing.size());
+    if (sharing > 0) {
+        for (int i = 0; i < sharing; ++i) {
+            const int column = m_growing.at(i);
+            if (column < 0 || column >= m_base.size())
+                continue;
+            int share = rest / sharing + (i == sharing - 1 ? rest % sharing : 0);
+            // A narrower list never squeezes a column below a few letters.
+            share = qMax(share, qMin(0, 40 - m_base.at(column)));
+            m_share[column] = share;
+        }
+    }
+    m_sharing = true;
+    for (int column = 0; column < m_base.size(); ++column)
+        header()->resizeSection(column, m_base.at(column) + m_share.at(column));
+    m_sharing = false;
 }
 
 int JobListView::selectedRow() const

@@ -25,6 +25,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Marks drawn for a dark list background.
     void setDarkMarks(bool dark);
+    // More for a row's tip (after why it failed), empty for nothing.
+    std::function<QString(int row)> extraTip;
 
 private:
     const JobList &m_list;
@@ -48,7 +50,17 @@ public:
     std::function<bool(const QMimeData &)> acceptsDrop;
     std::function<void(const QMimeData &)> takeDrop;
 
+    // The columns' widths at the design size, and the columns that take
+    // what the list has beyond it (and give back what it lacks), sharing it
+    // evenly. A column the user drags keeps its new width as its own.
+    void setColumnWidths(const QList<int> &widths, const QList<int> &growing);
+    // The widths at the design size ("120,120,240") as kept across starts,
+    // and taking them back; text of another shape is ignored.
+    QString columnWidthsText() const;
+    void takeColumnWidthsText(const QString &text);
+
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -56,5 +68,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void shareWidth();
+
     JobListModel *m_model;
+    QList<int> m_base;    // widths at the design size
+    QList<int> m_growing; // columns sharing the rest
+    QList<int> m_share;   // what each column has beyond its own width now
+    bool m_sharing = false;
 };

@@ -1,7 +1,9 @@
 #include "ui/mainwindow.h"
 
 #include "app/form1.h"
+#include "download/downloadchoices.h"
 #include "download/ytdlp.h"
+#include "shell/settings.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
 #include "ui/plaintext.h"
@@ -103,15 +105,20 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_downloadList = buildList(client, model.downloadList, "ListView2");
     attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs());
     {
-        QHeaderView *header = m_convertList->header();
+        // At the design size the columns have the design's widths; a wider
+        // list gives its room to the names and addresses first.
         const int width = twips::toPixels(7935, dpi) - 4;
-        for (int c = 0; c < 4; ++c)
-            header->resizeSection(c, width / 4);
-        header = m_downloadList->header();
-        header->resizeSection(0, width / 4);
-        header->resizeSection(1, width / 4);
-        header->resizeSection(2, width / 2);
+        m_convertList->setColumnWidths({width / 4, width / 4, width / 4, width / 4}, {0, 1});
+        m_downloadList->setColumnWidths({width / 4, width / 4, width / 2}, {0, 1});
     }
+    // A download row with its own choices names its address and them in its tip.
+    m_downloadList->jobModel()->extraTip = [&model](int row) {
+        const QString address = model.downloadList.cell(row, 0);
+        const auto found = model.rowChoices.constFind(address);
+        if (found == model.rowChoices.cend() || *found == RowChoices{})
+            return QString();
+        return address + QLatin1Char('\n') + downloadchoices::describe(*found);
+    };
     connect(m_convertList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_syncing && !m_removingRows)
             m_form.selectConversionRow(m_convertList->selectedRow());
@@ -158,9 +165,31 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     recolour();
     orderTabs();
 
-    // The design's size, or the screen's where that is smaller.
+    // The design's size, or the screen's where that is smaller; then the
+    // size, place and column widths the user left it with.
     resizeWithinScreen(sizeHint());
     twips::centre(this);
+    restorePlace();
+}
+
+void MainWindow::restorePlace()
+{
+    Settings settings;
+    if (const auto place = settings.read(QStringLiteral("WindowPlace")))
+        restoreGeometry(QByteArray::fromBase64(place->toLatin1()));
+    if (const auto widths = settings.read(QStringLiteral("ConvertColumns")))
+        m_convertList->takeColumnWidthsText(*widths);
+    if (const auto widths = settings.read(QStringLiteral("DownloadColumns")))
+        m_downloadList->takeColumnWidthsText(*widths);
+}
+
+void MainWindow::storePlace()
+{
+    Settings settings;
+    settings.write(QStringLiteral("WindowPlace"), QString::fromLatin1(saveGeometry().toBase64()));
+    settings.write(QStringLiteral("ConvertColumns"), m_convertList->columnWidthsText());
+    settings.write(QStringLiteral("DownloadColumns"), m_downloadList->columnWidthsText());
+    settings.sync();
 }
 
 void MainWindow::resizeWithinScreen(QSize size)
@@ -178,8 +207,13 @@ void MainWindow::showEvent(QShowEvent *event)
     m_fitted = true;
     // The menu bar's real height is known only now: the window grows by
     // what the client area still lacks, as far as the screen allows.
+    // The window is never made smaller than that: every command stays in reach.
     QTimer::singleShot(0, this, [this] {
         const QSize lacking = (m_client->minimumSize() - centralWidget()->size()).expandedTo(QSize(0, 0));
+        QSize least = size() + lacking;
+        if (const QScreen *shown = screen())
+            least = least.boundedTo(shown->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
+        setMinimumSize(least);
         if (lacking != QSize(0, 0))
             resizeWithinScreen(size() + lacking);
     });
@@ -763,6 +797,10 @@ void MainWindow::closeNow()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closing || m_form.requestExit()) {
+        if (!m_placeStored) {
+            m_placeStored = true;
+            storePlace();
+        }
         m_closing = true;
         event->accept();
         return;

@@ -62,6 +62,9 @@ protected:
 private:
     // Resizes to `size`, or to the available screen where that is smaller.
     void resizeWithinScreen(QSize size);
+    // The window's size and place and the lists' column widths, kept across starts.
+    void restorePlace();
+    void storePlace();
     void buildCommandColumn(QWidget *client);
     void buildPanels(QWidget *client);
     void buildFrames(QWidget *client);
@@ -94,6 +97,7 @@ private:
     bool m_syncing = false;
     bool m_removingRows = false;
     bool m_closing = false;
+    bool m_placeStored = false;
 
     JobListView *m_convertList = nullptr;
     JobListView *m_downloadList = nullptr;

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
 #include <QScopeGuard>
@@ -508,13 +509,52 @@ private Q_SLOTS:
         QCOMPARE(list->geometry(), listAtDesign.adjusted(0, 0, 300, 200));
         QCOMPARE(f.button("Command2")->geometry(), addAtDesign.translated(300, 0));
         QCOMPARE(f.button("Button2")->geometry(), startAtDesign.translated(300, 200));
-        QCOMPARE(f.child<QGroupBox>("convertPanel")->geometry(), panelAtDesign.translated(0, 200));
-        QCOMPARE(f.child<QComboBox>("Combo1")->width(), chooserAtDesign + 300);
-        QCOMPARE(f.child<QGroupBox>("formatFrame")->geometry(), frameAtDesign.translated(0, 200).adjusted(0, 0, 300, 0));
-        // Smaller than the design: the client keeps its size and scrolls.
+        // The Preview panel takes a third of the new width, the frames beside it the rest.
+        QCOMPARE(f.child<QGroupBox>("convertPanel")->geometry(), panelAtDesign.translated(0, 200).adjusted(0, 0, 100, 0));
+        QCOMPARE(f.child<QComboBox>("Combo1")->width(), chooserAtDesign + 200);
+        QCOMPARE(f.child<QGroupBox>("formatFrame")->geometry(), frameAtDesign.translated(100, 200).adjusted(0, 0, 200, 0));
+        auto *title = f.window.findChild<QLabel *>(QStringLiteral("field%1").arg(int(PanelField::ConvertTitleText)));
+        QVERIFY(title && title->geometry().right() < f.child<QGroupBox>("convertPanel")->width());
+        // The columns share the new width: title and path first, the formats keep theirs.
+        const int wide = list->viewport()->width();
+        QHeaderView *header = list->header();
+        QCOMPARE(header->sectionSize(2), (px(7935) - 4) / 4);
+        QVERIFY(header->sectionSize(0) > (px(7935) - 4) / 4 + 100);
+        QVERIFY(qAbs(header->length() - wide) <= 2);
+        // A window as wide as a laptop's screen shows whole addresses.
+        const QString address = QStringLiteral("https://www.youtube.com/watch?v=Vk3xQ9aB1cD");
+        f.form.selectMode(Mode::Download);
+        f.form.model.downloadList.append({address, QStringLiteral("A video"), QString()});
+        auto *downloads = f.child<JobListView>("ListView2");
+        f.window.resize(1366, 700);
+        QTRY_VERIFY(downloads->header()->sectionSize(0) > list->fontMetrics().horizontalAdvance(address) + 24);
+        // Never smaller than the size at which every command is in reach.
+        QTRY_VERIFY(f.window.minimumWidth() > 400);
         f.window.resize(400, 300);
         QTRY_VERIFY(f.child<QWidget>("client")->width() >= px(9630));
+        QVERIFY2(f.window.width() >= f.window.minimumWidth() && f.window.minimumWidth() > 400, qPrintable(QStringLiteral("%1 %2").arg(f.window.width()).arg(f.window.minimumWidth())));
+        QWidget *start = f.button("Button2");
+        QVERIFY(f.child<QWidget>("clientScroll")->rect().contains(
+            QRect(start->mapTo(f.child<QWidget>("clientScroll"), QPoint(0, 0)), start->size())));
         QVERIFY(f.window.maximumWidth() > 10000);
+    }
+
+    void aRowWithItsOwnChoicesNamesThemInItsTip()
+    {
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        const QString address = QStringLiteral("http://127.0.0.1:9/watch?v=a");
+        f.form.model.downloadList.append({address, QStringLiteral("A"), QString()});
+        f.form.model.downloadList.append({QStringLiteral("http://127.0.0.1:9/watch?v=b"), QStringLiteral("B"), QString()});
+        const RowChoices own{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("0:10-0:20"), 0};
+        downloadchoices::chooseForRow(f.form.model, address, own);
+        auto *view = f.child<JobListView>("ListView2");
+        const QString tip = view->model()->index(0, 1).data(Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QVERIFY2(shown.toPlainText().contains(address) && shown.toPlainText().contains(downloadchoices::describe(own)),
+                 qPrintable(shown.toPlainText()));
+        QVERIFY(view->model()->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
     }
 
     void modeSwitchThroughTheOptions()
@@ -1003,11 +1043,28 @@ private Q_SLOTS:
         f.window.close();
         QVERIFY(f.window.isVisible());
         QVERIFY(!QFile::exists(f.store.file()));
+        // The size and the column a user widened come back with the next window.
+        f.window.resize(f.window.width() + 120, f.window.height() + 80);
+        auto *list = f.child<JobListView>("ListView1");
+        QTRY_COMPARE(f.child<QWidget>("client")->width(), px(9630) + 120);
+        list->header()->resizeSection(2, list->header()->sectionSize(2) + 30);
+        const QSize left = f.window.size();
+        const QList<int> widths = {list->header()->sectionSize(0), list->header()->sectionSize(1),
+                                   list->header()->sectionSize(2), list->header()->sectionSize(3)};
         f.dialogs.answers.push_back(DialogAnswer::Yes);
         f.window.close();
         QVERIFY(!f.window.isVisible());
         QSettings stored(QStringLiteral("Vornik"), QStringLiteral("Vornik"));
         QCOMPARE(stored.value("Datainfo/UserYes").toString(), QStringLiteral("True"));
+        MainWindow next{f.form};
+        next.show();
+        QTRY_COMPARE(next.size(), left);
+        auto *nextList = next.findChild<JobListView *>(QStringLiteral("ListView1"));
+        QTRY_COMPARE(nextList->header()->sectionSize(2), widths.at(2));
+        // The others share what is left of the width.
+        QVERIFY(qAbs(nextList->header()->length() - nextList->viewport()->width()) <= 2);
+        QCOMPARE(nextList->header()->sectionSize(3), widths.at(3));
+        next.closeNow();
     }
 
     void qtDialogFiltersNameTheirPatterns()
