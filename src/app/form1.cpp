@@ -505,7 +505,12 @@ bool Form1::saidWhy(const QString &problem)
 
 bool Form1::openFolderOf(const QString &file)
 {
-    const QString folder = QFileInfo(file).absolutePath();
+    return openFolder(QFileInfo(file).absolutePath());
+}
+
+bool Form1::openFolder(const QString &given)
+{
+    const QString folder = QDir::cleanPath(given);
     QString problem;
     if (!QFileInfo(folder).isDir())
         problem = tr("The folder %1 is not there any more.").arg(QDir::toNativeSeparators(folder));

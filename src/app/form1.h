@@ -79,6 +79,7 @@ public:
     // says why when nothing was started.
     bool playFile(const QString &file);
     bool openFolderOf(const QString &file);
+    bool openFolder(const QString &folder);
     void howToUse();
     void feedback();
     void chooseOption(int pair, bool yes);

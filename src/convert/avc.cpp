@@ -101,6 +101,7 @@ void AVC::ConvertMedia(bool OverWrite)
     }
     const QString line = commandLine(OverWrite);
     m_runningDestination = m_destFile;
+    m_runningSource = m_sourceFile;
     const QFileInfo encoder(encoderPath());
     if (!encoder.exists() || encoder.isDir()) {
         m_outcome = Outcome::Refused;

@@ -40,6 +40,8 @@ public:
     void setVideoQuantiserScale(const QString &strValue) { m_videoQuantiserScale = strValue; }
     void setMaxVideoBitrate(const QString &strValue) { m_maxVideoBitrate = strValue; }
     void setSourceFile(const QString &strValue) { m_sourceFile = strValue; }
+    // The source of the job that runs, or that ran last.
+    const QString &runningSource() const { return m_runningSource; }
     void setDestFile(const QString &strValue) { m_destFile = strValue; }
     void setDeInterlace(bool value) { m_deInterlace = value; }
     void setSameQuality(bool value) { m_sameQuality = value; }
@@ -140,6 +142,7 @@ private:
     bool m_sameQuality = false;
     QString m_temporary;          // the running encoder's temporary file
     QString m_runningDestination; // the destination of the job that runs
+    QString m_runningSource;      // the source of the job that runs or ran last
     QString m_videoSize, m_videoBitrate, m_videoFrameRate, m_videoCodec, m_videoFourCCTag;
     QString m_videoAspectRatio, m_forceFormat, m_audioBitrate, m_audioCodec, m_audioFourCCTag;
     QString m_audioSamples, m_audioChannels;

@@ -2,6 +2,7 @@
 
 #include "convert/avc.h"
 #include "convert/presets.h"
+#include "convert/reasons.h"
 #include "platform/files.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -72,6 +73,7 @@ void ConversionQueue::pressStartStop()
         m_tookDownloads = false;
         m_downloadEnd.reset();
         m_nameHold.set(true);
+        m_model.clearRunWord();
         resetCursor();
         m_errors.clear();
         preparePool();
@@ -204,6 +206,21 @@ void ConversionQueue::endRun()
     m_job.CancelConvert();
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
+    // The status line keeps a word on what was written, also where no
+    // message says it: how many files, where, and a name that was taken.
+    if (done > 0) {
+        QString renamed;
+        for (int i = 0; i < list.rowCount() && renamed.isEmpty(); ++i)
+            if (list.mark(i) == RowMark::Done && !list.note(i).isEmpty())
+                renamed = list.note(i);
+        const QString where = QDir::toNativeSeparators(Needed::AsFolder(m_model.convertOutputFolder()));
+        QString word = done == 1 ? tr("1 file converted to %1").arg(where) : tr("%1 files converted to %2").arg(done).arg(where);
+        if (failed > 0)
+            word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
+        if (!renamed.isEmpty())
+            word += QStringLiteral("; ") + renamed;
+        m_model.setRunWord(word, Needed::AsFolder(m_model.convertOutputFolder()));
+    }
     // Converted rows leave the list; the others stay, with their reasons,
     // for another Start.
     for (int i = list.rowCount() - 1; i >= 0; --i)
@@ -432,14 +449,15 @@ QString ConversionQueue::failureOfCompletedJob() const
 QString ConversionQueue::failureOf(const AVC &job, const QString &destination) const
 {
     // The encoder writes under a temporary name of ours; the user reads the
-    // name of the file that was asked for.
-    static const QRegularExpression temporary(QStringLiteral("(?:file:)?[^\\s'\"]*\\.vornik-part-[0-9]+-[0-9a-f]+[^\\s:'\"]*"));
-    const QString output = QString(job.outputTail()).replace(temporary, QDir::toNativeSeparators(destination));
-    auto withOutput = [&output](const QString &what) { return output.isEmpty() ? what : what + QLatin1Char('\n') + output; };
+    // name of the file that was asked for. Its own lines stay in the row's
+    // tip; the row, the panel and the end message show the plain sentence.
+    const QString output = reasons::encoderLines(job.outputTail(), destination);
+    const QString plain = reasons::plain(output, job.runningSource(), destination);
+    auto withOutput = [&output](const QString &what) { return output.isEmpty() ? what : output + QLatin1Char('\n') + what; };
     if (job.outcome() == AVC::Outcome::Crashed)
         return withOutput(tr("The encoder stopped before it had finished."));
     if (job.exitCode() != 0)
-        return output.isEmpty() ? tr("The encoder failed (exit code %1).").arg(job.exitCode()) : output;
+        return output.isEmpty() ? tr("The encoder failed (exit code %1).").arg(job.exitCode()) : reasons::note(output, plain);
     if (!QFileInfo(destination).isFile())
         return withOutput(tr("The encoder wrote no file."));
     return {};

@@ -10,6 +10,8 @@
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
+
+#include <QDir>
 #include "shell/settings.h"
 
 #include <QCoreApplication>
@@ -73,6 +75,7 @@ void DownloadQueue::pressDownloadStop()
         m_handedOver = 0;
         m_notHonoured.clear();
         m_nameHold.set(true);
+        m_model.clearRunWord();
         preparePool();
         m_timer.start();
         // Several at once start at once; one at a time waits for the tick.
@@ -320,6 +323,16 @@ void DownloadQueue::endRun()
         end.success = success;
     } else if (m_model.optionYes(1)) {
         m_dialogs.inform(success, MainModel::Title);
+    }
+    // The status line keeps a word on what was saved where (a linked run's
+    // conversions say theirs when they end).
+    if (end.done > 0 && !linked) {
+        const QString where = QDir::toNativeSeparators(Needed::AsFolder(m_model.downloadOutputFolder()));
+        QString word = end.done == 1 ? tr("1 video downloaded to %1").arg(where)
+                                     : tr("%1 videos downloaded to %2").arg(end.done).arg(where);
+        if (failed > 0)
+            word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
+        m_model.setRunWord(word, Needed::AsFolder(m_model.downloadOutputFolder()));
     }
     if (m_model.optionNo(0)) {
         // The downloaded entries leave the list; the failed ones stay, with

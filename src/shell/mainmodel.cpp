@@ -8,6 +8,11 @@ MainModel::MainModel(QObject *parent)
                       QStringLiteral("Output Format")}),
       downloadList({QStringLiteral("Youtube URL:"), QStringLiteral("Title:"), QStringLiteral("Output Path:")})
 {
+    // The word on the last run goes with the next thing the user adds or deletes.
+    for (JobList *list : {&conversionList, &downloadList}) {
+        connect(list, &JobList::rowsAppended, this, &MainModel::clearRunWord);
+        connect(list, &JobList::cleared, this, &MainModel::clearRunWord);
+    }
     const QString dots = QStringLiteral("...");
     const QString inBits = QStringLiteral("in bits");
     m_panel = {
@@ -163,4 +168,13 @@ void MainModel::setChooserText(const QString &text)
         return;
     m_chooserText = text;
     Q_EMIT chooserChanged();
+}
+
+void MainModel::setRunWord(const QString &text, const QString &folder)
+{
+    if (text == m_runWord && folder == m_runWordFolder)
+        return;
+    m_runWord = text;
+    m_runWordFolder = folder;
+    Q_EMIT runWordChanged();
 }

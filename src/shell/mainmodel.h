@@ -146,6 +146,14 @@ public:
     const QString &chooserText() const { return m_chooserText; }
     void setChooserText(const QString &text);
 
+    // A word on the last run for the status line (what was written and
+    // where), kept until the next action; `runWordFolder` is the folder it
+    // names, opened from there.
+    const QString &runWord() const { return m_runWord; }
+    const QString &runWordFolder() const { return m_runWordFolder; }
+    void setRunWord(const QString &text, const QString &folder);
+    void clearRunWord() { setRunWord(QString(), QString()); }
+
     // The list of the current mode.
     JobList &currentList() { return m_mode == Mode::Conversion ? conversionList : downloadList; }
 
@@ -160,6 +168,7 @@ Q_SIGNALS:
     void chooserChanged();
     // chooserEntries changed (the user's own formats were edited).
     void chooserEntriesChanged();
+    void runWordChanged();
 
 private:
     QString m_convertOutputFolder;
@@ -173,4 +182,6 @@ private:
     Mode m_mode = Mode::Conversion;
     CommandStates m_commands;
     QString m_chooserText;
+    QString m_runWord;
+    QString m_runWordFolder;
 };

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,6 +137,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     scroll->setWidget(client);
     setCentralWidget(scroll);
     buildMenus();
+    buildStatusLine();
 
     connect(&model, &MainModel::panelChanged, this, &MainWindow::syncPanel);
     connect(&model, &MainModel::progressChanged, this, [this] {
@@ -190,6 +192,31 @@ void MainWindow::storePlace()
     settings.write(QStringLiteral("ConvertColumns"), m_convertList->columnWidthsText());
     settings.write(QStringLiteral("DownloadColumns"), m_downloadList->columnWidthsText());
     settings.sync();
+}
+
+void MainWindow::buildStatusLine()
+{
+    // What the last run wrote and where, with the way to that folder.
+    auto *line = new QLabel(statusBar());
+    line->setObjectName(QStringLiteral("runWord"));
+    line->setTextFormat(Qt::PlainText);
+    auto *open = new QPushButton(tr("Open Folder"), statusBar());
+    open->setObjectName(QStringLiteral("openRunFolder"));
+    open->setFlat(true);
+    statusBar()->addWidget(line, 1);
+    statusBar()->addPermanentWidget(open);
+    statusBar()->setSizeGripEnabled(true);
+    auto sync = [this, line, open] {
+        const MainModel &model = m_form.model;
+        line->setText(model.runWord());
+        line->setToolTip(ui::plainTip(model.runWord()));
+        open->setVisible(!model.runWordFolder().isEmpty());
+    };
+    connect(&m_form.model, &MainModel::runWordChanged, this, sync);
+    connect(open, &QPushButton::clicked, this, [this] {
+        m_form.openFolder(m_form.model.runWordFolder());
+    });
+    sync();
 }
 
 void MainWindow::resizeWithinScreen(QSize size)

@@ -69,6 +69,7 @@ private:
     void buildPanels(QWidget *client);
     void buildFrames(QWidget *client);
     void buildMenus();
+    void buildStatusLine();
     void nameForScreenReaders();
     void recolour();
     // The chooser's entries: the 27, today's and the user's own formats,

@@ -692,6 +692,42 @@ private Q_SLOTS:
         QCOMPARE(f.form.model.conversionList.mark(0), RowMark::Waiting);
     }
 
+    // With the end message off (the default), a run still leaves a word in
+    // the status line: how many files went where, a name that was taken,
+    // and the way to the folder; the next addition takes the word away.
+    void aRunLeavesAWordInTheStatusLine()
+    {
+        Fixture f;
+        QVERIFY(!f.form.model.optionYes(1));
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath("tune.wav")}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath("other.wav")}), 0);
+        QDir().mkpath(media.filePath("out"));
+        QFile taken(media.filePath("out/tune.mp3"));
+        QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("mine") == 4);
+        taken.close();
+        f.form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+        f.form.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+        f.dialogs.fileLists.push_back({media.filePath("tune.wav"), media.filePath("other.wav")});
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        auto *word = f.child<QLabel>("runWord");
+        auto *open = f.child<QPushButton>("openRunFolder");
+        QVERIFY(word->text().isEmpty() && open->isHidden());
+        f.form.pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.form.model.conversionList.rowCount() == 0, 20000);
+        QTRY_VERIFY(!f.form.conversionQueue()->isRunning());
+        const QString folder = QDir::toNativeSeparators(media.filePath("out") + QLatin1Char('/'));
+        QVERIFY2(word->text().startsWith(QStringLiteral("2 files converted to ") + folder), qPrintable(word->text()));
+        QVERIFY2(word->text().contains(QStringLiteral("tune (2).mp3")), qPrintable(word->text()));
+        QCOMPARE(f.dialogs.messageTexts(), QStringList());
+        QVERIFY(!open->isHidden());
+        open->click();
+        QCOMPARE(f.launcher.opened.value(0).toLocalFile(), media.filePath("out"));
+        f.dialogs.fileLists.push_back({media.filePath("tune.wav")});
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        QVERIFY(word->text().isEmpty() && open->isHidden());
+    }
+
     void panelTextsFitOrShowWholeInTheirTip()
     {
         Fixture f;

@@ -471,7 +471,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ffmpeg");
         QTest::addColumn<QString>("reason");
         QTest::newRow("ffmpeg missing") << QByteArray("/nonexistent/ffmpeg") << "cannot start /nonexistent/ffmpeg";
-        QTest::newRow("corrupt source") << QByteArray() << "Invalid data found when processing input";
+        QTest::newRow("corrupt source") << QByteArray() << "Invalid data found when processing input\nnot a video or sound file";
     }
     void aFailedConversionStaysWithItsReason()
     {
@@ -513,6 +513,7 @@ private Q_SLOTS:
         QVERIFY2(f.dialogs.messageTexts().first().contains(QStringLiteral("\nbad.flv: ")),
                  qPrintable(f.dialogs.messageTexts().first()));
         QVERIFY(!f.dialogs.messageTexts().first().contains(QStringLiteral(".vornik-part-")));
+        QVERIFY(!f.dialogs.messageTexts().first().contains(QStringLiteral("file:")));
         listops::SelectConversionRow(f.model, bad);
         QCOMPARE(f.model.text(PanelField::ConvertNoteText), note);
 
@@ -524,6 +525,59 @@ private Q_SLOTS:
         QVERIFY(f.job.isRunning());
         QCOMPARE(f.model.currentTitle, f.model.conversionList.cell(0, 0));
         f.finishJob();
+    }
+
+    // What the real encoder says about files a user meets, read as one plain
+    // sentence; the encoder's own line stays in the row's tip, cleaned of
+    // its markers.
+    void reasonsAreWordsAPersonReads_data()
+    {
+        QTest::addColumn<QString>("make");   // how the source is spoiled
+        QTest::addColumn<QString>("folder"); // where the output goes
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("ownLine");
+        QTest::newRow("text") << "text" << "" << "not a video or sound file" << "Invalid data found";
+        QTest::newRow("no index") << "cut before its index" << "" << "the file is damaged or incomplete (no index)"
+                                  << "moov atom not found";
+        QTest::newRow("folder") << "" << "/proc/sys" << "the output folder /proc/sys cannot be written" << "good.mp3";
+    }
+    void reasonsAreWordsAPersonReads()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, folder);
+        QFETCH(QString, plain);
+        QFETCH(QString, ownLine);
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        const QString good = f.media.path() + QStringLiteral("/good.mp4");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=1", "-f", "lavfi", "-i",
+                                                              "color=s=64x48:d=1", "-shortest", good}),
+                 0);
+        QByteArray bytes = fileContents(good);
+        QVERIFY(bytes.indexOf("moov") > bytes.indexOf("mdat")); // the index comes last
+        if (make == QLatin1String("text"))
+            bytes = "hello\n";
+        else if (make == QLatin1String("cut before its index"))
+            bytes = bytes.left(bytes.lastIndexOf("moov") - 4);
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        if (!folder.isEmpty())
+            f.model.setConvertOutputFolder(folder + QLatin1Char('/'));
+        f.dialogs.files.push_back(good);
+        listops::AddFiles(f.model, f.dialogs);
+        f.queue.pressStartStop();
+        f.queue.tick();
+        f.finishJob();
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        const QString note = f.model.conversionList.note(0);
+        QVERIFY2(note.section(QLatin1Char('\n'), -1) == plain, qPrintable(note));
+        QVERIFY2(note.contains(ownLine), qPrintable(note));
+        QVERIFY2(!note.contains(QStringLiteral("file:")) && !note.contains(QStringLiteral(" @ 0x")), qPrintable(note));
+        QVERIFY2(f.dialogs.messageTexts().value(0).contains(QStringLiteral("good.mp4: ") + plain),
+                 qPrintable(f.dialogs.messageTexts().value(0)));
     }
 
     void rowsAddedDuringARunAreConvertedOnceEach()

@@ -1,0 +1,85 @@
+#include "convert/reasons.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace reasons {
+
+namespace {
+// An MP4 or MOV file starts with a box: four bytes of size, then its type.
+bool looksLikeMp4(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // not known: the encoder's word stands
+    const QByteArray head = file.read(8).mid(4);
+    static const QList<QByteArray> boxes{"ftyp", "mdat", "moov", "free", "wide", "skip", "pnot"};
+    return boxes.contains(head);
+}
+} // namespace
+
+QString encoderLines(const QString &tail, const QString &destination)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("(?:file:)?[^\\s'\"]*\\.vornik-part-[0-9]+-[0-9a-f]+[^\\s:'\"]*"));
+    static const QRegularExpression marker(QStringLiteral("\\[[^\\]\\n]*@ 0x[0-9a-fA-F]+\\]\\s*"));
+    static const QRegularExpression filePrefix(QStringLiteral("(^|[\\s'\"])file:(?=[/\\\\]|[A-Za-z]:)"),
+                                               QRegularExpression::MultilineOption);
+    QString text = tail;
+    text.replace(temporary, QDir::toNativeSeparators(destination));
+    text.replace(marker, QString());
+    text.replace(filePrefix, QStringLiteral("\\1"));
+    return text.trimmed();
+}
+
+QString plain(const QString &lines, const QString &source, const QString &destination)
+{
+    auto has = [&lines](const char *words) { return lines.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    auto tr = [](const char *text) { return QCoreApplication::translate("reasons", text); };
+    const QString folder = QDir::toNativeSeparators(QFileInfo(destination).absolutePath());
+    const QString outputName = QFileInfo(destination).fileName();
+    const QString sourceName = QFileInfo(source).fileName();
+    // A line that names the output file and says it cannot be made.
+    for (const QString &line : lines.split(QLatin1Char('\n'))) {
+        const bool aboutOutput = !outputName.isEmpty() && line.contains(outputName)
+            && (sourceName.isEmpty() || !line.contains(sourceName) || sourceName == outputName);
+        if (!aboutOutput)
+            continue;
+        if (line.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+            return tr("the disk of the output folder %1 is full").arg(folder);
+        if (line.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
+            || line.contains(QLatin1String("Read-only file system"), Qt::CaseInsensitive)
+            || line.contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive))
+            return tr("the output folder %1 cannot be written").arg(folder);
+    }
+    if (has("No space left on device"))
+        return tr("the disk of the output folder %1 is full").arg(folder);
+    if (has("moov atom not found"))
+        return looksLikeMp4(source) ? tr("the file is damaged or incomplete (no index)") : tr("not a video or sound file");
+    if (has("End of file") || has("corrupt") || has("error reading header") || has("Invalid NAL")
+        || has("partial file") || has("Truncating packet"))
+        return tr("the file is damaged or incomplete");
+    if (has("Invalid data found when processing input") || has("Unknown input format")
+        || has("could not find codec parameters"))
+        return tr("not a video or sound file");
+    if (has("does not contain any stream") || has("matches no streams"))
+        return tr("the file has no picture or sound this format needs");
+    if (has("No such file or directory"))
+        return tr("the file cannot be found");
+    if (has("Permission denied"))
+        return tr("the file cannot be read");
+    return {};
+}
+
+QString note(const QString &lines, const QString &plainSentence)
+{
+    if (plainSentence.isEmpty())
+        return lines;
+    return lines.isEmpty() ? plainSentence : lines + QLatin1Char('\n') + plainSentence;
+}
+
+} // namespace reasons
