@@ -133,6 +133,33 @@ QList<Problem> check(const DownloadChoices &c)
     return problems;
 }
 
+DownloadChoices storable(const DownloadChoices &fields, const DownloadChoices &stored)
+{
+    const auto take = [](DownloadChoices &into, const DownloadChoices &from, const QString &field) {
+        if (field == QLatin1String("quality"))
+            into.quality = from.quality;
+        else if (field == QLatin1String("subtitles"))
+            into.subtitles = from.subtitles;
+        else if (field == QLatin1String("cookiesFile"))
+            into.cookiesFile = from.cookiesFile;
+        else if (field == QLatin1String("cookiesBrowser"))
+            into.cookiesBrowser = from.cookiesBrowser;
+        else if (field == QLatin1String("rateLimit"))
+            into.rateLimit = from.rateLimit;
+        else if (field == QLatin1String("proxy"))
+            into.proxy = from.proxy;
+    };
+    DownloadChoices result = fields;
+    for (const Problem &p : check(fields))
+        take(result, stored, p.field);
+    // The stored value may clash with a new one beside it (a cookies file
+    // typed while a browser was stored): then that field is left empty.
+    const DownloadChoices none;
+    for (const Problem &p : check(result))
+        take(result, none, p.field);
+    return result;
+}
+
 DownloadChoices load()
 {
     const Settings settings;

@@ -44,6 +44,10 @@ struct Problem
     QString message;
 };
 QList<Problem> check(const DownloadChoices &choices);
+// What of `fields` may be stored while some of them are wrong: each field
+// with a problem keeps its value from `stored`, or none where even that
+// would clash with the rest.
+DownloadChoices storable(const DownloadChoices &fields, const DownloadChoices &stored);
 // A part "START-END": each [H:]MM:SS or seconds, START before END.
 QString checkSection(const QString &section);
 

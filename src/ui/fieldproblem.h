@@ -1,6 +1,7 @@
 #pragma once
 // A field of a settings window with the line under it that says what is
-// wrong with its value: red where that is readable, hidden while nothing is.
+// wrong with its value: a warning sign and red text where that is readable,
+// hidden while nothing is; a wrong line of text carries the sign as well.
 
 #include <QMap>
 #include <QString>
@@ -17,3 +18,6 @@ void showProblems(const QMap<QString, QLabel *> &problems, const QList<std::pair
 
 // The message under `key`, empty when none shows.
 QString problemText(const QMap<QString, QLabel *> &problems, const QString &key);
+
+// True while the problem line of this message label shows.
+bool problemShows(const QLabel *problem);

@@ -709,7 +709,7 @@ void MainWindow::showFormatEditor()
 
 void MainWindow::showPreferences()
 {
-    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), this); });
+    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this); });
 }
 
 void MainWindow::showHistory()

@@ -5,6 +5,7 @@
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
+#include "shell/mainmodel.h"
 #include "shell/notifier.h"
 #include "shell/outputnames.h"
 #include "ui/fieldproblem.h"
@@ -22,8 +23,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_update(update)
+PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, MainModel *model, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_update(update), m_model(model)
 {
     setObjectName(QStringLiteral("preferences"));
     setWindowTitle(tr("Preferences"));
@@ -198,16 +199,44 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, QWid
     connect(whenExists, &QComboBox::currentIndexChanged, this, [this, whenExists] {
         storedOrSay(NameBook::store(WhenExists(whenExists->currentData().toInt())));
     });
+    tabs->addTab(conversion, tr("Conversion"));
+
+    // After a run, downloads and conversions alike: the Options menu's three
+    // Yes/No pairs as switches (one setting, two views), and the desktop
+    // notification.
+    auto *after = new QWidget(tabs);
+    auto *afterLayout = new QVBoxLayout(after);
+    const char *const pairs[3][2] = {
+        {"optionConvertAfterDownload", QT_TR_NOOP("&Convert downloaded videos automatically")},
+        {"optionMessageAtEnd", QT_TR_NOOP("Show a &message when a run of downloads or conversions succeeded")},
+        {"optionOpenFolderAtEnd", QT_TR_NOOP("&Open the output folder when a run of downloads or conversions succeeded")},
+    };
+    for (int pair = 0; pair < 3; ++pair) {
+        auto *box = new QCheckBox(tr(pairs[pair][1]), after);
+        named(box, pairs[pair][0]);
+        box->setEnabled(m_model != nullptr);
+        afterLayout->addWidget(box);
+        m_optionSwitches[pair] = box;
+        connect(box, &QCheckBox::toggled, this, [this, pair](bool on) {
+            if (m_model && !m_filling)
+                m_model->setOption(pair, on, !on);
+        });
+    }
+    if (m_model)
+        connect(m_model, &MainModel::optionsChanged, this, &PreferencesWindow::showOptions);
+    showOptions();
     auto *notify = new QCheckBox(tr("A desktop &notification when a run of conversions or downloads ends while the "
                                     "window is in the background"),
-                                 conversion);
+                                 after);
     named(notify, "notifyAtEnd");
     notify->setChecked(Notifier::enabled());
-    conversionForm->addRow(QString(), notify);
+    afterLayout->addSpacing(8);
+    afterLayout->addWidget(notify);
+    afterLayout->addStretch(1);
     connect(notify, &QCheckBox::toggled, this, [this](bool on) {
         storedOrSay(Notifier::setEnabled(on));
     });
-    tabs->addTab(conversion, tr("Conversion"));
+    tabs->addTab(after, tr("After a run"));
     connect(m_convertAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
         storedOrSay(ConversionQueue::storeJobsAtOnce(n));
     });
@@ -221,6 +250,11 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, QWid
     bottom->addWidget(close);
     whole->addLayout(bottom);
 
+    m_captions = {{QStringLiteral("subtitles"), tr("Subtitles")},
+                  {QStringLiteral("cookiesFile"), tr("Cookies file")},
+                  {QStringLiteral("cookiesBrowser"), tr("Cookies from browser")},
+                  {QStringLiteral("rateLimit"), tr("Speed limit")},
+                  {QStringLiteral("proxy"), tr("Proxy")}};
     fill(downloadchoices::load());
     showProgram();
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -286,9 +320,33 @@ bool PreferencesWindow::apply()
     for (const downloadchoices::Problem &p : problems)
         shown.append({p.field, p.message});
     showProblems(m_problems, shown);
-    if (!problems.isEmpty())
-        return false;
-    return storedOrSay(downloadchoices::store(c));
+    // The fields that pass are stored, also beside one that does not.
+    const bool stored = storedOrSay(downloadchoices::store(downloadchoices::storable(c, downloadchoices::load())));
+    return problems.isEmpty() && stored;
+}
+
+void PreferencesWindow::done(int result)
+{
+    // A wrong field was not stored: said once, when the window closes.
+    QStringList wrong;
+    for (auto it = m_problems.cbegin(); it != m_problems.cend(); ++it)
+        if (problemShows(it.value()))
+            wrong << m_captions.value(it.key(), it.key());
+    if (!wrong.isEmpty())
+        m_dialogs.message(tr("These preferences were not stored, because they are not right: %1. The others are stored.")
+                              .arg(wrong.join(QStringLiteral(", "))),
+                          tr("Preferences"), DialogButtons::Ok, DialogIcon::Exclamation);
+    QDialog::done(result);
+}
+
+void PreferencesWindow::showOptions()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    for (int pair = 0; pair < 3; ++pair)
+        if (m_optionSwitches[pair])
+            m_optionSwitches[pair]->setChecked(m_model && m_model->optionYes(pair));
+    m_filling = filling;
 }
 
 QString PreferencesWindow::problemShown(const QString &field) const

@@ -3,7 +3,7 @@
 // only, subtitles, what is embedded, cookies, speed limit, proxy, the memory
 // of what was fetched, how many at once), the yt-dlp program in use (Vornik's
 // own, got, updated and taken back here) and how
-// many files are converted at once. Each change that
+// many files are converted at once, and what happens after a run. Each change that
 // passes its check is stored at once; the checks and the store are the
 // core's (downloadchoices).
 
@@ -13,6 +13,7 @@
 #include <QMap>
 
 class Dialogs;
+class MainModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,7 +27,8 @@ class PreferencesWindow : public QDialog
     Q_OBJECT
 public:
     // `update`: Vornik's own yt-dlp's update, which outlives the window.
-    PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, QWidget *parent = nullptr);
+    // `model`: the main window's, whose Options the page "After a run" shows.
+    PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, MainModel *model = nullptr, QWidget *parent = nullptr);
 
     // The fields as they stand.
     DownloadChoices fields() const;
@@ -41,11 +43,15 @@ public:
     void getYtDlp();
     void goBackYtDlp();
 
+protected:
+    void done(int result) override;
+
 private:
     void fill(const DownloadChoices &c);
     void showProgram();
     void showUpdate();
     void showArchive();
+    void showOptions();
     // Says so where a setting could not be stored; `stored` passes through.
     bool storedOrSay(bool stored);
 
@@ -66,6 +72,8 @@ private:
     QCheckBox *m_archive = nullptr;
     QPushButton *m_clearArchive = nullptr;
     YtDlpUpdate *m_update = nullptr;
+    MainModel *m_model = nullptr;
+    QCheckBox *m_optionSwitches[3] = {};
     QLabel *m_program = nullptr;
     QLabel *m_runtime = nullptr;
     QLabel *m_updateState = nullptr;
@@ -76,4 +84,5 @@ private:
     QSpinBox *m_convertAtOnce = nullptr;
     QSpinBox *m_downloadAtOnce = nullptr;
     QMap<QString, QLabel *> m_problems;
+    QMap<QString, QString> m_captions; // field key -> its caption, without "&" and ":"
 };

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
@@ -52,6 +53,7 @@
 #include <QDateTime>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QUrl>
 #include <QTreeView>
@@ -231,13 +233,39 @@ private Q_SLOTS:
         // A pick is stored at once.
         quality->setCurrentIndex(quality->findData(QStringLiteral("720")));
         QCOMPARE(downloadchoices::load().quality, QStringLiteral("720"));
-        // A wrong value says what to enter and nothing is stored.
+        // A wrong value says what to enter, marked as an error, and is not
+        // stored; a right one beside it is.
         proxy->setText(QStringLiteral("localhost"));
         Q_EMIT proxy->editingFinished();
         QVERIFY(window->problemShown(QStringLiteral("proxy")).contains(QStringLiteral("SCHEME://HOST:PORT")));
+        QVERIFY(proxy->findChild<QAction *>(QStringLiteral("problemMark")));
+        QVERIFY(!window->findChild<QLabel *>(QStringLiteral("problemSign_proxy"))->pixmap().isNull());
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("problemRow_proxy"))->isVisible());
         subtitles->setText(QStringLiteral("en"));
         Q_EMIT subtitles->editingFinished();
-        QCOMPARE(downloadchoices::load().subtitles, QString());
+        QCOMPARE(downloadchoices::load().subtitles, QStringLiteral("en"));
+        QCOMPARE(downloadchoices::load().proxy, QString());
+        // A cookies file typed while a browser is stored: the file is right,
+        // the pair is not; the file alone is stored.
+        QTemporaryFile cookies;
+        QVERIFY(cookies.open());
+        auto *browser = window->findChild<QComboBox *>(QStringLiteral("cookiesBrowser"));
+        browser->setCurrentIndex(1);
+        QCOMPARE(downloadchoices::load().cookiesBrowser, browser->currentData().toString());
+        window->findChild<QLineEdit *>(QStringLiteral("cookiesFile"))->setText(cookies.fileName());
+        Q_EMIT window->findChild<QLineEdit *>(QStringLiteral("cookiesFile"))->editingFinished();
+        QVERIFY(!window->problemShown(QStringLiteral("cookiesBrowser")).isEmpty());
+        QCOMPARE(downloadchoices::load().cookiesFile, cookies.fileName());
+        QCOMPARE(downloadchoices::load().cookiesBrowser, QString());
+        browser->setCurrentIndex(0);
+        window->findChild<QLineEdit *>(QStringLiteral("cookiesFile"))->clear();
+        Q_EMIT window->findChild<QLineEdit *>(QStringLiteral("cookiesFile"))->editingFinished();
+        // Closing with a wrong field says it was not stored.
+        QVERIFY(f.dialogs.messageTexts().isEmpty());
+        window->close();
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        QVERIFY2(f.dialogs.messageTexts().first().contains(QStringLiteral("Proxy")), qPrintable(f.dialogs.messageTexts().first()));
+        window->show();
         proxy->setText(QStringLiteral("http://127.0.0.1:3128"));
         Q_EMIT proxy->editingFinished();
         QCOMPARE(window->problemShown(QStringLiteral("proxy")), QString());
@@ -267,7 +295,18 @@ private Q_SLOTS:
         QCOMPARE(NameBook::stored(), WhenExists::Ask);
         whenExists->setCurrentIndex(whenExists->findData(int(WhenExists::Replace)));
         QCOMPARE(Settings().read(NameBook::Key).value_or(QString()), QStringLiteral("replace"));
+        // The Options menu's pairs as switches: one setting, two views.
+        auto *convertAfter = window->findChild<QCheckBox *>(QStringLiteral("optionConvertAfterDownload"));
+        auto *message = window->findChild<QCheckBox *>(QStringLiteral("optionMessageAtEnd"));
+        QVERIFY(convertAfter && message && window->findChild<QCheckBox *>(QStringLiteral("optionOpenFolderAtEnd")));
+        QCOMPARE(convertAfter->isChecked(), f.form.model.optionYes(0));
+        message->setChecked(true);
+        QVERIFY(f.form.model.optionYes(1) && !f.form.model.optionNo(1));
+        f.form.chooseOption(0, false);
+        QVERIFY(!convertAfter->isChecked());
+        QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("notifyAtEnd"))->parentWidget() == message->parentWidget());
         window->close();
+        QCOMPARE(f.dialogs.messageTexts().size(), 1); // nothing wrong this time
     }
 
     void textFromOutsideIsShownAsItIs()
