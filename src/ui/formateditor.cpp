@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -114,6 +115,18 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     m_save->setObjectName(QStringLiteral("saveFormat"));
     m_save->setDefault(true);
     layout->addRow(QString(), m_save);
+    m_savedNote = new QLabel(m_fieldsBox);
+    m_savedNote->setObjectName(QStringLiteral("savedNote"));
+    m_savedNote->setWordWrap(true);
+    m_savedNote->setTextFormat(Qt::PlainText);
+    layout->addRow(QString(), m_savedNote);
+    // What was said about the last save goes with the next change.
+    for (QComboBox *box : {m_container, m_video, m_audio})
+        connect(box, &QComboBox::currentIndexChanged, m_savedNote, &QLabel::clear);
+    for (QSpinBox *box : {m_quality, m_videoKbps, m_maxHeight, m_audioKbps, m_channels})
+        connect(box, &QSpinBox::valueChanged, m_savedNote, &QLabel::clear);
+    for (QLineEdit *edit : {m_name, m_frameRate})
+        connect(edit, &QLineEdit::textEdited, m_savedNote, &QLabel::clear);
 
     auto *close = button(tr("Close"), "closeFormats");
     auto *columns = new QHBoxLayout;
@@ -126,7 +139,20 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     bottom->addWidget(close);
     whole->addLayout(bottom);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, &FormatEditor::showFormat);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        // Another format is shown once the changes of this one are settled.
+        if (row == m_current)
+            return;
+        const int wanted = row;
+        if (!settle()) {
+            const QSignalBlocker block(m_list);
+            m_list->setCurrentRow(m_current);
+            return;
+        }
+        if (m_list->currentRow() != wanted && wanted < m_list->count())
+            m_list->setCurrentRow(wanted);
+        showFormat(m_list->currentRow());
+    });
     connect(create, &QPushButton::clicked, this, &FormatEditor::createFormat);
     connect(m_duplicate, &QPushButton::clicked, this, &FormatEditor::duplicateFormat);
     connect(m_delete, &QPushButton::clicked, this, &FormatEditor::deleteFormat);
@@ -152,10 +178,44 @@ void FormatEditor::fillList(int select)
     showFormat(select);
 }
 
+bool FormatEditor::hasChanges() const
+{
+    return m_current >= 0 && (m_unsavedNew || fields() != m_book.formats()[m_current]);
+}
+
+bool FormatEditor::settle()
+{
+    if (!hasChanges())
+        return true;
+    const QString name = m_unsavedNew ? m_book.formats()[m_current].name : m_name->text();
+    if (m_dialogs.ask(tr("Save the changes to the format \"%1\"?").arg(name), tr("Output formats")))
+        return saveFields();
+    // Not saved: a new format goes, a changed one shows what is stored.
+    if (m_unsavedNew) {
+        m_book.remove(m_current);
+        m_unsavedNew = false;
+        const int next = qMin(m_current, int(m_book.formats().size()) - 1);
+        m_current = -1;
+        fillList(next);
+    } else {
+        showFormat(m_current);
+    }
+    return true;
+}
+
+void FormatEditor::done(int result)
+{
+    // Closing with changes asks; a save that fails keeps the window open.
+    if (!settle())
+        return;
+    QDialog::done(result);
+}
+
 void FormatEditor::showFormat(int index)
 {
     m_current = index >= 0 && index < m_book.formats().size() ? index : -1;
     m_fieldsBox->setEnabled(m_current >= 0);
+    m_savedNote->clear();
     m_duplicate->setEnabled(m_current >= 0);
     m_delete->setEnabled(m_current >= 0);
     const OwnFormat f = m_current >= 0 ? m_book.formats()[m_current] : OwnFormat();
@@ -177,8 +237,9 @@ void FormatEditor::fitFields()
 {
     const QString video = m_video->currentData().toString();
     const QString audio = m_audio->currentData().toString();
-    const bool encodesVideo = video != QLatin1String("none") && video != QLatin1String("copy");
-    const bool encodesAudio = audio != QLatin1String("none") && audio != QLatin1String("copy");
+    const bool chosen = m_current >= 0;
+    const bool encodesVideo = chosen && video != QLatin1String("none") && video != QLatin1String("copy");
+    const bool encodesAudio = chosen && audio != QLatin1String("none") && audio != QLatin1String("copy");
     for (QWidget *w : std::initializer_list<QWidget *>{m_quality, m_videoKbps, m_maxHeight, m_frameRate})
         w->setEnabled(encodesVideo);
     m_audioKbps->setEnabled(encodesAudio && audio != QLatin1String("flac"));
@@ -224,7 +285,9 @@ bool FormatEditor::saveFields()
     if (!problems.isEmpty())
         return false;
     m_list->item(m_current)->setText(m_book.formats()[m_current].name);
+    m_unsavedNew = false;
     store();
+    m_savedNote->setText(tr("Saved: \"%1\" is in the output format list of the main window.").arg(m_book.formats()[m_current].name));
     return true;
 }
 
@@ -237,8 +300,11 @@ void FormatEditor::store()
 
 void FormatEditor::createFormat()
 {
+    // A new format is stored, and offered in the chooser, once it is saved.
+    if (!settle())
+        return;
     const int index = m_book.create();
-    store();
+    m_unsavedNew = true;
     fillList(index);
     m_name->setFocus();
     m_name->selectAll();
@@ -246,10 +312,12 @@ void FormatEditor::createFormat()
 
 void FormatEditor::duplicateFormat()
 {
+    if (m_current < 0 || !settle())
+        return;
     const int index = m_book.duplicate(m_current);
     if (index < 0)
         return;
-    store();
+    m_unsavedNew = true;
     fillList(index);
 }
 
@@ -260,13 +328,18 @@ void FormatEditor::deleteFormat()
     if (!m_dialogs.ask(tr("Delete the format \"%1\"?").arg(m_book.formats()[m_current].name), tr("Output formats")))
         return;
     const int index = m_current;
+    const bool wasStored = !m_unsavedNew;
     m_book.remove(index);
-    store();
+    m_unsavedNew = false;
+    if (wasStored)
+        store();
     fillList(qMin(index, int(m_book.formats().size()) - 1));
 }
 
 void FormatEditor::importFormats()
 {
+    if (!settle())
+        return;
     const QString path = m_dialogs.openFile(tr("Import output formats"), tr(FormatFilter));
     if (path.isEmpty())
         return;

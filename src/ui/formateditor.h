@@ -2,7 +2,8 @@
 // Options / Output formats...: the user's own output formats. A list on the
 // left, the fields of the chosen format on the right, each with the message
 // of what is wrong with it. The checks and the store are the core's
-// (ownformats); every change that passes them is stored at once.
+// (ownformats); "Save format" stores a format once it passes them, and
+// leaving one with changes asks.
 
 #include "convert/ownformats.h"
 
@@ -36,7 +37,15 @@ public:
     // The message shown under a field, empty when none.
     QString problemShown(const QString &field) const;
 
+protected:
+    void done(int result) override;
+
 private:
+    // True when the fields differ from the stored format, or it is new.
+    bool hasChanges() const;
+    // Asks to save the shown format's changes; false when the user wants to
+    // stay with it (its save failed).
+    bool settle();
     void showFormat(int index);
     void fillList(int select);
     void showProblems(const QList<ownformats::Problem> &problems);
@@ -47,6 +56,7 @@ private:
     Dialogs &m_dialogs;
     ownformats::Book m_book;
     int m_current = -1;
+    bool m_unsavedNew = false; // the shown format was made by New or Duplicate and not saved
 
     QListWidget *m_list = nullptr;
     QLineEdit *m_name = nullptr;
@@ -60,6 +70,7 @@ private:
     QSpinBox *m_audioKbps = nullptr;
     QSpinBox *m_channels = nullptr;
     QPushButton *m_save = nullptr;
+    QLabel *m_savedNote = nullptr;
     QPushButton *m_duplicate = nullptr;
     QPushButton *m_delete = nullptr;
     QWidget *m_fieldsBox = nullptr;

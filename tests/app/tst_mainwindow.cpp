@@ -41,6 +41,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -158,16 +159,31 @@ private Q_SLOTS:
         f.action("outputFormats")->trigger();
         auto *editor = qobject_cast<FormatEditor *>(f.window.formatEditor());
         QVERIFY(editor && editor->isVisible());
-        auto field = [editor](const char *name) { return editor->findChild<QWidget *>(QString::fromLatin1(name)); };
+        auto field = [&editor](const char *name) { return editor->findChild<QWidget *>(QString::fromLatin1(name)); };
         auto pick = [&field](const char *name, const QString &value) {
             auto *box = qobject_cast<QComboBox *>(field(name));
             box->setCurrentIndex(box->findData(value));
         };
         auto click = [&field](const char *name) { QTest::mouseClick(qobject_cast<QPushButton *>(field(name)), Qt::LeftButton); };
 
+        // Without a format nothing can be typed, the frame rate neither.
+        QVERIFY(!field("formatFrameRate")->isEnabled());
+        // New adds nothing until it is saved; closing asks, and No leaves nothing.
         click("newFormat");
-        QCOMPARE(chooser->count(), builtIn + 2); // a separator and the new format
-        QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("My format"));
+        QVERIFY(field("formatFrameRate")->isEnabled());
+        QCOMPARE(chooser->count(), builtIn);
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        editor->close();
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        QVERIFY(f.dialogs.messageTexts().first().contains(QStringLiteral("My format")));
+        QCOMPARE(chooser->count(), builtIn);
+        QTRY_VERIFY(!f.window.formatEditor());
+        f.action("outputFormats")->trigger();
+        editor = qobject_cast<FormatEditor *>(f.window.formatEditor());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->findChild<QListWidget *>(QStringLiteral("formatList"))->count(), 0);
+        click("newFormat");
 
         // An impossible pair is refused with both names, and nothing broken is stored.
         pick("formatContainer", QStringLiteral("avi"));
@@ -177,12 +193,17 @@ private Q_SLOTS:
                      && editor->problemShown(QStringLiteral("audio")).contains(QStringLiteral("Opus")),
                  qPrintable(editor->problemShown(QStringLiteral("audio"))));
         QString error;
-        QCOMPARE(ownformats::load(&error).first().audio, QStringLiteral("aac"));
+        QVERIFY(ownformats::load(&error).isEmpty());
         // A name of a built-in format is taken.
         qobject_cast<QLineEdit *>(field("formatName"))->setText(QStringLiteral("MP3 Sound (MP3)"));
         pick("formatAudio", QStringLiteral("mp3"));
         click("saveFormat");
         QVERIFY(editor->problemShown(QStringLiteral("name")).contains(QStringLiteral("already")));
+        // A wrong field keeps the window open when closing: Yes saves, which fails.
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        editor->close();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(chooser->count(), builtIn);
 
         qobject_cast<QLineEdit *>(field("formatName"))->setText(QStringLiteral("Phone 480"));
         pick("formatContainer", QStringLiteral("mp4"));
@@ -190,7 +211,10 @@ private Q_SLOTS:
         qobject_cast<QSpinBox *>(field("formatMaxHeight"))->setValue(480);
         click("saveFormat");
         QCOMPARE(editor->problemShown(QStringLiteral("name")), QString());
+        QCOMPARE(chooser->count(), builtIn + 2); // a separator and the new format
         QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Phone 480"));
+        // Saving says so; the next change takes the word away.
+        QVERIFY(editor->findChild<QLabel *>(QStringLiteral("savedNote"))->text().contains(QStringLiteral("Phone 480")));
         const QList<OwnFormat> stored = ownformats::load(&error);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().maxHeight, 480);
