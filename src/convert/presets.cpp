@@ -1,5 +1,7 @@
 #include "convert/presets.h"
 
+#include <QCoreApplication>
+
 #include "convert/avc.h"
 
 #include <QMap>
@@ -220,6 +222,24 @@ const Preset *find(const QString &name)
             if (p.name == name)
                 return &p;
     return nullptr;
+}
+
+QString explanation(const QString &name)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("presets", text); };
+    // The two MP3s side by side in the chooser say how they differ.
+    if (name == QLatin1String("MP3 V0 (high-quality sound)"))
+        return tr("MP3 of today: the best quality MP3 gives (variable bitrate, about 245 kbit/s), at about twice the size "
+                  "of \"MP3 Sound (MP3)\".");
+    if (name == QLatin1String("MP3 Sound (MP3)"))
+        return tr("MP3 of 2008 players: 128 kbit/s at 44.1 kHz, stereo; smaller, with audible loss. For today's use, "
+                  "\"MP3 V0 (high-quality sound)\".");
+    const Preset *preset = find(name);
+    if (!preset)
+        return {};
+    if (preset->group == Preset::Group::Classic)
+        return tr("A format of 2008 for the device it names: %1 files.").arg(preset->extension);
+    return {};
 }
 
 QStringList chooserOrder()

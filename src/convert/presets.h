@@ -66,6 +66,9 @@ const Preset *find(const QString &name);
 QStringList chooserOrder();
 // The names of one group, in the chooser's order.
 QStringList namesOf(Preset::Group group);
+// What a format makes, in a line for the chooser's tip; empty where its
+// name says it all.
+QString explanation(const QString &name);
 
 // "Sound as it is" for a source whose sound has `audioCodec` (ffmpeg's
 // name): a copy into the codec's own container when it has one, AAC in an

@@ -311,7 +311,7 @@ QString describe(const RowChoices &row)
 {
     QStringList parts;
     if (!row.quality.isEmpty())
-        parts << (row.quality == QLatin1String("best") ? tr("best") : tr("at most %1").arg(row.quality));
+        parts << (row.quality == QLatin1String("best") ? tr("best") : tr("up to %1p").arg(row.quality));
     if (row.audioOnly == QLatin1String("yes"))
         parts << tr("sound only");
     else if (row.audioOnly == QLatin1String("no"))

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QProgressBar>
@@ -676,14 +677,42 @@ void MainWindow::syncFolders()
 
 void MainWindow::fillChooser()
 {
+    // Today's formats first, then the user's own, then the 27 of 2008, each
+    // group under a heading that cannot be chosen.
     m_syncing = true;
     m_chooser->clear();
-    for (const QString &name : m_form.model.chooserEntries) {
-        const Preset *preset = presets::find(name);
-        if (preset && preset->group != Preset::Group::Classic && m_chooser->count() > 0
-            && presets::find(m_chooser->itemText(m_chooser->count() - 1))->group != preset->group)
-            m_chooser->insertSeparator(m_chooser->count());
-        m_chooser->addItem(name);
+    auto *items = qobject_cast<QStandardItemModel *>(m_chooser->model());
+    const struct
+    {
+        Preset::Group group;
+        const char *heading;
+    } groups[] = {{Preset::Group::Today, QT_TR_NOOP("Formats of today")},
+                  {Preset::Group::Own, QT_TR_NOOP("Your formats")},
+                  {Preset::Group::Classic, QT_TR_NOOP("Formats of 2008 devices")}};
+    for (const auto &[group, heading] : groups) {
+        QStringList names;
+        for (const QString &name : m_form.model.chooserEntries) {
+            const Preset *preset = presets::find(name);
+            if ((preset ? preset->group : Preset::Group::Classic) == group)
+                names << name;
+        }
+        if (names.isEmpty())
+            continue;
+        m_chooser->addItem(tr(heading));
+        if (items) {
+            QStandardItem *item = items->item(m_chooser->count() - 1);
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setData(QStringLiteral("heading"), Qt::AccessibleDescriptionRole);
+        }
+        for (const QString &name : names) {
+            m_chooser->addItem(name, name);
+            const QString tip = presets::explanation(name);
+            if (!tip.isEmpty())
+                m_chooser->setItemData(m_chooser->count() - 1, tip, Qt::ToolTipRole);
+        }
     }
     m_syncing = false;
     if (!m_form.model.chooserText().isEmpty())

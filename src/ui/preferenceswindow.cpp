@@ -43,7 +43,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     m_quality = new QComboBox(downloads);
     named(m_quality, "quality");
     for (const QString &q : downloadchoices::qualities())
-        m_quality->addItem(q == QLatin1String("best") ? tr("Best") : tr("At most %1 lines").arg(q), q);
+        m_quality->addItem(q == QLatin1String("best") ? tr("Best") : tr("Up to %1p").arg(q), q);
     form->addRow(tr("&Quality:"), m_quality);
     m_compatible = new QCheckBox(tr("Prefer formats every player opens (H.264 + AAC in MP4)"), downloads);
     named(m_compatible, "preferCompatible");

@@ -33,7 +33,7 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         };
         addQuality(QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString());
         for (const QString &q : downloadchoices::qualities())
-            addQuality(q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best") : QCoreApplication::translate("RowChoicesMenu", "At most %1 lines").arg(q), q);
+            addQuality(q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best") : QCoreApplication::translate("RowChoicesMenu", "Up to %1p").arg(q), q);
         QMenu *sound = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound only"));
         auto *sounds = new QActionGroup(sound);
         const QList<std::pair<QString, QString>> soundChoices = {

@@ -50,6 +50,7 @@
 #include <QSettings>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QThread>
 #include <QDateTime>
 #include <QTableWidget>
@@ -138,17 +139,33 @@ private Q_SLOTS:
         QVERIFY(f.child<QRadioButton>("optionYoutube")->font().bold());
         QCOMPARE(f.child<JobListView>("ListView1")->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Output Format"));
         QCOMPARE(f.child<JobListView>("ListView2")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Youtube URL:"));
-        // The 27 first, then after a separator the formats of today.
+        // Today's formats first, then the 27 of 2008, each group under a
+        // heading that cannot be chosen; the two MP3s say how they differ.
         auto *chooser = f.child<QComboBox>("Combo1");
         const QStringList classic = presets::namesOf(Preset::Group::Classic);
+        const QStringList today = presets::namesOf(Preset::Group::Today);
         QCOMPARE(classic.size(), 27);
+        QCOMPARE(chooser->itemText(0), QStringLiteral("Formats of today"));
+        auto *items = qobject_cast<QStandardItemModel *>(chooser->model());
+        QVERIFY(!(items->item(0)->flags() & Qt::ItemIsEnabled) && items->item(0)->font().bold());
+        for (int i = 0; i < today.size(); ++i)
+            QCOMPARE(chooser->itemText(1 + i), today[i]);
+        const int heading = 1 + int(today.size());
+        QCOMPARE(chooser->itemText(heading), QStringLiteral("Formats of 2008 devices"));
+        QVERIFY(!(items->item(heading)->flags() & Qt::ItemIsEnabled));
         for (int i = 0; i < 27; ++i)
-            QCOMPARE(chooser->itemText(i), classic[i]);
-        QCOMPARE(chooser->itemData(27, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
-        QCOMPARE(chooser->itemText(28), presets::namesOf(Preset::Group::Today).first());
-        QCOMPARE(chooser->count(), 28 + int(presets::today().size()));
+            QCOMPARE(chooser->itemText(heading + 1 + i), classic[i]);
+        QCOMPARE(chooser->count(), heading + 28);
         QCOMPARE(chooser->currentText(), QStringLiteral("MP3 Sound (MP3)"));
-        QCOMPARE(chooser->itemText(0), QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
+        const QString v0 = chooser->itemData(chooser->findText(QStringLiteral("MP3 V0 (high-quality sound)")), Qt::ToolTipRole).toString();
+        const QString old = chooser->itemData(chooser->findText(QStringLiteral("MP3 Sound (MP3)")), Qt::ToolTipRole).toString();
+        QVERIFY2(v0.contains(QStringLiteral("245 kbit/s")) && old.contains(QStringLiteral("128 kbit/s")), qPrintable(v0 + old));
+        // The keyboard passes over the headings.
+        chooser->setFocus();
+        chooser->setCurrentIndex(heading - 1);
+        QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE(chooser->currentIndex(), heading + 1);
+        QCOMPARE(f.form.model.chooserText(), classic.first());
     }
 
     void ownFormatsAreMadeInTheEditorAndJoinTheChooser()
@@ -211,8 +228,9 @@ private Q_SLOTS:
         qobject_cast<QSpinBox *>(field("formatMaxHeight"))->setValue(480);
         click("saveFormat");
         QCOMPARE(editor->problemShown(QStringLiteral("name")), QString());
-        QCOMPARE(chooser->count(), builtIn + 2); // a separator and the new format
-        QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Phone 480"));
+        QCOMPARE(chooser->count(), builtIn + 2); // a heading and the new format
+        QCOMPARE(chooser->itemText(int(presets::today().size()) + 1), QStringLiteral("Your formats"));
+        QCOMPARE(chooser->itemText(int(presets::today().size()) + 2), QStringLiteral("Phone 480"));
         // Saving says so; the next change takes the word away.
         QVERIFY(editor->findChild<QLabel *>(QStringLiteral("savedNote"))->text().contains(QStringLiteral("Phone 480")));
         const QList<OwnFormat> stored = ownformats::load(&error);
@@ -240,7 +258,7 @@ private Q_SLOTS:
         f.dialogs.files.push_back(dir.filePath("mine.json"));
         click("importFormats");
         QCOMPARE(ownformats::load(&error), stored);
-        QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Phone 480"));
+        QCOMPARE(chooser->itemText(int(presets::today().size()) + 2), QStringLiteral("Phone 480"));
         editor->close();
         ownformats::install({});
     }

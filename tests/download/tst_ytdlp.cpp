@@ -437,7 +437,7 @@ private Q_SLOTS:
         own.quality = QStringLiteral("360");
         own.section = QStringLiteral("0:01-0:02");
         downloadchoices::chooseForRow(f.model, address, own);
-        QCOMPARE(f.model.downloadList.note(0), QStringLiteral("This video's own choices: at most 360, 0:01-0:02"));
+        QCOMPARE(f.model.downloadList.note(0), QStringLiteral("This video's own choices: up to 360p, 0:01-0:02"));
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
         const QStringList files = f.files("dl");
