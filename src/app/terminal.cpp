@@ -202,7 +202,7 @@ int run(QCoreApplication &app)
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption, overwrite});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
-        say(parser.errorText());
+        say(QStringLiteral("vornik: ") + parser.errorText());
         return 2;
     }
     if (parser.isSet(updateYtDlpOption)) {
@@ -218,7 +218,7 @@ int run(QCoreApplication &app)
     QString ownProblem;
     ownformats::install(ownformats::load(&ownProblem, false));
     if (!ownProblem.isEmpty())
-        say(ownProblem);
+        say(QStringLiteral("vornik: ") + ownProblem);
     const QStringList names = presets::chooserOrder();
     if (parser.isSet(list)) {
         for (const QString &name : names)
@@ -376,7 +376,7 @@ int run(QCoreApplication &app)
         for (const QString &argument : parser.positionalArguments()) {
             const QFileInfo file(argument);
             if (!file.isFile()) {
-                say(QCoreApplication::translate("main", "%1: not a file that can be converted.").arg(argument));
+                say(QCoreApplication::translate("main", "vornik: %1: not a file that can be converted.").arg(argument));
                 ++failed;
                 continue;
             }

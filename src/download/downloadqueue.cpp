@@ -161,7 +161,10 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
     QSet<QString> gone;
     for (const YtDlp::Entry &entry : listing.entries) {
         gone.insert(entry.address);
-        rows.append({entry.address, videotransfer::CleanTitle(entry.title), QString()});
+        const QString shown = videotransfer::CleanTitle(entry.title);
+        rows.append({entry.address, shown, QString()});
+        if (!shown.trimmed().isEmpty())
+            m_model.listedTitles.insert(entry.address, shown);
     }
     gone.insert(address);
     list.removeWhereKeys(gone, 0);

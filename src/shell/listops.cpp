@@ -26,7 +26,7 @@ void Add(MainModel &model)
 void AddFiles(MainModel &model, Dialogs &dialogs)
 {
     // Several files may be chosen at once; each is added by the same rules.
-    for (const QString &path : dialogs.openFiles(QCoreApplication::translate("listops", "Open File"), OpenFileFilter))
+    for (const QString &path : dialogs.openFiles(QCoreApplication::translate("listops", "Add Files"), OpenFileFilter))
         if (!path.isEmpty())
             AddFile(model, path);
 }

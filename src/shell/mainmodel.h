@@ -115,6 +115,9 @@ public:
     // What a download really got, by its address ("720p", "sound only",
     // with the part when only one was fetched), for the history.
     QHash<QString, QString> downloadGot;
+    // Address -> the title a row got from the list of a page of several
+    // videos: the file is saved under the title the row shows.
+    QHash<QString, QString> listedTitles;
     // Downloaded files whose sound alone was asked for: once converted to a
     // sound format, only the sound file stays.
     QSet<QString> soundOnlyFiles;

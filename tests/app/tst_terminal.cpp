@@ -95,7 +95,7 @@ private Q_SLOTS:
         p.start(binFolder() + QStringLiteral("/Vornik"), {QStringLiteral("--bogus")});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("Unknown option 'bogus'"));
+        QVERIFY(p.readAllStandardError().contains("vornik: Unknown option 'bogus'"));
     }
 
     void aFormatIsNamedWholeOrByAPartOfOneName_data()

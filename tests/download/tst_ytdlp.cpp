@@ -73,6 +73,9 @@ private Q_SLOTS:
         const QStringList videos = f.files("dl");
         QCOMPARE(videos.size(), 1);
         QVERIFY2(videos[0].endsWith(QLatin1String(".mp4")), qPrintable(videos[0]));
+        // The page's title, without the number yt-dlp gives the first video it finds on a page.
+        QCOMPARE(QFileInfo(videos[0]).completeBaseName(),
+                 page == QLatin1String("html5.html") ? QStringLiteral("An HTML5 Clip") : QStringLiteral("A Streamed Clip"));
         QVERIFY(qAbs(duration(f.folders.filePath("dl/") + videos[0]) - 3.0) < 0.5);
         const QStringList converted = f.files("conv");
         QCOMPARE(converted, QStringList({QFileInfo(videos[0]).completeBaseName() + QStringLiteral(".mp3")}));
@@ -489,7 +492,12 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.cell(2, 1), QStringLiteral("Three Clips (3)"));
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 90000);
-        QCOMPARE(f.files("dl").size(), 3);
+        // Each file is saved under the title its row showed.
+        QStringList saved = f.files("dl");
+        for (QString &name : saved)
+            name = QFileInfo(name).completeBaseName();
+        saved.sort();
+        QCOMPARE(saved, QStringList({QStringLiteral("Three Clips (1)"), QStringLiteral("Three Clips (2)"), QStringLiteral("Three Clips (3)")}));
         // Answered No: the first video only.
         Fixture g;
         listops::AppendDownloadRow(g.model, address);

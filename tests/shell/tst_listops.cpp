@@ -82,7 +82,7 @@ private Q_SLOTS:
         m.pendingOutputFormat = QStringLiteral("MP3 Sound (MP3)");
         addFile(m, d, QStringLiteral("/music/in.dir/Song.Final.mp4"));
         QCOMPARE(d.shown.size(), size_t(1));
-        QCOMPARE(d.shown[0].text, QStringLiteral("Open File"));
+        QCOMPARE(d.shown[0].text, QStringLiteral("Add Files"));
         QCOMPARE(d.shown[0].caption, listops::OpenFileFilter);
         QVERIFY(listops::OpenFileFilter.startsWith(QStringLiteral("All Supported Media Files |*.mp3;*.avi;")));
         QVERIFY(listops::OpenFileFilter.endsWith(QStringLiteral("|All Files (*.*)|*.*|")));
