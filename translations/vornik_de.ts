@@ -185,6 +185,18 @@
         <source>Saved as %1 (%2 was taken)</source>
         <translation>Gespeichert als %1 (%2 war vergeben)</translation>
     </message>
+    <message>
+        <source>1 file converted to %1</source>
+        <translation>1 Datei nach %1 umgewandelt</translation>
+    </message>
+    <message>
+        <source>%1 files converted to %2</source>
+        <translation>%1 Dateien nach %2 umgewandelt</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>
@@ -294,6 +306,18 @@
     <message>
         <source>Not as chosen:</source>
         <translation>Nicht wie gewählt:</translation>
+    </message>
+    <message>
+        <source>1 video downloaded to %1</source>
+        <translation>1 Video nach %1 heruntergeladen</translation>
+    </message>
+    <message>
+        <source>%1 videos downloaded to %2</source>
+        <translation>%1 Videos nach %2 heruntergeladen</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 fehlgeschlagen</translation>
     </message>
 </context>
 <context>
@@ -559,6 +583,14 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Export output formats</source>
         <translation>Ausgabeformate exportieren</translation>
+    </message>
+    <message>
+        <source>Save the changes to the format &quot;%1&quot;?</source>
+        <translation>Die Änderungen am Format „%1“ speichern?</translation>
+    </message>
+    <message>
+        <source>Saved: &quot;%1&quot; is in the output format list of the main window.</source>
+        <translation>Gespeichert: „%1“ steht in der Liste der Ausgabeformate des Hauptfensters.</translation>
     </message>
 </context>
 <context>
@@ -939,6 +971,22 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <source>&amp;History...</source>
         <translation>&amp;Verlauf...</translation>
     </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Formats of today</source>
+        <translation>Formate von heute</translation>
+    </message>
+    <message>
+        <source>Your formats</source>
+        <translation>Ihre Formate</translation>
+    </message>
+    <message>
+        <source>Formats of 2008 devices</source>
+        <translation>Formate für Geräte von 2008</translation>
+    </message>
 </context>
 <context>
     <name>Notifier</name>
@@ -1001,10 +1049,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Best</source>
         <translation>Beste</translation>
-    </message>
-    <message>
-        <source>At most %1 lines</source>
-        <translation>Höchstens %1 Zeilen</translation>
     </message>
     <message>
         <source>&amp;Quality:</source>
@@ -1220,6 +1264,46 @@ Es kann nicht verwendet werden: %2</translation>
         <source>When the output file &amp;exists:</source>
         <translation>Wenn die Ausgabedatei &amp;existiert:</translation>
     </message>
+    <message>
+        <source>Up to %1p</source>
+        <translation>Bis %1p</translation>
+    </message>
+    <message>
+        <source>&amp;Convert downloaded videos automatically</source>
+        <translation>Heruntergeladene Videos automatisch &amp;umwandeln</translation>
+    </message>
+    <message>
+        <source>Show a &amp;message when a run of downloads or conversions succeeded</source>
+        <translation>Eine &amp;Meldung zeigen, wenn Downloads oder Umwandlungen gelungen sind</translation>
+    </message>
+    <message>
+        <source>&amp;Open the output folder when a run of downloads or conversions succeeded</source>
+        <translation>Den Ausgabeordner ö&amp;ffnen, wenn Downloads oder Umwandlungen gelungen sind</translation>
+    </message>
+    <message>
+        <source>After a run</source>
+        <translation>Nach einem Lauf</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Cookies from browser</source>
+        <translation>Cookies aus dem Browser</translation>
+    </message>
+    <message>
+        <source>Speed limit</source>
+        <translation>Geschwindigkeitsgrenze</translation>
+    </message>
+    <message>
+        <source>Proxy</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <source>These preferences were not stored, because they are not right: %1. The others are stored.</source>
+        <translation>Diese Einstellungen wurden nicht gespeichert, weil sie nicht stimmen: %1. Die übrigen sind gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1253,10 +1337,6 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <translation>Beste</translation>
     </message>
     <message>
-        <source>At most %1 lines</source>
-        <translation>Höchstens %1 Zeilen</translation>
-    </message>
-    <message>
         <source>Sound only</source>
         <translation>Nur Ton</translation>
     </message>
@@ -1279,6 +1359,10 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>Only a part</source>
         <translation>Nur ein Teil</translation>
+    </message>
+    <message>
+        <source>Up to %1p</source>
+        <translation>Bis %1p</translation>
     </message>
 </context>
 <context>
@@ -1606,10 +1690,6 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <translation>beste</translation>
     </message>
     <message>
-        <source>at most %1</source>
-        <translation>höchstens %1</translation>
-    </message>
-    <message>
         <source>sound only</source>
         <translation>nur Ton</translation>
     </message>
@@ -1620,6 +1700,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>This video&apos;s own choices: %1</source>
         <translation>Eigene Wahl dieses Videos: %1</translation>
+    </message>
+    <message>
+        <source>up to %1p</source>
+        <translation>bis %1p</translation>
     </message>
 </context>
 <context>
@@ -1635,10 +1719,6 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
-    </message>
-    <message>
-        <source>Open File</source>
-        <translation>Datei öffnen</translation>
     </message>
     <message>
         <source>Please type the Youtube URL</source>
@@ -1680,6 +1760,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>The rows leave the list; the files stay on the disk.</source>
         <translation>Die Zeilen verlassen die Liste; die Dateien bleiben auf dem Datenträger.</translation>
     </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -1702,10 +1786,6 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>vornik: --convert needs at least one file.</source>
         <translation>vornik: --convert braucht mindestens eine Datei.</translation>
-    </message>
-    <message>
-        <source>%1: not a file that can be converted.</source>
-        <translation>%1: keine Datei, die umgewandelt werden kann.</translation>
     </message>
     <message>
         <source>converted: %1</source>
@@ -1790,6 +1870,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>With --convert or --download: a file of the same name is replaced. Without it the new file gets a free name, such as &quot;voice (2).m4a&quot;.</source>
         <translation>Mit --convert oder --download: Eine Datei gleichen Namens wird ersetzt. Ohne die Option bekommt die neue Datei einen freien Namen, etwa &quot;voice (2).m4a&quot;.</translation>
+    </message>
+    <message>
+        <source>vornik: %1: not a file that can be converted.</source>
+        <translation>vornik: %1: keine Datei, die umgewandelt werden kann.</translation>
     </message>
 </context>
 <context>
@@ -1952,6 +2036,56 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>The file holds %1 output formats; only the first %2 were read.</source>
         <translation>Die Datei enthält %1 Ausgabeformate; nur die ersten %2 wurden gelesen.</translation>
+    </message>
+</context>
+<context>
+    <name>presets</name>
+    <message>
+        <source>MP3 of today: the best quality MP3 gives (variable bitrate, about 245 kbit/s), at about twice the size of &quot;MP3 Sound (MP3)&quot;.</source>
+        <translation>MP3 von heute: die beste Qualität, die MP3 bietet (variable Bitrate, etwa 245 kbit/s), etwa doppelt so groß wie „MP3 Sound (MP3)“.</translation>
+    </message>
+    <message>
+        <source>MP3 of 2008 players: 128 kbit/s at 44.1 kHz, stereo; smaller, with audible loss. For today&apos;s use, &quot;MP3 V0 (high-quality sound)&quot;.</source>
+        <translation>MP3 für Player von 2008: 128 kbit/s bei 44,1 kHz, Stereo; kleiner, mit hörbarem Verlust. Für heute: „MP3 V0 (high-quality sound)“.</translation>
+    </message>
+    <message>
+        <source>A format of 2008 for the device it names: %1 files.</source>
+        <translation>Ein Format von 2008 für das genannte Gerät: %1-Dateien.</translation>
+    </message>
+</context>
+<context>
+    <name>reasons</name>
+    <message>
+        <source>the disk of the output folder %1 is full</source>
+        <translation>der Datenträger des Ausgabeordners %1 ist voll</translation>
+    </message>
+    <message>
+        <source>the output folder %1 cannot be written</source>
+        <translation>in den Ausgabeordner %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the file is damaged or incomplete (no index)</source>
+        <translation>die Datei ist beschädigt oder unvollständig (kein Index)</translation>
+    </message>
+    <message>
+        <source>not a video or sound file</source>
+        <translation>keine Video- oder Tondatei</translation>
+    </message>
+    <message>
+        <source>the file is damaged or incomplete</source>
+        <translation>die Datei ist beschädigt oder unvollständig</translation>
+    </message>
+    <message>
+        <source>the file has no picture or sound this format needs</source>
+        <translation>die Datei hat kein Bild und keinen Ton, die dieses Format braucht</translation>
+    </message>
+    <message>
+        <source>the file cannot be found</source>
+        <translation>die Datei ist nicht zu finden</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "shell/history.h"
 #include "shell/outputnames.h"
 #include "shell/settings.h"
+#include "support/servers.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
 #include "ui/joblistview.h"
@@ -56,6 +57,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <QTabWidget>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 #include <QTreeView>
@@ -437,6 +441,132 @@ private Q_SLOTS:
         QCOMPARE(table->item(0, 3)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}));
         QVERIFY(table->item(0, 3)->text() != QStringLiteral("best"));
         f.window.historyWindow()->close();
+    }
+
+    // Every text a window of today shows, under German: none may be an
+    // English text of the catalogue that has a German translation.
+    void everyWindowAndMenuSpeaksGerman()
+    {
+        QSet<QString> english;
+        {
+            QFile catalogue(sourceFolder() + QStringLiteral("/translations/vornik_de.ts"));
+            QVERIFY(catalogue.open(QIODevice::ReadOnly));
+            QXmlStreamReader xml(&catalogue);
+            QString source;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement())
+                    continue;
+                if (xml.name() == QLatin1String("source")) {
+                    source = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                } else if (xml.name() == QLatin1String("translation")) {
+                    const QString german = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                    if (!german.isEmpty() && german != source && !source.contains(QLatin1String("%")))
+                        english.insert(QString(source).remove(QLatin1Char('&')));
+                }
+            }
+        }
+        QVERIFY(english.size() > 300);
+        QTranslator german;
+        QVERIFY(german.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const auto removeGerman = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+
+        QStringList shown;
+        const auto take = [&shown](const QString &text) {
+            if (!text.trimmed().isEmpty())
+                shown << QString(text).remove(QLatin1Char('&')).trimmed();
+        };
+        std::function<void(QAction *)> takeAction = [&](QAction *action) {
+            take(action->text());
+            take(action->toolTip() == QString(action->text()).remove(QLatin1Char('&')) ? QString() : action->toolTip());
+            if (action->menu())
+                for (QAction *inner : action->menu()->actions())
+                    takeAction(inner);
+        };
+        const auto takeWindow = [&](QWidget *window) {
+            take(window->windowTitle());
+            QList<QWidget *> all = window->findChildren<QWidget *>();
+            all << window;
+            for (QWidget *w : all) {
+                take(w->toolTip());
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    take(label->text());
+                else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    take(button->text());
+                else if (auto *box = qobject_cast<QGroupBox *>(w))
+                    take(box->title());
+                else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        take(tabs->tabText(i));
+                else if (auto *combo = qobject_cast<QComboBox *>(w))
+                    for (int i = 0; i < combo->count(); ++i) {
+                        take(combo->itemText(i));
+                        take(combo->itemData(i, Qt::ToolTipRole).toString());
+                    }
+                else if (auto *edit = qobject_cast<QLineEdit *>(w))
+                    take(edit->placeholderText());
+                else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+                    take(spin->specialValueText());
+                    take(spin->suffix());
+                } else if (auto *header = qobject_cast<QHeaderView *>(w); header && header->model())
+                    for (int i = 0; i < header->model()->columnCount(); ++i)
+                        take(header->model()->headerData(i, Qt::Horizontal).toString());
+                for (QAction *action : w->actions())
+                    takeAction(action);
+            }
+        };
+
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        f.form.model.downloadList.append({QStringLiteral("http://127.0.0.1:9/v"), QStringLiteral("A video"), QString()});
+        takeWindow(&f.window);
+        f.form.selectMode(Mode::Conversion);
+        takeWindow(&f.window);
+        // The row's own menu.
+        auto *view = f.child<JobListView>("ListView2");
+        f.form.selectMode(Mode::Download);
+        QTimer::singleShot(100, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    takeAction(action);
+                menu->close();
+            }
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        // Preferences, with a wrong field and what closing says.
+        f.action("preferences")->trigger();
+        QWidget *preferences = f.window.preferencesWindow();
+        auto *proxy = preferences->findChild<QLineEdit *>(QStringLiteral("proxy"));
+        proxy->setText(QStringLiteral("localhost"));
+        Q_EMIT proxy->editingFinished();
+        takeWindow(preferences);
+        preferences->close();
+        // The format editor with a new format, a wrong field and its questions.
+        f.action("outputFormats")->trigger();
+        QWidget *editor = f.window.formatEditor();
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("newFormat")), Qt::LeftButton);
+        auto *container = editor->findChild<QComboBox *>(QStringLiteral("formatContainer"));
+        container->setCurrentIndex(container->findData(QStringLiteral("avi")));
+        auto *audio = editor->findChild<QComboBox *>(QStringLiteral("formatAudio"));
+        audio->setCurrentIndex(audio->findData(QStringLiteral("opus")));
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("saveFormat")), Qt::LeftButton);
+        takeWindow(editor);
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        editor->close();
+        // History.
+        f.action("history")->trigger();
+        takeWindow(f.window.historyWindow());
+        f.window.historyWindow()->close();
+        for (const QString &message : f.dialogs.messageTexts())
+            take(message);
+        QVERIFY(shown.size() > 150);
+
+        QStringList left;
+        for (const QString &text : shown)
+            if (english.contains(text) && !left.contains(text))
+                left << text;
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(" | "))));
     }
 
     void aWrongPartIsAskedAgainWithWhatWasTyped()
