@@ -705,6 +705,8 @@ void MainWindow::fillChooser()
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
+            // Readable, although it cannot be chosen.
+            item->setForeground(m_chooser->palette().color(QPalette::Active, QPalette::Text));
             item->setData(QStringLiteral("heading"), Qt::AccessibleDescriptionRole);
         }
         for (const QString &name : names) {
