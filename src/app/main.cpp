@@ -74,6 +74,21 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("overwrite"),
                  QCoreApplication::translate("main", "With --convert or --download: a file of the same name is replaced. "
                                                      "Without it the new file gets a free name, such as \"voice (2).m4a\".")});
+    p.addOption({QStringLiteral("start"),
+                 QCoreApplication::translate("main", "With --convert: only the part from T on (seconds or [H:]MM:SS). A copy "
+                                                     "format starts at the keyframe before T; the others exactly at T."),
+                 QStringLiteral("T")});
+    p.addOption({QStringLiteral("end"), QCoreApplication::translate("main", "With --convert: only the part up to T."),
+                 QStringLiteral("T")});
+    p.addOption({QStringLiteral("target-size"),
+                 QCoreApplication::translate("main", "With --convert and a video format of today: each file fits in SIZE "
+                                                     "(such as 25M, 8MB, 1.5G or 700K; 1 MB = 1,000,000 bytes), encoded in "
+                                                     "two passes, made smaller in height where the rate is too low."),
+                 QStringLiteral("SIZE")});
+    p.addOption({QStringLiteral("loudness"),
+                 QCoreApplication::translate("main", "With --convert: even loudness (EBU R128) at LUFS: -14, -16, -18 or -23; "
+                                                     "the true peak stays at most -1.5 dBTP."),
+                 QStringLiteral("LUFS")});
     p.addOption({QStringLiteral("jobs"),
                  QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
                                                      "downloaded at once (the numbers set in Preferences by default)."),

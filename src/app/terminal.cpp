@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -199,7 +200,12 @@ int run(QCoreApplication &app)
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
     const QCommandLineOption updateYtDlpOption(QStringLiteral("update-yt-dlp"));
     const QCommandLineOption overwrite(QStringLiteral("overwrite"));
-    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption, overwrite});
+    const QCommandLineOption start(QStringLiteral("start"), QString(), QStringLiteral("T"));
+    const QCommandLineOption end(QStringLiteral("end"), QString(), QStringLiteral("T"));
+    const QCommandLineOption targetSize(QStringLiteral("target-size"), QString(), QStringLiteral("SIZE"));
+    const QCommandLineOption loudness(QStringLiteral("loudness"), QString(), QStringLiteral("LUFS"));
+    parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
+                       overwrite, start, end, targetSize, loudness});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -246,6 +252,48 @@ int run(QCoreApplication &app)
         if (!ok || atOnce < 1 || atOnce > 64) {
             say(QCoreApplication::translate("main", "vornik: --jobs takes a number from 1 to 64."));
             return 2;
+        }
+    }
+    // The conversion's own choices for every file of the run.
+    ConversionChoices own;
+    {
+        const auto usage = [](const QString &text) {
+            say(QStringLiteral("vornik: ") + text);
+            return 2;
+        };
+        double from = 0;
+        if (parser.isSet(start)) {
+            bool ok = false;
+            from = listops::TimeSeconds(parser.value(start), &ok);
+            if (!ok)
+                return usage(QCoreApplication::translate("main", "--start takes seconds or [H:]MM:SS, such as 90 or 1:30."));
+            own.start = listops::SecondsText(from);
+        }
+        if (parser.isSet(end)) {
+            bool ok = false;
+            const double to = listops::TimeSeconds(parser.value(end), &ok);
+            if (!ok)
+                return usage(QCoreApplication::translate("main", "--end takes seconds or [H:]MM:SS, such as 90 or 1:30."));
+            if (to <= from)
+                return usage(QCoreApplication::translate("main", "--end must come after --start."));
+            own.end = listops::SecondsText(to);
+        }
+        if (parser.isSet(targetSize)) {
+            own.targetBytes = listops::SizeInBytes(parser.value(targetSize));
+            if (own.targetBytes < 10000)
+                return usage(QCoreApplication::translate("main", "--target-size takes a size such as 25M, 8MB, 1.5G or 700K "
+                                                                 "(1 MB = 1,000,000 bytes), at least 10K."));
+            const Preset *chosen = presets::find(format);
+            if (!chosen || !presets::canFitSize(*chosen))
+                return usage(QCoreApplication::translate("main", "--target-size needs a video format of today, such as "
+                                                                 "\"MP4 H.264 + AAC (every player)\"."));
+        }
+        if (parser.isSet(loudness)) {
+            static const QStringList targets = {QStringLiteral("-14"), QStringLiteral("-16"), QStringLiteral("-18"),
+                                                QStringLiteral("-23")};
+            if (!targets.contains(parser.value(loudness)))
+                return usage(QCoreApplication::translate("main", "--loudness takes -14, -16, -18 or -23 (LUFS)."));
+            own.loudness = parser.value(loudness);
         }
     }
     // The download choices: the stored ones, with what the command line says.
@@ -303,6 +351,7 @@ int run(QCoreApplication &app)
     model.setText(PanelField::StatusText, QStringLiteral("Ready"));
     model.setConvertProgressMax(40);
     queue.pickOutputFormat(format.isEmpty() ? QStringLiteral("MP3 Sound (MP3)") : format);
+    model.everyConversion = own;
     const QString asFolder = Needed::AsFolder(QDir::toNativeSeparators(outputFolder));
     model.setConvertOutputFolder(asFolder);
     model.setDownloadOutputFolder(asFolder);

@@ -73,6 +73,11 @@ QString AVC::optionString(bool overWrite) const
     add(QStringLiteral("-c:a "), m_audioEncoding);
     add(QStringLiteral("-crf "), m_videoQuality);
     add(QStringLiteral("-maxheight "), m_maxVideoHeight);
+    add(QStringLiteral("-ss "), m_partStart);
+    add(QStringLiteral("-to "), m_partEnd);
+    add(QStringLiteral("-loudness "), m_loudness);
+    if (m_targetBytes > 0)
+        add(QStringLiteral("-target_size "), QString::number(m_targetBytes));
     return s;
 }
 
@@ -319,6 +324,10 @@ void AVC::clearJob()
     m_groupOfPictureSize.clear();
     m_videoQuantiserScale.clear();
     m_maxVideoBitrate.clear();
+    m_partStart.clear();
+    m_partEnd.clear();
+    m_loudness.clear();
+    m_targetBytes = 0;
     m_sourceFile.clear();
     m_destFile.clear();
     m_deInterlace = false;

@@ -63,6 +63,12 @@ public:
     void setAudioEncoding(const QString &strValue) { m_audioEncoding = strValue; }
     void setVideoQuality(const QString &strValue) { m_videoQuality = strValue; }
     void setMaxVideoHeight(const QString &strValue) { m_maxVideoHeight = strValue; }
+    // A part of the source (seconds, "12.5"), even loudness (LUFS, "-16")
+    // and a size to fit in (bytes), for one job; empty or 0 for none.
+    void setPartStart(const QString &seconds) { m_partStart = seconds; }
+    void setPartEnd(const QString &seconds) { m_partEnd = seconds; }
+    void setLoudness(const QString &lufs) { m_loudness = lufs; }
+    void setTargetBytes(qint64 bytes) { m_targetBytes = bytes; }
 
     // Checks the job, builds its command line and starts the encoder. A job
     // that cannot start raises ErrorEvent before this returns.
@@ -147,6 +153,8 @@ private:
     QString m_videoAspectRatio, m_forceFormat, m_audioBitrate, m_audioCodec, m_audioFourCCTag;
     QString m_audioSamples, m_audioChannels;
     QString m_videoEncoding, m_audioEncoding, m_videoQuality, m_maxVideoHeight;
+    QString m_partStart, m_partEnd, m_loudness;
+    qint64 m_targetBytes = 0;
 
     QString m_programFolder;
     std::unique_ptr<QProcess> m_process;

@@ -2,6 +2,7 @@
 
 #include "convert/avc.h"
 #include "convert/presets.h"
+#include "convert/conversionchoices.h"
 #include "convert/reasons.h"
 #include "platform/files.h"
 #include "shell/dialogs.h"
@@ -313,6 +314,13 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     }
     preset->applyTo(*m_active);
     m_active->setSourceFile(SrcPath);
+    // The row's own choices: a part, even loudness, a size to fit in (the
+    // last for today's video formats only).
+    const ConversionChoices own = m_model.conversionChoices.value(SrcPath, m_model.everyConversion);
+    m_active->setPartStart(own.start);
+    m_active->setPartEnd(own.end);
+    m_active->setLoudness(own.loudness);
+    m_active->setTargetBytes(presets::canFitSize(*preset) ? own.targetBytes : 0);
     // The format is replaced in the title only, never in the folder.
     QString title = m_model.currentTitle;
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
@@ -332,7 +340,10 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
                                                         : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(),
                                                                                                 QFileInfo(plain).fileName()));
     m_destination = destination;
-    m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime(), FormatType});
+    // History names the row's own choices beside the format.
+    const QString ownText = conversionchoices::describe(own);
+    m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime(),
+                                    ownText.isEmpty() ? FormatType : FormatType + QStringLiteral(" (") + ownText + QLatin1Char(')')});
     m_model.conversionList.setProgress(m_model.conversionList.indexOf(m_runningRow), QString());
     m_active->ConvertMedia(true);
     if (m_active->outcome() != AVC::Outcome::Running)

@@ -224,6 +224,12 @@ const Preset *find(const QString &name)
     return nullptr;
 }
 
+bool canFitSize(const Preset &preset)
+{
+    static const QStringList sized = {QStringLiteral("h264"), QStringLiteral("h265"), QStringLiteral("vp9"), QStringLiteral("av1")};
+    return sized.contains(preset.videoEncoding);
+}
+
 QString explanation(const QString &name)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("presets", text); };

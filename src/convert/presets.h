@@ -66,6 +66,9 @@ const Preset *find(const QString &name);
 QStringList chooserOrder();
 // The names of one group, in the chooser's order.
 QStringList namesOf(Preset::Group group);
+// True for a format that can be made to fit a size: a video codec of today
+// that is encoded (not copied).
+bool canFitSize(const Preset &preset);
 // What a format makes, in a line for the chooser's tip; empty where its
 // name says it all.
 QString explanation(const QString &name);

@@ -1,4 +1,5 @@
 #include "download/downloadchoices.h"
+#include "shell/listops.h"
 
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -61,16 +62,6 @@ bool validProxy(const QString &proxy)
         && !proxy.contains(QLatin1Char(' '));
 }
 
-double seconds(const QString &time, bool *ok)
-{
-    static const QRegularExpression shape(QStringLiteral("^(?:(?:([0-9]{1,2}):)?([0-9]{1,2}):)?([0-9]{1,5}(?:\\.[0-9]{1,3})?)$"));
-    const QRegularExpressionMatch m = shape.match(time.trimmed());
-    *ok = m.hasMatch();
-    if (!*ok)
-        return 0;
-    return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
-}
-
 bool truth(const Settings &settings, const char *key, bool fallback)
 {
     return Settings::parseTruth(settings.read(QString::fromLatin1(key)).value_or(QString())).value_or(fallback);
@@ -99,8 +90,8 @@ QString checkSection(const QString &section)
 {
     const QStringList ends = section.split(QLatin1Char('-'));
     bool okStart = false, okEnd = false;
-    const double start = ends.size() == 2 ? seconds(ends[0], &okStart) : 0;
-    const double end = ends.size() == 2 ? seconds(ends[1], &okEnd) : 0;
+    const double start = ends.size() == 2 ? listops::TimeSeconds(ends[0], &okStart) : 0;
+    const double end = ends.size() == 2 ? listops::TimeSeconds(ends[1], &okEnd) : 0;
     if (!okStart || !okEnd)
         return tr("Give the part as START-END, each in seconds or as [H:]MM:SS, such as 0:30-1:15.");
     if (end <= start)

@@ -17,7 +17,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -273,25 +275,71 @@ Attempt runFfmpeg(const QStringList &arguments)
     return attempt;
 }
 
-// "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
-int probe(const QString &source)
+// Runs ffmpeg with `arguments` to the end and gives all it wrote.
+QString runForLog(const QStringList &arguments)
 {
     QProcess ffmpeg;
     tieToParent(ffmpeg);
     ffmpeg.setProgram(ffmpegProgram());
+    ffmpeg.setArguments(arguments);
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QIODevice::ReadOnly);
+    if (!ffmpeg.waitForStarted(-1))
+        return {};
+#ifndef Q_OS_WIN
+    g_child = static_cast<pid_t>(ffmpeg.processId());
+#endif
+    ffmpeg.waitForFinished(-1);
+#ifndef Q_OS_WIN
+    g_child = 0;
+#endif
+    return QString::fromLocal8Bit(ffmpeg.readAll());
+}
+
+// How a source is read: one local file, by the allowed demuxers.
+QStringList sourceArguments()
+{
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"),
                         QStringLiteral("file")};
     const QString formats = cachedSourceFormats();
     if (!formats.isEmpty())
         args << QStringLiteral("-format_whitelist") << formats;
-    args << QStringLiteral("-i") << QStringLiteral("file:") + QDir::fromNativeSeparators(source);
-    ffmpeg.setArguments(args);
-    ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start(QIODevice::ReadOnly);
-    if (!ffmpeg.waitForFinished(30000))
-        return 1;
-    const encoder::SourceFacts facts = encoder::readSourceFacts(QString::fromLocal8Bit(ffmpeg.readAll()));
+    return args;
+}
+
+encoder::SourceFacts sourceFacts(const QString &source)
+{
+    return encoder::readSourceFacts(
+        runForLog(sourceArguments() << QStringLiteral("-i") << QStringLiteral("file:") + QDir::fromNativeSeparators(source)));
+}
+
+// The first pass of even loudness: the loudness of the (part of the) source.
+QString measureLoudness(const encoder::Request &request)
+{
+    QStringList args = sourceArguments();
+    if (!request.start.isEmpty())
+        args << QStringLiteral("-ss") << request.start;
+    args << QStringLiteral("-i") << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source);
+    if (!request.end.isEmpty())
+        args << QStringLiteral("-t")
+             << QString::number(request.end.toDouble() - (request.start.isEmpty() ? 0.0 : request.start.toDouble()), 'f', 3);
+    args << QStringLiteral("-vn") << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-af")
+         << encoder::loudnessMeasureFilter(request.loudness) << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
+    return runForLog(args);
+}
+
+QString clockText(double seconds)
+{
+    const int s = int(std::lround(seconds));
+    return s >= 3600 ? QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'))
+                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
+int probe(const QString &source)
+{
+    const encoder::SourceFacts facts = sourceFacts(source);
     std::printf("duration=%.3f\nvideo=%s\naudio=%s\n", facts.duration, qPrintable(facts.videoCodec),
                 qPrintable(facts.audioCodec));
     return facts.videoCodec.isEmpty() && facts.audioCodec.isEmpty() ? 1 : 0;
@@ -310,7 +358,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "avformat.dll: %s\n%s", qPrintable(parsed.error), qPrintable(encoder::usage()));
         return 2;
     }
-    const encoder::Request &request = parsed.request;
+    encoder::Request request = parsed.request;
     if (!request.overwrite && QFileInfo::exists(request.destination)) {
         std::fprintf(stdout, "avformat.dll: %s already exists (use -y to replace it)\n", qPrintable(request.destination));
         return 1;
@@ -345,9 +393,79 @@ int main(int argc, char *argv[])
     if (!request.audioCodec.isEmpty())
         candidates[request.audioCodec] = encoder::encoderCandidates(request.audioCodec, false);
 
-    Attempt attempt;
     const QString formats = cachedSourceFormats();
-    for (;;) {
+    const auto failed = [&temporary](const QString &why) {
+        relay(QStringLiteral("avformat.dll: ") + why);
+        QFile::remove(temporary);
+        return 1;
+    };
+    const bool soundEncoded = request.today() ? !request.audioEncoding.isEmpty() && request.audioEncoding != QLatin1String("none")
+                                                    && request.audioEncoding != QLatin1String("copy")
+                                              : !request.audioCodec.isEmpty();
+    const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0;
+    const encoder::SourceFacts facts = needFacts ? sourceFacts(request.source) : encoder::SourceFacts();
+
+    // Even loudness: measured in a first pass, applied in the encode.
+    if (!request.loudness.isEmpty() && soundEncoded && !facts.audioCodec.isEmpty()) {
+        relay(QStringLiteral("avformat.dll: measuring the loudness"));
+        request.audioFilter = encoder::loudnessApplyFilter(request.loudness, measureLoudness(request));
+        if (request.audioFilter.isEmpty())
+            relay(QStringLiteral("avformat.dll: the loudness could not be measured; the sound keeps its own"));
+    }
+
+    Attempt attempt;
+    if (request.targetBytes > 0) {
+        static const QStringList sized = {QStringLiteral("h264"), QStringLiteral("h265"), QStringLiteral("vp9"), QStringLiteral("av1")};
+        if (!sized.contains(request.videoEncoding))
+            return failed(QStringLiteral("-target_size needs a video format of today"));
+        double seconds = facts.duration;
+        if (!request.end.isEmpty())
+            seconds = qMin(seconds < 0 ? 1e12 : seconds, request.end.toDouble());
+        if (!request.start.isEmpty())
+            seconds -= request.start.toDouble();
+        if (seconds <= 0)
+            return failed(QStringLiteral("the length of the source cannot be read"));
+        const encoder::SizePlan plan = encoder::planSize(request.targetBytes, seconds, facts.width, facts.height, facts.fps,
+                                                         !facts.audioCodec.isEmpty() && soundEncoded);
+        const QString megabytes = QString::number(request.targetBytes / 1e6, 'g', 4);
+        if (!plan.fits)
+            return failed(QStringLiteral("%1 of video cannot fit in %2 MB").arg(clockText(seconds), megabytes));
+        request.videoKbps = plan.videoKbps;
+        request.audioKbps = plan.audioKbps;
+        request.heightLimit = plan.height;
+        // Two passes where the encoder has them; the logs in a folder of
+        // their own, gone afterwards. A result over the size is made once
+        // more at a rate lowered by the excess.
+        QTemporaryDir logs;
+        if (!logs.isValid())
+            return failed(QStringLiteral("no folder for the pass logs"));
+        request.passLog = QDir(logs.path()).filePath(QStringLiteral("pass"));
+        const bool twoPass = request.videoEncoding != QLatin1String("av1");
+        for (int round = 0; round < 3; ++round) {
+            relay(QStringLiteral("avformat.dll: fitting in %1 bytes: video %2 kbit/s%3%4")
+                      .arg(request.targetBytes)
+                      .arg(request.videoKbps)
+                      .arg(request.audioKbps > 0 ? QStringLiteral(", sound %1 kbit/s").arg(request.audioKbps) : QString())
+                      .arg(request.heightLimit > 0 ? QStringLiteral(", %1 lines").arg(request.heightLimit) : QString()));
+            if (twoPass) {
+                request.pass = 1;
+                attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, {}, formats));
+                if (attempt.exitCode != 0)
+                    break;
+                request.pass = 2;
+            }
+            attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, {}, formats));
+            if (attempt.exitCode != 0)
+                break;
+            const qint64 written = QFileInfo(temporary).size();
+            if (written <= request.targetBytes)
+                break;
+            if (round == 2)
+                return failed(QStringLiteral("%1 of video cannot fit in %2 MB").arg(clockText(seconds), megabytes));
+            request.videoKbps = qMax(1, int(request.videoKbps * (double(request.targetBytes) / written) * 0.97));
+        }
+    }
+    for (; request.targetBytes == 0;) {
         QMap<QString, QString> choice;
         for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
             choice[it.key()] = it.value().constFirst();

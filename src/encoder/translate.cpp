@@ -1,5 +1,9 @@
 #include "encoder/translate.h"
 
+#include <cmath>
+#include <QJsonObject>
+#include <QJsonDocument>
+
 #include "platform/files.h"
 
 #include <QDir>
@@ -19,6 +23,7 @@ const QStringList ValueOptions = {
     QStringLiteral("-qscale"), QStringLiteral("-maxrate"), QStringLiteral("-acodec"), QStringLiteral("-atag"),
     QStringLiteral("-ab"), QStringLiteral("-ar"), QStringLiteral("-ac"), QStringLiteral("-c:v"),
     QStringLiteral("-c:a"), QStringLiteral("-crf"), QStringLiteral("-maxheight"),
+    QStringLiteral("-ss"), QStringLiteral("-to"), QStringLiteral("-loudness"), QStringLiteral("-target_size"),
 };
 
 // The values today's options take; anything else is refused, so that no
@@ -39,6 +44,16 @@ QString checkTodaysOption(const QString &option, const QString &value)
         fine = number.match(value).hasMatch() && value.toInt() <= 63;
     else if (option == QLatin1String("-maxheight"))
         fine = number.match(value).hasMatch() && value.toInt() >= 16 && value.toInt() <= 8640;
+    else if (option == QLatin1String("-ss") || option == QLatin1String("-to")) {
+        static const QRegularExpression seconds(QStringLiteral("^[0-9]{1,6}(\\.[0-9]{1,3})?$"));
+        fine = seconds.match(value).hasMatch();
+    } else if (option == QLatin1String("-loudness")) {
+        static const QRegularExpression lufs(QStringLiteral("^-[0-9]{1,2}(\\.[0-9])?$"));
+        fine = lufs.match(value).hasMatch() && value.toDouble() >= -70 && value.toDouble() <= -5;
+    } else if (option == QLatin1String("-target_size")) {
+        static const QRegularExpression bytes(QStringLiteral("^[0-9]{4,13}$"));
+        fine = bytes.match(value).hasMatch();
+    }
     return fine ? QString() : QStringLiteral("option %1 does not take %2").arg(option, value);
 }
 
@@ -116,6 +131,14 @@ Parsed parse(const QStringList &arguments)
                 r.quality = value;
             else if (a == QLatin1String("-maxheight"))
                 r.maxHeight = value;
+            else if (a == QLatin1String("-ss"))
+                r.start = value;
+            else if (a == QLatin1String("-to"))
+                r.end = value;
+            else if (a == QLatin1String("-loudness"))
+                r.loudness = value;
+            else if (a == QLatin1String("-target_size"))
+                r.targetBytes = value.toLongLong();
             else if (a == QLatin1String("-i"))
                 r.source = value;
             else if (a == QLatin1String("-f"))
@@ -143,6 +166,10 @@ Parsed parse(const QStringList &arguments)
         return parsed;
     }
     r.destination = positional.constFirst();
+    if (!r.start.isEmpty() && !r.end.isEmpty() && r.end.toDouble() <= r.start.toDouble()) {
+        parsed.error = QStringLiteral("-to %1 is not after -ss %2").arg(r.end, r.start);
+        return parsed;
+    }
     parsed.ok = true;
     return parsed;
 }
@@ -264,8 +291,18 @@ QStringList todaysArguments(const Request &request, const QString &container)
                QStringLiteral("-cpu-used"), QStringLiteral("4")}}},
         };
         const Encoder &e = encoders[video];
-        args << QStringLiteral("-c:v") << QString::fromLatin1(e.name) << e.extra;
-        if (!bitrate.isEmpty())
+        QStringList extra = e.extra;
+        // Two passes: the encoders' own; x265 takes them among its parameters.
+        if (request.pass > 0 && video == QLatin1String("h265")) {
+            const qsizetype at = extra.indexOf(QStringLiteral("-x265-params"));
+            extra[at + 1] += QStringLiteral(":pass=%1:stats=%2").arg(request.pass).arg(request.passLog + QStringLiteral(".x265"));
+        }
+        args << QStringLiteral("-c:v") << QString::fromLatin1(e.name) << extra;
+        if (request.pass > 0 && video != QLatin1String("h265"))
+            args << QStringLiteral("-pass") << QString::number(request.pass) << QStringLiteral("-passlogfile") << request.passLog;
+        if (request.videoKbps > 0)
+            args << QStringLiteral("-b:v") << QStringLiteral("%1k").arg(request.videoKbps);
+        else if (!bitrate.isEmpty())
             args << QStringLiteral("-b:v") << bitrate;
         else {
             args << QStringLiteral("-crf") << (request.quality.isEmpty() ? QString::fromLatin1(e.quality) : request.quality);
@@ -274,14 +311,16 @@ QStringList todaysArguments(const Request &request, const QString &container)
         }
         // Even sizes, which the 4:2:0 encoders need; a height limit keeps
         // the aspect and never enlarges.
-        const QString height = request.maxHeight.isEmpty()
-            ? QStringLiteral("trunc(ih/2)*2")
-            : QStringLiteral("trunc(min(ih\\,%1)/2)*2").arg(request.maxHeight);
-        const QString width = request.maxHeight.isEmpty() ? QStringLiteral("trunc(iw/2)*2") : QStringLiteral("-2");
+        int limit = request.maxHeight.toInt();
+        if (request.heightLimit > 0 && (limit <= 0 || request.heightLimit < limit))
+            limit = request.heightLimit;
+        const QString height = limit <= 0 ? QStringLiteral("trunc(ih/2)*2")
+                                          : QStringLiteral("trunc(min(ih\\,%1)/2)*2").arg(limit);
+        const QString width = limit <= 0 ? QStringLiteral("trunc(iw/2)*2") : QStringLiteral("-2");
         args << QStringLiteral("-vf") << QStringLiteral("scale=%1:%2").arg(width, height);
         args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     }
-    if (noAudio) {
+    if (noAudio || request.pass == 1) {
         args << QStringLiteral("-an");
     } else if (audio == QLatin1String("copy")) {
         args << QStringLiteral("-c:a") << QStringLiteral("copy");
@@ -297,7 +336,9 @@ QStringList todaysArguments(const Request &request, const QString &container)
                 audioBitrate = kilobits(value);
         if (audio == QLatin1String("flac")) {
             // lossless: no rate
-        } else if (!audioBitrate.isEmpty())
+        } else if (request.audioKbps > 0)
+            args << QStringLiteral("-b:a") << QStringLiteral("%1k").arg(request.audioKbps);
+        else if (!audioBitrate.isEmpty())
             args << QStringLiteral("-b:a") << audioBitrate;
         else if (audio == QLatin1String("mp3"))
             args << QStringLiteral("-q:a") << QStringLiteral("0"); // V0
@@ -305,6 +346,8 @@ QStringList todaysArguments(const Request &request, const QString &container)
             args << QStringLiteral("-b:a") << (audio == QLatin1String("aac") ? QStringLiteral("160k") : QStringLiteral("128k"));
         if (audio == QLatin1String("mp3"))
             args << QStringLiteral("-ac") << QStringLiteral("2"); // MP3 holds at most two channels
+        if (!request.audioFilter.isEmpty())
+            args << QStringLiteral("-af") << request.audioFilter << QStringLiteral("-ar") << QStringLiteral("48000");
     }
     for (const auto &[option, value] : request.options) {
         if (option == QLatin1String("-r") && !noVideo && video != QLatin1String("copy"))
@@ -334,9 +377,20 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
     if (!formatWhitelist.isEmpty())
         args << QStringLiteral("-format_whitelist") << formatWhitelist;
+    // A part: the source is read from its start (exact to the frame where
+    // the picture is encoded, from the keyframe before it where it is
+    // copied) for the part's length.
+    if (!request.start.isEmpty())
+        args << QStringLiteral("-ss") << request.start;
     args << QStringLiteral("-i") << filePath(request.source);
+    if (!request.end.isEmpty())
+        args << QStringLiteral("-t")
+             << QString::number(request.end.toDouble() - (request.start.isEmpty() ? 0.0 : request.start.toDouble()), 'f', 3);
+    // The first pass of two writes nothing but its log.
+    const QStringList written = request.pass == 1 ? QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}
+                                                  : QStringList{filePath(output)};
     if (request.today()) {
-        args << todaysArguments(request, container) << filePath(output);
+        args << todaysArguments(request, container) << written;
         return args;
     }
 
@@ -405,7 +459,14 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
             args << (x264 ? QStringList{QStringLiteral("-crf"), QStringLiteral("18")}
                           : QStringList{QStringLiteral("-q:v"), QStringLiteral("2")});
     }
-    args << filePath(output);
+    if (!request.audioFilter.isEmpty() && !audioEncoder.isEmpty()) {
+        args << QStringLiteral("-af") << request.audioFilter;
+        const bool rateGiven = std::any_of(request.options.cbegin(), request.options.cend(),
+                                           [](const auto &o) { return o.first == QLatin1String("-ar"); });
+        if (!rateGiven)
+            args << QStringLiteral("-ar") << QStringLiteral("48000");
+    }
+    args << written;
     return args;
 }
 
@@ -429,6 +490,8 @@ QString usage()
         "  -acodec NAME  -atag TAG  -ab RATE  -ar HZ  -ac N\n"
         "Today's formats: -c:v copy|none|h264|h265|av1|vp9  -c:a copy|none|aac|opus|mp3|flac\n"
         "  -crf N  -maxheight N  (with -f, -b, -r, -ab, -ac as above)\n"
+        "  -target_size BYTES  (today's video formats: the file fits in that many bytes)\n"
+        "Every format: -ss SECONDS -to SECONDS (a part)  -loudness LUFS (even loudness, EBU R128)\n"
         "       avformat.dll -probe SOURCE  prints the source's duration and codecs\n");
 }
 
@@ -457,8 +520,17 @@ SourceFacts readSourceFacts(const QString &ffmpegLog)
         const QRegularExpressionMatch m = stream.match(line);
         if (!m.hasMatch())
             continue;
-        if (m.captured(1) == QLatin1String("Video") && facts.videoCodec.isEmpty() && !line.contains(QLatin1String("(attached pic)")))
+        if (m.captured(1) == QLatin1String("Video") && facts.videoCodec.isEmpty() && !line.contains(QLatin1String("(attached pic)"))) {
             facts.videoCodec = m.captured(2);
+            static const QRegularExpression size(QStringLiteral(", ([0-9]{2,5})x([0-9]{2,5})[ ,\\[]"));
+            static const QRegularExpression rate(QStringLiteral(", ([0-9]+(?:\\.[0-9]+)?) fps"));
+            if (const QRegularExpressionMatch sm = size.match(line); sm.hasMatch()) {
+                facts.width = sm.captured(1).toInt();
+                facts.height = sm.captured(2).toInt();
+            }
+            if (const QRegularExpressionMatch rm = rate.match(line); rm.hasMatch())
+                facts.fps = rm.captured(1).toDouble();
+        }
         else if (m.captured(1) == QLatin1String("Audio") && facts.audioCodec.isEmpty())
             facts.audioCodec = m.captured(2);
     }
@@ -505,6 +577,80 @@ QString containerRefusal(const QString &ffmpegLog, const QString &container)
                          "choose a format that converts it.").arg(name)
         : QStringLiteral("The %1 container cannot hold the %2 stream of the source as it is, so nothing was written; "
                          "choose a format that converts it.").arg(name, codec);
+}
+
+int leastVideoKbps(int width, int height, double fps)
+{
+    return int(std::ceil(0.04 * width * height * (fps > 0 ? fps : 30) / 1000.0));
+}
+
+SizePlan planSize(qint64 targetBytes, double seconds, int width, int height, double fps, bool withSound)
+{
+    SizePlan plan;
+    if (targetBytes <= 0 || seconds <= 0)
+        return plan;
+    // What the container itself takes: about 1.5 % and a few kilobytes.
+    const double usable = targetBytes * 0.985 - 8000;
+    const int total = int(usable * 8 / seconds / 1000);
+    // The sound's share: 128 kbit/s, less for a small target.
+    plan.audioKbps = !withSound ? 0 : total >= 1000 ? 128 : total >= 400 ? 96 : total >= 200 ? 64 : 48;
+    plan.videoKbps = total - plan.audioKbps;
+    if (width <= 0 || height <= 0) {
+        width = 1280;
+        height = 720;
+    }
+    // The picture is made smaller until the rate suffices for it; 240
+    // lines are the least.
+    static const int heights[] = {2160, 1440, 1080, 720, 540, 480, 360, 240};
+    const double aspect = double(width) / height;
+    int h = height;
+    auto needed = [&](int lines) { return leastVideoKbps(int(lines * aspect), lines, fps); };
+    if (plan.videoKbps >= needed(h)) {
+        plan.fits = true;
+        return plan;
+    }
+    for (int lines : heights) {
+        if (lines >= height)
+            continue;
+        h = lines;
+        if (plan.videoKbps >= needed(h)) {
+            plan.fits = true;
+            plan.height = h;
+            return plan;
+        }
+    }
+    plan.height = h;
+    return plan;
+}
+
+QString loudnessMeasureFilter(const QString &lufs)
+{
+    return QStringLiteral("loudnorm=I=%1:TP=-1.5:LRA=11:print_format=json").arg(lufs);
+}
+
+QString loudnessApplyFilter(const QString &lufs, const QString &measurementLog)
+{
+    // The last JSON block of the log, with the measured values.
+    const qsizetype open = measurementLog.lastIndexOf(QLatin1Char('{'));
+    const qsizetype close = measurementLog.lastIndexOf(QLatin1Char('}'));
+    if (open < 0 || close < open)
+        return {};
+    const QJsonObject m = QJsonDocument::fromJson(measurementLog.mid(open, close - open + 1).toUtf8()).object();
+    const QStringList keys = {QStringLiteral("input_i"), QStringLiteral("input_tp"), QStringLiteral("input_lra"),
+                              QStringLiteral("input_thresh"), QStringLiteral("target_offset")};
+    QStringList values;
+    for (const QString &key : keys) {
+        bool ok = false;
+        const double v = m.value(key).toString().toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return {};
+        values << QString::number(v, 'f', 2);
+    }
+    // Linear where the range allows: the music keeps its dynamics. The
+    // filter works at 192 kHz; the sound is written at 48 kHz (-ar).
+    return QStringLiteral("loudnorm=I=%1:TP=-1.5:LRA=11:measured_I=%2:measured_TP=%3:measured_LRA=%4:"
+                          "measured_thresh=%5:offset=%6:linear=true:print_format=summary")
+        .arg(lufs, values[0], values[1], values[2], values[3], values[4]);
 }
 
 } // namespace encoder

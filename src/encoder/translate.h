@@ -8,6 +8,28 @@
 
 namespace encoder {
 
+// How a file is made to fit a size: the rates of picture and sound, and the
+// height the picture is made smaller to where the rate is too low for its
+// own (never larger than the source). `fits` false: not even 240 lines fit.
+struct SizePlan
+{
+    bool fits = false;
+    int videoKbps = 0;
+    int audioKbps = 0;
+    int height = 0; // 0: the source's
+};
+// `seconds` of a source `width` x `height` at `fps` in `targetBytes`.
+SizePlan planSize(qint64 targetBytes, double seconds, int width, int height, double fps, bool withSound);
+// The least rate (kbit/s) a picture of that size and rate needs: 0.04 bit
+// per pixel and frame.
+int leastVideoKbps(int width, int height, double fps);
+
+// The loudnorm filter that measures (first pass), and the one that applies
+// what the first pass printed (its JSON block) to reach `lufs` with a true
+// peak of at most -1.5 dBTP; empty when the measurement cannot be read.
+QString loudnessMeasureFilter(const QString &lufs);
+QString loudnessApplyFilter(const QString &lufs, const QString &measurementLog);
+
 struct Request
 {
     QString source;
@@ -26,6 +48,22 @@ struct Request
     QString quality;
     QString maxHeight;
     bool today() const { return !videoEncoding.isEmpty() || !audioEncoding.isEmpty(); }
+    // For every format: -ss SECONDS / -to SECONDS (a part of the source),
+    // -loudness LUFS (even loudness, EBU R128); for today's video formats:
+    // -target_size BYTES (the file fits in that many bytes).
+    QString start;
+    QString end;
+    QString loudness;
+    qint64 targetBytes = 0;
+    // What the program works out for the passes (not options of the line):
+    // the audio filter of the loudness, the rates and height of a size, and
+    // the pass of a two-pass encode with its log's name.
+    QString audioFilter;
+    int videoKbps = 0;
+    int audioKbps = 0;
+    int heightLimit = 0;
+    int pass = 0; // 0: one pass; 1 or 2
+    QString passLog;
     // The other options in the order given: option (2008 name) and value.
     QList<QPair<QString, QString>> options;
 };
@@ -73,6 +111,9 @@ struct SourceFacts
     double duration = -1;
     QString videoCodec;
     QString audioCodec;
+    int width = 0;
+    int height = 0;
+    double fps = 0;
 };
 SourceFacts readSourceFacts(const QString &ffmpegLog);
 

@@ -318,4 +318,31 @@ QString FailureLines(const JobList &list, const std::function<QString(int)> &tit
     return AtMostTwenty(lines);
 }
 
+double TimeSeconds(const QString &time, bool *ok)
+{
+    static const QRegularExpression shape(QStringLiteral("^(?:(?:([0-9]{1,2}):)?([0-9]{1,2}):)?([0-9]{1,5}(?:\\.[0-9]{1,3})?)$"));
+    const QRegularExpressionMatch m = shape.match(time.trimmed());
+    *ok = m.hasMatch();
+    if (!*ok)
+        return 0;
+    return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+}
+
+qint64 SizeInBytes(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^([0-9]{1,6}(?:[.,][0-9]{1,3})?)\\s*(K|KB|M|MB|G|GB)?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(text.trimmed());
+    if (!m.hasMatch())
+        return -1;
+    const QChar unit = m.captured(2).isEmpty() ? QLatin1Char('B') : m.captured(2).at(0).toUpper();
+    const double scale = unit == QLatin1Char('K') ? 1e3 : unit == QLatin1Char('M') ? 1e6 : unit == QLatin1Char('G') ? 1e9 : 1;
+    return qint64(QString(m.captured(1)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * scale + 0.5);
+}
+
+QString SecondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
 } // namespace listops

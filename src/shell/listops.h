@@ -20,6 +20,15 @@ inline const QString OpenFileFilter = QStringLiteral(
     "VCD Files (*.dat)|*.dat|Windows Media Files (*.asf *.wmv)|*.asf;*.wmv|QuickTime Files (*.mov *.qt)|*.mov;*.qt|"
     "MP4/3GP Files (*.mp4 *.3gp)|*.mp4;*.3gp|MP3 Files (*.mp3)|*.mp3|WAV Files (*.wav)|*.wav|All Files (*.*)|*.*|");
 
+// A time as the user gives it, in seconds or as [H:]MM:SS ("90", "1:30",
+// "0:01:30.5"); `ok` false for anything else.
+double TimeSeconds(const QString &time, bool *ok);
+// A size as the user gives it ("25M", "8MB", "1.5G", "700K", or bytes;
+// 1 MB = 1,000,000 bytes), -1 for anything else.
+qint64 SizeInBytes(const QString &text);
+// Seconds as the encoder takes them ("90", "12.5").
+QString SecondsText(double seconds);
+
 // Appends the pending item as a conversion row, after removing every row
 // of the same file (Input Path equal to pendingLink).
 void Add(MainModel &model);

@@ -55,6 +55,24 @@ RowChoices choicesOf(const QJsonObject &o)
     return c;
 }
 
+QJsonObject ownObject(const ConversionChoices &c)
+{
+    return {{QStringLiteral("start"), c.start},
+            {QStringLiteral("end"), c.end},
+            {QStringLiteral("loudness"), c.loudness},
+            {QStringLiteral("targetBytes"), double(c.targetBytes)}};
+}
+
+ConversionChoices ownOf(const QJsonObject &o)
+{
+    ConversionChoices c;
+    c.start = o.value(QStringLiteral("start")).toString();
+    c.end = o.value(QStringLiteral("end")).toString();
+    c.loudness = o.value(QStringLiteral("loudness")).toString();
+    c.targetBytes = qint64(o.value(QStringLiteral("targetBytes")).toDouble());
+    return c;
+}
+
 } // namespace
 
 ListStore::ListStore(MainModel &model, QObject *parent) : QObject(parent), m_model(model)
@@ -128,7 +146,11 @@ QString ListStore::restore()
             }
         };
         fill(m_model.conversionList, root.value(QStringLiteral("conversion")).toArray(),
-             int(m_model.conversionList.headers().size()), {});
+             int(m_model.conversionList.headers().size()), [this](const QJsonObject &o) {
+                 if (o.contains(QStringLiteral("own")))
+                     m_model.conversionChoices.insert(o.value(QStringLiteral("cells")).toArray().at(1).toString(),
+                                                      ownOf(o.value(QStringLiteral("own")).toObject()));
+             });
         fill(m_model.downloadList, root.value(QStringLiteral("download")).toArray(), int(m_model.downloadList.headers().size()),
              [this](const QJsonObject &o) {
                  if (o.contains(QStringLiteral("choices")))
@@ -188,16 +210,20 @@ ListStore::Snapshot ListStore::snapshot()
     if (unfinishedFiles)
         shot.partials += unfinishedFiles();
     const JobList &conversions = m_model.conversionList;
-    for (int i = 0; i < conversions.rowCount(); ++i)
+    for (int i = 0; i < conversions.rowCount(); ++i) {
+        const auto own = m_model.conversionChoices.constFind(conversions.cell(i, 1));
         shot.conversion.append({conversions.rowCells(i), conversions.mark(i), conversions.note(i),
-                                converting.contains(conversions.id(i)), {}});
+                                converting.contains(conversions.id(i)), {},
+                                own != m_model.conversionChoices.cend() && !own->isEmpty() ? std::optional(*own) : std::nullopt});
+    }
     const JobList &downloads = m_model.downloadList;
     for (int i = 0; i < downloads.rowCount(); ++i) {
         const QString address = downloads.cell(i, 0);
         const auto found = m_model.rowChoices.constFind(address);
         shot.download.append({downloads.rowCells(i), downloads.mark(i), downloads.note(i), downloading.contains(address),
                               found != m_model.rowChoices.cend() && !(*found == RowChoices()) ? std::optional(*found)
-                                                                                              : std::nullopt});
+                                                                                              : std::nullopt,
+                              std::nullopt});
     }
     return shot;
 }
@@ -215,6 +241,8 @@ QJsonObject ListStore::toJson(const Snapshot &shot)
                 o.insert(QStringLiteral("running"), true);
             if (row.choices)
                 o.insert(QStringLiteral("choices"), choicesObject(*row.choices));
+            if (row.own)
+                o.insert(QStringLiteral("own"), ownObject(*row.own));
             rows.append(o);
         }
         return rows;

@@ -71,6 +71,7 @@ private:
             QString note;
             bool running;
             std::optional<RowChoices> choices;
+            std::optional<ConversionChoices> own; // a conversion row's
         };
         QList<Row> conversion, download;
         QStringList partials;

@@ -109,6 +109,10 @@ public:
     // sound only, a part, the entry of a page with several videos). The
     // download code reads them; the list's rows are the Part's.
     QHash<QString, RowChoices> rowChoices;
+    // Input path -> the conversion row's own choices; a row without its
+    // own takes `everyConversion` (the terminal's options for its run).
+    QHash<QString, ConversionChoices> conversionChoices;
+    ConversionChoices everyConversion;
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;

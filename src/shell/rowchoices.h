@@ -14,3 +14,17 @@ struct RowChoices
 
     bool operator==(const RowChoices &) const = default;
 };
+
+// A conversion row's own choices, kept with the row by its file: a part of
+// the source (seconds; either end may be open), even loudness (LUFS, such
+// as "-16") and a size the file must fit in (bytes).
+struct ConversionChoices
+{
+    QString start;
+    QString end;
+    QString loudness;
+    qint64 targetBytes = 0;
+
+    bool operator==(const ConversionChoices &) const = default;
+    bool isEmpty() const { return *this == ConversionChoices(); }
+};

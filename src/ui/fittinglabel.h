@@ -13,6 +13,7 @@ public:
 
     // The text as given (setText/text show what fits).
     void setFullText(const QString &text);
+    const QString &fullText() const { return m_full; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -106,6 +107,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_convertList = buildList(client, model.conversionList, "ListView1");
     m_downloadList = buildList(client, model.downloadList, "ListView2");
     attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs());
+    attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs());
     {
         // At the design size the columns have the design's widths; a wider
         // list gives its room to the names and addresses first.
@@ -119,7 +121,8 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
         const auto found = model.rowChoices.constFind(address);
         if (found == model.rowChoices.cend() || *found == RowChoices{})
             return QString();
-        return address + QLatin1Char('\n') + downloadchoices::describe(*found);
+        const QString choices = downloadchoices::describe(*found);
+        return model.downloadList.note(row).contains(choices) ? address : address + QLatin1Char('\n') + choices;
     };
     connect(m_convertList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_syncing && !m_removingRows)
@@ -611,10 +614,25 @@ void MainWindow::syncPanel(PanelField field)
         return;
     const QString text = m_form.model.text(field);
     if (field != PanelField::ConvertNoteText) {
+        // The download's byte counts read in kB and MB as users know them.
+        QString shown = translations::shown("Panel", text);
+        if (field == PanelField::DownloadSavedText || field == PanelField::DownloadRemainingText
+            || field == PanelField::DownloadSizeText) {
+            static const QRegularExpression bytes(QStringLiteral("^[0-9]+$"));
+            static const QRegularExpression kilo(QStringLiteral("^([0-9]+(?:[.,][0-9]+)?) Kb$"));
+            qint64 count = -1;
+            if (bytes.match(text).hasMatch()) {
+                count = text.toLongLong();
+            } else if (const QRegularExpressionMatch k = kilo.match(text); k.hasMatch()) {
+                count = qRound64(QString(k.captured(1)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 1000);
+            }
+            if (count >= 0)
+                shown = locale().formattedDataSize(count, count < 1000 ? 0 : 1, QLocale::DataSizeSIFormat);
+        }
         if (auto *fitting = qobject_cast<FittingLabel *>(label))
-            fitting->setFullText(translations::shown("Panel", text));
+            fitting->setFullText(shown);
         else
-            label->setText(translations::shown("Panel", text));
+            label->setText(shown);
         if (field == PanelField::ConvertFiguresText)
             showLastPanelRow();
         return;

@@ -1,6 +1,9 @@
 #include "ui/rowchoicesmenu.h"
 
+#include "convert/conversionchoices.h"
+#include "convert/presets.h"
 #include "download/downloadchoices.h"
+#include "shell/listops.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
 #include "ui/joblistview.h"
@@ -81,5 +84,103 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             }
         }
         downloadchoices::chooseForRow(model, address, next);
+    });
+}
+
+namespace {
+QString trc(const char *text)
+{
+    return QCoreApplication::translate("ConversionChoicesMenu", text);
+}
+} // namespace
+
+void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &model, &dialogs](const QPoint &at) {
+        const QModelIndex index = view->indexAt(at);
+        JobList &list = model.conversionList;
+        if (!index.isValid() || index.row() >= list.rowCount() || !model.commands().add)
+            return; // during a run the rows keep their choices
+        const QString path = list.cell(index.row(), 1);
+        const ConversionChoices current = model.conversionChoices.value(path);
+        const Preset *format = presets::find(list.cell(index.row(), 3));
+        if (!format)
+            format = presets::find(model.chooserText());
+        QMenu menu(view);
+        menu.setObjectName(QStringLiteral("conversionChoicesMenu"));
+        QAction *part = menu.addAction(trc("Only a part..."));
+        QAction *whole = menu.addAction(trc("The whole file"));
+        whole->setEnabled(!current.start.isEmpty() || !current.end.isEmpty());
+        menu.addSeparator();
+        QAction *fit = menu.addAction(trc("Fit in a size..."));
+        fit->setEnabled(format && presets::canFitSize(*format));
+        QAction *anySize = menu.addAction(trc("Any size"));
+        anySize->setEnabled(current.targetBytes > 0);
+        menu.addSeparator();
+        QMenu *loudness = menu.addMenu(trc("Even loudness"));
+        auto *levels = new QActionGroup(loudness);
+        const auto addLevel = [&](const QString &text, const QString &value) {
+            QAction *a = loudness->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(current.loudness == value);
+            a->setData(value);
+            levels->addAction(a);
+        };
+        addLevel(trc("Off (as the source)"), QString());
+        for (const QString &lufs : conversionchoices::loudnessTargets())
+            addLevel(lufs == QLatin1String("-16") ? trc("%1 LUFS (usual)").arg(lufs) : trc("%1 LUFS").arg(lufs), lufs);
+        QAction *chosen = menu.exec(view->viewport()->mapToGlobal(at));
+        if (!chosen)
+            return;
+        ConversionChoices next = current;
+        if (chosen->actionGroup() == levels) {
+            next.loudness = chosen->data().toString();
+        } else if (chosen == whole) {
+            next.start.clear();
+            next.end.clear();
+        } else if (chosen == anySize) {
+            next.targetBytes = 0;
+        } else if (chosen == part) {
+            // Asked again after an error, with what was typed.
+            QString typedSoFar = current.start.isEmpty() && current.end.isEmpty()
+                ? QString()
+                : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end;
+            for (;;) {
+                const auto typed = dialogs.prompt(trc("The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                                                  trc("Only a part"), typedSoFar);
+                if (!typed)
+                    return;
+                typedSoFar = *typed;
+                const QString section = typed->trimmed().remove(QLatin1Char(' '));
+                const QString problem = downloadchoices::checkSection(section);
+                if (problem.isEmpty()) {
+                    bool ok = false;
+                    next.start = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 0, 0), &ok));
+                    next.end = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 1, 1), &ok));
+                    break;
+                }
+                dialogs.message(problem, trc("Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
+            }
+        } else if (chosen == fit) {
+            QString typedSoFar = current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M")
+                                                         : QStringLiteral("25M");
+            for (;;) {
+                const auto typed = dialogs.prompt(trc("The size the file must fit in, such as 25M, 8MB, 1.5G or 700K "
+                                                      "(1 MB = 1,000,000 bytes):"),
+                                                  trc("Fit in a size"), typedSoFar);
+                if (!typed)
+                    return;
+                typedSoFar = *typed;
+                const qint64 bytes = listops::SizeInBytes(*typed);
+                if (bytes >= 10000) {
+                    next.targetBytes = bytes;
+                    break;
+                }
+                dialogs.message(trc("Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K."), trc("Fit in a size"),
+                                DialogButtons::Ok, DialogIcon::Exclamation);
+            }
+        }
+        conversionchoices::chooseForRow(model, path, next);
     });
 }

@@ -18,6 +18,7 @@
 #include "support/servers.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
+#include "ui/fittinglabel.h"
 #include "ui/joblistview.h"
 #include "ui/mainwindow.h"
 #include "ui/marks.h"
@@ -748,6 +749,27 @@ private Q_SLOTS:
         QVERIFY(f.child<QWidget>("clientScroll")->rect().contains(
             QRect(start->mapTo(f.child<QWidget>("clientScroll"), QPoint(0, 0)), start->size())));
         QVERIFY(f.window.maximumWidth() > 10000);
+    }
+
+    void theDownloadsByteCountsReadInKilobytesAndMegabytes()
+    {
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        auto shown = [&f](PanelField field) {
+            auto *label = f.window.findChild<FittingLabel *>(QStringLiteral("field%1").arg(int(field)));
+            return label ? label->fullText() : QStringLiteral("no label");
+        };
+        f.form.model.setText(PanelField::DownloadSavedText, QStringLiteral("12345678"));
+        f.form.model.setText(PanelField::DownloadRemainingText, QStringLiteral("0"));
+        f.form.model.setText(PanelField::DownloadSizeText, QStringLiteral("20480 Kb"));
+        QCOMPARE(shown(PanelField::DownloadSavedText), QLocale().formattedDataSize(12345678, 1, QLocale::DataSizeSIFormat));
+        QVERIFY(shown(PanelField::DownloadSavedText).endsWith(QStringLiteral(" MB")));
+        QCOMPARE(shown(PanelField::DownloadRemainingText), QStringLiteral("0 bytes"));
+        QCOMPARE(shown(PanelField::DownloadSizeText), QLocale().formattedDataSize(20480000, 1, QLocale::DataSizeSIFormat));
+        // The panel's own words at rest stay as they are; the model keeps the counts.
+        f.form.model.setText(PanelField::DownloadSavedText, QStringLiteral("in bits"));
+        QCOMPARE(shown(PanelField::DownloadSavedText), QStringLiteral("in bits"));
+        QCOMPARE(f.form.model.text(PanelField::DownloadSizeText), QStringLiteral("20480 Kb"));
     }
 
     void aRowWithItsOwnChoicesNamesThemInItsTip()

@@ -34,14 +34,6 @@ class TestYtDlp : public QObject
         QString messages() const { return dialogs.messageTexts().join(QLatin1Char('|')); }
     };
 
-    static double duration(const QString &file)
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
-        probe.waitForFinished(20000);
-        return probe.readAllStandardOutput().trimmed().toDouble();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -76,10 +68,10 @@ private Q_SLOTS:
         // The page's title, without the number yt-dlp gives the first video it finds on a page.
         QCOMPARE(QFileInfo(videos[0]).completeBaseName(),
                  page == QLatin1String("html5.html") ? QStringLiteral("An HTML5 Clip") : QStringLiteral("A Streamed Clip"));
-        QVERIFY(qAbs(duration(f.folders.filePath("dl/") + videos[0]) - 3.0) < 0.5);
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/") + videos[0]) - 3.0) < 0.5);
         const QStringList converted = f.files("conv");
         QCOMPARE(converted, QStringList({QFileInfo(videos[0]).completeBaseName() + QStringLiteral(".mp3")}));
-        QVERIFY(qAbs(duration(f.folders.filePath("conv/") + converted[0]) - 3.0) < 0.5);
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("conv/") + converted[0]) - 3.0) < 0.5);
         QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
         QCOMPARE(f.model.downloadList.rowCount(), 0);
     }
@@ -446,7 +438,7 @@ private Q_SLOTS:
         const QStringList files = f.files("dl");
         QCOMPARE(files.size(), 1);
         const QString file = f.folders.filePath("dl/") + files[0];
-        QVERIFY2(qAbs(duration(file) - 1.0) < 0.5, qPrintable(QString::number(duration(file))));
+        QVERIFY2(qAbs(mediaDuration(file) - 1.0) < 0.5, qPrintable(QString::number(mediaDuration(file))));
         QProcess probe;
         probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v", "-show_entries", "stream=height", "-of", "csv=p=0", file});
         probe.waitForFinished(20000);

@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -263,6 +264,99 @@ private Q_SLOTS:
         QCOMPARE(run({"-i", m_clip, "-y", m_dir.path() + "/seven.mp3"}, &out, env), 7);
         QVERIFY(out.contains("failing on purpose"));
         QVERIFY(!QFile::exists(m_dir.path() + "/seven.mp3"));
+    }
+
+    // A size to fit in: two passes (H.264), one pass and a second try
+    // where needed (AV1); the file is within the size and near it. A size
+    // too small says so and writes nothing.
+    void aFileFitsTheSizeItIsGiven_data()
+    {
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("container");
+        QTest::newRow("H.264, two passes") << "h264" << "mp4";
+        QTest::newRow("AV1") << "av1" << "webm";
+    }
+    void aFileFitsTheSizeItIsGiven()
+    {
+        QFETCH(QString, video);
+        QFETCH(QString, container);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("moving.mkv");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f",
+                                                              "lavfi", "-i", "sine=frequency=300", "-t", "6", "-c:v", "libx264", "-crf",
+                                                              "10", "-c:a", "flac", source}),
+                 0);
+        const qint64 target = 250000;
+        const QString out = dir.filePath("fit.") + container;
+        QByteArray said;
+        const QString audio = container == QLatin1String("webm") ? QStringLiteral("opus") : QStringLiteral("aac");
+        QCOMPARE(run({"-i", source, "-y", "-f", container, "-c:v", video, "-c:a", audio, "-target_size", QString::number(target), out}, &said), 0);
+        const qint64 size = QFileInfo(out).size();
+        QVERIFY2(size <= target && size >= target * 0.8, qPrintable(QString::number(size) + QLatin1Char('\n') + QString::fromLocal8Bit(said)));
+        QVERIFY(qAbs(mediaDuration(out) - 6.0) < 0.2);
+        QCOMPARE(leftovers(dir.path()), QStringList());
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.log*"), QStringLiteral("*.mbtree")}, QDir::Files).isEmpty());
+
+        const QString tiny = dir.filePath("tiny.") + container;
+        QCOMPARE(run({"-i", source, "-y", "-f", container, "-c:v", video, "-c:a", audio, "-target_size", "10000", tiny}, &said), 1);
+        QVERIFY2(said.contains("0:06 of video cannot fit in 0.01 MB"), said.constData());
+        QVERIFY(!QFile::exists(tiny));
+        QCOMPARE(leftovers(dir.path()), QStringList());
+    }
+
+    // Even loudness: a quiet and a loud source end at the target, the true
+    // peak under -1 dBTP, as ffmpeg's own EBU R128 meter reads them.
+    void quietAndLoudEndEquallyLoud_data()
+    {
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("quiet, about -35 LUFS") << "-22dB";
+        QTest::newRow("loud, about -8 LUFS") << "5dB";
+    }
+    void quietAndLoudEndEquallyLoud()
+    {
+        QFETCH(QString, volume);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("tune.wav");
+        // Music-like: two tones and a little noise, not a single pure sine.
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                   {"-v", "error", "-f", "lavfi", "-i",
+                                    "aevalsrc=0.3*sin(2*PI*220*t)+0.2*sin(2*PI*330*t)*sin(2*PI*0.5*t)+0.05*(random(0)-0.5):s=44100:d=8",
+                                    "-af", "volume=" + volume + ",alimiter=limit=0.99", source}),
+                 0);
+        const QString out = dir.filePath("even.m4a");
+        QByteArray said;
+        QCOMPARE(run({"-i", source, "-y", "-f", "ipod", "-c:v", "none", "-c:a", "aac", "-loudness", "-16", out}, &said), 0);
+        QProcess meter;
+        meter.setProcessChannelMode(QProcess::MergedChannels);
+        meter.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", out, "-af", "ebur128=peak=true", "-f", "null", "-"});
+        QVERIFY(meter.waitForFinished(60000));
+        const QString report = QString::fromLocal8Bit(meter.readAll());
+        const QString summary = report.mid(report.lastIndexOf(QStringLiteral("Summary:")));
+        const QRegularExpressionMatch integrated = QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(summary);
+        const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("Peak:\\s+(-?[0-9.]+) dBFS")).match(summary);
+        QVERIFY2(integrated.hasMatch() && peak.hasMatch(), qPrintable(summary));
+        QVERIFY2(qAbs(integrated.captured(1).toDouble() + 16.0) <= 1.0, qPrintable(summary + QString::fromLocal8Bit(said)));
+        QVERIFY2(peak.captured(1).toDouble() <= -1.0, qPrintable(summary));
+    }
+
+    // A part: exact to the frame where the picture is encoded; from the
+    // keyframe before its start where it is copied.
+    void aPartIsCutExactlyOrAtTheKeyframeBefore()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("twenty.mp4");
+        // A keyframe every 2 s.
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-f",
+                                                              "lavfi", "-i", "sine=frequency=500", "-t", "20", "-c:v", "libx264", "-g",
+                                                              "50", "-keyint_min", "50", "-sc_threshold", "0", "-c:a", "aac", source}),
+                 0);
+        const QString exact = dir.filePath("exact.mp4");
+        QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", "-ss", "5", "-to", "12", exact}), 0);
+        QVERIFY2(qAbs(mediaDuration(exact) - 7.0) <= 0.05, qPrintable(QString::number(mediaDuration(exact))));
+        const QString copied = dir.filePath("copied.mp4");
+        QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "copy", "-c:a", "copy", "-ss", "5", "-to", "12", copied}), 0);
+        const double length = mediaDuration(copied);
+        QVERIFY2(length >= 7.0 - 0.05 && length <= 7.0 + 2.0 + 0.1, qPrintable(QString::number(length)));
     }
 };
 

@@ -68,6 +68,11 @@ private Q_SLOTS:
             << "-i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v copy -c:a copy -f matroska file:/o/tmp";
         QTest::newRow("MP3 V0, two channels at most")
             << "-i /a -f mp3 -c:v none -c:a mp3 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
+        QTest::newRow("a part, read from its start for its length")
+            << "-i /a -ss 5 -to 12.5 -f mp4 -c:v copy -c:a copy /o/a.mp4"
+            << "-ss 5 -i file:/a -t 7.500 -map 0:V? -map 0:a? -c:v copy -c:a copy -movflags +faststart -f mp4 file:/o/tmp";
+        QTest::newRow("a part of 2008 that only ends") << "-i /a -to 30 -acodec mp3 /o/a.mp3"
+                                                    << "-i file:/a -t 30.000 -vn -c:a libmp3lame file:/o/tmp";
         QTest::newRow("sound copied into M4A")
             << "-i /a -f ipod -c:v none -c:a copy /o/a.m4a"
             << "-i file:/a -map 0:a:0? -vn -c:a copy -movflags +faststart -f ipod file:/o/tmp";
@@ -127,6 +132,11 @@ private Q_SLOTS:
         QTest::newRow("an encoder by ffmpeg's name") << "-i a -c:v libx264 b.mp4" << "option -c:v does not take libx264";
         QTest::newRow("a filter for a quality") << "-i a -crf 2,scale=1 b.mp4" << "option -crf does not take 2,scale=1";
         QTest::newRow("a height out of range") << "-i a -maxheight 9 b.mp4" << "option -maxheight does not take 9";
+        QTest::newRow("a start that is no time") << "-i a -ss 1:30 b.mp4" << "option -ss does not take 1:30";
+        QTest::newRow("a part that ends first") << "-i a -ss 12 -to 5 b.mp4" << "-to 5 is not after -ss 12";
+        QTest::newRow("a loudness out of range") << "-i a -loudness -2 b.mp3" << "option -loudness does not take -2";
+        QTest::newRow("a filter for a loudness") << "-i a -loudness -16,volume=9 b.mp3" << "option -loudness does not take -16,volume=9";
+        QTest::newRow("a size that is no number") << "-i a -target_size 2M b.mp4" << "option -target_size does not take 2M";
     }
     void badCommandLines()
     {
@@ -135,6 +145,80 @@ private Q_SLOTS:
         const Parsed parsed = parse(line.split(QLatin1Char(' ')));
         QVERIFY(!parsed.ok);
         QCOMPARE(parsed.error, error);
+    }
+
+    // A size: the rates share what the size allows; a picture too large
+    // for its rate is made smaller, down to 240 lines.
+    void aSizeIsSharedBetweenPictureAndSound_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("audio");
+        QTest::addColumn<int>("madeHeight");
+        QTest::newRow("25 MB for 3 minutes of 1080p") << qint64(25000000) << 180.0 << 1080 << true << 128 << 540;
+        QTest::newRow("2 MB for 30 s of 1080p") << qint64(2000000) << 30.0 << 1080 << true << 96 << 360;
+        QTest::newRow("100 MB for 10 s of 1080p") << qint64(100000000) << 10.0 << 1080 << true << 128 << 0;
+        QTest::newRow("100 KB for 60 s") << qint64(100000) << 60.0 << 1080 << false << 48 << 240;
+    }
+    void aSizeIsSharedBetweenPictureAndSound()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(double, seconds);
+        QFETCH(int, height);
+        QFETCH(bool, fits);
+        QFETCH(int, audio);
+        QFETCH(int, madeHeight);
+        const SizePlan plan = planSize(bytes, seconds, height * 16 / 9, height, 30, true);
+        QCOMPARE(plan.fits, fits);
+        QCOMPARE(plan.audioKbps, audio);
+        QCOMPARE(plan.height, madeHeight);
+        if (fits) {
+            // The whole stays within the size, the container included.
+            QVERIFY((plan.videoKbps + plan.audioKbps) * 1000.0 * seconds / 8 <= bytes * 0.99);
+            QVERIFY(plan.videoKbps >= leastVideoKbps((madeHeight ? madeHeight : height) * 16 / 9, madeHeight ? madeHeight : height, 30));
+        }
+    }
+
+    void twoPassesAndTheLoudnessReachFfmpeg()
+    {
+        Parsed parsed = parse(QStringLiteral("-i /a -f mp4 -c:v h265 -c:a aac -target_size 2000000 /o/a.mp4").split(QLatin1Char(' ')));
+        QVERIFY(parsed.ok);
+        QCOMPARE(parsed.request.targetBytes, 2000000);
+        parsed.request.videoKbps = 400;
+        parsed.request.audioKbps = 64;
+        parsed.request.heightLimit = 360;
+        parsed.request.passLog = QStringLiteral("/p/pass");
+        parsed.request.pass = 1;
+        const QString first = ffmpegArguments(parsed.request, QStringLiteral("/o/tmp"), {}).join(QLatin1Char(' '));
+        QVERIFY2(first.contains(QStringLiteral("-x265-params log-level=error:pass=1:stats=/p/pass.x265")), qPrintable(first));
+        QVERIFY2(first.contains(QStringLiteral("-b:v 400k")) && first.contains(QStringLiteral("-an")) && first.endsWith(QStringLiteral("-f null -")),
+                 qPrintable(first));
+        QVERIFY(first.contains(QStringLiteral("scale=-2:trunc(min(ih\\,360)/2)*2")));
+        parsed.request.pass = 2;
+        const QString second = ffmpegArguments(parsed.request, QStringLiteral("/o/tmp"), {}).join(QLatin1Char(' '));
+        QVERIFY2(second.contains(QStringLiteral("pass=2")) && second.contains(QStringLiteral("-b:a 64k")) && second.endsWith(QStringLiteral("file:/o/tmp")),
+                 qPrintable(second));
+        // H.264 and VP9 take ffmpeg's own two passes.
+        Parsed h264 = parse(QStringLiteral("-i /a -f mp4 -c:v h264 -c:a aac /o/a.mp4").split(QLatin1Char(' ')));
+        h264.request.pass = 1;
+        h264.request.passLog = QStringLiteral("/p/pass");
+        QVERIFY(ffmpegArguments(h264.request, QStringLiteral("/o/tmp"), {}).join(QLatin1Char(' ')).contains(QStringLiteral("-pass 1 -passlogfile /p/pass")));
+
+        // What the first pass of the loudness measured reaches the second.
+        const QString log = QStringLiteral("[Parsed_loudnorm_0 @ 0x1] \n{\n\t\"input_i\" : \"-35.02\",\n\t\"input_tp\" : \"-29.10\",\n"
+                                           "\t\"input_lra\" : \"0.00\",\n\t\"input_thresh\" : \"-45.02\",\n\t\"output_i\" : \"-16.0\",\n"
+                                           "\t\"target_offset\" : \"0.03\"\n}\n");
+        QCOMPARE(loudnessApplyFilter(QStringLiteral("-16"), log),
+                 QStringLiteral("loudnorm=I=-16:TP=-1.5:LRA=11:measured_I=-35.02:measured_TP=-29.10:measured_LRA=0.00:"
+                                "measured_thresh=-45.02:offset=0.03:linear=true:print_format=summary"));
+        QCOMPARE(loudnessApplyFilter(QStringLiteral("-16"), QStringLiteral("no sound here")), QString());
+        QCOMPARE(loudnessApplyFilter(QStringLiteral("-16"), QStringLiteral("{\"input_i\" : \"-inf\"}")), QString());
+        Parsed sound = parse(QStringLiteral("-i /a -f ipod -c:v none -c:a aac -loudness -16 /o/a.m4a").split(QLatin1Char(' ')));
+        QCOMPARE(sound.request.loudness, QStringLiteral("-16"));
+        sound.request.audioFilter = QStringLiteral("loudnorm=I=-16");
+        QVERIFY(ffmpegArguments(sound.request, QStringLiteral("/o/tmp"), {}).join(QLatin1Char(' ')).contains(QStringLiteral("-af loudnorm=I=-16 -ar 48000")));
     }
 
     void aDestinationThatLooksLikeAnOptionIsAFile()

@@ -83,6 +83,15 @@ inline bool makeGoodAndBadSources(const QString &folder)
 }
 
 // A file's bytes; empty when it cannot be read.
+// A media file's length in seconds, as ffprobe reads it (0 when it cannot).
+inline double mediaDuration(const QString &file)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+    probe.waitForFinished(20000);
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
 inline QByteArray fileContents(const QString &path)
 {
     QFile f(path);

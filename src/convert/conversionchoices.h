@@ -1,0 +1,22 @@
+#pragma once
+// A conversion row's own choices (a part, even loudness, a size to fit
+// in), kept with the row by its file, said in words and chosen for a row.
+
+#include "shell/rowchoices.h"
+
+#include <QString>
+#include <QStringList>
+
+class MainModel;
+
+namespace conversionchoices {
+
+// The loudness targets offered (LUFS); -16 is the usual one.
+QStringList loudnessTargets();
+// The choices in words: "0:05-0:12, at most 25 MB, even loudness -16 LUFS".
+QString describe(const ConversionChoices &choices);
+// Keeps `choices` for the rows of the file `path` (none: forgets them) and
+// says them in those rows' notes.
+void chooseForRow(MainModel &model, const QString &path, const ConversionChoices &choices);
+
+} // namespace conversionchoices
