@@ -107,6 +107,8 @@ class TestKeptLists : public QObject
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/list.html"), QString(), QString()});
         model.rowChoices.insert(QStringLiteral("http://127.0.0.1:9/list.html"),
                                 RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3});
+        model.conversionChoices.insert(QStringLiteral("/m/plain.flv"),
+                                       ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000});
     }
     static QStringList describe(const MainModel &model)
     {
@@ -137,6 +139,8 @@ private Q_SLOTS:
         QCOMPARE(describe(again), before);
         QCOMPARE(again.rowChoices.value(QStringLiteral("http://127.0.0.1:9/list.html")),
                  (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3}));
+        QCOMPARE(again.conversionChoices.value(QStringLiteral("/m/plain.flv")),
+                 (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000}));
         // Emptied lists stay empty.
         again.conversionList.clear();
         again.downloadList.clear();

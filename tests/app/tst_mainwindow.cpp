@@ -599,6 +599,73 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messageTexts().size(), 1);
     }
 
+    // A conversion row's own part, size and loudness: chosen from its menu,
+    // named in its tip, used by the run and named in History.
+    void aConversionRowTakesItsOwnPartSizeAndLoudness()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=4", media.filePath("tune.wav")}), 0);
+        QDir().mkpath(media.filePath("out"));
+        f.form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+        f.form.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+        f.dialogs.fileLists.push_back({media.filePath("tune.wav")});
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        auto *view = f.child<JobListView>("ListView1");
+        const auto choose = [&](const QString &entry, const QString &inner = {}) {
+            QStringList seen;
+            QTimer::singleShot(100, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *action : menu->actions())
+                    seen << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+                for (QAction *action : menu->actions()) {
+                    if (action->text() == entry && inner.isEmpty()) {
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                    if (action->text() == entry && action->menu()) {
+                        // Into the submenu by the keyboard, as a user would.
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Right);
+                        QTimer::singleShot(100, [inner] {
+                            auto *sub = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                            for (QAction *a : sub ? sub->actions() : QList<QAction *>())
+                                if (a->text() == inner) {
+                                    sub->setActiveAction(a);
+                                    QTest::keyClick(sub, Qt::Key_Return);
+                                }
+                        });
+                        return;
+                    }
+                }
+                menu->close();
+            });
+            Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+            return seen;
+        };
+        const QString path = f.form.model.conversionList.cell(0, 1);
+        f.dialogs.prompts.push_back(QStringLiteral("0:01-0:03"));
+        const QStringList entries = choose(QStringLiteral("Only a part..."));
+        // A size is for today's video formats only.
+        QVERIFY2(entries.contains(QStringLiteral("Fit in a size... (off)")), qPrintable(entries.join(QLatin1Char('|'))));
+        QTRY_COMPARE(f.form.model.conversionChoices.value(path).end, QStringLiteral("3"));
+        QCOMPARE(f.form.model.conversionChoices.value(path).start, QStringLiteral("1"));
+        choose(QStringLiteral("Even loudness"), QStringLiteral("-16 LUFS (usual)"));
+        QTRY_COMPARE(f.form.model.conversionChoices.value(path).loudness, QStringLiteral("-16"));
+        QTextDocument tip;
+        tip.setHtml(view->model()->index(0, 0).data(Qt::ToolTipRole).toString());
+        QVERIFY2(tip.toPlainText().contains(QStringLiteral("0:01-0:03, even loudness -16 LUFS")), qPrintable(tip.toPlainText()));
+        f.form.pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.form.model.conversionList.rowCount() == 0, 20000);
+        QVERIFY2(qAbs(mediaDuration(media.filePath("out/tune.mp3")) - 2.0) < 0.1, qPrintable(QString::number(mediaDuration(media.filePath("out/tune.mp3")))));
+        const QList<HistoryEntry> entriesOfHistory = f.form.history()->entries();
+        QVERIFY(!entriesOfHistory.isEmpty());
+        QCOMPARE(entriesOfHistory.last().format, QStringLiteral("MP3 Sound (MP3) (0:01-0:03, even loudness -16 LUFS)"));
+    }
+
     void theAddressBoxTakesSeveralLinesAndAWholeAddress()
     {
         QString seen;

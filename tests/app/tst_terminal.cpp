@@ -8,6 +8,7 @@
 #include "support/testsupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestTerminal : public QObject
@@ -284,6 +285,55 @@ private Q_SLOTS:
         run = vornik({"--download", "--quality", "4320", site.root() + QStringLiteral("three.html")}, home.path());
         QCOMPARE(run.status, 2);
         QVERIFY(!QFileInfo::exists(home.filePath("config")));
+    }
+
+    // A part, a size and even loudness from the terminal, through the same
+    // queue as the window; wrong values are usage errors.
+    void aPartASizeAndEvenLoudnessFromTheTerminal_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a size without a unit it knows") << QStringList{"--convert", "h.264", "--target-size", "25 parsecs"} << "--target-size takes";
+        QTest::newRow("a size too small") << QStringList{"--convert", "h.264", "--target-size", "2K"} << "at least 10K";
+        QTest::newRow("a size for a sound format") << QStringList{"--convert", "mp3 v0", "--target-size", "2M"} << "needs a video format of today";
+        QTest::newRow("a loudness not offered") << QStringList{"--convert", "mp3 v0", "--loudness", "-30"} << "-14, -16, -18 or -23";
+        QTest::newRow("an end before the start") << QStringList{"--convert", "mp3 v0", "--start", "0:12", "--end", "5"} << "--end must come after --start";
+        QTest::newRow("a start that is no time") << QStringList{"--convert", "mp3 v0", "--start", "soon"} << "--start takes";
+    }
+    void aPartASizeAndEvenLoudnessFromTheTerminal()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f",
+                                                              "lavfi", "-i", "sine=frequency=300", "-t", "14", "-c:v", "libx264",
+                                                              "-preset", "ultrafast", "-crf", "10", "-c:a", "aac", "-af", "volume=-20dB",
+                                                              media.filePath("clip.mp4")}),
+                 0);
+        Run run = vornik(arguments + QStringList{"--output-folder", media.path(), media.filePath("clip.mp4")}, home.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("vornik: ")) && run.err.contains(said), qPrintable(run.err));
+        if (QTest::currentDataTag() != QByteArray("a size without a unit it knows"))
+            return;
+        // Once, the real thing: 5 s to 12 s of the clip, at most 300 KB,
+        // at -16 LUFS.
+        QDir().mkpath(media.filePath("out"));
+        run = vornik({"--convert", "h.264", "--start", "5", "--end", "0:12", "--target-size", "300K", "--loudness", "-16",
+                      "--output-folder", media.filePath("out"), media.filePath("clip.mp4")},
+                     home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString out = media.filePath("out/clip.mp4");
+        QVERIFY2(QFileInfo(out).size() <= 300000 && QFileInfo(out).size() >= 240000, qPrintable(QString::number(QFileInfo(out).size())));
+        QVERIFY2(qAbs(mediaDuration(out) - 7.0) <= 0.1, qPrintable(QString::number(mediaDuration(out))));
+        QProcess meter;
+        meter.setProcessChannelMode(QProcess::MergedChannels);
+        meter.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", out, "-map", "0:a", "-af", "ebur128", "-f", "null", "-"});
+        QVERIFY(meter.waitForFinished(60000));
+        const QString report = QString::fromLocal8Bit(meter.readAll());
+        const QRegularExpressionMatch integrated =
+            QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(report.mid(report.lastIndexOf(QStringLiteral("Summary:"))));
+        QVERIFY2(integrated.hasMatch() && qAbs(integrated.captured(1).toDouble() + 16.0) <= 1.0, qPrintable(report.right(400)));
     }
 
     void todaysAndOwnFormatsFromTheTerminal()
