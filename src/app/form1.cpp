@@ -168,6 +168,8 @@ bool Form1::startUp()
     }
     // 13. The stored options.
     guarded([this] { readOptionSettings(); });
+    model.keepFolderLayout =
+        Settings::parseTruth(m_settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
     // What a killed update of Vornik's own yt-dlp left half-built goes; the
     // index is asked for a newer one once the window is up.
     guarded([this] {

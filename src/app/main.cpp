@@ -89,6 +89,11 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                  QCoreApplication::translate("main", "With --convert: even loudness (EBU R128) at LUFS: -14, -16, -18 or -23; "
                                                      "the true peak stays at most -1.5 dBTP."),
                  QStringLiteral("LUFS")});
+    p.addOption({QStringLiteral("keep-folders"),
+                 QCoreApplication::translate("main", "With --convert and a folder: each file's folder under the given "
+                                                     "folder is made again under the output folder (\"Music/Album 1/01.wav\" "
+                                                     "becomes \"OUT/Album 1/01.mp3\"). A folder given is always walked, "
+                                                     "its subfolders too.")});
     p.addOption({QStringLiteral("jobs"),
                  QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
                                                      "downloaded at once (the numbers set in Preferences by default)."),

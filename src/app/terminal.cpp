@@ -204,8 +204,9 @@ int run(QCoreApplication &app)
     const QCommandLineOption end(QStringLiteral("end"), QString(), QStringLiteral("T"));
     const QCommandLineOption targetSize(QStringLiteral("target-size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption loudness(QStringLiteral("loudness"), QString(), QStringLiteral("LUFS"));
+    const QCommandLineOption keepFolders(QStringLiteral("keep-folders"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
-                       overwrite, start, end, targetSize, loudness});
+                       overwrite, start, end, targetSize, loudness, keepFolders});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -424,6 +425,18 @@ int run(QCoreApplication &app)
     } else {
         for (const QString &argument : parser.positionalArguments()) {
             const QFileInfo file(argument);
+            if (file.isDir()) {
+                // A folder: its media files and those of its subfolders, as a
+                // drop adds them; with --keep-folders each keeps its folder.
+                const int before = rows.rowCount();
+                listops::AddDropped(model, {QDir::toNativeSeparators(file.absoluteFilePath())}, parser.isSet(keepFolders));
+                for (int i = before; i < rows.rowCount(); ++i) {
+                    const QString under = model.conversionChoices.value(rows.cell(i, 1)).subfolder;
+                    if (!under.isEmpty())
+                        record.addFolder(asFolder + QDir::toNativeSeparators(under));
+                }
+                continue;
+            }
             if (!file.isFile()) {
                 say(QCoreApplication::translate("main", "vornik: %1: not a file that can be converted.").arg(argument));
                 ++failed;

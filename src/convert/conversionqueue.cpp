@@ -329,7 +329,13 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     // of the runs never write one file, the source is never written, and a
     // file that is not the run's is replaced only as the user chose: the
     // later one is numbered ("Title (2).mp4").
-    const QString folder = Needed::AsFolder(m_model.convertOutputFolder());
+    // A file of a dropped folder goes to its own folder under the output
+    // folder, made where it is not there yet.
+    QString folder = Needed::AsFolder(m_model.convertOutputFolder());
+    if (!own.subfolder.isEmpty()) {
+        folder += QDir::toNativeSeparators(own.subfolder);
+        QDir().mkpath(folder);
+    }
     const QString destination = m_model.names.claim(
         QStringLiteral("conversion:%1").arg(m_runningRow),
         [&](int n) { return platform::fitPath(listops::NumberedPath(folder + title, n)); }, SrcPath);

@@ -108,6 +108,14 @@ void RunRecord::setRunning(const QStringList &paths)
     write();
 }
 
+void RunRecord::addFolder(const QString &folder)
+{
+    if (folder.isEmpty() || m_folders.contains(folder))
+        return;
+    m_folders << folder;
+    write();
+}
+
 void RunRecord::write()
 {
     const QJsonObject root{{QStringLiteral("version"), 1},

@@ -37,6 +37,8 @@ public:
     // the running encoders write now.
     void note(const QString &path);
     void setRunning(const QStringList &paths);
+    // One more folder of the run (a kept folder under the output folder).
+    void addFolder(const QString &folder);
 
 private:
     void write();

@@ -119,6 +119,11 @@ int AddFilesAtOnce(MainModel &model, const QStringList &paths)
 
 int AddDropped(MainModel &model, const QStringList &paths)
 {
+    return AddDropped(model, paths, model.keepFolderLayout);
+}
+
+int AddDropped(MainModel &model, const QStringList &paths, bool keepLayout)
+{
     QStringList all;
     for (const QString &path : paths) {
         const QFileInfo info(path);
@@ -134,6 +139,19 @@ int AddDropped(MainModel &model, const QStringList &paths)
             }
             std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) { return NameOrder(a, b) < 0; });
             all += found;
+            // Where each file lies under the dropped folder.
+            const QDir top(path);
+            for (const QString &file : found) {
+                ConversionChoices own = model.conversionChoices.value(file);
+                const QString under = top.relativeFilePath(QFileInfo(file).path());
+                own.subfolder = keepLayout && under != QLatin1String(".") && !under.startsWith(QLatin1String(".."))
+                    ? under + QLatin1Char('/')
+                    : QString();
+                if (own.isEmpty())
+                    model.conversionChoices.remove(file);
+                else
+                    model.conversionChoices.insert(file, own);
+            }
         } else if (info.isFile()) {
             all << path;
         }

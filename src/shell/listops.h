@@ -52,6 +52,9 @@ int NameOrder(const QString &a, const QString &b);
 // Files adds a chosen one, a folder every media file in it and in its
 // subfolders, in name order. Returns how many rows were added.
 int AddDropped(MainModel &model, const QStringList &paths);
+// As AddDropped; with `keepLayout` each file of a folder keeps its folder
+// under that folder ("Album 1/") for the output folder.
+int AddDropped(MainModel &model, const QStringList &paths, bool keepLayout);
 // Adds `paths` (files) as AddFile adds each in turn, in one change of the
 // list. Returns how many were added.
 int AddFilesAtOnce(MainModel &model, const QStringList &paths);

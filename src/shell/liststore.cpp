@@ -5,6 +5,7 @@
 #include "shell/folders.h"
 #include "shell/leftovers.h"
 #include "shell/mainmodel.h"
+#include "shell/needed.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +61,8 @@ QJsonObject ownObject(const ConversionChoices &c)
     return {{QStringLiteral("start"), c.start},
             {QStringLiteral("end"), c.end},
             {QStringLiteral("loudness"), c.loudness},
-            {QStringLiteral("targetBytes"), double(c.targetBytes)}};
+            {QStringLiteral("targetBytes"), double(c.targetBytes)},
+            {QStringLiteral("subfolder"), c.subfolder}};
 }
 
 ConversionChoices ownOf(const QJsonObject &o)
@@ -70,6 +72,10 @@ ConversionChoices ownOf(const QJsonObject &o)
     c.end = o.value(QStringLiteral("end")).toString();
     c.loudness = o.value(QStringLiteral("loudness")).toString();
     c.targetBytes = qint64(o.value(QStringLiteral("targetBytes")).toDouble());
+    // Only a folder below the output folder, never one above or beside it.
+    const QString under = QDir::cleanPath(o.value(QStringLiteral("subfolder")).toString());
+    if (!under.isEmpty() && under != QLatin1String(".") && !QDir::isAbsolutePath(under) && !under.startsWith(QLatin1String("..")))
+        c.subfolder = under + QLatin1Char('/');
     return c;
 }
 
@@ -201,7 +207,14 @@ ListStore::Snapshot ListStore::snapshot()
         m_partials = left;
     }
     // The output folders of this run, where its unfinished files may lie.
-    for (const QString &folder : {m_model.downloadOutputFolder(), m_model.convertOutputFolder()})
+    QStringList runFolders = {m_model.downloadOutputFolder(), m_model.convertOutputFolder()};
+    // And the kept folders under the output folder.
+    for (int i = 0; i < m_model.conversionList.rowCount(); ++i) {
+        const QString under = m_model.conversionChoices.value(m_model.conversionList.cell(i, 1)).subfolder;
+        if (!under.isEmpty())
+            runFolders << Needed::AsFolder(m_model.convertOutputFolder()) + under;
+    }
+    for (const QString &folder : std::as_const(runFolders))
         if (!folder.isEmpty() && !m_folders.contains(folder))
             m_folders << folder;
     Snapshot shot;

@@ -113,6 +113,10 @@ public:
     // own takes `everyConversion` (the terminal's options for its run).
     QHash<QString, ConversionChoices> conversionChoices;
     ConversionChoices everyConversion;
+    // A dropped folder's files keep their folders under the output folder
+    // (setting KeepFolderLayout, on by default).
+    bool keepFolderLayout = true;
+    static inline const QString KeepFolderLayoutKey = QStringLiteral("KeepFolderLayout");
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;

@@ -17,13 +17,16 @@ struct RowChoices
 
 // A conversion row's own choices, kept with the row by its file: a part of
 // the source (seconds; either end may be open), even loudness (LUFS, such
-// as "-16") and a size the file must fit in (bytes).
+// as "-16"), a size the file must fit in (bytes) and the folder it goes to.
 struct ConversionChoices
 {
     QString start;
     QString end;
     QString loudness;
     qint64 targetBytes = 0;
+    // The file's folder under a dropped folder ("Album 1/"), made again
+    // under the output folder; empty for the output folder itself.
+    QString subfolder;
 
     bool operator==(const ConversionChoices &) const = default;
     bool isEmpty() const { return *this == ConversionChoices(); }

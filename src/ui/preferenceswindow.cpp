@@ -8,6 +8,7 @@
 #include "shell/mainmodel.h"
 #include "shell/notifier.h"
 #include "shell/outputnames.h"
+#include "shell/settings.h"
 #include "ui/fieldproblem.h"
 
 #include <QCheckBox>
@@ -198,6 +199,19 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     conversionForm->addRow(tr("When the output file &exists:"), whenExists);
     connect(whenExists, &QComboBox::currentIndexChanged, this, [this, whenExists] {
         storedOrSay(NameBook::store(WhenExists(whenExists->currentData().toInt())));
+    });
+    auto *keepLayout = new QCheckBox(tr("A dropped folder keeps its &layout: \"Music/Album 1/01.wav\" becomes "
+                                        "\"Album 1/01.mp3\" in the output folder"),
+                                     conversion);
+    named(keepLayout, "keepFolderLayout");
+    keepLayout->setChecked(m_model ? m_model->keepFolderLayout : true);
+    keepLayout->setEnabled(m_model != nullptr);
+    conversionForm->addRow(QString(), keepLayout);
+    connect(keepLayout, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_model)
+            return;
+        m_model->keepFolderLayout = on;
+        storedOrSay(Settings().store(MainModel::KeepFolderLayoutKey, Settings::truthText(on)));
     });
     tabs->addTab(conversion, tr("Conversion"));
 

@@ -336,6 +336,25 @@ private Q_SLOTS:
         QVERIFY2(integrated.hasMatch() && qAbs(integrated.captured(1).toDouble() + 16.0) <= 1.0, qPrintable(report.right(400)));
     }
 
+    // A folder is walked; with --keep-folders its files keep their folders.
+    void aFolderFromTheTerminalKeepsItsLayout()
+    {
+        QTemporaryDir home;
+        QTemporaryDir media;
+        for (const char *name : {"Music/A/x.wav", "Music/B/x.wav"}) {
+            QDir().mkpath(QFileInfo(media.filePath(QString::fromUtf8(name))).path());
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.3", media.filePath(QString::fromUtf8(name))}), 0);
+        }
+        QDir().mkpath(media.filePath("out"));
+        Run run = vornik({"--convert", "mp3 v0", "--keep-folders", "--output-folder", media.filePath("out"), media.filePath("Music")}, home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo(media.filePath("out/A/x.mp3")).size() > 0 && QFileInfo(media.filePath("out/B/x.mp3")).size() > 0);
+        QDir().mkpath(media.filePath("flat"));
+        run = vornik({"--convert", "mp3 v0", "--output-folder", media.filePath("flat"), media.filePath("Music")}, home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(QDir(media.filePath("flat")).entryList(QDir::Files), QStringList({"x (2).mp3", "x.mp3"}));
+    }
+
     void todaysAndOwnFormatsFromTheTerminal()
     {
         QTemporaryDir home;

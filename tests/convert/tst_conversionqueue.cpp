@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QTest>
 
 class TestConversionQueue : public QObject
@@ -578,6 +579,42 @@ private Q_SLOTS:
         QVERIFY2(!note.contains(QStringLiteral("file:")) && !note.contains(QStringLiteral(" @ 0x")), qPrintable(note));
         QVERIFY2(f.dialogs.messageTexts().value(0).contains(QStringLiteral("good.mp4: ") + plain),
                  qPrintable(f.dialogs.messageTexts().value(0)));
+    }
+
+    // A dropped tree keeps its layout under the output folder: two files of
+    // one name in different folders are both written, nothing numbered;
+    // without the layout they meet in one folder and are numbered.
+    void aDroppedTreeKeepsItsLayout_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("kept") << true
+                              << QStringList{"Album 1/01.mp3", "Album 2/01.mp3", "Album 2/Disc 1/01.mp3", "intro.mp3"};
+        QTest::newRow("one folder") << false << QStringList{"01 (2).mp3", "01 (3).mp3", "01.mp3", "intro.mp3"};
+    }
+    void aDroppedTreeKeepsItsLayout()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QStringList, written);
+        Fixture f;
+        const QString top = f.media.path() + QStringLiteral("/Music");
+        for (const char *name : {"intro.wav", "Album 1/01.wav", "Album 2/01.wav", "Album 2/Disc 1/01.wav"}) {
+            const QString path = top + QLatin1Char('/') + QString::fromUtf8(name);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("source") == 6);
+        }
+        f.model.keepFolderLayout = keep;
+        QCOMPARE(listops::AddDropped(f.model, {top}), 4);
+        f.queue.pressStartStop();
+        f.runToEnd();
+        QVERIFY(!f.queue.isRunning());
+        QStringList found;
+        QDirIterator it(f.media.path() + QStringLiteral("/out"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(f.media.path() + QStringLiteral("/out")).relativeFilePath(it.next());
+        found.sort();
+        QCOMPARE(found, written);
     }
 
     void rowsAddedDuringARunAreConvertedOnceEach()
