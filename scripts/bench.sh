@@ -12,6 +12,8 @@ echo "== 200 tiny files four at a time: children and memory"
 build/bin/bench_conversion --many 200
 echo "== formats of today: a 1080p clip through Vornik against the same ffmpeg command"
 build/bin/bench_formats 10
+echo "== fitting a size: five clips and three minutes of 720p, two passes against one plain pass"
+build/bin/bench_fit
 echo "== download: 256 MB from nginx, the program's transfer against curl and yt-dlp"
 build/bin/bench_download 256
 build/bin/bench_download --stall

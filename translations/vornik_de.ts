@@ -114,6 +114,61 @@
     </message>
 </context>
 <context>
+    <name>ConversionChoicesMenu</name>
+    <message>
+        <source>Only a part...</source>
+        <translation>Nur ein Teil...</translation>
+    </message>
+    <message>
+        <source>The whole file</source>
+        <translation>Die ganze Datei</translation>
+    </message>
+    <message>
+        <source>Fit in a size...</source>
+        <translation>In eine Größe einpassen...</translation>
+    </message>
+    <message>
+        <source>Any size</source>
+        <translation>Beliebige Größe</translation>
+    </message>
+    <message>
+        <source>Even loudness</source>
+        <translation>Gleiche Lautheit</translation>
+    </message>
+    <message>
+        <source>Off (as the source)</source>
+        <translation>Aus (wie die Quelle)</translation>
+    </message>
+    <message>
+        <source>%1 LUFS (usual)</source>
+        <translation>%1 LUFS (üblich)</translation>
+    </message>
+    <message>
+        <source>%1 LUFS</source>
+        <translation>%1 LUFS</translation>
+    </message>
+    <message>
+        <source>The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:</source>
+        <translation>Der umzuwandelnde Teil, von ANFANG bis ENDE (Sekunden oder [H:]MM:SS), etwa 0:30-1:15:</translation>
+    </message>
+    <message>
+        <source>Only a part</source>
+        <translation>Nur ein Teil</translation>
+    </message>
+    <message>
+        <source>The size the file must fit in, such as 25M, 8MB, 1.5G or 700K (1 MB = 1,000,000 bytes):</source>
+        <translation>Die Größe, in die die Datei passen muss, etwa 25M, 8MB, 1.5G oder 700K (1 MB = 1.000.000 Bytes):</translation>
+    </message>
+    <message>
+        <source>Fit in a size</source>
+        <translation>In eine Größe einpassen</translation>
+    </message>
+    <message>
+        <source>Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.</source>
+        <translation>Geben Sie eine Größe wie 25M, 8MB, 1.5G oder 700K an, mindestens 10K.</translation>
+    </message>
+</context>
+<context>
     <name>ConversionQueue</name>
     <message>
         <source>Download fetches the addresses of the download list; Start converts the files of the conversion list, which is empty.</source>
@@ -591,6 +646,26 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Saved: &quot;%1&quot; is in the output format list of the main window.</source>
         <translation>Gespeichert: „%1“ steht in der Liste der Ausgabeformate des Hauptfensters.</translation>
+    </message>
+    <message>
+        <source>any size</source>
+        <translation>beliebige Größe</translation>
+    </message>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>Each file fits in this size (1 MB = 1,000,000 bytes): two passes, a smaller picture where the rate is too low for it.</source>
+        <translation>Jede Datei passt in diese Größe (1 MB = 1.000.000 Bytes): zwei Durchgänge, ein kleineres Bild, wo die Rate dafür zu niedrig ist.</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze at most:</source>
+        <translation>&amp;Größe höchstens:</translation>
+    </message>
+    <message>
+        <source>Even loudness (-16 LUFS)</source>
+        <translation>Gleiche Lautheit (-16 LUFS)</translation>
     </message>
 </context>
 <context>
@@ -1304,6 +1379,14 @@ Es kann nicht verwendet werden: %2</translation>
         <source>These preferences were not stored, because they are not right: %1. The others are stored.</source>
         <translation>Diese Einstellungen wurden nicht gespeichert, weil sie nicht stimmen: %1. Die übrigen sind gespeichert.</translation>
     </message>
+    <message>
+        <source>A dropped folder keeps its &amp;layout: &quot;Music/Album 1/01.wav&quot; becomes &quot;Album 1/01.mp3&quot; in the output folder</source>
+        <translation>Ein abgelegter Ordner behält seinen &amp;Aufbau: Aus „Musik/Album 1/01.wav“ wird „Album 1/01.mp3“ im Ausgabeordner</translation>
+    </message>
+    <message>
+        <source>Even lou&amp;dness (-16 LUFS) for today&apos;s sound formats, where a row does not say otherwise</source>
+        <translation>Gleiche &amp;Lautheit (-16 LUFS) für heutige Tonformate, wo eine Zeile nichts anderes sagt</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1617,6 +1700,25 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     </message>
 </context>
 <context>
+    <name>conversionchoices</name>
+    <message>
+        <source>end</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>at most %1 MB</source>
+        <translation>höchstens %1 MB</translation>
+    </message>
+    <message>
+        <source>even loudness %1 LUFS</source>
+        <translation>gleiche Lautheit %1 LUFS</translation>
+    </message>
+    <message>
+        <source>This file&apos;s own choices: %1</source>
+        <translation>Eigene Wahl dieser Datei: %1</translation>
+    </message>
+</context>
+<context>
     <name>datafile</name>
     <message>
         <source>it is too large</source>
@@ -1875,6 +1977,50 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>vornik: %1: not a file that can be converted.</source>
         <translation>vornik: %1: keine Datei, die umgewandelt werden kann.</translation>
     </message>
+    <message>
+        <source>With --convert: only the part from T on (seconds or [H:]MM:SS). A copy format starts at the keyframe before T; the others exactly at T.</source>
+        <translation>Mit --convert: nur der Teil ab T (Sekunden oder [H:]MM:SS). Ein Kopierformat beginnt beim Schlüsselbild vor T, die anderen genau bei T.</translation>
+    </message>
+    <message>
+        <source>With --convert: only the part up to T.</source>
+        <translation>Mit --convert: nur der Teil bis T.</translation>
+    </message>
+    <message>
+        <source>With --convert and a video format of today: each file fits in SIZE (such as 25M, 8MB, 1.5G or 700K; 1 MB = 1,000,000 bytes), encoded in two passes, made smaller in height where the rate is too low.</source>
+        <translation>Mit --convert und einem heutigen Videoformat: Jede Datei passt in SIZE (etwa 25M, 8MB, 1.5G oder 700K; 1 MB = 1.000.000 Bytes), in zwei Durchgängen kodiert und in der Höhe verkleinert, wo die Rate zu niedrig ist.</translation>
+    </message>
+    <message>
+        <source>With --convert: even loudness (EBU R128) at LUFS: -14, -16, -18 or -23; the true peak stays at most -1.5 dBTP.</source>
+        <translation>Mit --convert: gleiche Lautheit (EBU R128) bei LUFS: -14, -16, -18 oder -23; die echte Spitze bleibt höchstens bei -1,5 dBTP.</translation>
+    </message>
+    <message>
+        <source>With --convert and a folder: each file&apos;s folder under the given folder is made again under the output folder (&quot;Music/Album 1/01.wav&quot; becomes &quot;OUT/Album 1/01.mp3&quot;). A folder given is always walked, its subfolders too.</source>
+        <translation>Mit --convert und einem Ordner: Der Ordner jeder Datei unter dem angegebenen Ordner wird unter dem Ausgabeordner neu angelegt („Musik/Album 1/01.wav“ wird „OUT/Album 1/01.mp3“). Ein angegebener Ordner wird immer durchlaufen, seine Unterordner auch.</translation>
+    </message>
+    <message>
+        <source>--start takes seconds or [H:]MM:SS, such as 90 or 1:30.</source>
+        <translation>--start nimmt Sekunden oder [H:]MM:SS, etwa 90 oder 1:30.</translation>
+    </message>
+    <message>
+        <source>--end takes seconds or [H:]MM:SS, such as 90 or 1:30.</source>
+        <translation>--end nimmt Sekunden oder [H:]MM:SS, etwa 90 oder 1:30.</translation>
+    </message>
+    <message>
+        <source>--end must come after --start.</source>
+        <translation>--end muss nach --start kommen.</translation>
+    </message>
+    <message>
+        <source>--target-size takes a size such as 25M, 8MB, 1.5G or 700K (1 MB = 1,000,000 bytes), at least 10K.</source>
+        <translation>--target-size nimmt eine Größe wie 25M, 8MB, 1.5G oder 700K (1 MB = 1.000.000 Bytes), mindestens 10K.</translation>
+    </message>
+    <message>
+        <source>--target-size needs a video format of today, such as &quot;MP4 H.264 + AAC (every player)&quot;.</source>
+        <translation>--target-size braucht ein heutiges Videoformat, etwa „MP4 H.264 + AAC (every player)“.</translation>
+    </message>
+    <message>
+        <source>--loudness takes -14, -16, -18 or -23 (LUFS).</source>
+        <translation>--loudness nimmt -14, -16, -18 oder -23 (LUFS).</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>
@@ -2036,6 +2182,22 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>The file holds %1 output formats; only the first %2 were read.</source>
         <translation>Die Datei enthält %1 Ausgabeformate; nur die ersten %2 wurden gelesen.</translation>
+    </message>
+    <message>
+        <source>A size goes from 1 to 100000 MB.</source>
+        <translation>Eine Größe reicht von 1 bis 100000 MB.</translation>
+    </message>
+    <message>
+        <source>A size to fit in is given only where the video is encoded.</source>
+        <translation>Eine Größe wird nur angegeben, wo das Video kodiert wird.</translation>
+    </message>
+    <message>
+        <source>Give a size, a quality or a bitrate, one of them.</source>
+        <translation>Geben Sie eine Größe, eine Qualität oder eine Bitrate an, nur eines davon.</translation>
+    </message>
+    <message>
+        <source>Even loudness needs the sound to be encoded.</source>
+        <translation>Gleiche Lautheit braucht einen kodierten Ton.</translation>
     </message>
 </context>
 <context>

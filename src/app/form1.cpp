@@ -170,6 +170,12 @@ bool Form1::startUp()
     guarded([this] { readOptionSettings(); });
     model.keepFolderLayout =
         Settings::parseTruth(m_settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
+    {
+        const QString lufs = m_settings.read(MainModel::SoundLoudnessKey).value_or(QString());
+        model.soundLoudness = QStringList{QStringLiteral("-14"), QStringLiteral("-16"), QStringLiteral("-18"), QStringLiteral("-23")}.contains(lufs)
+            ? lufs
+            : QString();
+    }
     // What a killed update of Vornik's own yt-dlp left half-built goes; the
     // index is asked for a newer one once the window is up.
     guarded([this] {

@@ -319,8 +319,14 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     const ConversionChoices own = m_model.conversionChoices.value(SrcPath, m_model.everyConversion);
     m_active->setPartStart(own.start);
     m_active->setPartEnd(own.end);
-    m_active->setLoudness(own.loudness);
-    m_active->setTargetBytes(presets::canFitSize(*preset) ? own.targetBytes : 0);
+    if (!own.loudness.isEmpty())
+        m_active->setLoudness(own.loudness);
+    else if (preset->loudness.isEmpty() && preset->group == Preset::Group::Today && !m_model.soundLoudness.isEmpty()
+             && (preset->videoEncoding.isEmpty() || preset->videoEncoding == QLatin1String("none"))
+             && preset->audioEncoding != QLatin1String("copy") && !preset->soundAsItIs)
+        m_active->setLoudness(m_model.soundLoudness); // Preferences: even loudness for today's sound formats
+    if (own.targetBytes > 0)
+        m_active->setTargetBytes(presets::canFitSize(*preset) ? own.targetBytes : 0);
     // The format is replaced in the title only, never in the folder.
     QString title = m_model.currentTitle;
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);

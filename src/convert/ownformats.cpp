@@ -184,6 +184,13 @@ QList<Problem> check(const OwnFormat &f, const QStringList &takenNames)
     if (f.channels != 0 && (!encodesAudio || f.channels < 1 || f.channels > maxChannels))
         problem("channels", encodesAudio ? tr("%1 takes 1 to %2 channels.").arg(shownName(f.audio)).arg(maxChannels)
                                          : tr("Channels are given only where the sound is encoded."));
+    if (f.atMostMB != 0 && (!encodesVideo || f.atMostMB < 1 || f.atMostMB > 100000))
+        problem("atMostMB", encodesVideo ? tr("A size goes from 1 to 100000 MB.")
+                                         : tr("A size to fit in is given only where the video is encoded."));
+    if (f.atMostMB != 0 && (f.videoKbps != 0 || f.quality != 0))
+        problem("atMostMB", tr("Give a size, a quality or a bitrate, one of them."));
+    if (f.evenLoudness && !encodesAudio)
+        problem("evenLoudness", tr("Even loudness needs the sound to be encoded."));
     return problems;
 }
 
@@ -204,6 +211,8 @@ Preset toPreset(const OwnFormat &f)
     p.videoFrameRate = f.frameRate;
     p.audioBitrate = number(f.audioKbps);
     p.audioChannels = number(f.channels);
+    p.targetBytes = qint64(f.atMostMB) * 1000000;
+    p.loudness = f.evenLoudness ? QStringLiteral("-16") : QString();
     return p;
 }
 
@@ -220,7 +229,9 @@ QByteArray toJson(const QList<OwnFormat> &formats)
                                 {QStringLiteral("frameRate"), f.frameRate},
                                 {QStringLiteral("audio"), f.audio},
                                 {QStringLiteral("audioKbps"), f.audioKbps},
-                                {QStringLiteral("channels"), f.channels}});
+                                {QStringLiteral("channels"), f.channels},
+                                {QStringLiteral("atMostMB"), f.atMostMB},
+                                {QStringLiteral("evenLoudness"), f.evenLoudness}});
     const QJsonObject root{{QStringLiteral("kind"), QString::fromLatin1(Kind)},
                            {QStringLiteral("version"), Version},
                            {QStringLiteral("formats"), list}};
@@ -270,6 +281,8 @@ std::optional<QList<OwnFormat>> fromJson(const QByteArray &json, const QStringLi
         f.audio = o.value(QStringLiteral("audio")).toString();
         f.audioKbps = o.value(QStringLiteral("audioKbps")).toInt();
         f.channels = o.value(QStringLiteral("channels")).toInt();
+        f.atMostMB = o.value(QStringLiteral("atMostMB")).toInt();
+        f.evenLoudness = o.value(QStringLiteral("evenLoudness")).toBool();
         QList<Problem> problems = check(f, {});
         if (problems.isEmpty() && names.contains(f.name.trimmed()))
             problems = check(f, {f.name.trimmed()});

@@ -25,6 +25,8 @@ struct OwnFormat
     QString audio = QStringLiteral("aac");     // copy, aac, opus, mp3, flac, none
     int audioKbps = 0;                         // 0: the codec's usual
     int channels = 0;                          // 0: as the source
+    int atMostMB = 0;                          // each file fits in this many MB (10^6 bytes); 0: any size
+    bool evenLoudness = false;                 // even loudness at -16 LUFS
 
     bool operator==(const OwnFormat &) const = default;
 };
@@ -41,7 +43,7 @@ QString extensionOf(const QString &container);
 
 // One thing wrong with a format: the field ("name", "container", "video",
 // "quality", "videoKbps", "maxHeight", "frameRate", "audio", "audioKbps",
-// "channels") and a message that says what to enter.
+// "channels", "atMostMB", "evenLoudness") and a message that says what to enter.
 struct Problem
 {
     QString field;

@@ -33,6 +33,9 @@ void Preset::applyTo(AVC &job) const
     set(audioEncoding, &AVC::setAudioEncoding);
     set(videoQuality, &AVC::setVideoQuality);
     set(maxVideoHeight, &AVC::setMaxVideoHeight);
+    set(loudness, &AVC::setLoudness);
+    if (targetBytes > 0)
+        job.setTargetBytes(targetBytes);
     if (bothFlags) {
         job.setDeInterlace(true);
         job.setSameQuality(true);

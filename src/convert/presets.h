@@ -41,6 +41,10 @@ struct Preset
     // its codec when it has one, and re-encoded to AAC otherwise; the
     // extension then follows the source (see forSource).
     bool soundAsItIs = false;
+    // A format of one's own may fit every file in a size (bytes) and even
+    // the loudness (LUFS); a row's own choices go before them.
+    qint64 targetBytes = 0;
+    QString loudness;
 
     enum class Group { Classic, Today, Own };
     Group group = Group::Classic;

@@ -117,6 +117,10 @@ public:
     // (setting KeepFolderLayout, on by default).
     bool keepFolderLayout = true;
     static inline const QString KeepFolderLayoutKey = QStringLiteral("KeepFolderLayout");
+    // Even loudness (LUFS) for today's sound formats where a row names none;
+    // empty: off (setting SoundLoudness).
+    QString soundLoudness;
+    static inline const QString SoundLoudnessKey = QStringLiteral("SoundLoudness");
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;

@@ -5,6 +5,7 @@
 #include "shell/mainmodel.h"
 #include "ui/fieldproblem.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -111,6 +112,13 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     row(tr("Audio bi&trate:"), m_audioKbps, "audioKbps");
     m_channels = number(m_fieldsBox, 99, tr("as the source"), QString(), "formatChannels");
     row(tr("C&hannels:"), m_channels, "channels");
+    m_atMost = number(m_fieldsBox, 100000, tr("any size"), tr(" MB"), "formatAtMost");
+    m_atMost->setToolTip(tr("Each file fits in this size (1 MB = 1,000,000 bytes): two passes, a smaller picture where "
+                            "the rate is too low for it."));
+    row(tr("Si&ze at most:"), m_atMost, "atMostMB");
+    m_evenLoudness = new QCheckBox(tr("Even loudness (-16 LUFS)"), m_fieldsBox);
+    m_evenLoudness->setObjectName(QStringLiteral("formatEvenLoudness"));
+    row(QString(), m_evenLoudness, "evenLoudness");
     m_save = new QPushButton(tr("&Save format"), m_fieldsBox);
     m_save->setObjectName(QStringLiteral("saveFormat"));
     m_save->setDefault(true);
@@ -123,8 +131,9 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     // What was said about the last save goes with the next change.
     for (QComboBox *box : {m_container, m_video, m_audio})
         connect(box, &QComboBox::currentIndexChanged, m_savedNote, &QLabel::clear);
-    for (QSpinBox *box : {m_quality, m_videoKbps, m_maxHeight, m_audioKbps, m_channels})
+    for (QSpinBox *box : {m_quality, m_videoKbps, m_maxHeight, m_audioKbps, m_channels, m_atMost})
         connect(box, &QSpinBox::valueChanged, m_savedNote, &QLabel::clear);
+    connect(m_evenLoudness, &QCheckBox::toggled, m_savedNote, &QLabel::clear);
     for (QLineEdit *edit : {m_name, m_frameRate})
         connect(edit, &QLineEdit::textEdited, m_savedNote, &QLabel::clear);
 
@@ -229,6 +238,8 @@ void FormatEditor::showFormat(int index)
     choose(m_audio, f.audio);
     m_audioKbps->setValue(f.audioKbps);
     m_channels->setValue(f.channels);
+    m_atMost->setValue(f.atMostMB);
+    m_evenLoudness->setChecked(f.evenLoudness);
     showProblems({});
     fitFields();
 }
@@ -240,8 +251,9 @@ void FormatEditor::fitFields()
     const bool chosen = m_current >= 0;
     const bool encodesVideo = chosen && video != QLatin1String("none") && video != QLatin1String("copy");
     const bool encodesAudio = chosen && audio != QLatin1String("none") && audio != QLatin1String("copy");
-    for (QWidget *w : std::initializer_list<QWidget *>{m_quality, m_videoKbps, m_maxHeight, m_frameRate})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_quality, m_videoKbps, m_maxHeight, m_frameRate, m_atMost})
         w->setEnabled(encodesVideo);
+    m_evenLoudness->setEnabled(encodesAudio);
     m_audioKbps->setEnabled(encodesAudio && audio != QLatin1String("flac"));
     m_channels->setEnabled(encodesAudio);
 }
@@ -260,6 +272,8 @@ OwnFormat FormatEditor::fields() const
     f.frameRate = m_frameRate->isEnabled() ? m_frameRate->text().trimmed() : QString();
     f.audioKbps = m_audioKbps->isEnabled() ? m_audioKbps->value() : 0;
     f.channels = m_channels->isEnabled() ? m_channels->value() : 0;
+    f.atMostMB = m_atMost->isEnabled() ? m_atMost->value() : 0;
+    f.evenLoudness = m_evenLoudness->isEnabled() && m_evenLoudness->isChecked();
     return f;
 }
 

@@ -12,6 +12,7 @@
 
 class Dialogs;
 class Form1;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,8 @@ private:
     QComboBox *m_audio = nullptr;
     QSpinBox *m_audioKbps = nullptr;
     QSpinBox *m_channels = nullptr;
+    QSpinBox *m_atMost = nullptr;
+    QCheckBox *m_evenLoudness = nullptr;
     QPushButton *m_save = nullptr;
     QLabel *m_savedNote = nullptr;
     QPushButton *m_duplicate = nullptr;

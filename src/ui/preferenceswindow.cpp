@@ -213,6 +213,18 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
         m_model->keepFolderLayout = on;
         storedOrSay(Settings().store(MainModel::KeepFolderLayoutKey, Settings::truthText(on)));
     });
+    auto *evenSound = new QCheckBox(tr("Even lou&dness (-16 LUFS) for today's sound formats, where a row does not say otherwise"),
+                                    conversion);
+    named(evenSound, "soundLoudness");
+    evenSound->setChecked(m_model && !m_model->soundLoudness.isEmpty());
+    evenSound->setEnabled(m_model != nullptr);
+    conversionForm->addRow(QString(), evenSound);
+    connect(evenSound, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_model)
+            return;
+        m_model->soundLoudness = on ? QStringLiteral("-16") : QString();
+        storedOrSay(Settings().store(MainModel::SoundLoudnessKey, m_model->soundLoudness));
+    });
     tabs->addTab(conversion, tr("Conversion"));
 
     // After a run, downloads and conversions alike: the Options menu's three

@@ -87,13 +87,6 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
     });
 }
 
-namespace {
-QString trc(const char *text)
-{
-    return QCoreApplication::translate("ConversionChoicesMenu", text);
-}
-} // namespace
-
 void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -109,16 +102,16 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             format = presets::find(model.chooserText());
         QMenu menu(view);
         menu.setObjectName(QStringLiteral("conversionChoicesMenu"));
-        QAction *part = menu.addAction(trc("Only a part..."));
-        QAction *whole = menu.addAction(trc("The whole file"));
+        QAction *part = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Only a part..."));
+        QAction *whole = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "The whole file"));
         whole->setEnabled(!current.start.isEmpty() || !current.end.isEmpty());
         menu.addSeparator();
-        QAction *fit = menu.addAction(trc("Fit in a size..."));
+        QAction *fit = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size..."));
         fit->setEnabled(format && presets::canFitSize(*format));
-        QAction *anySize = menu.addAction(trc("Any size"));
+        QAction *anySize = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Any size"));
         anySize->setEnabled(current.targetBytes > 0);
         menu.addSeparator();
-        QMenu *loudness = menu.addMenu(trc("Even loudness"));
+        QMenu *loudness = menu.addMenu(QCoreApplication::translate("ConversionChoicesMenu", "Even loudness"));
         auto *levels = new QActionGroup(loudness);
         const auto addLevel = [&](const QString &text, const QString &value) {
             QAction *a = loudness->addAction(text);
@@ -127,9 +120,9 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             a->setData(value);
             levels->addAction(a);
         };
-        addLevel(trc("Off (as the source)"), QString());
+        addLevel(QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString());
         for (const QString &lufs : conversionchoices::loudnessTargets())
-            addLevel(lufs == QLatin1String("-16") ? trc("%1 LUFS (usual)").arg(lufs) : trc("%1 LUFS").arg(lufs), lufs);
+            addLevel(lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs) : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs), lufs);
         QAction *chosen = menu.exec(view->viewport()->mapToGlobal(at));
         if (!chosen)
             return;
@@ -147,8 +140,8 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
                 ? QString()
                 : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end;
             for (;;) {
-                const auto typed = dialogs.prompt(trc("The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                                                  trc("Only a part"), typedSoFar);
+                const auto typed = dialogs.prompt(QCoreApplication::translate("ConversionChoicesMenu", "The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                                                  QCoreApplication::translate("ConversionChoicesMenu", "Only a part"), typedSoFar);
                 if (!typed)
                     return;
                 typedSoFar = *typed;
@@ -160,15 +153,15 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
                     next.end = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 1, 1), &ok));
                     break;
                 }
-                dialogs.message(problem, trc("Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
+                dialogs.message(problem, QCoreApplication::translate("ConversionChoicesMenu", "Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
             }
         } else if (chosen == fit) {
             QString typedSoFar = current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M")
                                                          : QStringLiteral("25M");
             for (;;) {
-                const auto typed = dialogs.prompt(trc("The size the file must fit in, such as 25M, 8MB, 1.5G or 700K "
+                const auto typed = dialogs.prompt(QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K "
                                                       "(1 MB = 1,000,000 bytes):"),
-                                                  trc("Fit in a size"), typedSoFar);
+                                                  QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"), typedSoFar);
                 if (!typed)
                     return;
                 typedSoFar = *typed;
@@ -177,7 +170,7 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
                     next.targetBytes = bytes;
                     break;
                 }
-                dialogs.message(trc("Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K."), trc("Fit in a size"),
+                dialogs.message(QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K."), QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
                                 DialogButtons::Ok, DialogIcon::Exclamation);
             }
         }

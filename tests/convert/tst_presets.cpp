@@ -179,6 +179,37 @@ private Q_SLOTS:
         QVERIFY2(why.contains(QStringLiteral("already the name of another format")), qPrintable(why));
     }
 
+    // A format of one's own may fit a size and even the loudness: checked
+    // against its codecs, kept in the file, and on the encoder's line.
+    void anOwnFormatFitsASizeAndEvensTheLoudness()
+    {
+        OwnFormat f;
+        f.name = QStringLiteral("Share 8");
+        f.atMostMB = 8;
+        f.evenLoudness = true;
+        QVERIFY(ownformats::check(f, {}).isEmpty());
+        const Preset p = ownformats::toPreset(f);
+        QCOMPARE(p.targetBytes, qint64(8000000));
+        QCOMPARE(p.loudness, QStringLiteral("-16"));
+        QVERIFY(presets::canFitSize(p));
+        AVC job;
+        p.applyTo(job);
+        QVERIFY2(job.optionString(true).contains(QStringLiteral("-loudness -16 -target_size 8000000")), qPrintable(job.optionString(true)));
+        QString error;
+        const auto read = ownformats::fromJson(ownformats::toJson({f}), presets::chooserOrder(), &error);
+        QVERIFY2(read && read->value(0) == f, qPrintable(error));
+        OwnFormat copied = f;
+        copied.video = QStringLiteral("copy");
+        copied.audio = QStringLiteral("copy");
+        QStringList fields;
+        for (const ownformats::Problem &problem : ownformats::check(copied, {}))
+            fields << problem.field;
+        QCOMPARE(fields, QStringList({"atMostMB", "evenLoudness"}));
+        OwnFormat both = f;
+        both.quality = 23;
+        QCOMPARE(ownformats::check(both, {}).value(0).field, QStringLiteral("atMostMB"));
+    }
+
     void unknownPresetNameIsNotSupported_data()
     {
         QTest::addColumn<QString>("name");
