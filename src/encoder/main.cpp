@@ -176,6 +176,16 @@ struct LogReader
     }
 };
 
+// What one encode of several is of the whole: a part of the source is the
+// whole length, and each of two passes half of the way.
+struct Stage
+{
+    double partSeconds = 0; // > 0: only this much of the source is read
+    int pass = 0;           // 0-based
+    int passes = 1;
+};
+Stage g_stage;
+
 // ffmpeg's progress (standard output, "key=value" lines, a block ending in
 // "progress=..." every half second), relayed as one line of ours.
 struct ProgressReader
@@ -211,9 +221,11 @@ struct ProgressReader
             } else if (key == "speed") {
                 speed = QString::fromLatin1(value).remove(QLatin1Char('x')).trimmed();
             } else if (key == "progress") {
+                const double length = g_stage.partSeconds > 0 ? g_stage.partSeconds : duration;
+                const double done = length > 0 ? g_stage.pass * length + qMin(seconds, length) : seconds;
                 relay(QStringLiteral("avformat.dll: progress time=%1 duration=%2 speed=%3 size=%4")
-                          .arg(seconds, 0, 'f', 2)
-                          .arg(duration, 0, 'f', 2)
+                          .arg(done, 0, 'f', 2)
+                          .arg(length > 0 ? length * g_stage.passes : duration, 0, 'f', 2)
                           .arg(speed.isEmpty() || speed == QLatin1String("N/A") ? QStringLiteral("0") : speed)
                           .arg(size));
             }
@@ -402,7 +414,7 @@ int main(int argc, char *argv[])
     const bool soundEncoded = request.today() ? !request.audioEncoding.isEmpty() && request.audioEncoding != QLatin1String("none")
                                                     && request.audioEncoding != QLatin1String("copy")
                                               : !request.audioCodec.isEmpty();
-    const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0;
+    const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0 || (!request.start.isEmpty() && request.end.isEmpty());
     const encoder::SourceFacts facts = needFacts ? sourceFacts(request.source) : encoder::SourceFacts();
 
     // Even loudness: measured in a first pass, applied in the encode.
@@ -411,6 +423,13 @@ int main(int argc, char *argv[])
         request.audioFilter = encoder::loudnessApplyFilter(request.loudness, measureLoudness(request));
         if (request.audioFilter.isEmpty())
             relay(QStringLiteral("avformat.dll: the loudness could not be measured; the sound keeps its own"));
+    }
+
+    if (!request.start.isEmpty() || !request.end.isEmpty()) {
+        const double from = request.start.isEmpty() ? 0 : request.start.toDouble();
+        const double to = !request.end.isEmpty() ? request.end.toDouble() : facts.duration > 0 ? facts.duration : 0;
+        if (to > from)
+            g_stage.partSeconds = to - from;
     }
 
     Attempt attempt;
@@ -447,12 +466,15 @@ int main(int argc, char *argv[])
                       .arg(request.videoKbps)
                       .arg(request.audioKbps > 0 ? QStringLiteral(", sound %1 kbit/s").arg(request.audioKbps) : QString())
                       .arg(request.heightLimit > 0 ? QStringLiteral(", %1 lines").arg(request.heightLimit) : QString()));
+            g_stage.passes = twoPass ? 2 : 1;
             if (twoPass) {
                 request.pass = 1;
+                g_stage.pass = 0;
                 attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, {}, formats));
                 if (attempt.exitCode != 0)
                     break;
                 request.pass = 2;
+                g_stage.pass = 1;
             }
             attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, {}, formats));
             if (attempt.exitCode != 0)

@@ -34,6 +34,19 @@ class TestEncoderProgram : public QObject
     }
 
 
+    // The last progress line the encoder program relayed: time done and the
+    // whole, as the window's bar reads them.
+    static std::pair<double, double> lastProgress(const QByteArray &said)
+    {
+        const QRegularExpression line(QStringLiteral("avformat.dll: progress time=([0-9.]+) duration=([0-9.]+)"));
+        std::pair<double, double> last{-1, -1};
+        for (auto it = line.globalMatch(QString::fromLocal8Bit(said)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            last = {m.captured(1).toDouble(), m.captured(2).toDouble()};
+        }
+        return last;
+    }
+
     static QStringList leftovers(const QString &folder)
     {
         return QDir(folder).entryList({QStringLiteral(".*vornik-part*")}, QDir::Files | QDir::Hidden);
@@ -294,6 +307,10 @@ private Q_SLOTS:
         const qint64 size = QFileInfo(out).size();
         QVERIFY2(size <= target && size >= target * 0.8, qPrintable(QString::number(size) + QLatin1Char('\n') + QString::fromLocal8Bit(said)));
         QVERIFY(qAbs(mediaDuration(out) - 6.0) < 0.2);
+        // The bar counts both passes as one way: it ends full, once.
+        const auto [done, whole] = lastProgress(said);
+        QVERIFY2(qAbs(whole - (video == QLatin1String("av1") ? 6.0 : 12.0)) < 0.3 && done >= whole * 0.95,
+                 qPrintable(QStringLiteral("%1 of %2").arg(done).arg(whole)));
         QCOMPARE(leftovers(dir.path()), QStringList());
         QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.log*"), QStringLiteral("*.mbtree")}, QDir::Files).isEmpty());
 
@@ -351,8 +368,11 @@ private Q_SLOTS:
                                                               "50", "-keyint_min", "50", "-sc_threshold", "0", "-c:a", "aac", source}),
                  0);
         const QString exact = dir.filePath("exact.mp4");
-        QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", "-ss", "5", "-to", "12", exact}), 0);
+        QByteArray said;
+        QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", "-ss", "5", "-to", "12", exact}, &said), 0);
         QVERIFY2(qAbs(mediaDuration(exact) - 7.0) <= 0.05, qPrintable(QString::number(mediaDuration(exact))));
+        // The part is the whole way for the bar.
+        QVERIFY2(qAbs(lastProgress(said).second - 7.0) < 0.01 && lastProgress(said).first > 6.5, said.right(300).constData());
         const QString copied = dir.filePath("copied.mp4");
         QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "copy", "-c:a", "copy", "-ss", "5", "-to", "12", copied}), 0);
         const double length = mediaDuration(copied);
