@@ -2021,6 +2021,14 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>--loudness takes -14, -16, -18 or -23 (LUFS).</source>
         <translation>--loudness nimmt -14, -16, -18 oder -23 (LUFS).</translation>
     </message>
+    <message>
+        <source>With --convert: prints, for each file, how large the converted file will be and how long its conversion takes (&quot;≈ 42 MB, ≈ 1:10&quot;), from three short samples, without converting.</source>
+        <translation>Mit --convert: gibt für jede Datei aus, wie groß die umgewandelte Datei wird und wie lange die Umwandlung dauert („≈ 42 MB, ≈ 1:10“), aus drei kurzen Proben, ohne umzuwandeln.</translation>
+    </message>
+    <message>
+        <source>vornik: %1: no estimate (the file cannot be read in this format).</source>
+        <translation>vornik: %1: keine Schätzung (die Datei kann in diesem Format nicht gelesen werden).</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>

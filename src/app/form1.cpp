@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "convert/estimates.h"
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
@@ -9,6 +10,7 @@
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
+#include "shell/folders.h"
 #include "shell/guarded.h"
 #include "shell/history.h"
 #include "shell/listops.h"
@@ -22,8 +24,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -36,6 +40,11 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
       m_updateFetcher(std::make_unique<InetTransfer>()), m_ytdlpUpdate(std::make_unique<YtDlpUpdate>())
 {
+    // Estimates while nothing converts, one core, rows as they come.
+    m_estimator = std::make_unique<Estimator>(folders::programFolder());
+    m_estimator->paused = [this] { return m_queue && m_queue->isRunning(); };
+    connect(&model.conversionList, &JobList::rowsAppended, this, &Form1::requestEstimates);
+    connect(&model, &MainModel::chooserChanged, this, &Form1::requestEstimates);
     // Vornik's own yt-dlp is swapped only while no download runs.
     m_ytdlpUpdate->mayPutInPlace = [this] { return !(m_downloads && m_downloads->isRunning()); };
     const auto showUpdate = [this] {
@@ -88,6 +97,10 @@ bool Form1::startUp()
         m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
         m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
         m_downloads->atOnce = &DownloadQueue::storedAtOnce;
+        connect(m_queue.get(), &ConversionQueue::runEnded, this, [this] {
+            m_estimator->resume();
+            requestEstimates();
+        });
         m_downloads->beforeRun = [this] { return offerYtDlp(); };
         m_downloads->updateAndRetry = [this] { updateYtDlpThenDownload(); };
         m_downloads->repaintPanel = [this] {
@@ -249,6 +262,19 @@ bool Form1::startUp()
             });
     });
     return true;
+}
+
+void Form1::requestEstimates()
+{
+    if (!m_estimator || !m_queue)
+        return;
+    const JobList &rows = model.conversionList;
+    // Files converted together share the cores.
+    const int together = std::max(1, std::min(m_queue->jobsAtOnce ? m_queue->jobsAtOnce() : 1, rows.notDone()));
+    m_estimator->cores = std::max(1, QThread::idealThreadCount() / together);
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.mark(i) == RowMark::Waiting)
+            m_estimator->request(rows.cell(i, 1), m_queue->formatOfRow(i));
 }
 
 void Form1::readOptionSettings()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AVC;
+class Estimator;
 class ConversionQueue;
 class DownloadQueue;
 class InetTransfer;
@@ -107,6 +108,10 @@ public:
 
     AVC *job() const { return m_job.get(); }
     ConversionQueue *conversionQueue() const { return m_queue.get(); }
+    // The estimates of the waiting conversion rows, worked out beside the window.
+    Estimator *estimator() const { return m_estimator.get(); }
+    // Asks for the estimate of each waiting conversion row in its format.
+    void requestEstimates();
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
@@ -155,6 +160,7 @@ private:
     Settings m_settings;
     std::unique_ptr<AVC> m_job;
     std::unique_ptr<ConversionQueue> m_queue;
+    std::unique_ptr<Estimator> m_estimator;
     std::unique_ptr<DownloadQueue> m_downloads;
     std::unique_ptr<ListStore> m_lists;
     std::unique_ptr<History> m_history;

@@ -94,6 +94,10 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                                                      "folder is made again under the output folder (\"Music/Album 1/01.wav\" "
                                                      "becomes \"OUT/Album 1/01.mp3\"). A folder given is always walked, "
                                                      "its subfolders too.")});
+    p.addOption({QStringLiteral("estimate"),
+                 QCoreApplication::translate("main", "With --convert: prints, for each file, how large the converted file will "
+                                                     "be and how long its conversion takes (\"\u2248 42 MB, \u2248 1:10\"), from "
+                                                     "three short samples, without converting.")});
     p.addOption({QStringLiteral("jobs"),
                  QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
                                                      "downloaded at once (the numbers set in Preferences by default)."),

@@ -2,6 +2,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/estimates.h"
 #include "convert/ownformats.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -24,8 +25,10 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -205,8 +208,9 @@ int run(QCoreApplication &app)
     const QCommandLineOption targetSize(QStringLiteral("target-size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption loudness(QStringLiteral("loudness"), QString(), QStringLiteral("LUFS"));
     const QCommandLineOption keepFolders(QStringLiteral("keep-folders"));
+    const QCommandLineOption estimate(QStringLiteral("estimate"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
-                       overwrite, start, end, targetSize, loudness, keepFolders});
+                       overwrite, start, end, targetSize, loudness, keepFolders, estimate});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -446,6 +450,28 @@ int run(QCoreApplication &app)
         }
         if (rows.rowCount() == 0)
             return failed > 0 ? 1 : 2;
+        if (parser.isSet(estimate)) {
+            // How large and how long, each file, without converting.
+            Estimator estimator(QFileInfo(job.encoderPath()).absolutePath());
+            // Several at once share the cores.
+            estimator.cores = std::max(1, QThread::idealThreadCount() / std::max(1, std::min(atOnce, rows.rowCount())));
+            for (int i = 0; i < rows.rowCount(); ++i)
+                estimator.request(rows.cell(i, 1), queue.formatOfRow(i));
+            waitWhile([&] { return !estimator.idle(); });
+            for (int i = 0; i < rows.rowCount(); ++i) {
+                const auto known = estimator.estimateOf(rows.cell(i, 1), queue.formatOfRow(i));
+                if (known && known->known()) {
+                    std::printf("%s: %s\n", qPrintable(forTerminal(QDir::toNativeSeparators(rows.cell(i, 1)))),
+                                qPrintable(estimates::text(*known)));
+                } else {
+                    say(QCoreApplication::translate("main", "vornik: %1: no estimate (the file cannot be read in this format).")
+                            .arg(QDir::toNativeSeparators(rows.cell(i, 1))));
+                    ++failed;
+                }
+            }
+            std::fflush(stdout);
+            return failed > 0 ? 1 : 0;
+        }
         queue.pressStartStop();
         waitWhile([&] { return queue.isRunning(); });
     }

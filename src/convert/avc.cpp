@@ -78,6 +78,8 @@ QString AVC::optionString(bool overWrite) const
     add(QStringLiteral("-loudness "), m_loudness);
     if (m_targetBytes > 0)
         add(QStringLiteral("-target_size "), QString::number(m_targetBytes));
+    if (m_threads > 0)
+        add(QStringLiteral("-threads "), QString::number(m_threads));
     return s;
 }
 
@@ -328,6 +330,7 @@ void AVC::clearJob()
     m_partEnd.clear();
     m_loudness.clear();
     m_targetBytes = 0;
+    m_threads = 0;
     m_sourceFile.clear();
     m_destFile.clear();
     m_deInterlace = false;

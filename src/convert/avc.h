@@ -69,6 +69,8 @@ public:
     void setPartEnd(const QString &seconds) { m_partEnd = seconds; }
     void setLoudness(const QString &lufs) { m_loudness = lufs; }
     void setTargetBytes(qint64 bytes) { m_targetBytes = bytes; }
+    // At most this many encoder threads (0: the encoder's own choice).
+    void setThreads(int threads) { m_threads = threads; }
 
     // Checks the job, builds its command line and starts the encoder. A job
     // that cannot start raises ErrorEvent before this returns.
@@ -155,6 +157,7 @@ private:
     QString m_videoEncoding, m_audioEncoding, m_videoQuality, m_maxVideoHeight;
     QString m_partStart, m_partEnd, m_loudness;
     qint64 m_targetBytes = 0;
+    int m_threads = 0;
 
     QString m_programFolder;
     std::unique_ptr<QProcess> m_process;

@@ -40,6 +40,8 @@ public:
     // Writes the preset into the job, forms the destination and starts it.
     // Returns true when the job started.
     bool ConvertFLV(const QString &FormatType, const QString &SrcPath);
+    // The output format of conversion row `row`: the one it shows.
+    QString formatOfRow(int row) const;
     // A pick in the output-format chooser (also the one made at start-up).
     void pickOutputFormat(const QString &name);
     // Moves the download list into the conversion list and, with the
@@ -178,8 +180,6 @@ private:
     bool showShare(const AVC &job);
     // The panel's from, to (or what "sound as it is" does) and figures of a job.
     void showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format);
-    // The output format of conversion row `row`: the one it shows.
-    QString formatOfRow(int row) const;
     void preparePool();
     int panelRow() const;
     void tickPool();

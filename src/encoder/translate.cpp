@@ -24,6 +24,7 @@ const QStringList ValueOptions = {
     QStringLiteral("-ab"), QStringLiteral("-ar"), QStringLiteral("-ac"), QStringLiteral("-c:v"),
     QStringLiteral("-c:a"), QStringLiteral("-crf"), QStringLiteral("-maxheight"),
     QStringLiteral("-ss"), QStringLiteral("-to"), QStringLiteral("-loudness"), QStringLiteral("-target_size"),
+    QStringLiteral("-threads"),
 };
 
 // The values today's options take; anything else is refused, so that no
@@ -50,6 +51,8 @@ QString checkTodaysOption(const QString &option, const QString &value)
     } else if (option == QLatin1String("-loudness")) {
         static const QRegularExpression lufs(QStringLiteral("^-[0-9]{1,2}(\\.[0-9])?$"));
         fine = lufs.match(value).hasMatch() && value.toDouble() >= -70 && value.toDouble() <= -5;
+    } else if (option == QLatin1String("-threads")) {
+        fine = number.match(value).hasMatch() && value.toInt() >= 1 && value.toInt() <= 64;
     } else if (option == QLatin1String("-target_size")) {
         static const QRegularExpression bytes(QStringLiteral("^[0-9]{4,13}$"));
         fine = bytes.match(value).hasMatch();
@@ -139,6 +142,8 @@ Parsed parse(const QStringList &arguments)
                 r.loudness = value;
             else if (a == QLatin1String("-target_size"))
                 r.targetBytes = value.toLongLong();
+            else if (a == QLatin1String("-threads"))
+                r.threads = value;
             else if (a == QLatin1String("-i"))
                 r.source = value;
             else if (a == QLatin1String("-f"))
@@ -387,8 +392,10 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
         args << QStringLiteral("-t")
              << QString::number(request.end.toDouble() - (request.start.isEmpty() ? 0.0 : request.start.toDouble()), 'f', 3);
     // The first pass of two writes nothing but its log.
-    const QStringList written = request.pass == 1 ? QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}
-                                                  : QStringList{filePath(output)};
+    QStringList written = request.pass == 1 ? QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}
+                                            : QStringList{filePath(output)};
+    if (!request.threads.isEmpty())
+        written = QStringList{QStringLiteral("-threads"), request.threads} + written;
     if (request.today()) {
         args << todaysArguments(request, container) << written;
         return args;
@@ -492,6 +499,7 @@ QString usage()
         "  -crf N  -maxheight N  (with -f, -b, -r, -ab, -ac as above)\n"
         "  -target_size BYTES  (today's video formats: the file fits in that many bytes)\n"
         "Every format: -ss SECONDS -to SECONDS (a part)  -loudness LUFS (even loudness, EBU R128)\n"
+        "  -threads N  (at most N threads)\n"
         "       avformat.dll -probe SOURCE  prints the source's duration and codecs\n");
 }
 

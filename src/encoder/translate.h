@@ -55,6 +55,9 @@ struct Request
     QString end;
     QString loudness;
     qint64 targetBytes = 0;
+    // -threads N: at most N threads for the encoders (a sample beside the
+    // window takes one core); empty: ffmpeg's own choice.
+    QString threads;
     // What the program works out for the passes (not options of the line):
     // the audio filter of the loudness, the rates and height of a size, and
     // the pass of a two-pass encode with its log's name.

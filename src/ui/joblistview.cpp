@@ -61,7 +61,11 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
             // The share first: a narrow column cuts the end of the name, never the share.
             return progress.isEmpty() ? m_list.cell(row, 0) : QLatin1Char('[') + progress + QStringLiteral("] ") + m_list.cell(row, 0);
         }
-        return translations::shown("JobList", m_list.cell(row, index.column()));
+    {
+        const QString shown = translations::shown("JobList", m_list.cell(row, index.column()));
+        const QString more = extraText ? extraText(row, index.column()) : QString();
+        return more.isEmpty() ? shown : shown + QStringLiteral("   ") + more;
+    }
     case Qt::DecorationRole:
         if (index.column() == 0)
             return marks::icon(m_list.mark(row), m_darkMarks);
@@ -100,6 +104,12 @@ Qt::ItemFlags JobListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void JobListModel::refreshColumn(int column)
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
 }
 
 void JobListModel::setDarkMarks(bool dark)

@@ -7,6 +7,8 @@
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
 #include "ui/plaintext.h"
+#include "convert/conversionqueue.h"
+#include "convert/estimates.h"
 #include "convert/presets.h"
 #include "ui/fittinglabel.h"
 #include "ui/formateditor.h"
@@ -114,6 +116,18 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
         const int width = twips::toPixels(7935, dpi) - 4;
         m_convertList->setColumnWidths({width / 4, width / 4, width / 4, width / 4}, {0, 1});
         m_downloadList->setColumnWidths({width / 4, width / 4, width / 2}, {0, 1});
+    }
+    // A waiting conversion row shows, after its format, how large the file
+    // will be and how long it takes, once that is known.
+    if (Estimator *estimator = m_form.estimator()) {
+        m_convertList->jobModel()->extraText = [this, estimator](int row, int column) {
+            const JobList &rows = m_form.model.conversionList;
+            if (column != 3 || rows.mark(row) != RowMark::Waiting || !m_form.conversionQueue())
+                return QString();
+            const auto known = estimator->estimateOf(rows.cell(row, 1), m_form.conversionQueue()->formatOfRow(row));
+            return known ? estimates::text(*known) : QString();
+        };
+        connect(estimator, &Estimator::estimated, this, [this] { m_convertList->jobModel()->refreshColumn(3); });
     }
     // A download row with its own choices names its address and them in its tip.
     m_downloadList->jobModel()->extraTip = [&model](int row) {

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/estimates.h"
 #include "convert/ownformats.h"
 #include "convert/presets.h"
 #include "ui/formateditor.h"
@@ -664,6 +665,33 @@ private Q_SLOTS:
         const QList<HistoryEntry> entriesOfHistory = f.form.history()->entries();
         QVERIFY(!entriesOfHistory.isEmpty());
         QCOMPARE(entriesOfHistory.last().format, QStringLiteral("MP3 Sound (MP3) (0:01-0:03, even loudness -16 LUFS)"));
+    }
+
+    // A waiting row shows how large its file will be and how long it takes,
+    // worked out beside the window; the file then is about that large.
+    void aWaitingRowShowsItsEstimate()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f",
+                                                              "lavfi", "-i", "sine", "-t", "12", "-c:v", "libx264", "-preset",
+                                                              "ultrafast", "-crf", "8", "-c:a", "flac", media.filePath("clip.mkv")}),
+                 0);
+        QDir().mkpath(media.filePath("out"));
+        f.form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+        f.form.pickOutputFormat(QStringLiteral("MP4 H.264 + AAC (every player)"));
+        f.dialogs.fileLists.push_back({media.filePath("clip.mkv")});
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        auto *view = f.child<JobListView>("ListView1");
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->index(0, 3).data().toString().contains(QChar(0x2248)), 60000);
+        QVERIFY2(view->model()->index(0, 3).data().toString().startsWith(QStringLiteral("MP4 H.264 + AAC (every player)")),
+                 qPrintable(view->model()->index(0, 3).data().toString()));
+        const auto estimate = f.form.estimator()->estimateOf(media.filePath("clip.mkv"), QStringLiteral("MP4 H.264 + AAC (every player)"));
+        QVERIFY(estimate && estimate->known());
+        f.form.pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.form.model.conversionList.rowCount() == 0, 60000);
+        const qint64 made = QFileInfo(media.filePath("out/clip.mp4")).size();
+        QVERIFY2(qAbs(double(estimate->bytes) / made - 1) <= 0.25, qPrintable(QStringLiteral("%1 against %2").arg(estimate->bytes).arg(made)));
     }
 
     void theAddressBoxTakesSeveralLinesAndAWholeAddress()

@@ -336,6 +336,18 @@ private Q_SLOTS:
         QVERIFY2(integrated.hasMatch() && qAbs(integrated.captured(1).toDouble() + 16.0) <= 1.0, qPrintable(report.right(400)));
     }
 
+    // --estimate says how large and how long, and converts nothing.
+    void anEstimateFromTheTerminal()
+    {
+        QTemporaryDir home;
+        QTemporaryDir media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=10", media.filePath("tone.wav")}), 0);
+        const Run run = vornik({"--convert", "mp3 v0", "--estimate", "--output-folder", media.path(), media.filePath("tone.wav")}, home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.out.trimmed(), media.filePath("tone.wav") + QStringLiteral(": \u2248 306 KB, \u2248 0:01"));
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files), QStringList({"tone.wav"}));
+    }
+
     // A folder is walked; with --keep-folders its files keep their folders.
     void aFolderFromTheTerminalKeepsItsLayout()
     {

@@ -1,6 +1,7 @@
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "convert/ownformats.h"
+#include "convert/estimates.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
@@ -208,6 +209,28 @@ private Q_SLOTS:
         OwnFormat both = f;
         both.quality = 23;
         QCOMPARE(ownformats::check(both, {}).value(0).field, QStringLiteral("atMostMB"));
+    }
+
+    // Estimates: sound formats and copies from rates and sizes, the others
+    // from samples; said as users read them.
+    void estimatesFromRatesSizesAndSamples()
+    {
+        const auto by = [](const char *name) { return *presets::find(QString::fromLatin1(name)); };
+        QCOMPARE(estimates::withoutEncoding(by("MP3 V0 (high-quality sound)"), 60, 0)->bytes, qint64(245 * 1000 / 8 * 60));
+        QCOMPARE(estimates::withoutEncoding(by("MP3 Sound (MP3)"), 60, 0)->bytes, qint64(128 * 1000 / 8 * 60));
+        QCOMPARE(estimates::withoutEncoding(by("MKV same streams (copy, no re-encoding)"), 60, 12345678)->bytes, qint64(12345678));
+        QVERIFY(!estimates::withoutEncoding(by("MP4 H.264 + AAC (every player)"), 60, 0));
+        QVERIFY(!estimates::withoutEncoding(by("AVI (MPEG4-DivX-Compatible)"), 60, 0));
+        QCOMPARE(estimates::sampleStarts(100), QList<double>({25, 50, 75}));
+        QCOMPARE(estimates::sampleStarts(5), QList<double>({0}));
+        // Three 2-s samples of 500 KB each, 1 s each on one core: 60 s of
+        // source is 15 MB and, on two cores, 30 s / 1.85.
+        const Estimate e = estimates::fromSamples({500000, 500000, 500000}, {1, 1, 1}, 2, 60, 2);
+        QCOMPARE(e.bytes, qint64(15000000));
+        QVERIFY(qAbs(e.seconds - 30 / 1.85) < 0.01);
+        QCOMPARE(estimates::text(e), QStringLiteral("\u2248 15 MB, \u2248 0:16"));
+        QCOMPARE(estimates::text({420000, 70}), QStringLiteral("\u2248 420 KB, \u2248 1:10"));
+        QCOMPARE(estimates::text({4200000, 3700}), QStringLiteral("\u2248 4.2 MB, \u2248 1:01:40"));
     }
 
     void unknownPresetNameIsNotSupported_data()

@@ -1,0 +1,93 @@
+#pragma once
+// Knowing before the start: how large a converted file will be and how long
+// its conversion takes. Sound formats and copies are worked out from the
+// rates and the source's size; the others from three short samples encoded
+// beside the window with one core (a quarter, half and three quarters into
+// the file), while nothing converts. Estimates are kept per file and format.
+
+#include "convert/presets.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct Estimate
+{
+    qint64 bytes = -1;
+    double seconds = -1;
+    bool known() const { return bytes >= 0 && seconds >= 0; }
+};
+
+namespace estimates {
+
+// Length of one sample, in seconds of the source.
+constexpr double SampleSeconds = 2;
+// Where the samples start: a quarter, half and three quarters into a source
+// of `duration` seconds; one at the start of a short one.
+QList<double> sampleStarts(double duration);
+// Without encoding: a sound format by its rate, a copy by the source's
+// size; nullopt where samples are needed.
+std::optional<Estimate> withoutEncoding(const Preset &preset, double duration, qint64 sourceBytes);
+// From samples of `sampleLength` seconds each (their sizes and the seconds
+// each took on one core), for `duration` seconds converted on `cores`.
+Estimate fromSamples(const QList<qint64> &bytes, const QList<double> &seconds, double sampleLength, double duration, int cores);
+// "≈ 42 MB, ≈ 1:10".
+QString text(const Estimate &estimate);
+
+} // namespace estimates
+
+class Estimator : public QObject
+{
+    Q_OBJECT
+public:
+    // `programFolder`: where the encoder program is.
+    explicit Estimator(const QString &programFolder, QObject *parent = nullptr);
+    ~Estimator() override;
+
+    // Asks for the estimate of `file` in `format`; known ones are not asked
+    // again. Work goes on one file at a time.
+    void request(const QString &file, const QString &format);
+    // The estimate, if known.
+    std::optional<Estimate> estimateOf(const QString &file, const QString &format) const;
+    // While this says so no new step starts (a conversion runs).
+    std::function<bool()> paused;
+    // How many cores a conversion will use.
+    int cores = 2;
+    bool idle() const { return !m_process && m_waiting.isEmpty(); }
+    // Starts waiting work (after a pause ended).
+    void resume();
+
+Q_SIGNALS:
+    void estimated(const QString &file, const QString &format);
+
+private:
+    struct Work
+    {
+        QString file;
+        QString format;
+        double duration = -1;
+        double startCost = 0; // seconds a run of the encoder takes before it encodes
+        QList<double> starts;
+        QList<qint64> bytes;
+        QList<double> seconds;
+    };
+    void next();
+    void step();
+    void finish(const Estimate &estimate);
+    static QString key(const QString &file, const QString &format) { return format + QLatin1Char('\n') + file; }
+
+    QString m_programFolder;
+    QList<Work> m_waiting;
+    std::optional<Work> m_work;
+    std::unique_ptr<QProcess> m_process;
+    qint64 m_started = 0;
+    QHash<QString, Estimate> m_known;
+    QTemporaryDir m_samples;
+};
