@@ -536,6 +536,19 @@ private Q_SLOTS:
             }
         });
         Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        // The conversion row's own menu, with its loudness submenu.
+        f.form.selectMode(Mode::Conversion);
+        f.form.model.conversionList.append({QStringLiteral("a.wav"), QStringLiteral("/m/a.wav"), "wav", "MP3 Sound (MP3)"});
+        auto *conversions = f.child<JobListView>("ListView1");
+        QTimer::singleShot(100, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    takeAction(action);
+                menu->close();
+            }
+        });
+        Q_EMIT conversions->customContextMenuRequested(conversions->visualRect(conversions->model()->index(0, 0)).center());
+        QVERIFY(shown.contains(QStringLiteral("Gleiche Lautheit")));
         // Preferences, with a wrong field and what closing says.
         f.action("preferences")->trigger();
         QWidget *preferences = f.window.preferencesWindow();
