@@ -252,6 +252,10 @@
         <source>%1 failed</source>
         <translation>%1 fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>copied from the keyframe at or before the start</source>
+        <translation>ab dem Schlüsselbild am oder vor dem Anfang kopiert</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>

@@ -347,13 +347,20 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
         [&](int n) { return platform::fitPath(listops::NumberedPath(folder + title, n)); }, SrcPath);
     m_active->setDestFile(destination);
     const QString plain = platform::fitPath(folder + title);
-    m_model.conversionList.setNote(m_model.conversionList.indexOf(m_runningRow),
-                                   destination == plain ? QString()
-                                                        : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(),
-                                                                                                QFileInfo(plain).fileName()));
+    // A part copied as it is starts at the keyframe before its start: the
+    // row, the panel's "To:" line and History say so.
+    const bool copiedPart = !own.start.isEmpty() && preset->videoEncoding == QLatin1String("copy");
+    const QString keyframe = copiedPart ? tr("copied from the keyframe at or before the start") : QString();
+    QString note = destination == plain ? QString()
+                                        : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(), QFileInfo(plain).fileName());
+    if (copiedPart)
+        note = note.isEmpty() ? keyframe : note + QLatin1Char('\n') + keyframe;
+    m_model.conversionList.setNote(m_model.conversionList.indexOf(m_runningRow), note);
     m_destination = destination;
     // History names the row's own choices beside the format.
-    const QString ownText = conversionchoices::describe(own);
+    QString ownText = conversionchoices::describe(own);
+    if (copiedPart)
+        ownText += QStringLiteral(", ") + keyframe;
     m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime(),
                                     ownText.isEmpty() ? FormatType : FormatType + QStringLiteral(" (") + ownText + QLatin1Char(')')});
     m_model.conversionList.setProgress(m_model.conversionList.indexOf(m_runningRow), QString());

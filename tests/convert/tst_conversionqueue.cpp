@@ -2,6 +2,7 @@
 // temporary program folder.
 
 #include "convert/avc.h"
+#include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
@@ -615,6 +616,33 @@ private Q_SLOTS:
             found << QDir(f.media.path() + QStringLiteral("/out")).relativeFilePath(it.next());
         found.sort();
         QCOMPARE(found, written);
+    }
+
+    // A part copied as it is starts at the keyframe before its start, and
+    // the row and History say so; an encoded part does not.
+    void aCopiedPartSaysItStartsAtAKeyframe_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("copy") << "MKV same streams (copy, no re-encoding)" << true;
+        QTest::newRow("encoded") << "MP4 H.264 + AAC (every player)" << false;
+    }
+    void aCopiedPartSaysItStartsAtAKeyframe()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, said);
+        Fixture f;
+        f.queue.pickOutputFormat(format);
+        f.addFile(QStringLiteral("talk.mp4"));
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{QStringLiteral("5"), QStringLiteral("12"), {}, 0, {}});
+        f.queue.pressStartStop();
+        f.queue.tick();
+        QVERIFY(f.job.isRunning());
+        QCOMPARE(f.model.conversionList.note(0).contains(QStringLiteral("keyframe")), said);
+        const QString history = f.queue.recordOf(f.model.conversionList.id(0)).format;
+        QCOMPARE(history.contains(QStringLiteral("keyframe")), said);
+        QVERIFY2(history.contains(QStringLiteral("0:05-0:12")), qPrintable(history));
+        f.finishJob();
     }
 
     void rowsAddedDuringARunAreConvertedOnceEach()
