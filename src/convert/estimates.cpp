@@ -167,38 +167,38 @@ void Estimator::step()
         done->disconnect(this);
         done->deleteLater();
         const double took = (QDateTime::currentMSecsSinceEpoch() - m_started) / 1000.0;
-        Work &w = *m_work;
-        const Preset *preset = presets::find(w.format);
-        if (w.duration < 0) {
+        Work &work = *m_work;
+        const Preset *format = presets::find(work.format);
+        if (work.duration < 0) {
             // Starting the encoder and ffmpeg costs each sample about what
             // the probe took; that part does not grow with the length.
-            w.startCost = took;
-            w.duration = 0;
+            work.startCost = took;
+            work.duration = 0;
             for (const QByteArray &line : done->readAll().split('\n'))
                 if (line.startsWith("duration="))
-                    w.duration = line.mid(9).trimmed().toDouble();
-            if (w.duration <= 0 || !preset) {
+                    work.duration = line.mid(9).trimmed().toDouble();
+            if (work.duration <= 0 || !format) {
                 finish({});
                 return;
             }
-            if (const auto plain = estimates::withoutEncoding(*preset, w.duration, QFileInfo(w.file).size())) {
+            if (const auto plain = estimates::withoutEncoding(*format, work.duration, QFileInfo(work.file).size())) {
                 finish(*plain);
                 return;
             }
-            w.starts = estimates::sampleStarts(w.duration);
+            work.starts = estimates::sampleStarts(work.duration);
         } else {
-            const QString sample = QDir(m_samples.path()).filePath(QStringLiteral("sample") + (preset ? preset->extension : QString()));
+            const QString sample = QDir(m_samples.path()).filePath(QStringLiteral("sample") + (format ? format->extension : QString()));
             if (done->exitStatus() != QProcess::NormalExit || done->exitCode() != 0) {
                 QFile::remove(sample);
                 finish({});
                 return;
             }
-            w.bytes << QFileInfo(sample).size();
-            w.seconds << std::max(0.01, took - w.startCost);
+            work.bytes << QFileInfo(sample).size();
+            work.seconds << std::max(0.01, took - work.startCost);
             QFile::remove(sample);
-            if (w.bytes.size() == w.starts.size()) {
-                const double length = std::min(estimates::SampleSeconds, w.duration);
-                finish(estimates::fromSamples(w.bytes, w.seconds, length, w.duration, cores));
+            if (work.bytes.size() == work.starts.size()) {
+                const double length = std::min(estimates::SampleSeconds, work.duration);
+                finish(estimates::fromSamples(work.bytes, work.seconds, length, work.duration, cores));
                 return;
             }
         }

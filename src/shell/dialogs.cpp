@@ -4,7 +4,7 @@
 
 DialogAnswer ScriptedDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
 {
-    shown.push_back({Kind::Message, text, caption, buttons, icon});
+    shown.push_back({Kind::Message, text, caption, buttons, icon, {}});
     if (whileOpen)
         std::exchange(whileOpen, {})();
     if (buttons == DialogButtons::Ok)
@@ -29,7 +29,7 @@ std::optional<QString> ScriptedDialogs::prompt(const QString &text, const QStrin
 
 QString ScriptedDialogs::openFile(const QString &title, const QString &filter)
 {
-    shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None});
+    shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None, {}});
     if (files.empty())
         return {};
     QString file = files.front();
@@ -41,7 +41,7 @@ QStringList ScriptedDialogs::openFiles(const QString &title, const QString &filt
 {
     if (fileLists.empty())
         return Dialogs::openFiles(title, filter);
-    shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None});
+    shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None, {}});
     QStringList chosen = fileLists.front();
     fileLists.pop_front();
     return chosen;
@@ -49,7 +49,7 @@ QStringList ScriptedDialogs::openFiles(const QString &title, const QString &filt
 
 QString ScriptedDialogs::saveFile(const QString &title, const QString &filter, const QString &)
 {
-    shown.push_back({Kind::SaveFile, title, filter, DialogButtons::Ok, DialogIcon::None});
+    shown.push_back({Kind::SaveFile, title, filter, DialogButtons::Ok, DialogIcon::None, {}});
     if (saveFiles.empty())
         return {};
     QString file = saveFiles.front();
@@ -59,7 +59,7 @@ QString ScriptedDialogs::saveFile(const QString &title, const QString &filter, c
 
 QString ScriptedDialogs::browseFolder(const QString &text)
 {
-    shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None});
+    shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None, {}});
     if (folders.empty())
         return {};
     QString folder = folders.front();

@@ -148,11 +148,10 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     bottom->addWidget(close);
     whole->addLayout(bottom);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int wanted) {
         // Another format is shown once the changes of this one are settled.
-        if (row == m_current)
+        if (wanted == m_current)
             return;
-        const int wanted = row;
         if (!settle()) {
             const QSignalBlocker block(m_list);
             m_list->setCurrentRow(m_current);

@@ -108,7 +108,7 @@ class TestKeptLists : public QObject
         model.rowChoices.insert(QStringLiteral("http://127.0.0.1:9/list.html"),
                                 RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3});
         model.conversionChoices.insert(QStringLiteral("/m/plain.flv"),
-                                       ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000});
+                                       ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}});
     }
     static QStringList describe(const MainModel &model)
     {
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(again.rowChoices.value(QStringLiteral("http://127.0.0.1:9/list.html")),
                  (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3}));
         QCOMPARE(again.conversionChoices.value(QStringLiteral("/m/plain.flv")),
-                 (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000}));
+                 (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}}));
         // Emptied lists stay empty.
         again.conversionList.clear();
         again.downloadList.clear();
