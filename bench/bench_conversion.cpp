@@ -29,14 +29,6 @@
 
 namespace {
 
-bool run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 QStringList ffmpegMp3(const QString &in, const QString &out)
 {
     return {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", in, "-vn", "-c:a", "libmp3lame",
@@ -123,7 +115,7 @@ int atOnce(int count, int seconds)
     QStringList files;
     for (int i = 0; i < count; ++i) {
         const QString file = dir.filePath(QStringLiteral("song%1.wav").arg(i));
-        if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+        if (!runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
                                             QStringLiteral("sine=frequency=%1:sample_rate=44100").arg(200 + 20 * i), "-t",
                                             QString::number(seconds), "-ac", "2", file}))
             return 1;
@@ -152,7 +144,7 @@ int many(int count)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("tiny.wav"));
-    if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=sample_rate=8000", "-t", "0.2", source}))
+    if (!runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=sample_rate=8000", "-t", "0.2", source}))
         return 1;
     QStringList files;
     for (int i = 0; i < count; ++i) {
@@ -188,7 +180,7 @@ int main(int argc, char *argv[])
     const QString bin = QCoreApplication::applicationDirPath();
     std::printf("making %d clips of %d s (FLV, 320x240, stereo 44.1 kHz)\n", clips, seconds);
     for (int i = 0; i < clips; ++i) {
-        if (!run(QStringLiteral("ffmpeg"),
+        if (!runProgram(QStringLiteral("ffmpeg"),
                  {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi", "-i",
                   QStringLiteral("sine=frequency=%1:sample_rate=44100").arg(300 + 50 * i), "-t", QString::number(seconds),
                   "-ac", "2", "-c:v", "flv1", "-c:a", "libmp3lame", dir.filePath(QStringLiteral("clip%1.flv").arg(i))}))
@@ -220,7 +212,7 @@ int main(int argc, char *argv[])
 
     clock.restart();
     for (int i = 0; i < clips; ++i)
-        run(QStringLiteral("ffmpeg"), ffmpegMp3(dir.filePath(QStringLiteral("clip%1.flv").arg(i)),
+        runProgram(QStringLiteral("ffmpeg"), ffmpegMp3(dir.filePath(QStringLiteral("clip%1.flv").arg(i)),
                                                dir.filePath(QStringLiteral("bare/clip%1.mp3").arg(i))));
     const double bareSeconds = clock.elapsed() / 1000.0;
     int written = 0;
@@ -237,11 +229,11 @@ int main(int argc, char *argv[])
     const QString in = dir.filePath(QStringLiteral("clip0.flv"));
     clock.restart();
     for (int i = 0; i < rounds; ++i)
-        run(QStringLiteral("ffmpeg"), ffmpegMp3(in, dir.filePath(QStringLiteral("bare/one.mp3"))));
+        runProgram(QStringLiteral("ffmpeg"), ffmpegMp3(in, dir.filePath(QStringLiteral("bare/one.mp3"))));
     const double bareOne = clock.elapsed() / 1000.0 / rounds;
     clock.restart();
     for (int i = 0; i < rounds; ++i)
-        run(bin + QStringLiteral("/avformat.dll"), {"-i", in, "-y", "-f", "mp3", "-acodec", "mp3", "-ab", "128", "-ar",
+        runProgram(bin + QStringLiteral("/avformat.dll"), {"-i", in, "-y", "-f", "mp3", "-acodec", "mp3", "-ab", "128", "-ar",
                                                      "44100", "-ac", "2", dir.filePath(QStringLiteral("queue/one.mp3"))});
     const double encoderOne = clock.elapsed() / 1000.0 / rounds;
     std::printf("one conversion, mean of %d: bare ffmpeg %.3f s, avformat.dll %.3f s, overhead %.3f s\n", rounds,

@@ -9,6 +9,8 @@
 
 #include "convert/estimates.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,14 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-bool run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 struct Clip
 {
@@ -66,7 +60,7 @@ int main(int argc, char *argv[])
     for (const Clip &clip : clips) {
         const QString source = dir.filePath(QStringLiteral("clip%1.mkv").arg(index++));
         // Nearly lossless sources, so that the encodes do the work.
-        if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", clip.picture.first(), "-f", "lavfi", "-i",
+        if (!runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", clip.picture.first(), "-f", "lavfi", "-i",
                                             "sine=frequency=440:sample_rate=48000", "-t", QString::number(clip.seconds), "-c:v",
                                             "libx264", "-preset", "ultrafast", "-crf", "4", "-c:a", "flac", source})) {
             std::printf("%-32s could not be made\n", clip.name);
@@ -97,11 +91,11 @@ int main(int argc, char *argv[])
         const QString plain = dir.filePath(QStringLiteral("plain.mp4"));
         QElapsedTimer clock;
         clock.start();
-        const bool fitOk = run(encoder, {"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", "-target_size",
+        const bool fitOk = runProgram(encoder, {"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", "-target_size",
                                          QString::number(clip.target), fitted});
         const double fitSeconds = clock.nsecsElapsed() / 1e9;
         clock.restart();
-        run(encoder, {"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", plain});
+        runProgram(encoder, {"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", plain});
         const double plainSeconds = clock.nsecsElapsed() / 1e9;
         const qint64 size = QFileInfo(fitted).size();
         const double ratio = double(size) / clip.target;

@@ -9,6 +9,8 @@
 #include "convert/presets.h"
 #include "encoder/translate.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,18 +21,6 @@
 
 #include <cstdio>
 
-namespace {
-
-bool run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -38,7 +28,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString clip = dir.filePath("clip.mp4");
     std::printf("making a %d s clip: 1920x1080 at 25 fps, H.264 + AAC stereo\n", seconds);
-    if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-f",
+    if (!runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-f",
                                         "lavfi", "-i", "sine=sample_rate=48000", "-t", QString::number(seconds), "-ac", "2",
                                         "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", clip})) {
         std::printf("ffmpeg could not make the clip\n");
@@ -69,7 +59,7 @@ int main(int argc, char *argv[])
         complete.wait(3600 * 1000);
         const double vornik = clock.nsecsElapsed() / 1e9;
         clock.restart();
-        const bool ok = run(QStringLiteral("ffmpeg"), ffmpegArgs);
+        const bool ok = runProgram(QStringLiteral("ffmpeg"), ffmpegArgs);
         const double alone = clock.nsecsElapsed() / 1e9;
         const qint64 size = QFileInfo(viaVornik).size();
         if (preset.videoEncoding == QLatin1String("h264")) {

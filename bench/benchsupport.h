@@ -5,6 +5,7 @@
 #include "shell/needed.h"
 
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
@@ -16,6 +17,15 @@ public:
     bool openUrl(const QUrl &) override { return true; }
     void beep() override {}
 };
+
+// Runs `program` to its end; true when it ended well.
+inline bool runProgram(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 // Runs the events until `done` says so, asked every 5 ms; `each` is called
 // on each of those turns.

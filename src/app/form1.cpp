@@ -1,8 +1,9 @@
 #include "app/form1.h"
-#include "convert/estimates.h"
 
 #include "convert/avc.h"
+#include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
+#include "convert/estimates.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -185,9 +185,7 @@ bool Form1::startUp()
         Settings::parseTruth(m_settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
     {
         const QString lufs = m_settings.read(MainModel::SoundLoudnessKey).value_or(QString());
-        model.soundLoudness = QStringList{QStringLiteral("-14"), QStringLiteral("-16"), QStringLiteral("-18"), QStringLiteral("-23")}.contains(lufs)
-            ? lufs
-            : QString();
+        model.soundLoudness = conversionchoices::loudnessTargets().contains(lufs) ? lufs : QString();
     }
     // What a killed update of Vornik's own yt-dlp left half-built goes; the
     // index is asked for a newer one once the window is up.
@@ -269,9 +267,7 @@ void Form1::requestEstimates()
     if (!m_estimator || !m_queue)
         return;
     const JobList &rows = model.conversionList;
-    // Files converted together share the cores.
-    const int together = std::max(1, std::min(m_queue->jobsAtOnce ? m_queue->jobsAtOnce() : 1, rows.notDone()));
-    m_estimator->cores = std::max(1, QThread::idealThreadCount() / together);
+    m_estimator->shareCores(std::min(m_queue->jobsAtOnce ? m_queue->jobsAtOnce() : 1, rows.notDone()));
     for (int i = 0; i < rows.rowCount(); ++i)
         if (rows.mark(i) == RowMark::Waiting)
             m_estimator->request(rows.cell(i, 1), m_queue->formatOfRow(i));

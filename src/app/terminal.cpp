@@ -1,6 +1,7 @@
 #include "app/terminal.h"
 
 #include "convert/avc.h"
+#include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
 #include "convert/estimates.h"
 #include "convert/ownformats.h"
@@ -294,9 +295,7 @@ int run(QCoreApplication &app)
                                                                  "\"MP4 H.264 + AAC (every player)\"."));
         }
         if (parser.isSet(loudness)) {
-            static const QStringList targets = {QStringLiteral("-14"), QStringLiteral("-16"), QStringLiteral("-18"),
-                                                QStringLiteral("-23")};
-            if (!targets.contains(parser.value(loudness)))
+            if (!conversionchoices::loudnessTargets().contains(parser.value(loudness)))
                 return usage(QCoreApplication::translate("main", "--loudness takes -14, -16, -18 or -23 (LUFS)."));
             own.loudness = parser.value(loudness);
         }
@@ -453,8 +452,7 @@ int run(QCoreApplication &app)
         if (parser.isSet(estimate)) {
             // How large and how long, each file, without converting.
             Estimator estimator(QFileInfo(job.encoderPath()).absolutePath());
-            // Several at once share the cores.
-            estimator.cores = std::max(1, QThread::idealThreadCount() / std::max(1, std::min(atOnce, rows.rowCount())));
+            estimator.shareCores(std::min(atOnce, rows.rowCount()));
             for (int i = 0; i < rows.rowCount(); ++i)
                 estimator.request(rows.cell(i, 1), queue.formatOfRow(i));
             waitWhile([&] { return !estimator.idle(); });

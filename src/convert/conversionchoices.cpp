@@ -1,5 +1,6 @@
 #include "convert/conversionchoices.h"
 
+#include "convert/avc.h"
 #include "shell/mainmodel.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,7 @@ QString clock(const QString &seconds)
 {
     const double total = seconds.toDouble();
     const int whole = int(total);
-    QString text = whole >= 3600 ? QStringLiteral("%1:%2:%3")
-                                       .arg(whole / 3600)
-                                       .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-                                       .arg(whole % 60, 2, 10, QLatin1Char('0'))
-                                 : QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    QString text = clockText(whole);
     const int tenths = int((total - whole) * 10 + 0.5);
     if (tenths > 0 && tenths < 10)
         text += QLatin1Char('.') + QString::number(tenths);

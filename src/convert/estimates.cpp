@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -74,10 +75,7 @@ QString text(const Estimate &e)
     const QString size = mb >= 10 ? QString::number(qRound(mb)) + QStringLiteral(" MB")
                          : mb >= 1 ? QString::number(mb, 'f', 1) + QStringLiteral(" MB")
                                    : QString::number(std::max<qint64>(1, qRound64(e.bytes / 1e3))) + QStringLiteral(" KB");
-    const int s = int(std::lround(std::max(1.0, e.seconds)));
-    const QString time = s >= 3600 ? QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'))
-                                   : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("\u2248 %1, \u2248 %2").arg(size, time);
+    return QStringLiteral("\u2248 %1, \u2248 %2").arg(size, clockText(std::lround(std::max(1.0, e.seconds))));
 }
 
 } // namespace estimates
@@ -93,15 +91,18 @@ Estimator::~Estimator()
     }
 }
 
+void Estimator::shareCores(int together)
+{
+    cores = std::max(1, QThread::idealThreadCount() / std::max(1, together));
+}
+
 void Estimator::request(const QString &file, const QString &format)
 {
-    if (m_known.contains(key(file, format)))
+    // Looked up, never searched: a drop of thousands of files asks for each.
+    const QString k = key(file, format);
+    if (m_known.contains(k) || m_asked.contains(k))
         return;
-    if (m_work && m_work->file == file && m_work->format == format)
-        return;
-    for (const Work &w : std::as_const(m_waiting))
-        if (w.file == file && w.format == format)
-            return;
+    m_asked.insert(k);
     m_waiting.append({file, format, -1, 0, {}, {}, {}});
     if (!m_process)
         QTimer::singleShot(0, this, &Estimator::next);
@@ -136,6 +137,7 @@ void Estimator::step()
     Work &w = *m_work;
     const Preset *preset = presets::find(w.format);
     if (!preset || !QFileInfo(w.file).isFile()) {
+        m_asked.remove(key(w.file, w.format));
         m_work.reset();
         QTimer::singleShot(0, this, &Estimator::next);
         return;
@@ -157,7 +159,9 @@ void Estimator::step()
         job.setPartStart(QString::number(start, 'f', 3));
         job.setPartEnd(QString::number(start + estimates::SampleSeconds, 'f', 3));
         job.setThreads(1);
-        job.setDestFile(QDir(m_samples.path()).filePath(QStringLiteral("sample") + preset->extension));
+        if (!m_samples)
+            m_samples.emplace();
+        job.setDestFile(QDir(m_samples->path()).filePath(QStringLiteral("sample") + preset->extension));
         const QStringList words = commandline::splitCommandLine(job.commandLine(true));
         m_process->setProgram(job.encoderPath());
         m_process->setArguments(words.mid(1));
@@ -187,7 +191,7 @@ void Estimator::step()
             }
             work.starts = estimates::sampleStarts(work.duration);
         } else {
-            const QString sample = QDir(m_samples.path()).filePath(QStringLiteral("sample") + (format ? format->extension : QString()));
+            const QString sample = QDir(m_samples->path()).filePath(QStringLiteral("sample") + (format ? format->extension : QString()));
             if (done->exitStatus() != QProcess::NormalExit || done->exitCode() != 0) {
                 QFile::remove(sample);
                 finish({});
@@ -212,6 +216,7 @@ void Estimator::finish(const Estimate &estimate)
 {
     const Work done = *m_work;
     m_work.reset();
+    m_asked.remove(key(done.file, done.format));
     m_known.insert(key(done.file, done.format), estimate);
     Q_EMIT estimated(done.file, done.format);
     QTimer::singleShot(0, this, &Estimator::next);

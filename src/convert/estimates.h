@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -58,9 +59,11 @@ public:
     std::optional<Estimate> estimateOf(const QString &file, const QString &format) const;
     // While this says so no new step starts (a conversion runs).
     std::function<bool()> paused;
-    // How many cores a conversion will use.
+    // How many cores a conversion will use: all of them, shared by the
+    // files converted `together`.
     int cores = 2;
-    bool idle() const { return !m_process && m_waiting.isEmpty(); }
+    void shareCores(int together);
+    bool idle() const { return !m_process && !m_work && m_waiting.isEmpty(); }
     // Starts waiting work (after a pause ended).
     void resume();
 
@@ -89,5 +92,6 @@ private:
     std::unique_ptr<QProcess> m_process;
     qint64 m_started = 0;
     QHash<QString, Estimate> m_known;
-    QTemporaryDir m_samples;
+    QSet<QString> m_asked; // waiting or being worked out
+    std::optional<QTemporaryDir> m_samples; // made with the first sample
 };

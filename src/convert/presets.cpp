@@ -1,9 +1,8 @@
 #include "convert/presets.h"
 
-#include <QCoreApplication>
-
 #include "convert/avc.h"
 
+#include <QCoreApplication>
 #include <QMap>
 
 #include <algorithm>

@@ -10,11 +10,10 @@
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
-
-#include <QDir>
 #include "shell/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <utility>

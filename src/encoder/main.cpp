@@ -329,13 +329,7 @@ encoder::SourceFacts sourceFacts(const QString &source)
 // The first pass of even loudness: the loudness of the (part of the) source.
 QString measureLoudness(const encoder::Request &request)
 {
-    QStringList args = sourceArguments();
-    if (!request.start.isEmpty())
-        args << QStringLiteral("-ss") << request.start;
-    args << QStringLiteral("-i") << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source);
-    if (!request.end.isEmpty())
-        args << QStringLiteral("-t")
-             << QString::number(request.end.toDouble() - (request.start.isEmpty() ? 0.0 : request.start.toDouble()), 'f', 3);
+    QStringList args = sourceArguments() << encoder::readArguments(request);
     args << QStringLiteral("-vn") << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-af")
          << encoder::loudnessMeasureFilter(request.loudness) << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
     return runForLog(args);
@@ -425,23 +419,17 @@ int main(int argc, char *argv[])
             relay(QStringLiteral("avformat.dll: the loudness could not be measured; the sound keeps its own"));
     }
 
-    if (!request.start.isEmpty() || !request.end.isEmpty()) {
-        const double from = request.start.isEmpty() ? 0 : request.start.toDouble();
-        const double to = !request.end.isEmpty() ? request.end.toDouble() : facts.duration > 0 ? facts.duration : 0;
-        if (to > from)
-            g_stage.partSeconds = to - from;
-    }
+    // The seconds this conversion covers: the bar's whole way for a part,
+    // and what a size is shared over.
+    const double seconds = encoder::partLength(request, facts.duration);
+    if ((!request.start.isEmpty() || !request.end.isEmpty()) && seconds > 0)
+        g_stage.partSeconds = seconds;
 
     Attempt attempt;
     if (request.targetBytes > 0) {
         static const QStringList sized = {QStringLiteral("h264"), QStringLiteral("h265"), QStringLiteral("vp9"), QStringLiteral("av1")};
         if (!sized.contains(request.videoEncoding))
             return failed(QStringLiteral("-target_size needs a video format of today"));
-        double seconds = facts.duration;
-        if (!request.end.isEmpty())
-            seconds = qMin(seconds < 0 ? 1e12 : seconds, request.end.toDouble());
-        if (!request.start.isEmpty())
-            seconds -= request.start.toDouble();
         if (seconds <= 0)
             return failed(QStringLiteral("the length of the source cannot be read"));
         const encoder::SizePlan plan = encoder::planSize(request.targetBytes, seconds, facts.width, facts.height, facts.fps,

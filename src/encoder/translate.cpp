@@ -1,16 +1,15 @@
 #include "encoder/translate.h"
 
-#include <cmath>
-#include <QJsonObject>
-#include <QJsonDocument>
-
 #include "platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace encoder {
 
@@ -369,6 +368,28 @@ QStringList todaysArguments(const Request &request, const QString &container)
 
 } // namespace
 
+QStringList readArguments(const Request &request)
+{
+    // A part: the source is read from its start (exact to the frame where
+    // the picture is encoded, from the keyframe before it where it is
+    // copied) for the part's length.
+    QStringList args;
+    if (!request.start.isEmpty())
+        args << QStringLiteral("-ss") << request.start;
+    args << QStringLiteral("-i") << filePath(request.source);
+    if (!request.end.isEmpty())
+        args << QStringLiteral("-t") << QString::number(request.end.toDouble() - request.start.toDouble(), 'f', 3);
+    return args;
+}
+
+double partLength(const Request &request, double sourceDuration)
+{
+    double to = sourceDuration;
+    if (!request.end.isEmpty())
+        to = sourceDuration > 0 ? std::min(sourceDuration, request.end.toDouble()) : request.end.toDouble();
+    return to - request.start.toDouble();
+}
+
 QStringList ffmpegArguments(const Request &request, const QString &output, const QMap<QString, QString> &choice,
                             const QString &formatWhitelist)
 {
@@ -382,15 +403,7 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
     if (!formatWhitelist.isEmpty())
         args << QStringLiteral("-format_whitelist") << formatWhitelist;
-    // A part: the source is read from its start (exact to the frame where
-    // the picture is encoded, from the keyframe before it where it is
-    // copied) for the part's length.
-    if (!request.start.isEmpty())
-        args << QStringLiteral("-ss") << request.start;
-    args << QStringLiteral("-i") << filePath(request.source);
-    if (!request.end.isEmpty())
-        args << QStringLiteral("-t")
-             << QString::number(request.end.toDouble() - (request.start.isEmpty() ? 0.0 : request.start.toDouble()), 'f', 3);
+    args << readArguments(request);
     // The first pass of two writes nothing but its log.
     QStringList written = request.pass == 1 ? QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}
                                             : QStringList{filePath(output)};

@@ -84,6 +84,13 @@ Parsed parse(const QStringList &arguments);
 // The ffmpeg encoder chosen for a 2008 codec name, most preferred first.
 QStringList encoderCandidates(const QString &codec, bool video);
 
+// The arguments that read the source of `request`, or its part:
+// "-ss START -i file:SOURCE -t LENGTH".
+QStringList readArguments(const Request &request);
+// The seconds a conversion of `request` covers: its part, or the whole of a
+// source of `sourceDuration` seconds; 0 or less when that is not known.
+double partLength(const Request &request, double sourceDuration);
+
 // The ffmpeg arguments that write `request` to `output` (a temporary file
 // beside the destination), using the encoders in `choice` (2008 codec name
 // -> ffmpeg encoder). The source is read through the file protocol alone,

@@ -12,16 +12,55 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Opens a row's own menu: `open` gets the row of `list` under the click and
+// where to show the menu. Never while a run goes: the rows keep their
+// choices then.
+void attachRowMenu(JobListView *view, MainModel &model, const JobList &list,
+                   const std::function<void(int row, const QPoint &where)> &open)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &model, &list, open](const QPoint &at) {
+        const QModelIndex index = view->indexAt(at);
+        if (!index.isValid() || index.row() >= list.rowCount() || !model.commands().add)
+            return;
+        open(index.row(), view->viewport()->mapToGlobal(at));
+    });
+}
+
+// Asks until the answer passes `check` (what is wrong with it, empty when
+// nothing is), again after an error with what was typed; nullopt when the
+// question is cancelled.
+std::optional<QString> askUntilRight(Dialogs &dialogs, const QString &question, const QString &caption, QString typed,
+                                     const std::function<QString(const QString &)> &check)
+{
+    for (;;) {
+        const auto answer = dialogs.prompt(question, caption, typed);
+        if (!answer)
+            return std::nullopt;
+        typed = *answer;
+        const QString problem = check(typed);
+        if (problem.isEmpty())
+            return typed;
+        dialogs.message(problem, caption, DialogButtons::Ok, DialogIcon::Exclamation);
+    }
+}
+
+QString asSection(const QString &typed)
+{
+    return typed.trimmed().remove(QLatin1Char(' '));
+}
+
+} // namespace
 
 void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &model, &dialogs](const QPoint &at) {
-        const QModelIndex index = view->indexAt(at);
-        JobList &list = model.downloadList;
-        if (!index.isValid() || index.row() >= list.rowCount() || !model.commands().add)
-            return; // during a run the rows keep their choices
-        const QString address = list.cell(index.row(), 0);
+    attachRowMenu(view, model, model.downloadList, [view, &model, &dialogs](int row, const QPoint &where) {
+        const QString address = model.downloadList.cell(row, 0);
         const RowChoices current = model.rowChoices.value(address);
         QMenu menu(view);
         menu.setObjectName(QStringLiteral("rowChoicesMenu"));
@@ -51,7 +90,7 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         QAction *part = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "Only a part..."));
         QAction *whole = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "The whole video"));
         whole->setEnabled(!current.section.isEmpty());
-        QAction *chosen = menu.exec(view->viewport()->mapToGlobal(at));
+        QAction *chosen = menu.exec(where);
         if (!chosen)
             return;
         RowChoices next = current;
@@ -62,26 +101,14 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         else if (chosen == whole)
             next.section.clear();
         else if (chosen == part) {
-            // Asked again after an error, with what was typed, until the part
-            // is one or the question is cancelled.
-            QString typedSoFar = current.section;
-            for (;;) {
-                const auto typed = dialogs.prompt(
-                    QCoreApplication::translate("RowChoicesMenu",
-                                                "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                    QCoreApplication::translate("RowChoicesMenu", "Only a part"), typedSoFar);
-                if (!typed)
-                    return;
-                typedSoFar = *typed;
-                const QString section = typed->trimmed().remove(QLatin1Char(' '));
-                const QString problem = downloadchoices::checkSection(section);
-                if (problem.isEmpty()) {
-                    next.section = section;
-                    break;
-                }
-                dialogs.message(problem, QCoreApplication::translate("RowChoicesMenu", "Only a part"), DialogButtons::Ok,
-                                DialogIcon::Exclamation);
-            }
+            const auto typed = askUntilRight(
+                dialogs,
+                QCoreApplication::translate("RowChoicesMenu", "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                QCoreApplication::translate("RowChoicesMenu", "Only a part"), current.section,
+                [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
+            if (!typed)
+                return;
+            next.section = asSection(*typed);
         }
         downloadchoices::chooseForRow(model, address, next);
     });
@@ -89,15 +116,11 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 
 void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &model, &dialogs](const QPoint &at) {
-        const QModelIndex index = view->indexAt(at);
-        JobList &list = model.conversionList;
-        if (!index.isValid() || index.row() >= list.rowCount() || !model.commands().add)
-            return; // during a run the rows keep their choices
-        const QString path = list.cell(index.row(), 1);
+    attachRowMenu(view, model, model.conversionList, [view, &model, &dialogs](int row, const QPoint &where) {
+        const JobList &list = model.conversionList;
+        const QString path = list.cell(row, 1);
         const ConversionChoices current = model.conversionChoices.value(path);
-        const Preset *format = presets::find(list.cell(index.row(), 3));
+        const Preset *format = presets::find(list.cell(row, 3));
         if (!format)
             format = presets::find(model.chooserText());
         QMenu menu(view);
@@ -123,7 +146,7 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         addLevel(QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString());
         for (const QString &lufs : conversionchoices::loudnessTargets())
             addLevel(lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs) : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs), lufs);
-        QAction *chosen = menu.exec(view->viewport()->mapToGlobal(at));
+        QAction *chosen = menu.exec(where);
         if (!chosen)
             return;
         ConversionChoices next = current;
@@ -135,44 +158,34 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         } else if (chosen == anySize) {
             next.targetBytes = 0;
         } else if (chosen == part) {
-            // Asked again after an error, with what was typed.
-            QString typedSoFar = current.start.isEmpty() && current.end.isEmpty()
-                ? QString()
-                : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end;
-            for (;;) {
-                const auto typed = dialogs.prompt(QCoreApplication::translate("ConversionChoicesMenu", "The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                                                  QCoreApplication::translate("ConversionChoicesMenu", "Only a part"), typedSoFar);
-                if (!typed)
-                    return;
-                typedSoFar = *typed;
-                const QString section = typed->trimmed().remove(QLatin1Char(' '));
-                const QString problem = downloadchoices::checkSection(section);
-                if (problem.isEmpty()) {
-                    bool ok = false;
-                    next.start = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 0, 0), &ok));
-                    next.end = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 1, 1), &ok));
-                    break;
-                }
-                dialogs.message(problem, QCoreApplication::translate("ConversionChoicesMenu", "Only a part"), DialogButtons::Ok, DialogIcon::Exclamation);
-            }
+            const auto typed = askUntilRight(
+                dialogs,
+                QCoreApplication::translate("ConversionChoicesMenu", "The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                QCoreApplication::translate("ConversionChoicesMenu", "Only a part"),
+                current.start.isEmpty() && current.end.isEmpty() ? QString()
+                                                                 : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end,
+                [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
+            if (!typed)
+                return;
+            const QString section = asSection(*typed);
+            bool ok = false;
+            next.start = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 0, 0), &ok));
+            next.end = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 1, 1), &ok));
         } else if (chosen == fit) {
-            QString typedSoFar = current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M")
-                                                         : QStringLiteral("25M");
-            for (;;) {
-                const auto typed = dialogs.prompt(QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K "
-                                                      "(1 MB = 1,000,000 bytes):"),
-                                                  QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"), typedSoFar);
-                if (!typed)
-                    return;
-                typedSoFar = *typed;
-                const qint64 bytes = listops::SizeInBytes(*typed);
-                if (bytes >= 10000) {
-                    next.targetBytes = bytes;
-                    break;
-                }
-                dialogs.message(QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K."), QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
-                                DialogButtons::Ok, DialogIcon::Exclamation);
-            }
+            const auto typed = askUntilRight(
+                dialogs,
+                QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K "
+                                                                     "(1 MB = 1,000,000 bytes):"),
+                QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
+                current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M") : QStringLiteral("25M"),
+                [](const QString &t) {
+                    return listops::SizeInBytes(t) >= 10000
+                        ? QString()
+                        : QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.");
+                });
+            if (!typed)
+                return;
+            next.targetBytes = listops::SizeInBytes(*typed);
         }
         conversionchoices::chooseForRow(model, path, next);
     });

@@ -326,14 +326,9 @@ private Q_SLOTS:
         const QString out = media.filePath("out/clip.mp4");
         QVERIFY2(QFileInfo(out).size() <= 300000 && QFileInfo(out).size() >= 240000, qPrintable(QString::number(QFileInfo(out).size())));
         QVERIFY2(qAbs(mediaDuration(out) - 7.0) <= 0.1, qPrintable(QString::number(mediaDuration(out))));
-        QProcess meter;
-        meter.setProcessChannelMode(QProcess::MergedChannels);
-        meter.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", out, "-map", "0:a", "-af", "ebur128", "-f", "null", "-"});
-        QVERIFY(meter.waitForFinished(60000));
-        const QString report = QString::fromLocal8Bit(meter.readAll());
-        const QRegularExpressionMatch integrated =
-            QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(report.mid(report.lastIndexOf(QStringLiteral("Summary:"))));
-        QVERIFY2(integrated.hasMatch() && qAbs(integrated.captured(1).toDouble() + 16.0) <= 1.0, qPrintable(report.right(400)));
+        QString report;
+        const auto measured = measuredLoudness(out, &report);
+        QVERIFY2(measured && qAbs(measured->integrated + 16.0) <= 1.0, qPrintable(report));
     }
 
     // --estimate says how large and how long, and converts nothing.

@@ -343,17 +343,11 @@ private Q_SLOTS:
         const QString out = dir.filePath("even.m4a");
         QByteArray said;
         QCOMPARE(run({"-i", source, "-y", "-f", "ipod", "-c:v", "none", "-c:a", "aac", "-loudness", "-16", out}, &said), 0);
-        QProcess meter;
-        meter.setProcessChannelMode(QProcess::MergedChannels);
-        meter.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", out, "-af", "ebur128=peak=true", "-f", "null", "-"});
-        QVERIFY(meter.waitForFinished(60000));
-        const QString report = QString::fromLocal8Bit(meter.readAll());
-        const QString summary = report.mid(report.lastIndexOf(QStringLiteral("Summary:")));
-        const QRegularExpressionMatch integrated = QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(summary);
-        const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("Peak:\\s+(-?[0-9.]+) dBFS")).match(summary);
-        QVERIFY2(integrated.hasMatch() && peak.hasMatch(), qPrintable(summary));
-        QVERIFY2(qAbs(integrated.captured(1).toDouble() + 16.0) <= 1.0, qPrintable(summary + QString::fromLocal8Bit(said)));
-        QVERIFY2(peak.captured(1).toDouble() <= -1.0, qPrintable(summary));
+        QString summary;
+        const auto measured = measuredLoudness(out, &summary);
+        QVERIFY2(measured, qPrintable(summary));
+        QVERIFY2(qAbs(measured->integrated + 16.0) <= 1.0, qPrintable(summary + QString::fromLocal8Bit(said)));
+        QVERIFY2(measured->truePeak <= -1.0, qPrintable(summary));
     }
 
     // A part: exact to the frame where the picture is encoded; from the

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <optional>
 
 // Points the settings store (XDG_CONFIG_HOME) and the desktop folder at a
 // temporary folder for the lifetime of the object.
@@ -90,6 +93,32 @@ inline double mediaDuration(const QString &file)
     probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
     probe.waitForFinished(20000);
     return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The integrated loudness (LUFS) and true peak (dBFS) of a file's first
+// sound, as ffmpeg's own EBU R128 meter reads them; nullopt when it cannot,
+// with the meter's words in `report`.
+struct Loudness
+{
+    double integrated = 0;
+    double truePeak = 0;
+};
+inline std::optional<Loudness> measuredLoudness(const QString &file, QString *report = nullptr)
+{
+    QProcess meter;
+    meter.setProcessChannelMode(QProcess::MergedChannels);
+    meter.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", file, "-map", "0:a:0", "-af", "ebur128=peak=true", "-f",
+                                           "null", "-"});
+    meter.waitForFinished(60000);
+    const QString all = QString::fromLocal8Bit(meter.readAll());
+    const QString summary = all.mid(all.lastIndexOf(QStringLiteral("Summary:")));
+    if (report)
+        *report = summary;
+    const QRegularExpressionMatch integrated = QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(summary);
+    const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("Peak:\\s+(-?[0-9.]+) dBFS")).match(summary);
+    if (!integrated.hasMatch() || !peak.hasMatch())
+        return std::nullopt;
+    return Loudness{integrated.captured(1).toDouble(), peak.captured(1).toDouble()};
 }
 
 inline QByteArray fileContents(const QString &path)
