@@ -1036,9 +1036,18 @@ private Q_SLOTS:
     // With the end message off (the default), a run still leaves a word in
     // the status line: how many files went where, a name that was taken,
     // and the way to the folder; the next addition takes the word away.
+    void aRunLeavesAWordInTheStatusLine_data()
+    {
+        QTest::addColumn<bool>("atDefaults");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("several at once, as users run it") << true;
+    }
     void aRunLeavesAWordInTheStatusLine()
     {
+        QFETCH(bool, atDefaults);
         Fixture f;
+        if (atDefaults)
+            f.form.conversionQueue()->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
         QVERIFY(!f.form.model.optionYes(1));
         QTemporaryDir media;
         QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.5", media.filePath("tune.wav")}), 0);
@@ -1065,8 +1074,10 @@ private Q_SLOTS:
         open->click();
         QCOMPARE(f.launcher.opened.value(0).toLocalFile(), media.filePath("out"));
         f.dialogs.fileLists.push_back({media.filePath("tune.wav")});
+        // The command refresher (100 ms) gives Add Files back after the run.
+        QTRY_VERIFY(f.button("Command2")->isEnabled());
         QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
-        QVERIFY(word->text().isEmpty() && open->isHidden());
+        QVERIFY2(word->text().isEmpty() && open->isHidden(), qPrintable(word->text()));
     }
 
     void panelTextsFitOrShowWholeInTheirTip()

@@ -588,16 +588,24 @@ private Q_SLOTS:
     void aDroppedTreeKeepsItsLayout_data()
     {
         QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("atOnce");
         QTest::addColumn<QStringList>("written");
-        QTest::newRow("kept") << true
-                              << QStringList{"Album 1/01.mp3", "Album 2/01.mp3", "Album 2/Disc 1/01.mp3", "intro.mp3"};
-        QTest::newRow("one folder") << false << QStringList{"01 (2).mp3", "01 (3).mp3", "01.mp3", "intro.mp3"};
+        const QStringList tree{"Album 1/01.mp3", "Album 2/01.mp3", "Album 2/Disc 1/01.mp3", "intro.mp3"};
+        const QStringList flat{"01 (2).mp3", "01 (3).mp3", "01.mp3", "intro.mp3"};
+        QTest::newRow("kept") << true << 1 << tree;
+        QTest::newRow("one folder") << false << 1 << flat;
+        // As users run it: two at once.
+        QTest::newRow("kept, two at once") << true << 2 << tree;
+        QTest::newRow("one folder, two at once") << false << 2 << flat;
     }
     void aDroppedTreeKeepsItsLayout()
     {
         QFETCH(bool, keep);
+        QFETCH(int, atOnce);
         QFETCH(QStringList, written);
         Fixture f;
+        f.queue.jobsAtOnce = [atOnce] { return atOnce; };
+        f.job.pollTimer().setInterval(50);
         const QString top = f.media.path() + QStringLiteral("/Music");
         for (const char *name : {"intro.wav", "Album 1/01.wav", "Album 2/01.wav", "Album 2/Disc 1/01.wav"}) {
             const QString path = top + QLatin1Char('/') + QString::fromUtf8(name);
@@ -608,7 +616,12 @@ private Q_SLOTS:
         f.model.keepFolderLayout = keep;
         QCOMPARE(listops::AddDropped(f.model, {top}), 4);
         f.queue.pressStartStop();
-        f.runToEnd();
+        for (int i = 0; i < 400 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            if (f.job.isRunning())
+                f.job.pollTick();
+            QTest::qWait(10);
+        }
         QVERIFY(!f.queue.isRunning());
         QStringList found;
         QDirIterator it(f.media.path() + QStringLiteral("/out"), QDir::Files, QDirIterator::Subdirectories);
@@ -616,6 +629,39 @@ private Q_SLOTS:
             found << QDir(f.media.path() + QStringLiteral("/out")).relativeFilePath(it.next());
         found.sort();
         QCOMPARE(found, written);
+    }
+
+    // Each row's own part and loudness hold also two at once, as users run
+    // it, with the real encoder.
+    void ownChoicesHoldTwoAtOnce()
+    {
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        f.job.pollTimer().setInterval(50);
+        f.queue.jobsAtOnce = [] { return 2; };
+        f.queue.pickOutputFormat(QStringLiteral("MP3 V0 (high-quality sound)"));
+        QStringList sources;
+        for (const char *name : {"a.wav", "b.wav"}) {
+            const QString path = f.media.path() + QLatin1Char('/') + QString::fromLatin1(name);
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=6", path}), 0);
+            sources << path;
+        }
+        f.dialogs.fileLists.push_back(sources);
+        listops::AddFiles(f.model, f.dialogs);
+        QCOMPARE(f.model.conversionList.rowCount(), 2);
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{"1", "3", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(1, 1), ConversionChoices{"2", "5", "-16", 0, {}});
+        f.queue.pressStartStop();
+        for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            QTest::qWait(20);
+        }
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        QVERIFY2(qAbs(mediaDuration(f.media.path() + QStringLiteral("/out/a.mp3")) - 2.0) < 0.1,
+                 qPrintable(QString::number(mediaDuration(f.media.path() + QStringLiteral("/out/a.mp3")))));
+        QVERIFY2(qAbs(mediaDuration(f.media.path() + QStringLiteral("/out/b.mp3")) - 3.0) < 0.1,
+                 qPrintable(QString::number(mediaDuration(f.media.path() + QStringLiteral("/out/b.mp3")))));
     }
 
     // A part copied as it is starts at the keyframe before its start, and
