@@ -81,6 +81,8 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     m_ownFormats = ownformats::load(&m_ownFormatsProblem);
     ownformats::install(m_ownFormats);
     model.chooserEntries = presets::chooserOrder();
+    // "When the run ends: quit Vornik" ends it as a confirmed exit does.
+    connect(&m_whenDone, &WhenDone::quitRequested, this, &Form1::exitNow);
     m_refresher.setInterval(100);
     connect(&m_refresher, &QTimer::timeout, this, &Form1::refresherTick);
     connect(&model, &MainModel::downloadTriggerChanged, this, &Form1::onDownloadTrigger);
@@ -181,6 +183,7 @@ bool Form1::startUp()
     }
     // 13. The stored options.
     guarded([this] { readOptionSettings(); });
+    m_watchClipboard = Settings::parseTruth(m_settings.read(WatchClipboardKey).value_or(QString())).value_or(false);
     model.keepFolderLayout =
         Settings::parseTruth(m_settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
     {
@@ -247,6 +250,7 @@ bool Form1::startUp()
         // came is told with its conversions, once, when both have ended.
         if (m_queue)
             connect(m_queue.get(), &ConversionQueue::runEnded, this, [this](int done, int failed) {
+                runsMayHaveEnded();
                 const auto downloads = m_queue->downloadEndOfLastRun();
                 if (downloads)
                     runEnded(tr("Vornik: downloads and conversions finished"), done, failed + downloads->failed);
@@ -255,6 +259,7 @@ bool Form1::startUp()
             });
         if (m_downloads)
             connect(m_downloads.get(), &DownloadQueue::runEnded, this, [this](int done, int failed) {
+                runsMayHaveEnded();
                 if (!(m_queue && m_queue->isRunning() && m_queue->tookDownloads()))
                     runEnded(tr("Vornik: downloads finished"), done, failed);
             });
@@ -299,6 +304,12 @@ bool Form1::requestExit()
                           DialogButtons::YesNo, DialogIcon::Question)
         != DialogAnswer::Yes)
         return false;
+    exitNow();
+    return true;
+}
+
+void Form1::exitNow()
+{
     m_settings.write(QStringLiteral("UserBrowse2"), model.convertOutputFolder());
     m_settings.write(QStringLiteral("UserBrowse1"), model.downloadOutputFolder());
     for (int pair = 0; pair < 3; ++pair) {
@@ -318,7 +329,6 @@ bool Form1::requestExit()
     if (m_history && m_history->saveTimer().isActive())
         m_history->saveNow();
     Q_EMIT quitRequested();
-    return true;
 }
 
 bool Form1::offerYtDlp()
@@ -449,18 +459,84 @@ void Form1::dropFiles(const QStringList &paths)
 void Form1::receiveFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
+        if (listops::IsAddress(path)) {
+            if (!m_waitingAddresses.contains(path))
+                m_waitingAddresses << path;
+            continue;
+        }
         const QFileInfo file(path);
         if (file.isAbsolute() && file.isFile())
             m_waitingFiles << path;
     }
-    if (m_waitingFiles.isEmpty() || busy() || !model.commands().add)
+    if ((m_waitingFiles.isEmpty() && m_waitingAddresses.isEmpty()) || busy() || !model.commands().add)
         return;
     const QStringList files = std::exchange(m_waitingFiles, {});
-    guarded([this, &files] {
+    const QStringList addresses = std::exchange(m_waitingAddresses, {});
+    guarded([this, &files, &addresses] {
         for (const QString &path : files)
             listops::AddFile(model, path);
-        selectMode(Mode::Conversion);
+        if (!files.isEmpty())
+            selectMode(Mode::Conversion);
+        if (!addresses.isEmpty()) {
+            selectMode(Mode::Download);
+            const int before = model.downloadList.rowCount();
+            for (const QString &address : addresses)
+                listops::AppendDownloadRow(model, address);
+            offerEntries(before);
+        }
     });
+}
+
+void Form1::importAddresses()
+{
+    if (model.mode() != Mode::Download || !model.commands().add)
+        return;
+    const QString path = m_dialogs.openFile(tr("Import addresses"), tr("Text Files|*.txt;*.lst;*.list|All Files|*"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) {
+        m_dialogs.message(tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()), MainModel::Title,
+                          DialogButtons::Ok, DialogIcon::Exclamation);
+        return;
+    }
+    const listops::AddressList read = listops::ReadAddresses(QString::fromUtf8(file.readAll()));
+    const int before = model.downloadList.rowCount();
+    guarded([this, &read] {
+        for (const QString &address : read.addresses)
+            listops::AppendDownloadRow(model, address);
+    });
+    offerEntries(before);
+    if (!read.notAddresses.isEmpty())
+        m_dialogs.message(tr("%n address(es) added. These lines are not addresses and were left out:", nullptr, int(read.addresses.size()))
+                              + QLatin1Char('\n') + listops::AtMostTwenty(read.notAddresses),
+                          MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    else if (read.addresses.isEmpty())
+        m_dialogs.message(tr("%1 holds no address.").arg(QDir::toNativeSeparators(path)), MainModel::Title, DialogButtons::Ok,
+                          DialogIcon::Exclamation);
+}
+
+bool Form1::setWatchClipboard(bool on)
+{
+    m_watchClipboard = on;
+    return m_settings.store(WatchClipboardKey, Settings::truthText(on));
+}
+
+void Form1::clipboardChanged(const QString &text)
+{
+    if (!m_watchClipboard)
+        return;
+    // One address alone is taken; any other text is not looked at further
+    // and not kept.
+    const QString address = listops::VideoAddress(text);
+    if (address.isEmpty() || m_clipboardTaken.contains(address))
+        return;
+    for (int i = 0; i < model.downloadList.rowCount(); ++i)
+        if (model.downloadList.cell(i, 0) == address)
+            return;
+    m_clipboardTaken.insert(address);
+    listops::AppendDownloadRow(model, address);
+    model.setRunWord(tr("Added from the clipboard: %1").arg(address), QString());
 }
 
 void Form1::deleteCommand()
@@ -617,14 +693,25 @@ QString Form1::setOwnFormats(const QList<OwnFormat> &formats)
 
 void Form1::pressStartStop()
 {
-    if (m_queue)
-        m_queue->pressStartStop();
+    if (!m_queue)
+        return;
+    m_stoppedByUser = m_queue->isRunning();
+    m_queue->pressStartStop();
 }
 
 void Form1::pressDownloadStop()
 {
-    if (m_downloads)
-        m_downloads->pressDownloadStop();
+    if (!m_downloads)
+        return;
+    m_stoppedByUser = m_downloads->isRunning();
+    m_downloads->pressDownloadStop();
+}
+
+void Form1::runsMayHaveEnded()
+{
+    const bool going = (m_queue && m_queue->isRunning()) || (m_downloads && m_downloads->isRunning());
+    m_awake.update(going, {});
+    m_whenDone.runsEnded(std::exchange(m_stoppedByUser, false), going);
 }
 
 void Form1::addToConvert()
@@ -678,8 +765,16 @@ void Form1::refresherTick()
         states.addToConvert = idle;
     model.setCommands(states);
     // Files handed over during a run join once it has ended.
-    if (idle && !m_waitingFiles.isEmpty())
+    if (idle && (!m_waitingFiles.isEmpty() || !m_waitingAddresses.isEmpty()))
         receiveFiles({});
+    // The desktop stays awake while a run goes on.
+    const bool downloading = m_downloads && m_downloads->isRunning();
+    const bool converting = m_queue && m_queue->isRunning();
+    if (downloading || converting)
+        m_awake.update(true, downloading ? tr("Downloading %n video(s)", nullptr, model.downloadList.rowCount())
+                                         : tr("Converting %n file(s)", nullptr, model.conversionList.rowCount()));
+    else if (m_awake.isHeld())
+        m_awake.update(false, {});
 }
 
 void Form1::onDownloadTrigger(const QString &text)

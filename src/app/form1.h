@@ -4,10 +4,12 @@
 // trigger. The widgets of the window show its model and call these.
 
 #include "convert/ownformats.h"
+#include "shell/awake.h"
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -69,7 +71,26 @@ public:
     // Files handed over by a later start or named on the command line: each
     // that is a regular file joins the conversion list as Add Files adds it;
     // during a run they wait and join when the run has ended.
+    // Files and addresses of a later start (or of the command line): the
+    // files join the conversion list, the addresses (http, https) the
+    // download list, once no run goes on.
     void receiveFiles(const QStringList &paths);
+    // Reads a text file of addresses, one a line (blank lines and lines
+    // starting with "#" skipped), into the download list; one message names
+    // the lines that are not addresses.
+    void importAddresses();
+    // Something was copied: a video address that was not taken before
+    // becomes a row, when the switch is on.
+    void clipboardChanged(const QString &text);
+    static inline const QString WatchClipboardKey = QStringLiteral("WatchClipboard");
+    bool watchesClipboard() const { return m_watchClipboard; }
+    bool setWatchClipboard(bool on);
+    // The desktop stays awake while a run goes on; what happens when the
+    // runs end.
+    KeepAwake &keepAwake() { return m_awake; }
+    // Ends the program as a confirmed exit does, without asking.
+    void exitNow();
+    WhenDone &whenDone() { return m_whenDone; }
     const QStringList &waitingFiles() const { return m_waitingFiles; }
     void deleteCommand();
     void deleteAllCommand();
@@ -174,4 +195,11 @@ private:
     bool m_offerAnswered = false;       // the press that follows the update asks nothing
     QTimer m_refresher;
     QStringList m_waitingFiles;
+    QStringList m_waitingAddresses;
+    KeepAwake m_awake;
+    WhenDone m_whenDone;
+    bool m_stoppedByUser = false; // the last run was stopped by a press
+    void runsMayHaveEnded();
+    bool m_watchClipboard = false;
+    QSet<QString> m_clipboardTaken; // the addresses taken from the clipboard in this run of Vornik
 };

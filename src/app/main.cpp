@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -102,8 +103,29 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                  QCoreApplication::translate("main", "With --convert or --download: how many files are converted or "
                                                      "downloaded at once (the numbers set in Preferences by default)."),
                  QStringLiteral("N")});
-    p.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Media files to add to the conversion list."),
-                            QStringLiteral("[FILE...]"));
+    p.addOption({QStringLiteral("fragments"),
+                 QCoreApplication::translate("main", "With --download: how many pieces of a video sent in pieces (HLS, DASH) are "
+                                                     "fetched at once, 1 to 16 (4 by default)."),
+                 QStringLiteral("N")});
+    p.addOption({QStringLiteral("audio-language"),
+                 QCoreApplication::translate("main", "With --download: the sound in this language where a video offers several "
+                                                     "(a code such as de or pt-BR), \"original\", or \"all\" for every sound "
+                                                     "track in one file, each tagged with its language."),
+                 QStringLiteral("LANG")});
+    p.addOption({QStringLiteral("split-chapters"),
+                 QCoreApplication::translate("main", "With --download: a video with chapters ends as one file per chapter, "
+                                                     "\"01 - Title.ext\", in a folder named after the video; with --convert "
+                                                     "each piece is converted.")});
+    p.addOption({QStringLiteral("when-done"),
+                 QCoreApplication::translate("main", "With --convert or --download: after a run that was not interrupted, "
+                                                     "suspend or poweroff the machine (after a 60-second countdown that Ctrl+C "
+                                                     "cancels), or quit (the default: nothing more)."),
+                 QStringLiteral("WHAT")});
+    p.addPositionalArgument(QStringLiteral("files"),
+                            QCoreApplication::translate("main", "Media files to add to the conversion list, and addresses (http, "
+                                                                "https) to add to the download list; with a Vornik running, they go "
+                                                                "to its window."),
+                            QStringLiteral("[FILE|ADDRESS...]"));
     return p;
 }
 
@@ -164,9 +186,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vornik: %s\n", qPrintable(parser.errorText()));
         return 2;
     }
+    // Addresses of the web join the download list; a file:// address (as
+    // a desktop's "Open with" hands it over) is the file it names.
     QStringList files;
-    for (const QString &argument : parser.positionalArguments())
-        files << QFileInfo(argument).absoluteFilePath();
+    for (const QString &argument : parser.positionalArguments()) {
+        if (listops::IsAddress(argument))
+            files << argument;
+        else if (argument.startsWith(QLatin1String("file:")))
+            files << QUrl(argument).toLocalFile();
+        else
+            files << QFileInfo(argument).absoluteFilePath();
+    }
     // The instance is claimed before the slow start-up steps, so that a
     // second start meanwhile finds it. Where a Vornik of this user and
     // settings location runs already, it takes the files and this start

@@ -210,8 +210,13 @@ int run(QCoreApplication &app)
     const QCommandLineOption loudness(QStringLiteral("loudness"), QString(), QStringLiteral("LUFS"));
     const QCommandLineOption keepFolders(QStringLiteral("keep-folders"));
     const QCommandLineOption estimate(QStringLiteral("estimate"));
+    const QCommandLineOption fragments(QStringLiteral("fragments"), QString(), QStringLiteral("N"));
+    const QCommandLineOption audioLanguage(QStringLiteral("audio-language"), QString(), QStringLiteral("LANG"));
+    const QCommandLineOption splitChapters(QStringLiteral("split-chapters"));
+    const QCommandLineOption whenDone(QStringLiteral("when-done"), QString(), QStringLiteral("WHAT"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
-                       overwrite, start, end, targetSize, loudness, keepFolders, estimate});
+                       overwrite, start, end, targetSize, loudness, keepFolders, estimate, fragments, audioLanguage, splitChapters,
+                       whenDone});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -309,6 +314,27 @@ int run(QCoreApplication &app)
             choices.audioOnly = true;
         if (parser.isSet(subtitles))
             choices.subtitles = parser.value(subtitles);
+        if (parser.isSet(fragments)) {
+            bool isNumber = false;
+            choices.fragments = parser.value(fragments).toInt(&isNumber);
+            if (!isNumber || choices.fragments < 1 || choices.fragments > DownloadChoices::MostFragments) {
+                say(QCoreApplication::translate("main", "vornik: --fragments takes a number from 1 to %1.").arg(DownloadChoices::MostFragments));
+                return 2;
+            }
+        }
+        if (parser.isSet(audioLanguage)) {
+            // A language, "all" (every track) or "original".
+            const QString language = parser.value(audioLanguage).trimmed();
+            choices.allSoundTracks = language == QLatin1String("all");
+            choices.soundLanguage = language == QLatin1String("all") || language == QLatin1String("original") ? QString() : language;
+            if (!choices.allSoundTracks && language != QLatin1String("original") && !downloadchoices::validLanguage(language)) {
+                say(QCoreApplication::translate("main", "vornik: --audio-language takes a language code (such as de or pt-BR), "
+                                                        "all or original."));
+                return 2;
+            }
+        }
+        if (parser.isSet(splitChapters))
+            choices.splitChapters = true;
         for (const downloadchoices::Problem &p : downloadchoices::check(choices)) {
             if (p.field == QLatin1String("quality") || p.field == QLatin1String("subtitles")) {
                 say(QStringLiteral("vornik: ") + (p.field == QLatin1String("quality")
@@ -409,11 +435,14 @@ int run(QCoreApplication &app)
         model.switchMode(Mode::Download);
         JobList &addresses = model.downloadList;
         QSet<quint64> downloaded;
-        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded](int row) {
+        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded, &model](int row) {
             if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty()
                 && !downloaded.contains(addresses.id(row))) {
                 downloaded.insert(addresses.id(row));
-                say(QCoreApplication::translate("main", "downloaded: %1").arg(addresses.cell(row, 2)));
+                // A video cut into its chapters: each piece.
+                const QStringList pieces = model.downloadPieces.value(addresses.cell(row, 2));
+                for (const QString &file : pieces.isEmpty() ? QStringList{addresses.cell(row, 2)} : pieces)
+                    say(QCoreApplication::translate("main", "downloaded: %1").arg(QDir::toNativeSeparators(file)));
             }
         });
         for (const QString &address : parser.positionalArguments()) {

@@ -513,6 +513,17 @@ void ConversionQueue::addDownloaded(int row)
     // The video's real format: ".flv" from the 2008 site, or what yt-dlp
     // saved (".mp4", ".webm", ...).
     const QString path = downloads.cell(row, 2);
+    // A video cut into its chapters goes on as its pieces.
+    if (const QStringList pieces = m_model.downloadPieces.take(path); !pieces.isEmpty()) {
+        for (const QString &piece : pieces) {
+            const QFileInfo file(piece);
+            m_model.pendingTitle = file.fileName();
+            m_model.pendingLink = piece;
+            m_model.pendingSourceFormat = file.suffix();
+            listops::Add(m_model);
+        }
+        return;
+    }
     QString format = QFileInfo(path).suffix();
     if (format.isEmpty())
         format = QStringLiteral("flv");

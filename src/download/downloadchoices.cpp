@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -37,12 +38,38 @@ const char *const KeyCookiesBrowser = "DownloadCookiesBrowser";
 const char *const KeyRateLimit = "DownloadRateLimit";
 const char *const KeyProxy = "DownloadProxy";
 const char *const KeyArchive = "DownloadArchive";
+const char *const KeyFragments = "DownloadFragments";
+const char *const KeySoundLanguage = "DownloadSoundLanguage";
+const char *const KeyAllSoundTracks = "DownloadAllSoundTracks";
+const char *const KeySplitChapters = "DownloadSplitChapters";
 
 bool validSubtitles(const QString &langs)
 {
     static const QRegularExpression list(QStringLiteral("^(all|[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})?(,[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})?)*)$"));
     return list.match(langs).hasMatch();
 }
+
+} // namespace
+
+bool validLanguage(const QString &code)
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?$"));
+    return shape.match(code).hasMatch();
+}
+
+QString languageName(const QString &code)
+{
+    const QLocale locale(code);
+    if (!validLanguage(code) || locale.language() == QLocale::C)
+        return code;
+    // English names itself plainly, not after one of its countries.
+    QString name = locale.language() == QLocale::English ? QStringLiteral("English") : locale.nativeLanguageName();
+    if (name.isEmpty())
+        name = QLocale::languageToString(locale.language());
+    return name.left(1).toUpper() + name.mid(1);
+}
+
+namespace {
 
 bool validRate(const QString &rate)
 {
@@ -121,6 +148,10 @@ QList<Problem> check(const DownloadChoices &c)
     if (!c.proxy.isEmpty() && !validProxy(c.proxy))
         problems.append({QStringLiteral("proxy"),
                          tr("Give the proxy as SCHEME://HOST:PORT, such as http://127.0.0.1:3128 or socks5://127.0.0.1:1080.")});
+    if (c.fragments < 1 || c.fragments > DownloadChoices::MostFragments)
+        problems.append({QStringLiteral("fragments"), tr("Give a number of pieces from 1 to %1.").arg(DownloadChoices::MostFragments)});
+    if (!c.soundLanguage.isEmpty() && !validLanguage(c.soundLanguage))
+        problems.append({QStringLiteral("soundLanguage"), tr("Give the language as a code, such as \"de\" or \"pt-BR\".")});
     return problems;
 }
 
@@ -139,6 +170,10 @@ DownloadChoices storable(const DownloadChoices &fields, const DownloadChoices &s
             into.rateLimit = from.rateLimit;
         else if (field == QLatin1String("proxy"))
             into.proxy = from.proxy;
+        else if (field == QLatin1String("fragments"))
+            into.fragments = from.fragments;
+        else if (field == QLatin1String("soundLanguage"))
+            into.soundLanguage = from.soundLanguage;
     };
     DownloadChoices result = fields;
     for (const Problem &p : check(fields))
@@ -170,6 +205,14 @@ DownloadChoices load()
     c.rateLimit = text(settings, KeyRateLimit);
     c.proxy = text(settings, KeyProxy);
     c.archive = truth(settings, KeyArchive, false);
+    bool isNumber = false;
+    const int fragments = text(settings, KeyFragments).toInt(&isNumber);
+    if (isNumber && fragments >= 1 && fragments <= DownloadChoices::MostFragments)
+        c.fragments = fragments;
+    if (const QString language = text(settings, KeySoundLanguage); validLanguage(language))
+        c.soundLanguage = language;
+    c.allSoundTracks = truth(settings, KeyAllSoundTracks, false);
+    c.splitChapters = truth(settings, KeySplitChapters, false);
     return c;
 }
 
@@ -189,6 +232,10 @@ bool store(const DownloadChoices &c)
     put(KeyCookiesBrowser, c.cookiesBrowser);
     put(KeyRateLimit, c.rateLimit);
     put(KeyProxy, c.proxy);
+    put(KeyFragments, QString::number(c.fragments));
+    put(KeySoundLanguage, c.soundLanguage);
+    put(KeyAllSoundTracks, Settings::truthText(c.allSoundTracks));
+    put(KeySplitChapters, Settings::truthText(c.splitChapters));
     return settings.store(QString::fromLatin1(KeyArchive), Settings::truthText(c.archive));
 }
 
@@ -198,11 +245,24 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
     QStringList args;
     const QString quality = qualities().contains(row.quality) ? row.quality : c.quality;
     const bool audioOnly = soundOnly(c, row);
-    if (audioOnly) {
+    const QString language = soundLanguage(c, row);
+    if (language == QLatin1String("all")) {
+        // Every sound track beside the picture, merged into one file; the
+        // merge tags each track with its language.
+        args << QStringLiteral("--audio-multistreams") << QStringLiteral("-f")
+             << (audioOnly ? QStringLiteral("mergeall[vcodec=none]/ba/b") : QStringLiteral("bv*+mergeall[vcodec=none]/bv*+ba/b"));
+    } else if (!language.isEmpty()) {
+        // The track of that language (or of a dialect of it), else what the
+        // page has: the row then says the language could not be had.
+        const QString track = QStringLiteral("[language^=%1]").arg(language);
+        args << QStringLiteral("-f")
+             << (audioOnly ? QStringLiteral("ba%1/b%1/ba/b").arg(track) : QStringLiteral("bv*+ba%1/b%1/bv*+ba/b").arg(track));
+    } else if (audioOnly) {
         // The best sound alone; where the page has none apart, the best
         // format, whose sound the converter takes.
         args << QStringLiteral("-f") << QStringLiteral("ba/b");
-    } else {
+    }
+    if (!audioOnly) {
         QStringList sort;
         if (quality != QLatin1String("best"))
             sort << QStringLiteral("res:") + quality;
@@ -219,7 +279,8 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
         if (c.embedSubtitles && !audioOnly)
             args << QStringLiteral("--embed-subs");
     }
-    if (c.embedMetadata)
+    // The language tags of the sound tracks are written with the metadata.
+    if (c.embedMetadata || !language.isEmpty())
         args << QStringLiteral("--embed-metadata");
     if (c.embedThumbnail)
         args << QStringLiteral("--embed-thumbnail");
@@ -238,6 +299,8 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
         args << QStringLiteral("--cookies-from-browser") << c.cookiesBrowser;
     if (!c.rateLimit.isEmpty() && fine("rateLimit"))
         args << QStringLiteral("--limit-rate") << c.rateLimit;
+    if (fine("fragments"))
+        args << QStringLiteral("--concurrent-fragments") << QString::number(c.fragments);
     if (!row.section.isEmpty() && checkSection(row.section).isEmpty())
         args << QStringLiteral("--download-sections") << QStringLiteral("*") + row.section;
     // One entry of a page that holds several videos: the row's, else the first.
@@ -248,6 +311,23 @@ QStringList arguments(const DownloadChoices &c, const RowChoices &row, const QSt
 bool soundOnly(const DownloadChoices &c, const RowChoices &row)
 {
     return row.audioOnly.isEmpty() ? c.audioOnly : row.audioOnly == QLatin1String("yes");
+}
+
+QString soundLanguage(const DownloadChoices &c, const RowChoices &row)
+{
+    const QString own = row.language;
+    if (own == QLatin1String("original"))
+        return {};
+    if (own == QLatin1String("all") || validLanguage(own))
+        return own;
+    if (c.allSoundTracks)
+        return QStringLiteral("all");
+    return validLanguage(c.soundLanguage) ? c.soundLanguage : QString();
+}
+
+bool splitChapters(const DownloadChoices &c, const RowChoices &row)
+{
+    return row.chapters.isEmpty() ? c.splitChapters : row.chapters == QLatin1String("yes");
 }
 
 QString proxyOf(const DownloadChoices &c)
@@ -307,6 +387,16 @@ QString describe(const RowChoices &row)
         parts << tr("sound only");
     else if (row.audioOnly == QLatin1String("no"))
         parts << tr("with picture");
+    if (row.language == QLatin1String("original"))
+        parts << tr("original sound");
+    else if (row.language == QLatin1String("all"))
+        parts << tr("all sound tracks");
+    else if (!row.language.isEmpty())
+        parts << tr("sound in %1").arg(languageName(row.language));
+    if (row.chapters == QLatin1String("yes"))
+        parts << tr("one file per chapter");
+    else if (row.chapters == QLatin1String("no"))
+        parts << tr("one file");
     if (!row.section.isEmpty())
         parts << row.section;
     return parts.join(QStringLiteral(", "));

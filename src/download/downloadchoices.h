@@ -29,6 +29,13 @@ struct DownloadChoices
     QString rateLimit;            // "2M", "500K", or empty
     QString proxy;                // "http://host:port", "socks5://host:port", or empty
     bool archive = false;         // remember what was fetched, and ask before fetching it again
+    int fragments = DefaultFragments; // pieces of a fragmented (HLS/DASH) video fetched at once
+    QString soundLanguage;        // a language code ("de"), or empty for the original sound
+    bool allSoundTracks = false;  // every sound track in one file, each tagged with its language
+    bool splitChapters = false;   // one file per chapter
+
+    static constexpr int DefaultFragments = 4;
+    static constexpr int MostFragments = 16;
 
     bool operator==(const DownloadChoices &) const = default;
 };
@@ -40,7 +47,8 @@ QStringList browsers();   // the browsers yt-dlp reads cookies from
 
 struct Problem
 {
-    QString field; // "subtitles", "cookiesFile", "cookiesBrowser", "rateLimit", "proxy", "section", "quality"
+    QString field; // "subtitles", "cookiesFile", "cookiesBrowser", "rateLimit", "proxy", "section", "quality",
+                   // "fragments", "soundLanguage"
     QString message;
 };
 QList<Problem> check(const DownloadChoices &choices);
@@ -63,6 +71,16 @@ QString proxyOf(const DownloadChoices &choices);
 // Whether the sound alone is asked for: the row's own choice, else the
 // Preferences'.
 bool soundOnly(const DownloadChoices &choices, const RowChoices &row);
+// The sound language asked for: "all", a language code, or empty for the
+// original; the row's own choice, else the Preferences'.
+QString soundLanguage(const DownloadChoices &choices, const RowChoices &row);
+// Whether one file per chapter is asked for: the row's, else the Preferences'.
+bool splitChapters(const DownloadChoices &choices, const RowChoices &row);
+// Whether `code` names a language as sites tag their sound ("de", "pt-BR").
+bool validLanguage(const QString &code);
+// A language's name as the menus show it: in its own language ("Deutsch",
+// "English", "Français"), the code where none is known.
+QString languageName(const QString &code);
 // yt-dlp's options for these choices and a row's own, the proxy apart. Only
 // checked values are used; a value that fails its check is left out.
 QStringList arguments(const DownloadChoices &choices, const RowChoices &row, const QString &archiveFile);

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,6 +34,7 @@ const QByteArray InfoTag = "VORNIK-INFO ";
 const QByteArray FileTag = "VORNIK-FILE ";
 const QByteArray IdTag = "VORNIK-ID ";
 const QByteArray GotTag = "VORNIK-GOT ";
+const QByteArray ChaptersTag = "VORNIK-CHAPTERS ";
 // The longest line of yt-dlp's that is read; the rest of a longer one is
 // dropped.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
@@ -401,6 +403,70 @@ YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
     return readListing(json, address);
 }
 
+QList<YtDlp::SoundTrack> YtDlp::readSoundTracks(const QByteArray &json)
+{
+    QList<SoundTrack> tracks;
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    for (const QJsonValue &value : root.value(QStringLiteral("formats")).toArray()) {
+        const QJsonObject f = value.toObject();
+        const QString language = f.value(QStringLiteral("language")).toString();
+        // Sound of a language: a sound rendition, or a format with sound.
+        if (!downloadchoices::validLanguage(language) || f.value(QStringLiteral("acodec")).toString() == QLatin1String("none"))
+            continue;
+        // A site names the original in its note ("English (original)") or
+        // prefers it above the others.
+        const bool original = f.value(QStringLiteral("format_note")).toString().contains(QLatin1String("original"), Qt::CaseInsensitive)
+            || f.value(QStringLiteral("language_preference")).toInt() >= 10;
+        auto known = std::find_if(tracks.begin(), tracks.end(), [&](const SoundTrack &t) { return t.language == language; });
+        if (known == tracks.end())
+            tracks.append({language, QString(), original});
+        else
+            known->original = known->original || original;
+    }
+    if (tracks.size() < 2)
+        return {};
+    std::stable_sort(tracks.begin(), tracks.end(), [](const SoundTrack &a, const SoundTrack &b) { return a.original && !b.original; });
+    for (SoundTrack &t : tracks) {
+        t.name = downloadchoices::languageName(t.language);
+        if (t.original)
+            t.name = QCoreApplication::translate("Transfer", "%1 (original)").arg(t.name);
+    }
+    return tracks;
+}
+
+QList<YtDlp::SoundTrack> YtDlp::soundTracks(const QString &program, const QString &address, QString *problem)
+{
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist")}
+                        << runtimeArguments(program) << QStringList{QStringLiteral("-J"), QStringLiteral("--"), address});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(reader);
+    constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+    QByteArray json;
+    QByteArray errors;
+    QObject::connect(&reader, &QProcess::readyReadStandardError, &reader, [&] { errors = (errors + reader.readAllStandardError()).right(4096); });
+    runWaiting(reader, 120000, [&] {
+        json += reader.readAllStandardOutput();
+        return json.size() <= MaxBytes;
+    });
+    if (reader.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(reader.processId(), 200);
+        reader.waitForFinished(1000);
+        return {};
+    }
+    json += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || json.size() > MaxBytes) {
+        if (problem) {
+            const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            *problem = lines.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp could not read the page.")
+                                       : lines.last().trimmed();
+        }
+        return {};
+    }
+    return readSoundTracks(json);
+}
+
 void YtDlp::interruptCheck()
 {
     if (g_checking) {
@@ -420,6 +486,15 @@ YtDlp::YtDlp(MainModel &model, QObject *parent) : QObject(parent), m_model(model
         m_errors = (m_errors + m_process.readAllStandardError()).right(8192);
     });
     connect(&m_process, &QProcess::finished, this, &YtDlp::onFinished);
+    connect(&m_split, &ChapterSplit::finished, this,
+            [this](bool ok, const QStringList &pieces, const QString &folder, const QString &reason) {
+                if (m_stage != Stage::Splitting)
+                    return;
+                // Where it cannot be cut, the whole video stays, and the row
+                // says why.
+                m_splitProblem = ok ? QString() : reason;
+                completed(ok ? pieces : QStringList{m_file}, ok ? folder : QString());
+            });
 }
 
 YtDlp::~YtDlp()
@@ -439,6 +514,9 @@ void YtDlp::start(const QString &address)
     m_lastSize = 0;
     m_gotPicture = true;
     m_gotHeight = 0;
+    m_gotLanguage.clear();
+    m_chapters.clear();
+    m_splitProblem.clear();
     m_notHonoured.clear();
     m_errors.clear();
     m_pending.clear();
@@ -497,7 +575,9 @@ void YtDlp::start(const QString &address)
                            << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(InfoTag)
                                   + QStringLiteral("%(ext)s %(title)j")
                            << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(GotTag)
-                                  + QStringLiteral("%(vcodec)s %(height)s")
+                                  + QStringLiteral("%(vcodec)s %(height)s %(language)s")
+                           << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(ChaptersTag)
+                                  + QStringLiteral("%(chapters)j")
                            << QStringLiteral("--print") << QStringLiteral("after_move:") + QString::fromLatin1(FileTag)
                                   + QStringLiteral("%(filepath)s")
                            << downloadchoices::arguments(chosen, m_model.rowChoices.value(m_key), QString())
@@ -619,6 +699,11 @@ void YtDlp::handleLine(const QString &line)
         const QStringList parts = line.mid(GotTag.size()).split(QLatin1Char(' '));
         m_gotPicture = parts.value(0) != QLatin1String("none");
         m_gotHeight = parts.value(1).toInt();
+        m_gotLanguage = parts.value(2) == QLatin1String("NA") ? QString() : parts.value(2);
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(ChaptersTag))) {
+        m_chapters = line.mid(ChaptersTag.size()).toUtf8();
         return;
     }
     if (line.startsWith(QString::fromLatin1(IdTag))) {
@@ -698,7 +783,30 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     m_file = m_target;
     nameSubtitles();
-    if (choices.value_or(downloadchoices::load()).archive)
+    complete();
+}
+
+void YtDlp::complete()
+{
+    const DownloadChoices chosen = choices.value_or(downloadchoices::load());
+    if (downloadchoices::splitChapters(chosen, m_model.rowChoices.value(m_key))) {
+        m_stage = Stage::Splitting;
+        m_split.start(m_file, chapters::fromYtDlp(m_chapters), QFileInfo(m_file).completeBaseName());
+        return;
+    }
+    completed({m_file}, QString());
+}
+
+void YtDlp::completed(const QStringList &pieces, const QString &folder)
+{
+    const DownloadChoices chosen = choices.value_or(downloadchoices::load());
+    // A video cut into its chapters is its folder; the pieces go on to the
+    // converter one by one.
+    if (!folder.isEmpty()) {
+        m_file = folder;
+        m_model.downloadPieces.insert(folder, pieces);
+    }
+    if (chosen.archive)
         downloadchoices::remember(m_key);
     m_stage = Stage::Idle;
     // yt-dlp's last progress line may fall short of the size it told (an
@@ -713,22 +821,40 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     // What was got, and any choice the page could not honour, said in the
     // row (and at the end of the run) rather than passed over.
     const RowChoices row = m_model.rowChoices.value(m_key);
-    const bool soundOnly = downloadchoices::soundOnly(choices.value_or(downloadchoices::load()), row);
+    const bool soundOnly = downloadchoices::soundOnly(chosen, row);
     QStringList notes;
     if (!m_cookieProblem.isEmpty())
         notes << m_cookieProblem;
     if (soundOnly) {
-        m_model.soundOnlyFiles.insert(m_file);
+        for (const QString &piece : pieces)
+            m_model.soundOnlyFiles.insert(piece);
         if (m_gotPicture) {
             m_notHonoured = QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the video was saved.");
             notes << m_notHonoured;
         }
+    }
+    if (!m_splitProblem.isEmpty()) {
+        m_notHonoured = m_notHonoured.isEmpty() ? m_splitProblem : m_notHonoured + QLatin1Char(' ') + m_splitProblem;
+        notes << m_splitProblem;
+    }
+    const QString language = downloadchoices::soundLanguage(chosen, row);
+    const bool hasLanguage = m_gotLanguage.split(QLatin1Char('+')).contains(language)
+        || m_gotLanguage.startsWith(language + QLatin1Char('-'));
+    if (!language.isEmpty() && language != QLatin1String("all") && !hasLanguage) {
+        const QString no = QCoreApplication::translate("Transfer", "This video has no sound in %1: its own sound was saved.")
+                               .arg(downloadchoices::languageName(language));
+        m_notHonoured = m_notHonoured.isEmpty() ? no : m_notHonoured + QLatin1Char(' ') + no;
+        notes << no;
     }
     QString got = !m_gotPicture ? QCoreApplication::translate("Transfer", "sound only")
                   : m_gotHeight > 0 ? QStringLiteral("%1p").arg(m_gotHeight)
                                     : QString();
     if (!row.section.isEmpty() && downloadchoices::checkSection(row.section).isEmpty())
         got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "part %1").arg(row.section);
+    if (!m_gotLanguage.isEmpty() && !language.isEmpty())
+        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + m_gotLanguage;
+    if (!folder.isEmpty())
+        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "%n chapters", nullptr, int(pieces.size()));
     m_model.downloadGot.insert(m_key, got);
     if (!notes.isEmpty())
         for (int i = 0; i < list.rowCount(); ++i)
@@ -753,7 +879,14 @@ void YtDlp::cancel()
 {
     if (m_stage == Stage::Idle)
         return;
+    const bool splitting = m_stage == Stage::Splitting;
     m_stage = Stage::Idle; // what the child says from now on is not looked at
+    if (splitting) {
+        // The pieces go; the whole video was in place already and stays.
+        m_split.cancel();
+        removePrivateFiles();
+        return;
+    }
     // The whole group goes at once (a launcher's Python and yt-dlp's ffmpeg
     // too), and its files are removed only once none of it can write.
     platform::endProcessGroup(m_group, 0);

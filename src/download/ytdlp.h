@@ -9,6 +9,7 @@
 // drives the download panel. The user-interface thread stays free: Stop ends
 // it at once.
 
+#include "download/chapters.h"
 #include "download/downloadchoices.h"
 
 #include <QObject>
@@ -103,6 +104,15 @@ public:
     };
     static constexpr int MostEntries = 5000;
     static Listing list(const QString &program, const QString &address);
+
+    // The sound tracks a page offers in several languages (HLS/DASH sound
+    // renditions, formats with a language): each language once, the
+    // original first where the page names one. Empty where the page has
+    // one language or none. The events go on while yt-dlp reads the page.
+    using SoundTrack = ::SoundTrack;
+    static QList<SoundTrack> soundTracks(const QString &program, const QString &address, QString *problem = nullptr);
+    // Reads yt-dlp's JSON of one video (exposed for tests).
+    static QList<SoundTrack> readSoundTracks(const QByteArray &json);
     // Reads yt-dlp's JSON of a list (exposed for tests).
     static Listing readListing(const QByteArray &json, const QString &address);
 
@@ -150,7 +160,11 @@ Q_SIGNALS:
     void named(const QString &title);
 
 private:
-    enum class Stage { Idle, Downloading };
+    enum class Stage { Idle, Downloading, Splitting };
+    // The file is in place: it is cut into its chapters where that is asked
+    // for, then the download is done.
+    void complete();
+    void completed(const QStringList &pieces, const QString &folder);
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onOutput();
     void handleLine(const QString &line);
@@ -188,4 +202,8 @@ private:
     QString m_cookieProblem; // why the cookies were not used, empty when they were
     QString m_proxyFile; // the private file that names the proxy
     QString m_cookieCopy; // the private copy of the cookies file of the running download
+    QString m_gotLanguage;   // the language(s) of the sound got ("de", "en+de"), as yt-dlp tells them
+    QByteArray m_chapters;   // the chapters yt-dlp knows, as its JSON
+    QString m_splitProblem;  // why the video could not be cut into its chapters
+    ChapterSplit m_split;
 };

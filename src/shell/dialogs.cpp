@@ -27,6 +27,15 @@ std::optional<QString> ScriptedDialogs::prompt(const QString &text, const QStrin
     return answer;
 }
 
+std::optional<int> ScriptedDialogs::choose(const QString &text, const QString &caption, const QStringList &items, int current)
+{
+    Q_UNUSED(current);
+    const std::optional<QString> answer = prompt(text, caption, items.join(QLatin1Char('\n')));
+    if (!answer || !items.contains(*answer))
+        return std::nullopt;
+    return int(items.indexOf(*answer));
+}
+
 QString ScriptedDialogs::openFile(const QString &title, const QString &filter)
 {
     shown.push_back({Kind::OpenFile, title, filter, DialogButtons::Ok, DialogIcon::None, {}});

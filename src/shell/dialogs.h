@@ -31,6 +31,16 @@ public:
     {
         return prompt(text, caption, defaultText);
     }
+    // A choice among `items` (one of them offered, `current`): the index
+    // chosen, nullopt when the user cancelled or where there is no choice.
+    virtual std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(caption);
+        Q_UNUSED(items);
+        Q_UNUSED(current);
+        return std::nullopt;
+    }
     // An open-file dialog for one file. `filter` is the "description|patterns|..."
     // text; the result is the chosen full path, empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
@@ -78,6 +88,9 @@ public:
 
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
+    // Shown as a prompt whose offered text is the items, one a line; the
+    // next of `prompts` names the item taken.
+    std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override;
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;
@@ -114,6 +127,10 @@ public:
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override
     {
         return m_shown.prompt(text, caption, defaultText);
+    }
+    std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override
+    {
+        return m_shown.choose(text, caption, items, current);
     }
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QStringList openFiles(const QString &title, const QString &filter) override { return m_shown.openFiles(title, filter); }

@@ -1,4 +1,5 @@
 #include "shell/listops.h"
+#include "shell/sites.h"
 
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace listops {
 
@@ -181,6 +183,66 @@ void PasteAddresses(MainModel &model, const QString &text)
         if (!address.isEmpty())
             AppendDownloadRow(model, address);
     }
+}
+
+bool IsAddress(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 4096 || text.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+AddressList ReadAddresses(const QString &text)
+{
+    AddressList read;
+    int number = 0;
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+        ++number;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (IsAddress(line)) {
+            if (!read.addresses.contains(line))
+                read.addresses << line;
+        } else {
+            read.notAddresses << QStringLiteral("%1: %2").arg(number).arg(line.left(200));
+        }
+    }
+    return read;
+}
+
+QString VideoAddress(const QString &text)
+{
+    const QString address = text.trimmed();
+    if (!IsAddress(address))
+        return {};
+    const QUrl url(address);
+    // The video site's own pages (the page step's), ...
+    const QUrl site(sites::videoSite());
+    if (url.host() == site.host() && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
+        == site.port(site.scheme() == QLatin1String("https") ? 443 : 80))
+        return address;
+    // ... the hosts of today's videos that yt-dlp reads, ...
+    static const QStringList hosts = {
+        QStringLiteral("youtube.com"), QStringLiteral("youtu.be"), QStringLiteral("youtube-nocookie.com"), QStringLiteral("vimeo.com"),
+        QStringLiteral("dailymotion.com"), QStringLiteral("twitch.tv"), QStringLiteral("tiktok.com"), QStringLiteral("soundcloud.com"),
+        QStringLiteral("bandcamp.com"), QStringLiteral("bilibili.com"), QStringLiteral("instagram.com"), QStringLiteral("facebook.com"),
+        QStringLiteral("x.com"), QStringLiteral("twitter.com"), QStringLiteral("reddit.com"), QStringLiteral("archive.org"),
+        QStringLiteral("rumble.com"), QStringLiteral("odysee.com"), QStringLiteral("mixcloud.com"), QStringLiteral("ted.com"),
+        QStringLiteral("nicovideo.jp"), QStringLiteral("vk.com"), QStringLiteral("streamable.com"), QStringLiteral("ardmediathek.de"),
+        QStringLiteral("zdf.de"), QStringLiteral("arte.tv"), QStringLiteral("bbc.co.uk")};
+    const QString host = url.host().toLower();
+    for (const QString &known : hosts)
+        if (host == known || host.endsWith(QLatin1Char('.') + known))
+            return address;
+    // ... and a media file or stream named by its address.
+    static const QStringList streams = {QStringLiteral("m3u8"), QStringLiteral("mpd")};
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    if (streams.contains(suffix) || IsMediaExtension(suffix))
+        return address;
+    return {};
 }
 
 void AppendDownloadRow(MainModel &model, const QString &address)

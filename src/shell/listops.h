@@ -85,6 +85,22 @@ QString FailureSummary(int failed, int total, const QString &what, const QString
 bool OutputFolderReady(const QString &folder, Dialogs &dialogs);
 // The first 20 of `lines`, then "and N more" for the rest, one a line.
 QString AtMostTwenty(const QStringList &lines);
+// Whether `text` is one address of the web (http or https, with a host, no
+// blanks).
+bool IsAddress(const QString &text);
+// The addresses of a text file, one a line; blank lines and lines starting
+// with "#" are skipped, other lines that are not addresses are named
+// ("3: www example").
+struct AddressList
+{
+    QStringList addresses;
+    QStringList notAddresses;
+};
+AddressList ReadAddresses(const QString &text);
+// The address in copied text that yt-dlp or the 2008 page step can take:
+// one address alone (blanks around it aside) of the video site, of a
+// well-known video host, or of a media file or stream; empty otherwise.
+QString VideoAddress(const QString &text);
 // `path` with " (n)" before its extension ("clip.mp3" -> "clip (2).mp3"),
 // for n of 2 and more; the path itself for n below 2.
 QString NumberedPath(const QString &path, int n);

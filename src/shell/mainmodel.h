@@ -127,6 +127,11 @@ public:
     // What a download really got, by its address ("720p", "sound only",
     // with the part when only one was fetched), for the history.
     QHash<QString, QString> downloadGot;
+    // A download cut into its chapters: its folder and the pieces in it, in
+    // order; the converter takes the pieces one by one.
+    QHash<QString, QStringList> downloadPieces;
+    // The sound languages a page was found to offer, by address.
+    QHash<QString, QList<SoundTrack>> soundTracks;
     // Address -> the title a row got from the list of a page of several
     // videos: the file is saved under the title the row shows.
     QHash<QString, QString> listedTitles;

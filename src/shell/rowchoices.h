@@ -1,7 +1,8 @@
 #pragma once
 // A download row's own choices, kept with the row by its address: its
-// quality and sound-only pick (empty: the Preferences' own), a part of the
-// video, and the entry of a page that holds several videos.
+// quality, sound-only, sound-language and chapter picks (empty: the
+// Preferences' own), a part of the video, and the entry of a page that
+// holds several videos.
 
 #include <QString>
 
@@ -11,6 +12,8 @@ struct RowChoices
     QString audioOnly;    // empty, "yes" or "no"
     QString section;      // empty, or "START-END" (seconds or [H:]MM:SS)
     int playlistItem = 0; // 1.. for an entry of a page read as a playlist
+    QString language;     // empty (the Preferences'), "original", "all", or a language code ("de")
+    QString chapters;     // empty (the Preferences'), "yes" or "no": one file per chapter
 
     bool operator==(const RowChoices &) const = default;
 };
@@ -30,4 +33,13 @@ struct ConversionChoices
 
     bool operator==(const ConversionChoices &) const = default;
     bool isEmpty() const { return *this == ConversionChoices(); }
+};
+
+// A sound track a page offers in a language of its own.
+struct SoundTrack
+{
+    QString language; // "de", "en-US"
+    QString name;     // "Deutsch", "English (original)"
+    bool original = false;
+    bool operator==(const SoundTrack &) const = default;
 };

@@ -97,6 +97,26 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     m_proxy->setPlaceholderText(tr("none; such as http://127.0.0.1:3128"));
     m_proxy->setMaxLength(300);
     form->addRow(tr("&Proxy:"), withProblem(m_proxy, "proxy"));
+    m_fragments = new QSpinBox(downloads);
+    named(m_fragments, "fragments");
+    m_fragments->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_fragments->setRange(1, DownloadChoices::MostFragments);
+    m_fragments->setToolTip(tr("A video sent in pieces (HLS, DASH) comes faster when several pieces are fetched at once."));
+    form->addRow(tr("P&ieces of one video at once:"), m_fragments);
+    m_soundLanguage = new QComboBox(downloads);
+    named(m_soundLanguage, "soundLanguage");
+    m_soundLanguage->addItem(tr("The original"), QString());
+    for (const char *code : {"en", "de", "fr", "es", "it", "pt", "nl", "pl", "ru", "uk", "tr", "ar", "hi", "ja", "ko", "zh",
+                             "sv", "da", "nb", "fi", "cs", "hu", "el", "he"})
+        m_soundLanguage->addItem(downloadchoices::languageName(QString::fromLatin1(code)), QString::fromLatin1(code));
+    m_soundLanguage->setToolTip(tr("Where a video comes with its sound in several languages (dubbed), this one is downloaded."));
+    form->addRow(tr("Preferred sound lan&guage:"), m_soundLanguage);
+    m_allSoundTracks = new QCheckBox(tr("Keep all sound tracks (in one file, each with its language)"), downloads);
+    named(m_allSoundTracks, "allSoundTracks");
+    form->addRow(QString(), m_allSoundTracks);
+    m_splitChapters = new QCheckBox(tr("One file per chapter (in a folder named after the video)"), downloads);
+    named(m_splitChapters, "splitChapters");
+    form->addRow(QString(), m_splitChapters);
     m_archive = new QCheckBox(tr("Remember what was downloaded, and ask before fetching it again"), downloads);
     named(m_archive, "archive");
     form->addRow(QString(), m_archive);
@@ -288,9 +308,11 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     connect(m_clearArchive, &QPushButton::clicked, this, &PreferencesWindow::clearArchive);
     connect(choose, &QPushButton::clicked, this, &PreferencesWindow::chooseProgram);
     // Stored at once: a pick or a switch at once, a typed text when it is done.
-    for (QComboBox *box : {m_quality, m_cookiesBrowser})
+    for (QComboBox *box : {m_quality, m_cookiesBrowser, m_soundLanguage})
         connect(box, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
-    for (QCheckBox *box : {m_compatible, m_audioOnly, m_embedSubtitles, m_embedMetadata, m_embedThumbnail, m_embedChapters, m_archive})
+    connect(m_fragments, &QSpinBox::valueChanged, this, &PreferencesWindow::apply);
+    for (QCheckBox *box : {m_compatible, m_audioOnly, m_embedSubtitles, m_embedMetadata, m_embedThumbnail, m_embedChapters, m_archive,
+                           m_allSoundTracks, m_splitChapters})
         connect(box, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     for (QLineEdit *edit : {m_subtitles, m_cookiesFile, m_rateLimit, m_proxy})
         connect(edit, &QLineEdit::editingFinished, this, &PreferencesWindow::apply);
@@ -313,6 +335,12 @@ void PreferencesWindow::fill(const DownloadChoices &c)
     m_rateLimit->setText(c.rateLimit);
     m_proxy->setText(c.proxy);
     m_archive->setChecked(c.archive);
+    m_fragments->setValue(c.fragments);
+    if (!c.soundLanguage.isEmpty() && m_soundLanguage->findData(c.soundLanguage) < 0)
+        m_soundLanguage->addItem(downloadchoices::languageName(c.soundLanguage), c.soundLanguage);
+    m_soundLanguage->setCurrentIndex(qMax(0, m_soundLanguage->findData(c.soundLanguage)));
+    m_allSoundTracks->setChecked(c.allSoundTracks);
+    m_splitChapters->setChecked(c.splitChapters);
     m_filling = false;
     showArchive();
 }
@@ -333,6 +361,10 @@ DownloadChoices PreferencesWindow::fields() const
     c.rateLimit = m_rateLimit->text().trimmed().toUpper();
     c.proxy = m_proxy->text().trimmed();
     c.archive = m_archive->isChecked();
+    c.fragments = m_fragments->value();
+    c.soundLanguage = m_soundLanguage->currentData().toString();
+    c.allSoundTracks = m_allSoundTracks->isChecked();
+    c.splitChapters = m_splitChapters->isChecked();
     return c;
 }
 

@@ -70,6 +70,10 @@ private:
     QLineEdit *m_rateLimit = nullptr;
     QLineEdit *m_proxy = nullptr;
     QCheckBox *m_archive = nullptr;
+    QSpinBox *m_fragments = nullptr;
+    QComboBox *m_soundLanguage = nullptr;
+    QCheckBox *m_allSoundTracks = nullptr;
+    QCheckBox *m_splitChapters = nullptr;
     QPushButton *m_clearArchive = nullptr;
     YtDlpUpdate *m_update = nullptr;
     MainModel *m_model = nullptr;

@@ -70,6 +70,17 @@ std::optional<QString> QtDialogs::promptLines(const QString &text, const QString
     return dialog.textValue();
 }
 
+std::optional<int> QtDialogs::choose(const QString &text, const QString &caption, const QStringList &items, int current)
+{
+    if (automation::enabled() || items.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const QString answer = QInputDialog::getItem(m_owner, caption, text, items, qBound(0, current, int(items.size()) - 1), false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return int(items.indexOf(answer));
+}
+
 namespace {
 // The names of the file kinds in the program's open dialogs, shown in the
 // user's language.

@@ -19,6 +19,7 @@ public:
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
     std::optional<QString> promptLines(const QString &text, const QString &caption, const QString &defaultText) override;
+    std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override;
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;

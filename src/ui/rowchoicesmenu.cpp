@@ -3,6 +3,7 @@
 #include "convert/conversionchoices.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
+#include "download/ytdlp.h"
 #include "shell/listops.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -48,6 +50,33 @@ std::optional<QString> askUntilRight(Dialogs &dialogs, const QString &question, 
             return typed;
         dialogs.message(problem, caption, DialogButtons::Ok, DialogIcon::Exclamation);
     }
+}
+
+// Asks yt-dlp which languages the page's sound comes in and lets the user
+// take one: its code, nullopt when there is no choice or none was made.
+std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, const QString &address, const QString &current)
+{
+    const QString caption = QCoreApplication::translate("RowChoicesMenu", "Sound language");
+    QString problem;
+    const QList<YtDlp::SoundTrack> tracks = YtDlp::soundTracks(YtDlp::program(), address, &problem);
+    if (tracks.isEmpty()) {
+        dialogs.message(problem.isEmpty() ? QCoreApplication::translate("RowChoicesMenu", "This video has its sound in one language only.")
+                                          : QCoreApplication::translate("RowChoicesMenu", "The languages of this video could not be read: %1").arg(problem),
+                        caption, DialogButtons::Ok, DialogIcon::Information);
+        return std::nullopt;
+    }
+    model.soundTracks.insert(address, tracks);
+    QStringList names;
+    int offered = 0;
+    for (const YtDlp::SoundTrack &t : tracks) {
+        if (t.language == current)
+            offered = int(names.size());
+        names << t.name;
+    }
+    const auto index = dialogs.choose(QCoreApplication::translate("RowChoicesMenu", "The sound of this video in:"), caption, names, offered);
+    if (!index || *index < 0 || *index >= tracks.size())
+        return std::nullopt;
+    return tracks[*index].language;
 }
 
 QString asSection(const QString &typed)
@@ -87,6 +116,44 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             a->setData(value);
             sounds->addAction(a);
         }
+        // The sound language: the Preferences', the original, all tracks,
+        // or one of the languages the page offers (found when asked for).
+        QMenu *language = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound language"));
+        language->setObjectName(QStringLiteral("soundLanguageMenu"));
+        auto *languages = new QActionGroup(language);
+        const auto addLanguage = [&](const QString &text, const QString &value) {
+            QAction *a = language->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(current.language == value);
+            a->setData(value);
+            languages->addAction(a);
+        };
+        addLanguage(QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString());
+        addLanguage(QCoreApplication::translate("RowChoicesMenu", "The original"), QStringLiteral("original"));
+        addLanguage(QCoreApplication::translate("RowChoicesMenu", "Keep all sound tracks"), QStringLiteral("all"));
+        const QList<YtDlp::SoundTrack> known = model.soundTracks.value(address);
+        if (!known.isEmpty())
+            language->addSeparator();
+        for (const YtDlp::SoundTrack &track : known)
+            addLanguage(track.name, track.language);
+        if (!current.language.isEmpty() && current.language != QLatin1String("original") && current.language != QLatin1String("all")
+            && std::none_of(known.cbegin(), known.cend(), [&](const YtDlp::SoundTrack &t) { return t.language == current.language; }))
+            addLanguage(downloadchoices::languageName(current.language), current.language);
+        language->addSeparator();
+        QAction *findLanguages = language->addAction(QCoreApplication::translate("RowChoicesMenu", "Languages of this video..."));
+        QMenu *pieces = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Chapters"));
+        auto *chapterChoices = new QActionGroup(pieces);
+        const QList<std::pair<QString, QString>> chapterItems = {
+            {QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString()},
+            {QCoreApplication::translate("RowChoicesMenu", "One file per chapter"), QStringLiteral("yes")},
+            {QCoreApplication::translate("RowChoicesMenu", "One file"), QStringLiteral("no")}};
+        for (const auto &[text, value] : chapterItems) {
+            QAction *a = pieces->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(current.chapters == value);
+            a->setData(value);
+            chapterChoices->addAction(a);
+        }
         QAction *part = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "Only a part..."));
         QAction *whole = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "The whole video"));
         whole->setEnabled(!current.section.isEmpty());
@@ -98,6 +165,16 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             next.quality = chosen->data().toString();
         else if (chosen->actionGroup() == sounds)
             next.audioOnly = chosen->data().toString();
+        else if (chosen->actionGroup() == languages)
+            next.language = chosen->data().toString();
+        else if (chosen->actionGroup() == chapterChoices)
+            next.chapters = chosen->data().toString();
+        else if (chosen == findLanguages) {
+            const auto picked = chooseSoundTrack(model, dialogs, address, current.language);
+            if (!picked)
+                return;
+            next.language = *picked;
+        }
         else if (chosen == whole)
             next.section.clear();
         else if (chosen == part) {

@@ -124,6 +124,40 @@ cat > "$out/members/index.html" <<PAGE
 <body><div class="bar"><a href="/">Sample Video Site</a></div><h1>Members Only</h1>
 <video controls src="/media/part2.mp4"></video></body></html>
 PAGE
+# A video dubbed into German: one picture and two sound renditions of one
+# HLS master playlist, English (a 440 Hz tone) and German (880 Hz), each
+# named with its language.
+if [ ! -s "$out/media/dubbed/master.m3u8" ]; then
+  mkdir -p "$out/media/dubbed"
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=320x240:rate=25" -f lavfi -i "sine=frequency=440:sample_rate=44100" \
+    -f lavfi -i "sine=frequency=880:sample_rate=44100" -t "$seconds" \
+    -map 0:v -map 1:a -map 2:a -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k \
+    -f hls -hls_time 1 -hls_list_size 0 \
+    -var_stream_map "v:0,agroup:sound a:0,agroup:sound,language:en,name:English,default:yes a:1,agroup:sound,language:de,name:Deutsch" \
+    -master_pl_name master.m3u8 -hls_segment_filename "$out/media/dubbed/s%v_%d.ts" "$out/media/dubbed/s%v.m3u8"
+fi
+cat > "$out/dubbed.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>Dubbed Twice</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>Dubbed Twice</h1>
+<video controls width="320" height="240"><source src="/media/dubbed/master.m3u8" type="application/x-mpegURL"></video></body></html>
+PAGE
+# A video of three chapters held in the file itself (2, 1.5 and 2.5
+# seconds, a keyframe every 0.2 s), of which yt-dlp knows nothing.
+if [ ! -s "$out/media/chapters.mp4" ]; then
+  printf ';FFMETADATA1\ntitle=Three Chapters\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=Opening\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3500\ntitle=The Middle: Part/Two\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=3500\nEND=6000\ntitle=Closing\n' \
+    > "$out/media/chapters.txt"
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=320x240:rate=25" -f lavfi -i "sine=frequency=600:sample_rate=44100" \
+    -i "$out/media/chapters.txt" -map 0:v -map 1:a -map_metadata 2 -map_chapters 2 -t 6 \
+    -c:v libx264 -preset veryfast -g 5 -pix_fmt yuv420p -c:a aac -b:a 64k "$out/media/chapters.mp4"
+fi
+cat > "$out/chapters.html" <<PAGE
+<!DOCTYPE html>
+<html><head><title>Three Chapters</title><link rel="stylesheet" href="/site.css"></head>
+<body><div class="bar"><a href="/">Sample Video Site</a></div><h1>Three Chapters</h1>
+<video controls width="320" height="240" src="/media/chapters.mp4"></video></body></html>
+PAGE
+links="$links<li><a href=\"/dubbed.html\">Dubbed Twice</a></li><li><a href=\"/chapters.html\">Three Chapters</a></li>"
 links="$links<li><a href=\"/html5.html\">An HTML5 Clip</a></li><li><a href=\"/stream.html\">A Streamed Clip</a></li>"
 links="$links<li><a href=\"/ladder.html\">Three Heights</a></li><li><a href=\"/three.html\">Three Clips</a></li>"
 links="$links<li><a href=\"/subtitles.html\">With Subtitles</a></li><li><a href=\"/members/\">Members Only</a></li>"

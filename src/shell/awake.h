@@ -1,0 +1,86 @@
+#pragma once
+// While a run goes on, the desktop is asked not to sleep: the freedesktop
+// login manager's inhibitor lock over the system D-Bus (org.freedesktop.
+// login1, "sleep:idle", mode "block"), held as the file descriptor it hands
+// out and let go by closing it. Where no login manager answers, nothing is
+// held and nothing fails.
+//
+// After the run, "When the run ends" may quit Vornik, suspend or power off
+// the machine (the login manager's Suspend and PowerOff): for that run
+// only, after a countdown that can be cancelled, never after a run the user
+// stopped or while another run goes on.
+
+#include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class KeepAwake : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KeepAwake(QObject *parent = nullptr);
+    ~KeepAwake() override;
+
+    // Holds the lock with `reason` while `running`, lets it go otherwise;
+    // a new reason while it is held is not asked for again.
+    void update(bool running, const QString &reason);
+    // Whether a lock is held (asked for, and granted or on its way).
+    bool isHeld() const { return m_wanted; }
+    // The reason last asked with.
+    const QString &reason() const { return m_reason; }
+
+private:
+    void release();
+    bool m_wanted = false;
+    quint64 m_asked = 0; // counts the asks, so that a late answer to an old one is dropped
+    QString m_reason;
+    QDBusUnixFileDescriptor m_lock;
+};
+
+class WhenDone : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Action { Nothing, Quit, Suspend, PowerOff };
+    // How long the countdown before a suspend or power-off lasts.
+    static constexpr int CountdownSeconds = 60;
+
+    explicit WhenDone(QObject *parent = nullptr);
+
+    Action action() const { return m_action; }
+    void setAction(Action action);
+    // "quit", "suspend", "poweroff" (the terminal's words); nullopt-like
+    // Nothing for "nothing", false for a word that is none of them.
+    static bool fromWord(const QString &word, Action *action);
+
+    // Every run has ended: `stopped` when the user stopped the last one,
+    // `otherRunGoesOn` when a run is still going. The action is spent
+    // either way, unless another run goes on.
+    void runsEnded(bool stopped, bool otherRunGoesOn);
+    // The countdown: one second passes (the timer's handler).
+    void tick();
+    void cancel();
+    bool isCounting() const { return m_left > 0; }
+    int secondsLeft() const { return m_left; }
+    QTimer &timer() { return m_timer; }
+
+    // The login manager's Suspend or PowerOff; false where none answers.
+    static bool ask(Action action);
+
+Q_SIGNALS:
+    void actionChanged();
+    // The countdown started, went on or ended (0: it ended, by its end or
+    // by Cancel).
+    void counting(int secondsLeft);
+    void quitRequested();
+    // What happened when the countdown ran out (false: the login manager
+    // did not answer).
+    void asked(bool ok);
+
+private:
+    Action m_action = Action::Nothing;
+    Action m_counting = Action::Nothing;
+    int m_left = 0;
+    QTimer m_timer;
+};
