@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
+#include "shell/awake.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
@@ -344,6 +345,11 @@ int run(QCoreApplication &app)
             }
         }
     }
+    WhenDone::Action afterwards = WhenDone::Action::Nothing;
+    if (parser.isSet(whenDone) && !WhenDone::fromWord(parser.value(whenDone), &afterwards)) {
+        say(QCoreApplication::translate("main", "vornik: --when-done takes quit, suspend or poweroff."));
+        return 2;
+    }
     const QString outputFolder = QDir(parser.isSet(folder) ? parser.value(folder) : QDir::currentPath()).absolutePath();
     if (!QFileInfo(outputFolder).isDir()) {
         say(QCoreApplication::translate("main", "vornik: the output folder %1 does not exist.").arg(QDir::toNativeSeparators(outputFolder)));
@@ -430,6 +436,11 @@ int run(QCoreApplication &app)
                 showProgress(model.downloadAddress, model.text(field).mid(2) + QStringLiteral(" %"));
         });
 
+    // The desktop stays awake while the run goes on.
+    KeepAwake awake;
+    awake.update(true, parser.isSet(download)
+                           ? QCoreApplication::translate("main", "Downloading %n video(s)", nullptr, int(parser.positionalArguments().size()))
+                           : QCoreApplication::translate("main", "Converting %n file(s)", nullptr, int(parser.positionalArguments().size())));
     int failed = 0;
     if (parser.isSet(download)) {
         model.switchMode(Mode::Download);
@@ -503,6 +514,26 @@ int run(QCoreApplication &app)
         waitWhile([&] { return queue.isRunning(); });
     }
     closeLine();
+    awake.update(false, {});
+    if (afterwards == WhenDone::Action::Suspend || afterwards == WhenDone::Action::PowerOff) {
+        // A countdown first, which Ctrl+C ends with the program.
+        WhenDone after;
+        after.setAction(afterwards);
+        QObject::connect(&after, &WhenDone::counting, &app, [afterwards](int left) {
+            if (left > 0 && (left == WhenDone::CountdownSeconds || left % 10 == 0 || left <= 5))
+                say(afterwards == WhenDone::Action::Suspend
+                        ? QCoreApplication::translate("main", "vornik: suspending in %n second(s); Ctrl+C cancels.", nullptr, left)
+                        : QCoreApplication::translate("main", "vornik: powering off in %n second(s); Ctrl+C cancels.", nullptr, left));
+        });
+        bool asked = false;
+        QObject::connect(&after, &WhenDone::asked, &app, [&asked](bool ok) {
+            asked = true;
+            if (!ok)
+                say(QCoreApplication::translate("main", "vornik: the login manager did not answer; the computer stays on."));
+        });
+        after.runsEnded(false, false);
+        waitWhile([&] { return !asked; });
+    }
     // What failed was said in the run's message; the rows that stay failed.
     for (int i = 0; i < rows.rowCount(); ++i)
         if (rows.mark(i) == RowMark::Failed)

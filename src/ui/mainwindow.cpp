@@ -14,6 +14,7 @@
 #include "ui/formateditor.h"
 #include "ui/historywindow.h"
 #include "ui/preferenceswindow.h"
+#include "ui/awaymenus.h"
 #include "ui/rowchoicesmenu.h"
 #include "ui/growinglayout.h"
 #include "ui/joblistview.h"
@@ -571,6 +572,9 @@ void MainWindow::buildMenus()
     m_menuAddToConvert->setObjectName(QStringLiteral("menuAddToConvert"));
     browseYoutube->setObjectName(QStringLiteral("menuBrowseYoutube"));
     connect(browseYoutube, &QAction::triggered, this, &MainWindow::showBrowser);
+    actions->addSeparator();
+    options->addSeparator();
+    addAwayEntries(options, actions, m_form, this);
     connect(m_menuAdd, &QAction::triggered, this, [this] { m_form.addCommand(); });
     connect(m_menuDelete, &QAction::triggered, this, [this] { m_form.deleteCommand(); });
     connect(m_menuDeleteAll, &QAction::triggered, this, [this] { m_form.deleteAllCommand(); });

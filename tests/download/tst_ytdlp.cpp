@@ -470,6 +470,127 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messageTexts().size(), 1);
     }
 
+    // A page dubbed into German (English 440 Hz, German 880 Hz): the
+    // language chosen is the one sound track, tagged; "all" keeps both,
+    // each tagged; the row's "original" takes one track, as yt-dlp picks
+    // it, over the Preferences' "all"; a language the page lacks gives the
+    // page's pick, and says so.
+    void theSoundInTheLanguageChosen_data()
+    {
+        QTest::addColumn<QString>("stored");   // the Preferences' language ("all": keep all)
+        QTest::addColumn<QString>("own");      // the row's own
+        QTest::addColumn<QString>("streams");
+        QTest::addColumn<int>("pitch");        // of the first sound track
+        QTest::addColumn<QString>("said");     // in the row's note
+        QTest::newRow("German, from Preferences") << "de" << "" << "video:und audio:deu" << 880 << "";
+        QTest::newRow("the row's original over Preferences' all") << "all" << "original" << "video:und audio:und" << 0 << "";
+        QTest::newRow("all tracks, the row's own") << "" << "all" << "video:und audio:deu audio:eng" << 880 << "";
+        QTest::newRow("a language the page lacks") << "fr" << "" << "video:und audio:deu" << 880 << "no sound in Français";
+    }
+    void theSoundInTheLanguageChosen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, own);
+        QFETCH(QString, streams);
+        QFETCH(int, pitch);
+        QFETCH(QString, said);
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.queue.atOnce = [] { return 2; };
+        DownloadChoices c;
+        c.allSoundTracks = stored == QLatin1String("all");
+        c.soundLanguage = c.allSoundTracks ? QString() : stored;
+        QVERIFY(downloadchoices::store(c));
+        const QString address = m_site.root() + QStringLiteral("dubbed.html");
+        listops::AppendDownloadRow(f.model, address);
+        RowChoices mine;
+        mine.language = own;
+        downloadchoices::chooseForRow(f.model, address, mine);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 90000);
+        const QStringList files = f.files("dl");
+        QCOMPARE(files.size(), 1);
+        const QString file = f.folders.filePath("dl/") + files[0];
+        QCOMPARE(streamLanguages(file), streams);
+        if (pitch > 0)
+            QVERIFY2(qAbs(tonePitch(file) - pitch) < 40, qPrintable(QString::number(tonePitch(file))));
+        if (said.isEmpty())
+            QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
+        else
+            QVERIFY2(f.messages().contains(said), qPrintable(f.messages()));
+    }
+
+    // The languages a page offers, as the row's menu lists them: the
+    // original first where the site names it; a page of one language
+    // offers no choice.
+    void theLanguagesOfAPageAreListed()
+    {
+        const QList<YtDlp::SoundTrack> dubbed = YtDlp::soundTracks(QStringLiteral("yt-dlp"), m_site.root() + QStringLiteral("dubbed.html"));
+        QCOMPARE(dubbed, QList<YtDlp::SoundTrack>({{"en", "English", false}, {"de", "Deutsch", false}}));
+        QCOMPARE(YtDlp::soundTracks(QStringLiteral("yt-dlp"), m_site.root() + QStringLiteral("html5.html")), QList<YtDlp::SoundTrack>());
+        // As today's big site tells them: several qualities a language, the
+        // original named in the note.
+        const QByteArray json = R"({"formats": [
+            {"format_id": "1", "language": "de", "acodec": "opus", "vcodec": "none", "format_note": "German, low"},
+            {"format_id": "2", "language": "de", "acodec": "opus", "vcodec": "none", "format_note": "German, medium"},
+            {"format_id": "3", "language": "en", "acodec": "opus", "vcodec": "none", "format_note": "English (original), medium", "language_preference": 10},
+            {"format_id": "4", "language": null, "acodec": "none", "vcodec": "vp9"},
+            {"format_id": "5", "language": "fr", "acodec": "none", "vcodec": "vp9"}]})";
+        QCOMPARE(YtDlp::readSoundTracks(json), QList<YtDlp::SoundTrack>({{"en", "English (original)", true}, {"de", "Deutsch", false}}));
+    }
+
+    // A video whose file holds three chapters (2, 1.5 and 2.5 s) ends as
+    // three numbered files in a folder named after it, each tagged; with
+    // the conversion each piece is converted. One at a time, and two
+    // downloads at once beside another video.
+    void aVideoOfChaptersEndsAsOneFilePerChapter_data()
+    {
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time, as downloaded") << false << 1;
+        QTest::newRow("two at once, each piece converted to MP3") << true << 2;
+    }
+    void aVideoOfChaptersEndsAsOneFilePerChapter()
+    {
+        QFETCH(bool, converted);
+        QFETCH(int, atOnce);
+        Fixture f;
+        f.model.setOption(0, converted, !converted);
+        f.model.setOption(1, false, true);
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        f.conversion.jobsAtOnce = [] { return 4; };
+        DownloadChoices c;
+        c.splitChapters = true;
+        QVERIFY(downloadchoices::store(c));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("chapters.html"));
+        listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("html5.html")); // no chapters: one file
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 120000);
+        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
+        const QString pieces = f.folders.filePath("dl/Three Chapters");
+        const QStringList names = QDir(pieces).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(names, QStringList({"01 - Opening.mp4", "02 - The Middle  Part Two.mp4", "03 - Closing.mp4"}));
+        QVERIFY(!QFileInfo::exists(f.folders.filePath("dl/Three Chapters.mp4"))); // the whole video went
+        QVERIFY(QFileInfo::exists(f.folders.filePath("dl/An HTML5 Clip.mp4")));
+        const double lengths[] = {2.0, 1.5, 2.5};
+        const QStringList titles = {"Opening", "The Middle: Part/Two", "Closing"};
+        for (int i = 0; i < 3; ++i) {
+            const QString piece = QDir(pieces).filePath(names[i]);
+            QVERIFY2(qAbs(mediaDuration(piece) - lengths[i]) <= 0.5, qPrintable(names[i] + QString::number(mediaDuration(piece))));
+            QProcess probe;
+            probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format_tags=title,track", "-of", "csv=p=0", piece});
+            probe.waitForFinished(20000);
+            QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), titles[i] + QStringLiteral(",%1/3").arg(i + 1));
+            if (converted) {
+                const QString mp3 = f.folders.filePath("conv/") + QFileInfo(names[i]).completeBaseName() + QStringLiteral(".mp3");
+                QVERIFY2(QFileInfo::exists(mp3), qPrintable(f.files("conv").join(QLatin1Char('|'))));
+                QVERIFY2(qAbs(mediaDuration(mp3) - lengths[i]) <= 0.5, qPrintable(mp3));
+            }
+        }
+        if (converted)
+            QCOMPARE(f.files("conv").size(), 4);
+    }
+
     void aPageOfSeveralVideosBecomesOneRowEach()
     {
         Fixture f;

@@ -121,6 +121,36 @@ inline std::optional<Loudness> measuredLoudness(const QString &file, QString *re
     return Loudness{integrated.captured(1).toDouble(), peak.captured(1).toDouble()};
 }
 
+// What a file holds, one stream a word ("video:und audio:deu"), in order.
+inline QString streamLanguages(const QString &file)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_type:stream_tags=language", "-of", "csv=p=0", file});
+    probe.waitForFinished(20000);
+    QStringList found;
+    for (const QString &line : QString::fromLatin1(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        found << QString(line).replace(QLatin1Char(','), QLatin1Char(':'));
+    return found.join(QLatin1Char(' '));
+}
+
+// The pitch of a file's first sound stream (or of stream `index`), in Hz,
+// from the zero crossings of its first second.
+inline double tonePitch(const QString &file, int index = 0)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", file, "-map", QStringLiteral("0:a:%1").arg(index), "-t", "1",
+                                            "-ac", "1", "-ar", "16000", "-f", "s16le", "-"});
+    decode.waitForFinished(20000);
+    const QByteArray pcm = decode.readAllStandardOutput();
+    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    int crossings = 0;
+    for (qsizetype i = 1; i < count; ++i)
+        if ((samples[i - 1] < 0) != (samples[i] < 0))
+            ++crossings;
+    return count > 0 ? crossings / 2.0 / (count / 16000.0) : 0;
+}
+
 inline QByteArray fileContents(const QString &path)
 {
     QFile f(path);

@@ -1,0 +1,98 @@
+#include "ui/awaymenus.h"
+
+#include "app/form1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+const char *const Context = "AwayMenus";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate(Context, text);
+}
+
+// The countdown's words: what happens, and in how many seconds.
+QString countdownText(WhenDone::Action action, int seconds)
+{
+    return action == WhenDone::Action::PowerOff
+        ? QCoreApplication::translate(Context, "The runs have ended. The computer powers off in %n second(s).", nullptr, seconds)
+        : QCoreApplication::translate(Context, "The runs have ended. The computer is suspended in %n second(s).", nullptr, seconds);
+}
+} // namespace
+
+void addAwayEntries(QMenu *options, QMenu *actions, Form1 &form, QWidget *window)
+{
+    // Options: the clipboard switch, stored at once.
+    QAction *watch = options->addAction(tr("Watch the clipboard for video addresses"));
+    watch->setObjectName(QStringLiteral("watchClipboard"));
+    watch->setCheckable(true);
+    watch->setChecked(form.watchesClipboard());
+    QObject::connect(watch, &QAction::toggled, window, [&form](bool on) { form.setWatchClipboard(on); });
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        QObject::connect(clipboard, &QClipboard::dataChanged, window, [&form, clipboard] {
+            if (form.watchesClipboard())
+                form.clipboardChanged(clipboard->text());
+        });
+
+    // Actions: import, and what happens when the runs end (this run only).
+    QAction *import = actions->addAction(tr("Import addresses..."));
+    import->setObjectName(QStringLiteral("importAddresses"));
+    QObject::connect(import, &QAction::triggered, window, [&form] { form.importAddresses(); });
+    QObject::connect(&form.model, &MainModel::modeChanged, import, [import, &form] {
+        import->setEnabled(form.model.mode() == Mode::Download);
+    });
+    import->setEnabled(form.model.mode() == Mode::Download);
+    QMenu *when = actions->addMenu(tr("When the runs end"));
+    when->setObjectName(QStringLiteral("whenRunsEnd"));
+    auto *group = new QActionGroup(when);
+    const std::pair<const char *, WhenDone::Action> entries[] = {
+        {QT_TRANSLATE_NOOP("AwayMenus", "Do nothing"), WhenDone::Action::Nothing},
+        {QT_TRANSLATE_NOOP("AwayMenus", "Quit Vornik"), WhenDone::Action::Quit},
+        {QT_TRANSLATE_NOOP("AwayMenus", "Suspend the computer"), WhenDone::Action::Suspend},
+        {QT_TRANSLATE_NOOP("AwayMenus", "Power off the computer"), WhenDone::Action::PowerOff},
+    };
+    WhenDone &whenDone = form.whenDone();
+    for (const auto &[text, action] : entries) {
+        QAction *a = when->addAction(tr(text));
+        a->setCheckable(true);
+        a->setData(int(action));
+        a->setObjectName(QStringLiteral("whenDone%1").arg(int(action)));
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, window, [&whenDone, action = action] { whenDone.setAction(action); });
+    }
+    const auto show = [group, &whenDone] {
+        for (QAction *a : group->actions())
+            a->setChecked(WhenDone::Action(a->data().toInt()) == whenDone.action());
+    };
+    QObject::connect(&whenDone, &WhenDone::actionChanged, window, show);
+    show();
+
+    // The countdown: a box with Cancel, counting down; it goes when the
+    // countdown ends either way.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vornik"), QString(), QMessageBox::Cancel, window);
+    box->setObjectName(QStringLiteral("countdown"));
+    box->setWindowModality(Qt::NonModal);
+    auto counted = std::make_shared<WhenDone::Action>(WhenDone::Action::Nothing);
+    QObject::connect(&whenDone, &WhenDone::actionChanged, box, [counted, &whenDone] {
+        if (whenDone.action() != WhenDone::Action::Nothing)
+            *counted = whenDone.action();
+    });
+    QObject::connect(&whenDone, &WhenDone::counting, box, [box, counted](int left) {
+        if (left <= 0) {
+            box->hide();
+            return;
+        }
+        box->setText(countdownText(*counted, left));
+        if (!box->isVisible())
+            box->show();
+    });
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [&whenDone] { whenDone.cancel(); });
+    QObject::connect(box, &QMessageBox::rejected, box, [&whenDone] { whenDone.cancel(); });
+}
