@@ -39,6 +39,11 @@ private Q_SLOTS:
         QTest::newRow("a cookies file by a relative name") << "cookiesFile" << "cookies.txt" << false;
         QTest::newRow("a quality") << "quality" << "720" << true;
         QTest::newRow("no such quality") << "quality" << "4320" << false;
+        QTest::newRow("sixteen pieces at once") << "fragments" << "16" << true;
+        QTest::newRow("no piece at once") << "fragments" << "0" << false;
+        QTest::newRow("seventeen pieces at once") << "fragments" << "17" << false;
+        QTest::newRow("a language with its country") << "soundLanguage" << "pt-BR" << true;
+        QTest::newRow("a language and an option") << "soundLanguage" << "de]/b --exec" << false;
     }
     void eachFieldIsChecked()
     {
@@ -56,6 +61,10 @@ private Q_SLOTS:
             c.cookiesBrowser = value;
         else if (field == QLatin1String("cookiesFile"))
             c.cookiesFile = value;
+        else if (field == QLatin1String("fragments"))
+            c.fragments = value.toInt();
+        else if (field == QLatin1String("soundLanguage"))
+            c.soundLanguage = value;
         else
             c.quality = value;
         const QList<downloadchoices::Problem> problems = downloadchoices::check(c);
@@ -86,17 +95,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("options");
-        QTest::newRow("defaults: every player's formats, the first entry")
-            << "" << "-S vcodec:h264,acodec:aac --merge-output-format mp4 --playlist-items 1";
-        QTest::newRow("at most 360 lines") << "quality=360" << "-S res:360,vcodec:h264,acodec:aac --merge-output-format mp4 --playlist-items 1";
-        QTest::newRow("any format") << "compatible=no" << "--playlist-items 1";
-        QTest::newRow("sound only") << "audio" << "-f ba/b --playlist-items 1";
+        QTest::newRow("defaults: every player's formats, four pieces at once, the first entry")
+            << "" << "-S vcodec:h264,acodec:aac --merge-output-format mp4 --concurrent-fragments 4 --playlist-items 1";
+        QTest::newRow("at most 360 lines")
+            << "quality=360" << "-S res:360,vcodec:h264,acodec:aac --merge-output-format mp4 --concurrent-fragments 4 --playlist-items 1";
+        QTest::newRow("any format") << "compatible=no" << "--concurrent-fragments 4 --playlist-items 1";
+        QTest::newRow("sound only") << "audio" << "-f ba/b --concurrent-fragments 4 --playlist-items 1";
+        QTest::newRow("sound only in Preferences, the row's own with the picture")
+            << "audio, row with picture" << "-S vcodec:h264,acodec:aac --merge-output-format mp4 --concurrent-fragments 4 --playlist-items 1";
         QTest::newRow("subtitles, embedded, and the rest")
             << "subs"
             << "-S vcodec:h264,acodec:aac --merge-output-format mp4 --write-subs --sub-langs en,de --convert-subs srt "
-               "--embed-subs --embed-metadata --embed-thumbnail --embed-chapters --limit-rate 2M --playlist-items 1";
+               "--embed-subs --embed-metadata --embed-thumbnail --embed-chapters --limit-rate 2M --concurrent-fragments 4 --playlist-items 1";
         QTest::newRow("a row's own: quality, a part, an entry")
-            << "row" << "-S res:720,vcodec:h264,acodec:aac --merge-output-format mp4 --download-sections *0:10-0:20 --playlist-items 3";
+            << "row"
+            << "-S res:720,vcodec:h264,acodec:aac --merge-output-format mp4 --concurrent-fragments 4 --download-sections *0:10-0:20 "
+               "--playlist-items 3";
+        QTest::newRow("the sound in German, eight pieces at once")
+            << "german"
+            << "-f bv*+ba[language^=de]/b[language^=de]/bv*+ba/b -S vcodec:h264,acodec:aac --merge-output-format mp4 --embed-metadata "
+               "--concurrent-fragments 8 --playlist-items 1";
+        QTest::newRow("sound only, every track")
+            << "audio, all tracks" << "--audio-multistreams -f mergeall[vcodec=none]/ba/b --embed-metadata --concurrent-fragments 4 --playlist-items 1";
+        QTest::newRow("the row's original over Preferences' German")
+            << "german, row original" << "-S vcodec:h264,acodec:aac --merge-output-format mp4 --concurrent-fragments 8 --playlist-items 1";
         QTest::newRow("a value that fails its check is left out") << "bad" << "--playlist-items 1";
     }
     void theChoicesBecomeYtDlpsOptions()
@@ -111,7 +133,18 @@ private Q_SLOTS:
             c.preferCompatible = false;
         else if (what == QLatin1String("audio"))
             c.audioOnly = true;
-        else if (what == QLatin1String("subs")) {
+        else if (what == QLatin1String("audio, row with picture")) {
+            c.audioOnly = true;
+            row.audioOnly = QStringLiteral("no");
+        } else if (what.startsWith(QLatin1String("german"))) {
+            c.soundLanguage = QStringLiteral("de");
+            c.fragments = 8;
+            if (what.endsWith(QLatin1String("original")))
+                row.language = QStringLiteral("original");
+        } else if (what == QLatin1String("audio, all tracks")) {
+            c.audioOnly = true;
+            c.allSoundTracks = true;
+        } else if (what == QLatin1String("subs")) {
             c.subtitles = QStringLiteral("en,de");
             c.embedSubtitles = c.embedMetadata = c.embedThumbnail = c.embedChapters = true;
             c.rateLimit = QStringLiteral("2M");
@@ -125,6 +158,7 @@ private Q_SLOTS:
             c.subtitles = QStringLiteral("en;rm");
             c.proxy = QStringLiteral("http://x");
             c.rateLimit = QStringLiteral("--exec");
+            c.fragments = 40;
             row.section = QStringLiteral("9-1");
         }
         QCOMPARE(downloadchoices::arguments(c, row, {}).join(QLatin1Char(' ')), options);
@@ -146,6 +180,10 @@ private Q_SLOTS:
         c.cookiesBrowser = QStringLiteral("chromium");
         c.rateLimit = QStringLiteral("1M");
         c.archive = true;
+        c.fragments = 12;
+        c.soundLanguage = QStringLiteral("ja");
+        c.allSoundTracks = true;
+        c.splitChapters = true;
         QVERIFY(downloadchoices::store(c));
         QCOMPARE(downloadchoices::load(), c);
         // The cookies file's path is stored, never what it holds.
