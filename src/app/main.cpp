@@ -270,6 +270,10 @@ int main(int argc, char *argv[])
             for (int i = 0; i < form.model.conversionList.rowCount(); ++i)
                 titles << form.model.conversionList.cell(i, 0);
             std::fprintf(stdout, "conversion list: %s\n", qPrintable(titles.join(QLatin1Char('|'))));
+            QStringList addresses;
+            for (int i = 0; i < form.model.downloadList.rowCount(); ++i)
+                addresses << form.model.downloadList.cell(i, 0);
+            std::fprintf(stdout, "download list: %s\n", qPrintable(addresses.join(QLatin1Char('|'))));
             // What the user reads, in the user's language.
             QStringList menus;
             for (const QAction *menu : window.menuBar()->actions())

@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QUrl>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QLockFile>
@@ -70,14 +71,14 @@ private Q_SLOTS:
         QVERIFY2(lines.value(2).startsWith("JavaScript runtime: "), lines.value(2).constData());
         p.start(vornik(), {QStringLiteral("--help")});
         QVERIFY(p.waitForFinished(10000));
-        QVERIFY(p.readAllStandardOutput().contains("[FILE...]"));
+        QVERIFY(p.readAllStandardOutput().contains("[FILE|ADDRESS...]"));
     }
 
     void filesJoinTheListAndASecondStartHandsThemOver()
     {
         PrivateSettings store;
         QTemporaryDir media;
-        for (const char *name : {"a.flv", "b.mp3"}) {
+        for (const char *name : {"a.flv", "b.mp3", "c.wav"}) {
             QFile f(media.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -111,9 +112,19 @@ private Q_SLOTS:
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        // Addresses join the download list of the running window, as "Open
+        // with Vornik" on a link hands them over; a file:// address is its file.
+        QProcess third;
+        third.setProcessEnvironment(environment(store));
+        third.start(vornik(), {QStringLiteral("https://video.example/watch?v=1"), QStringLiteral("http://127.0.0.1:9/clip.mp4"),
+                               QUrl::fromLocalFile(media.filePath("c.wav")).toString()});
+        QVERIFY(third.waitForFinished(10000));
+        QCOMPARE(third.exitCode(), 0);
         QVERIFY(first.waitForFinished(30000));
         const QString output = QString::fromUtf8(first.readAllStandardOutput());
-        QVERIFY2(output.contains(QStringLiteral("conversion list: a.flv|b.mp3\n")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("conversion list: a.flv|b.mp3|c.wav\n")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("download list: https://video.example/watch?v=1|http://127.0.0.1:9/clip.mp4\n")),
+                 qPrintable(output));
         QVERIFY(output.contains(QStringLiteral("window: Vornik ")));
     }
 
@@ -123,7 +134,7 @@ private Q_SLOTS:
         // second later finds it all the same and hands its file over.
         PrivateSettings store;
         QTemporaryDir media;
-        for (const char *name : {"a.flv", "b.mp3"}) {
+        for (const char *name : {"a.flv", "b.mp3", "c.wav"}) {
             QFile f(media.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -137,15 +148,22 @@ private Q_SLOTS:
         first.setProcessEnvironment(firstEnv);
         first.start(vornik(), {media.filePath("a.flv")});
         QTest::qWait(1000);
-        QProcess second;
+        // Two later starts while the first still starts: both hand over, and
+        // the files of both join.
+        QProcess second, third;
         second.setProcessEnvironment(env);
+        third.setProcessEnvironment(env);
         second.start(vornik(), {media.filePath("b.mp3")});
-        QVERIFY(second.waitForFinished(30000));
-        QCOMPARE(second.exitCode(), 0);
-        QVERIFY2(second.readAllStandardOutput().isEmpty(), "the second start opened no window");
+        QTest::qWait(300);
+        third.start(vornik(), {media.filePath("c.wav")});
+        for (QProcess *later : {&second, &third}) {
+            QVERIFY(later->state() == QProcess::NotRunning || later->waitForFinished(30000));
+            QCOMPARE(later->exitCode(), 0);
+            QVERIFY2(later->readAllStandardOutput().isEmpty(), "a later start opened no window");
+        }
         QVERIFY(first.waitForFinished(30000));
         const QString output = QString::fromUtf8(first.readAllStandardOutput());
-        QVERIFY2(output.contains(QStringLiteral("conversion list: a.flv|b.mp3\n")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("conversion list: a.flv|b.mp3|c.wav\n")), qPrintable(output));
     }
 
     void theReceiverTakesOneBoundedMessageAConnection()
