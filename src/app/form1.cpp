@@ -508,8 +508,8 @@ void Form1::importAddresses()
     });
     offerEntries(before);
     if (!read.notAddresses.isEmpty())
-        m_dialogs.message(tr("%n address(es) added. These lines are not addresses and were left out:", nullptr, int(read.addresses.size()))
-                              + QLatin1Char('\n') + listops::AtMostTwenty(read.notAddresses),
+        m_dialogs.message((read.addresses.size() == 1 ? tr("1 address added.") : tr("%1 addresses added.").arg(read.addresses.size()))
+                              + QLatin1Char(' ') + tr("These lines are not addresses and were left out:") + QLatin1Char('\n') + listops::AtMostTwenty(read.notAddresses),
                           MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     else if (read.addresses.isEmpty())
         m_dialogs.message(tr("%1 holds no address.").arg(QDir::toNativeSeparators(path)), MainModel::Title, DialogButtons::Ok,
@@ -771,8 +771,8 @@ void Form1::refresherTick()
     const bool downloading = m_downloads && m_downloads->isRunning();
     const bool converting = m_queue && m_queue->isRunning();
     if (downloading || converting)
-        m_awake.update(true, downloading ? tr("Downloading %n video(s)", nullptr, model.downloadList.rowCount())
-                                         : tr("Converting %n file(s)", nullptr, model.conversionList.rowCount()));
+        m_awake.update(true, downloading ? listops::RunReason(true, model.downloadList.rowCount())
+                                         : listops::RunReason(false, model.conversionList.rowCount()));
     else if (m_awake.isHeld())
         m_awake.update(false, {});
 }

@@ -438,9 +438,7 @@ int run(QCoreApplication &app)
 
     // The desktop stays awake while the run goes on.
     KeepAwake awake;
-    awake.update(true, parser.isSet(download)
-                           ? QCoreApplication::translate("main", "Downloading %n video(s)", nullptr, int(parser.positionalArguments().size()))
-                           : QCoreApplication::translate("main", "Converting %n file(s)", nullptr, int(parser.positionalArguments().size())));
+    awake.update(true, listops::RunReason(parser.isSet(download), int(parser.positionalArguments().size())));
     int failed = 0;
     if (parser.isSet(download)) {
         model.switchMode(Mode::Download);
@@ -522,8 +520,8 @@ int run(QCoreApplication &app)
         QObject::connect(&after, &WhenDone::counting, &app, [afterwards](int left) {
             if (left > 0 && (left == WhenDone::CountdownSeconds || left % 10 == 0 || left <= 5))
                 say(afterwards == WhenDone::Action::Suspend
-                        ? QCoreApplication::translate("main", "vornik: suspending in %n second(s); Ctrl+C cancels.", nullptr, left)
-                        : QCoreApplication::translate("main", "vornik: powering off in %n second(s); Ctrl+C cancels.", nullptr, left));
+                        ? QCoreApplication::translate("main", "vornik: suspending in %1 s; Ctrl+C cancels.").arg(left)
+                        : QCoreApplication::translate("main", "vornik: powering off in %1 s; Ctrl+C cancels.").arg(left));
         });
         bool asked = false;
         QObject::connect(&after, &WhenDone::asked, &app, [&asked](bool ok) {

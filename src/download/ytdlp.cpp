@@ -854,7 +854,7 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
     if (!m_gotLanguage.isEmpty() && !language.isEmpty())
         got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + m_gotLanguage;
     if (!folder.isEmpty())
-        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "%n chapters", nullptr, int(pieces.size()));
+        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "%1 chapters").arg(pieces.size());
     m_model.downloadGot.insert(m_key, got);
     if (!notes.isEmpty())
         for (int i = 0; i < list.rowCount(); ++i)

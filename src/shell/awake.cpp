@@ -110,7 +110,7 @@ void WhenDone::tick()
     }
     m_timer.stop();
     Q_EMIT counting(0);
-    Q_EMIT asked(ask(std::exchange(m_counting, Action::Nothing)));
+    ask(std::exchange(m_counting, Action::Nothing));
 }
 
 void WhenDone::cancel()
@@ -123,16 +123,19 @@ void WhenDone::cancel()
     Q_EMIT counting(0);
 }
 
-bool WhenDone::ask(Action action)
+void WhenDone::ask(Action action)
 {
-    if (action != Action::Suspend && action != Action::PowerOff)
-        return false;
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return false;
+    if ((action != Action::Suspend && action != Action::PowerOff) || !bus.isConnected()) {
+        Q_EMIT asked(false);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Manager,
                                                        action == Action::Suspend ? QStringLiteral("Suspend") : QStringLiteral("PowerOff"));
     call << false; // not interactive: no password is asked for
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        Q_EMIT asked(!w->isError());
+    });
 }

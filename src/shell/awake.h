@@ -65,8 +65,9 @@ public:
     int secondsLeft() const { return m_left; }
     QTimer &timer() { return m_timer; }
 
-    // The login manager's Suspend or PowerOff; false where none answers.
-    static bool ask(Action action);
+    // Asks the login manager to Suspend or PowerOff; asked() tells how it
+    // went (false where none answers).
+    void ask(Action action);
 
 Q_SIGNALS:
     void actionChanged();

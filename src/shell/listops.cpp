@@ -245,6 +245,15 @@ QString VideoAddress(const QString &text)
     return {};
 }
 
+QString RunReason(bool downloading, int count)
+{
+    if (downloading)
+        return count == 1 ? QCoreApplication::translate("listops", "Downloading 1 video")
+                          : QCoreApplication::translate("listops", "Downloading %1 videos").arg(count);
+    return count == 1 ? QCoreApplication::translate("listops", "Converting 1 file")
+                      : QCoreApplication::translate("listops", "Converting %1 files").arg(count);
+}
+
 void AppendDownloadRow(MainModel &model, const QString &address)
 {
     model.downloadList.removeWhereKey(address);

@@ -101,6 +101,9 @@ AddressList ReadAddresses(const QString &text);
 // one address alone (blanks around it aside) of the video site, of a
 // well-known video host, or of a media file or stream; empty otherwise.
 QString VideoAddress(const QString &text);
+// Why the desktop is asked to stay awake: "Converting 3 files",
+// "Downloading 1 video".
+QString RunReason(bool downloading, int count);
 // `path` with " (n)" before its extension ("clip.mp3" -> "clip (2).mp3"),
 // for n of 2 and more; the path itself for n below 2.
 QString NumberedPath(const QString &path, int n);

@@ -22,8 +22,8 @@ QString tr(const char *text)
 QString countdownText(WhenDone::Action action, int seconds)
 {
     return action == WhenDone::Action::PowerOff
-        ? QCoreApplication::translate(Context, "The runs have ended. The computer powers off in %n second(s).", nullptr, seconds)
-        : QCoreApplication::translate(Context, "The runs have ended. The computer is suspended in %n second(s).", nullptr, seconds);
+        ? QCoreApplication::translate(Context, "The runs have ended. The computer powers off in %1 s.").arg(seconds)
+        : QCoreApplication::translate(Context, "The runs have ended. The computer is suspended in %1 s.").arg(seconds);
 }
 } // namespace
 

@@ -63,6 +63,7 @@
 #include <QTabWidget>
 #include <QSet>
 #include <QTest>
+#include <QGuiApplication>
 #include <QUrl>
 #include <QTreeView>
 
@@ -1422,6 +1423,58 @@ private Q_SLOTS:
         f.dialogs.folders.push_back(QStringLiteral("/srv/x"));
         QTest::mouseClick(f.child<QPushButton>("convertPathFrameBrowse"), Qt::LeftButton);
         QCOMPARE(edit->text(), QStringLiteral("/srv/x/"));
+    }
+
+    // Addresses come in from a text file (Actions, download mode) and, with
+    // the switch on, from what is copied anywhere; each once.
+    void addressesFromAFileAndTheClipboard()
+    {
+        Fixture f;
+        MainModel &m = f.form.model;
+        QAction *import = f.action("importAddresses");
+        QVERIFY(!import->isEnabled()); // conversion mode
+        m.switchMode(Mode::Download);
+        QVERIFY(import->isEnabled());
+        QTemporaryDir dir;
+        const QString list = dir.filePath("list.txt");
+        QVERIFY(writeProgram(list, "# my videos\n\nhttps://www.youtube.com/watch?v=abc\n  http://127.0.0.1:9/clip.mp4  \n"
+                                   "www.example.com/no-scheme\nftp://host/file.mp4\nhttps://www.youtube.com/watch?v=abc\n"));
+        f.dialogs.files.push_back(list);
+        import->trigger();
+        QCOMPARE(m.downloadList.rowCount(), 2);
+        QCOMPARE(m.downloadList.cell(0, 0), QStringLiteral("https://www.youtube.com/watch?v=abc"));
+        QCOMPARE(m.downloadList.cell(1, 0), QStringLiteral("http://127.0.0.1:9/clip.mp4"));
+        QCOMPARE(f.dialogs.messageTexts(),
+                 QStringList({"2 addresses added. These lines are not addresses and were left out:\n5: www.example.com/no-scheme\n"
+                              "6: ftp://host/file.mp4"}));
+
+        // The clipboard: off by default; on, a video address becomes a row
+        // once, with a word in the status line; other text is passed over.
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        QAction *watch = f.action("watchClipboard");
+        QVERIFY(!watch->isChecked());
+        clipboard->setText(QStringLiteral("https://vimeo.com/123"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m.downloadList.rowCount(), 2);
+        watch->trigger();
+        QVERIFY(Settings().read(Form1::WatchClipboardKey) == QStringLiteral("True"));
+        for (const char *copied : {"https://vimeo.com/456", "just words", "https://example.com/an-article.html", " https://vimeo.com/456 "}) {
+            clipboard->setText(QString::fromLatin1(copied));
+            QTRY_VERIFY(clipboard->text() == QString::fromLatin1(copied));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(m.downloadList.rowCount(), 3);
+        QCOMPARE(m.downloadList.cell(2, 0), QStringLiteral("https://vimeo.com/456"));
+        QCOMPARE(m.runWord(), QStringLiteral("Added from the clipboard: https://vimeo.com/456"));
+        // Deleted, copied again: not twice in one run of Vornik.
+        m.downloadList.removeAt(2);
+        clipboard->setText(QStringLiteral("https://vimeo.com/456"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m.downloadList.rowCount(), 2);
+        watch->trigger();
+        clipboard->setText(QStringLiteral("https://vimeo.com/789"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m.downloadList.rowCount(), 2);
     }
 
     void closingAsksAndStoresOnlyOnYes()
