@@ -284,7 +284,29 @@ private Q_SLOTS:
         QCOMPARE(QDir(one.path()).entryList(QDir::Files).size(), 1);
         run = vornik({"--download", "--quality", "4320", site.root() + QStringLiteral("three.html")}, home.path());
         QCOMPARE(run.status, 2);
+        for (const QStringList &wrong : {QStringList{"--fragments", "0"}, QStringList{"--fragments", "many"},
+                                         QStringList{"--audio-language", "de]/b"}, QStringList{"--when-done", "sleep"}}) {
+            run = vornik(QStringList{"--download"} + wrong + QStringList{site.root() + QStringLiteral("three.html")}, home.path());
+            QVERIFY2(run.status == 2 && run.err.startsWith(QStringLiteral("vornik: ")), qPrintable(wrong.join(' ') + run.err));
+        }
         QVERIFY(!QFileInfo::exists(home.filePath("config")));
+
+        // One file per chapter and the German sound, each converted, with
+        // eight pieces at once.
+        QTemporaryDir more;
+        run = vornik({"--download", "--split-chapters", "--audio-language", "de", "--fragments", "8", "--convert", "mp3 sound",
+                      "--output-folder", more.path(), site.root() + QStringLiteral("chapters.html"),
+                      site.root() + QStringLiteral("dubbed.html")},
+                     home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 4);
+        QVERIFY2(run.err.contains(QStringLiteral("downloaded: ") + more.filePath("Three Chapters/02 - The Middle  Part Two.mp4")),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("converted: ")), 4);
+        QCOMPARE(QDir(more.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name),
+                 QStringList({"01 - Opening.mp3", "02 - The Middle  Part Two.mp3", "03 - Closing.mp3", "Dubbed Twice.mp3"}));
+        QCOMPARE(streamLanguages(more.filePath("Dubbed Twice.mp4")), QStringLiteral("video:und audio:deu"));
+        QVERIFY(qAbs(tonePitch(more.filePath("Dubbed Twice.mp3")) - 880) < 40);
     }
 
     // A part, a size and even loudness from the terminal, through the same
