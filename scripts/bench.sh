@@ -21,6 +21,8 @@ echo "== downloads at once: 8 files of 32 MB, one and four at a time, against cu
 build/bin/bench_download --at-once 8 32
 echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone, and the event loop meanwhile"
 build/bin/bench_ytdlp 256
+echo "== a video in 30 pieces from nginx at 2 MB/s a connection: Vornik's pieces at once against yt-dlp -N 4 and -N 1"
+build/bin/bench_fragments 30
 echo "== Vornik's own yt-dlp: got and updated from a stand-in index, and the event loop meanwhile"
 build/bin/bench_ytdlpupdate
 echo "== long lists: a list of videos and a file of output formats of 10,000 to 40,000 entries"

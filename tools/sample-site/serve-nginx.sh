@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Serves a sample site folder with nginx on 127.0.0.1 in the foreground.
 #   serve-nginx.sh ROOT PORT
+# SAMPLE_SITE_LIMIT_RATE (such as 2m) limits each connection to that many
+# bytes a second.
 set -euo pipefail
 root=$(cd "${1:?usage: serve-nginx.sh ROOT PORT}" && pwd)
 port=${2:?usage: serve-nginx.sh ROOT PORT}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+limit=""
+if [ -n "${SAMPLE_SITE_LIMIT_RATE:-}" ]; then
+  case "$SAMPLE_SITE_LIMIT_RATE" in *[!0-9kKmM]*) echo "serve-nginx.sh: SAMPLE_SITE_LIMIT_RATE takes a number with k or m" >&2; exit 2;; esac
+  limit="    limit_rate $SAMPLE_SITE_LIMIT_RATE; sendfile_max_chunk 64k;"
+fi
 tokens=$(awk 'NF == 2 { printf "        \"%s\" \"%s\";\\n", $1, $2 }' "$root/site.txt")
-sed -e "s|@USER@|$(id -un)|g" -e "s|@GROUP@|$(id -gn)|g" -e "s|@ROOT@|$root|g" -e "s|@PORT@|$port|g" -e "s|@PREFIX@|$prefix|g" -e "s|@TOKENS@|$tokens|" \
+sed -e "s|@USER@|$(id -un)|g" -e "s|@GROUP@|$(id -gn)|g" -e "s|@ROOT@|$root|g" -e "s|@PORT@|$port|g" -e "s|@PREFIX@|$prefix|g" -e "s|@TOKENS@|$tokens|" -e "s|@LIMIT@|$limit|" \
   "$(dirname "$0")/nginx.conf.in" > "$prefix/nginx.conf"
 exec /usr/sbin/nginx -p "$prefix" -c "$prefix/nginx.conf"

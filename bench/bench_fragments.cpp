@@ -1,0 +1,128 @@
+// A video sent in pieces: a 30-piece HLS stream from nginx limiting each
+// connection to 2 MB/s, downloaded by Vornik's download run (its default:
+// four pieces at once, and one at a time) against yt-dlp alone with -N 4
+// and -N 1; and the whole terminal command, which reads the page as a
+// possible list of videos first.
+//   bench_fragments [PIECES]   (30 by default; a second and about 0.7 MB a
+//   piece)
+
+#include "benchnginx.h"
+#include "benchsupport.h"
+
+#include "download/ytdlp.h"
+#include "shell/mainmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+// Seconds a program took, -1 when it failed.
+double timed(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAll().right(2000).constData());
+    return ok ? clock.elapsed() / 1000.0 : -1;
+}
+// Seconds Vornik's yt-dlp download of `page` took, as a press of Download
+// runs it for a row that was added before; -1 when it failed.
+double byVornik(const QString &page, const QString &folder, int fragments)
+{
+    MainModel model;
+    QDir().mkpath(folder);
+    model.setDownloadOutputFolder(folder + QLatin1Char('/'));
+    model.downloadAddress = page;
+    model.downloadList.append({page, QString(), QString()});
+    YtDlp backEnd(model);
+    DownloadChoices choices;
+    choices.fragments = fragments;
+    backEnd.choices = choices;
+    bool ok = false;
+    QObject::connect(&backEnd, &YtDlp::finished, [&](bool good, const QString &why) {
+        ok = good;
+        if (!good)
+            std::fprintf(stderr, "vornik: %s\n", qPrintable(why));
+        QCoreApplication::quit();
+    });
+    YtDlp::check(YtDlp::program()); // asked once a run, before the first download
+    QElapsedTimer clock;
+    clock.start();
+    backEnd.start(page);
+    QCoreApplication::exec();
+    return ok ? clock.elapsed() / 1000.0 : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 30;
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("site/media"));
+    // About 0.7 MB a piece, as a 720p stream of today is.
+    if (!runProgram(QStringLiteral("ffmpeg"),
+                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-f", "lavfi", "-i",
+                     "sine=frequency=500:sample_rate=44100", "-t", QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast",
+                     "-b:v", "5M", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "1", "-hls_list_size", "0",
+                     "-hls_segment_filename", dir.filePath("site/media/piece%d.ts"), dir.filePath("site/media/stream.m3u8")})) {
+        std::fprintf(stderr, "ffmpeg could not make the stream\n");
+        return 1;
+    }
+    {
+        QFile page(dir.filePath("site/stream.html"));
+        page.open(QIODevice::WriteOnly);
+        page.write("<!DOCTYPE html><html><head><title>Pieces</title></head><body><video><source src=\"/media/stream.m3u8\" "
+                   "type=\"application/x-mpegURL\"></video></body></html>");
+        QFile(dir.filePath("site/site.txt")).open(QIODevice::WriteOnly);
+    }
+    const int pieces = int(QDir(dir.filePath("site/media")).entryList({QStringLiteral("*.ts")}).size());
+    qint64 bytes = 0;
+    for (const QFileInfo &piece : QDir(dir.filePath("site/media")).entryInfoList({QStringLiteral("*.ts")}))
+        bytes += piece.size();
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+    qputenv("SAMPLE_SITE_LIMIT_RATE", "2m");
+    QProcess nginx;
+    const quint16 port = startNginx(nginx, dir.filePath("site"));
+    if (port == 0) {
+        std::fprintf(stderr, "nginx did not start\n");
+        return 1;
+    }
+    const QString page = QStringLiteral("http://127.0.0.1:%1/stream.html").arg(port);
+    std::printf("%d pieces, %.1f MB, from nginx at 2 MB/s a connection\n", pieces, bytes / 1e6);
+
+    const QString vornik = QCoreApplication::applicationDirPath() + QStringLiteral("/Vornik");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config")); // the defaults
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath("data"));
+    const auto out = [&dir](const char *name) {
+        QDir().mkpath(dir.filePath(QString::fromLatin1(name)));
+        return dir.filePath(QString::fromLatin1(name));
+    };
+    const double ytdlp4 = timed(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "4", "-o", out("y4") + "/v.%(ext)s", page});
+    const double vornik4 = byVornik(page, out("v4"), DownloadChoices::DefaultFragments);
+    const double command4 = timed(vornik, {"--download", "--output-folder", out("c4"), page}, env);
+    const double ytdlp1 = timed(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "1", "-o", out("y1") + "/v.%(ext)s", page});
+    const double vornik1 = byVornik(page, out("v1"), 1);
+    const auto ratio = [](double theirs, double ours) { return ours > 0 ? theirs / ours : 0.0; };
+    std::printf("yt-dlp -N 4                              %6.2f s\n", ytdlp4);
+    std::printf("Vornik's download (default: 4 at once)   %6.2f s   %.2f of yt-dlp -N 4's speed\n", vornik4, ratio(ytdlp4, vornik4));
+    std::printf("vornik --download (reads the page first) %6.2f s   %.2f\n", command4, ratio(ytdlp4, command4));
+    std::printf("yt-dlp -N 1                              %6.2f s\n", ytdlp1);
+    std::printf("Vornik's download, 1 at once             %6.2f s   %.2f of yt-dlp -N 1's speed\n", vornik1, ratio(ytdlp1, vornik1));
+    nginx.terminate();
+    nginx.waitForFinished(5000);
+    return ytdlp4 > 0 && vornik4 > 0 && command4 > 0 && ytdlp1 > 0 && vornik1 > 0 ? 0 : 1;
+}
