@@ -44,6 +44,45 @@
     </message>
 </context>
 <context>
+    <name>AwayMenus</name>
+    <message>
+        <source>Do nothing</source>
+        <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Quit Vornik</source>
+        <translation>Vornik beenden</translation>
+    </message>
+    <message>
+        <source>Suspend the computer</source>
+        <translation>Den Computer in den Ruhezustand versetzen</translation>
+    </message>
+    <message>
+        <source>Power off the computer</source>
+        <translation>Den Computer ausschalten</translation>
+    </message>
+    <message>
+        <source>The runs have ended. The computer powers off in %1 s.</source>
+        <translation>Die Läufe sind beendet. Der Computer wird in %1 s ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>The runs have ended. The computer is suspended in %1 s.</source>
+        <translation>Die Läufe sind beendet. Der Computer geht in %1 s in den Ruhezustand.</translation>
+    </message>
+    <message>
+        <source>Watch the clipboard for video addresses</source>
+        <translation>Die Zwischenablage auf Videoadressen beobachten</translation>
+    </message>
+    <message>
+        <source>Import addresses...</source>
+        <translation>Adressen importieren...</translation>
+    </message>
+    <message>
+        <source>When the runs end</source>
+        <translation>Wenn die Läufe enden</translation>
+    </message>
+</context>
+<context>
     <name>Book</name>
     <message>
         <source>My format</source>
@@ -519,6 +558,38 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>No program could be started to show the folder %1.</source>
         <translation>Es konnte kein Programm gestartet werden, um den Ordner %1 zu zeigen.</translation>
+    </message>
+    <message>
+        <source>Import addresses</source>
+        <translation>Adressen importieren</translation>
+    </message>
+    <message>
+        <source>Text Files|*.txt;*.lst;*.list|All Files|*</source>
+        <translation>Textdateien|*.txt;*.lst;*.list|Alle Dateien|*</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>1 address added.</source>
+        <translation>1 Adresse hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>%1 addresses added.</source>
+        <translation>%1 Adressen hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>These lines are not addresses and were left out:</source>
+        <translation>Diese Zeilen sind keine Adressen und wurden ausgelassen:</translation>
+    </message>
+    <message>
+        <source>%1 holds no address.</source>
+        <translation>%1 enthält keine Adresse.</translation>
+    </message>
+    <message>
+        <source>Added from the clipboard: %1</source>
+        <translation>Aus der Zwischenablage hinzugefügt: %1</translation>
     </message>
 </context>
 <context>
@@ -1391,6 +1462,34 @@ Es kann nicht verwendet werden: %2</translation>
         <source>Even lou&amp;dness (-16 LUFS) for today&apos;s sound formats, where a row does not say otherwise</source>
         <translation>Gleiche &amp;Lautheit (-16 LUFS) für heutige Tonformate, wo eine Zeile nichts anderes sagt</translation>
     </message>
+    <message>
+        <source>A video sent in pieces (HLS, DASH) comes faster when several pieces are fetched at once.</source>
+        <translation>Ein in Stücken gesendetes Video (HLS, DASH) kommt schneller, wenn mehrere Stücke zugleich geholt werden.</translation>
+    </message>
+    <message>
+        <source>P&amp;ieces of one video at once:</source>
+        <translation>&amp;Stücke eines Videos zugleich:</translation>
+    </message>
+    <message>
+        <source>The original</source>
+        <translation>Das Original</translation>
+    </message>
+    <message>
+        <source>Where a video comes with its sound in several languages (dubbed), this one is downloaded.</source>
+        <translation>Wo ein Video seinen Ton in mehreren Sprachen hat (synchronisiert), wird diese heruntergeladen.</translation>
+    </message>
+    <message>
+        <source>Preferred sound lan&amp;guage:</source>
+        <translation>Bevorzugte Tons&amp;prache:</translation>
+    </message>
+    <message>
+        <source>Keep all sound tracks (in one file, each with its language)</source>
+        <translation>Alle Tonspuren behalten (in einer Datei, jede mit ihrer Sprache)</translation>
+    </message>
+    <message>
+        <source>One file per chapter (in a folder named after the video)</source>
+        <translation>Eine Datei je Kapitel (in einem Ordner mit dem Namen des Videos)</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1450,6 +1549,46 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>Up to %1p</source>
         <translation>Bis %1p</translation>
+    </message>
+    <message>
+        <source>Sound language</source>
+        <translation>Tonsprache</translation>
+    </message>
+    <message>
+        <source>This video has its sound in one language only.</source>
+        <translation>Dieses Video hat seinen Ton nur in einer Sprache.</translation>
+    </message>
+    <message>
+        <source>The languages of this video could not be read: %1</source>
+        <translation>Die Sprachen dieses Videos konnten nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The sound of this video in:</source>
+        <translation>Der Ton dieses Videos in:</translation>
+    </message>
+    <message>
+        <source>The original</source>
+        <translation>Das Original</translation>
+    </message>
+    <message>
+        <source>Keep all sound tracks</source>
+        <translation>Alle Tonspuren behalten</translation>
+    </message>
+    <message>
+        <source>Languages of this video...</source>
+        <translation>Sprachen dieses Videos...</translation>
+    </message>
+    <message>
+        <source>Chapters</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <source>One file per chapter</source>
+        <translation>Eine Datei je Kapitel</translation>
+    </message>
+    <message>
+        <source>One file</source>
+        <translation>Eine Datei</translation>
     </message>
 </context>
 <context>
@@ -1576,6 +1715,34 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>part %1</source>
         <translation>Teil %1</translation>
+    </message>
+    <message>
+        <source>Chapter %1</source>
+        <translation>Kapitel %1</translation>
+    </message>
+    <message>
+        <source>The video could not be cut into its chapters: %1</source>
+        <translation>Das Video konnte nicht in seine Kapitel geteilt werden: %1</translation>
+    </message>
+    <message>
+        <source>No folder for the chapters could be made beside %1.</source>
+        <translation>Neben %1 konnte kein Ordner für die Kapitel angelegt werden.</translation>
+    </message>
+    <message>
+        <source>%1 (original)</source>
+        <translation>%1 (Original)</translation>
+    </message>
+    <message>
+        <source>yt-dlp could not read the page.</source>
+        <translation>yt-dlp konnte die Seite nicht lesen.</translation>
+    </message>
+    <message>
+        <source>This video has no sound in %1: its own sound was saved.</source>
+        <translation>Dieses Video hat keinen Ton auf %1: sein eigener Ton wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1 chapters</source>
+        <translation>%1 Kapitel</translation>
     </message>
 </context>
 <context>
@@ -1811,6 +1978,34 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>up to %1p</source>
         <translation>bis %1p</translation>
     </message>
+    <message>
+        <source>Give a number of pieces from 1 to %1.</source>
+        <translation>Geben Sie eine Zahl von Stücken von 1 bis %1 an.</translation>
+    </message>
+    <message>
+        <source>Give the language as a code, such as &quot;de&quot; or &quot;pt-BR&quot;.</source>
+        <translation>Geben Sie die Sprache als Kürzel an, etwa &quot;de&quot; oder &quot;pt-BR&quot;.</translation>
+    </message>
+    <message>
+        <source>original sound</source>
+        <translation>Originalton</translation>
+    </message>
+    <message>
+        <source>all sound tracks</source>
+        <translation>alle Tonspuren</translation>
+    </message>
+    <message>
+        <source>sound in %1</source>
+        <translation>Ton auf %1</translation>
+    </message>
+    <message>
+        <source>one file per chapter</source>
+        <translation>eine Datei je Kapitel</translation>
+    </message>
+    <message>
+        <source>one file</source>
+        <translation>eine Datei</translation>
+    </message>
 </context>
 <context>
     <name>listops</name>
@@ -1870,6 +2065,22 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>Add Files</source>
         <translation>Dateien hinzufügen</translation>
     </message>
+    <message>
+        <source>Downloading 1 video</source>
+        <translation>1 Video wird heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Downloading %1 videos</source>
+        <translation>%1 Videos werden heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Converting 1 file</source>
+        <translation>1 Datei wird umgewandelt</translation>
+    </message>
+    <message>
+        <source>Converting %1 files</source>
+        <translation>%1 Dateien werden umgewandelt</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -1900,10 +2111,6 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Downloads videos and converts media files.</source>
         <translation>Lädt Videos herunter und wandelt Mediendateien um.</translation>
-    </message>
-    <message>
-        <source>Media files to add to the conversion list.</source>
-        <translation>Mediendateien, die zur Umwandlungsliste hinzugefügt werden.</translation>
     </message>
     <message>
         <source>Converts the files with FORMAT (a name, or a part of one that names one format only; the 27 of old, today&apos;s and your own), one after another, without a window, with progress on a terminal. Exit status 0 when every file was converted, 1 when any failed, 2 for a usage error.</source>
@@ -2032,6 +2239,50 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>vornik: %1: no estimate (the file cannot be read in this format).</source>
         <translation>vornik: %1: keine Schätzung (die Datei kann in diesem Format nicht gelesen werden).</translation>
+    </message>
+    <message>
+        <source>With --download: how many pieces of a video sent in pieces (HLS, DASH) are fetched at once, 1 to 16 (4 by default).</source>
+        <translation>Mit --download: wie viele Stücke eines in Stücken gesendeten Videos (HLS, DASH) zugleich geholt werden, 1 bis 16 (4 als Vorgabe).</translation>
+    </message>
+    <message>
+        <source>With --download: the sound in this language where a video offers several (a code such as de or pt-BR), &quot;original&quot;, or &quot;all&quot; for every sound track in one file, each tagged with its language.</source>
+        <translation>Mit --download: der Ton in dieser Sprache, wo ein Video mehrere bietet (ein Kürzel wie de oder pt-BR), &quot;original&quot;, oder &quot;all&quot; für alle Tonspuren in einer Datei, jede mit ihrer Sprache gekennzeichnet.</translation>
+    </message>
+    <message>
+        <source>With --download: a video with chapters ends as one file per chapter, &quot;01 - Title.ext&quot;, in a folder named after the video; with --convert each piece is converted.</source>
+        <translation>Mit --download: ein Video mit Kapiteln wird zu einer Datei je Kapitel, &quot;01 - Titel.ext&quot;, in einem Ordner mit dem Namen des Videos; mit --convert wird jedes Stück umgewandelt.</translation>
+    </message>
+    <message>
+        <source>With --convert or --download: after a run that was not interrupted, suspend or poweroff the machine (after a 60-second countdown that Ctrl+C cancels), or quit (the default: nothing more).</source>
+        <translation>Mit --convert oder --download: nach einem Lauf, der nicht abgebrochen wurde, den Rechner mit suspend in den Ruhezustand versetzen oder mit poweroff ausschalten (nach einem Countdown von 60 Sekunden, den Strg+C abbricht), oder quit (die Vorgabe: nichts weiter).</translation>
+    </message>
+    <message>
+        <source>Media files to add to the conversion list, and addresses (http, https) to add to the download list; with a Vornik running, they go to its window.</source>
+        <translation>Mediendateien für die Umwandlungsliste und Adressen (http, https) für die Downloadliste; läuft Vornik schon, gehen sie an sein Fenster.</translation>
+    </message>
+    <message>
+        <source>vornik: --fragments takes a number from 1 to %1.</source>
+        <translation>vornik: --fragments nimmt eine Zahl von 1 bis %1.</translation>
+    </message>
+    <message>
+        <source>vornik: --audio-language takes a language code (such as de or pt-BR), all or original.</source>
+        <translation>vornik: --audio-language nimmt ein Sprachkürzel (wie de oder pt-BR), all oder original.</translation>
+    </message>
+    <message>
+        <source>vornik: --when-done takes quit, suspend or poweroff.</source>
+        <translation>vornik: --when-done nimmt quit, suspend oder poweroff.</translation>
+    </message>
+    <message>
+        <source>vornik: suspending in %1 s; Ctrl+C cancels.</source>
+        <translation>vornik: Ruhezustand in %1 s; Strg+C bricht ab.</translation>
+    </message>
+    <message>
+        <source>vornik: powering off in %1 s; Ctrl+C cancels.</source>
+        <translation>vornik: Ausschalten in %1 s; Strg+C bricht ab.</translation>
+    </message>
+    <message>
+        <source>vornik: the login manager did not answer; the computer stays on.</source>
+        <translation>vornik: der Anmeldedienst hat nicht geantwortet; der Computer bleibt an.</translation>
     </message>
 </context>
 <context>

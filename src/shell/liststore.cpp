@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,10 +41,16 @@ RowMark markOf(const QString &name)
 
 QJsonObject choicesObject(const RowChoices &c)
 {
-    return {{QStringLiteral("quality"), c.quality},
-            {QStringLiteral("audioOnly"), c.audioOnly},
-            {QStringLiteral("section"), c.section},
-            {QStringLiteral("playlistItem"), c.playlistItem}};
+    QJsonObject o{{QStringLiteral("quality"), c.quality},
+                  {QStringLiteral("audioOnly"), c.audioOnly},
+                  {QStringLiteral("section"), c.section},
+                  {QStringLiteral("playlistItem"), c.playlistItem}};
+    // Written only where chosen, so that lists without them stay as they were.
+    if (!c.language.isEmpty())
+        o.insert(QStringLiteral("language"), c.language);
+    if (!c.chapters.isEmpty())
+        o.insert(QStringLiteral("chapters"), c.chapters);
+    return o;
 }
 
 RowChoices choicesOf(const QJsonObject &o)
@@ -53,6 +60,15 @@ RowChoices choicesOf(const QJsonObject &o)
     c.audioOnly = o.value(QStringLiteral("audioOnly")).toString();
     c.section = o.value(QStringLiteral("section")).toString();
     c.playlistItem = o.value(QStringLiteral("playlistItem")).toInt();
+    // A language is a code ("de", "pt-BR"), "original" or "all"; anything
+    // else in the file is not taken.
+    static const QRegularExpression language(QStringLiteral("^(original|all|[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?)$"));
+    c.language = o.value(QStringLiteral("language")).toString();
+    if (!language.match(c.language).hasMatch())
+        c.language.clear();
+    c.chapters = o.value(QStringLiteral("chapters")).toString();
+    if (c.chapters != QLatin1String("yes") && c.chapters != QLatin1String("no"))
+        c.chapters.clear();
     return c;
 }
 

@@ -11,26 +11,20 @@
 #include <QPushButton>
 
 namespace {
-const char *const Context = "AwayMenus";
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate(Context, text);
-}
 
 // The countdown's words: what happens, and in how many seconds.
 QString countdownText(WhenDone::Action action, int seconds)
 {
     return action == WhenDone::Action::PowerOff
-        ? QCoreApplication::translate(Context, "The runs have ended. The computer powers off in %1 s.").arg(seconds)
-        : QCoreApplication::translate(Context, "The runs have ended. The computer is suspended in %1 s.").arg(seconds);
+        ? QCoreApplication::translate("AwayMenus", "The runs have ended. The computer powers off in %1 s.").arg(seconds)
+        : QCoreApplication::translate("AwayMenus", "The runs have ended. The computer is suspended in %1 s.").arg(seconds);
 }
 } // namespace
 
 void addAwayEntries(QMenu *options, QMenu *actions, Form1 &form, QWidget *window)
 {
     // Options: the clipboard switch, stored at once.
-    QAction *watch = options->addAction(tr("Watch the clipboard for video addresses"));
+    QAction *watch = options->addAction(QCoreApplication::translate("AwayMenus", "Watch the clipboard for video addresses"));
     watch->setObjectName(QStringLiteral("watchClipboard"));
     watch->setCheckable(true);
     watch->setChecked(form.watchesClipboard());
@@ -42,14 +36,14 @@ void addAwayEntries(QMenu *options, QMenu *actions, Form1 &form, QWidget *window
         });
 
     // Actions: import, and what happens when the runs end (this run only).
-    QAction *import = actions->addAction(tr("Import addresses..."));
+    QAction *import = actions->addAction(QCoreApplication::translate("AwayMenus", "Import addresses..."));
     import->setObjectName(QStringLiteral("importAddresses"));
     QObject::connect(import, &QAction::triggered, window, [&form] { form.importAddresses(); });
     QObject::connect(&form.model, &MainModel::modeChanged, import, [import, &form] {
         import->setEnabled(form.model.mode() == Mode::Download);
     });
     import->setEnabled(form.model.mode() == Mode::Download);
-    QMenu *when = actions->addMenu(tr("When the runs end"));
+    QMenu *when = actions->addMenu(QCoreApplication::translate("AwayMenus", "When the runs end"));
     when->setObjectName(QStringLiteral("whenRunsEnd"));
     auto *group = new QActionGroup(when);
     const std::pair<const char *, WhenDone::Action> entries[] = {
@@ -60,7 +54,7 @@ void addAwayEntries(QMenu *options, QMenu *actions, Form1 &form, QWidget *window
     };
     WhenDone &whenDone = form.whenDone();
     for (const auto &[text, action] : entries) {
-        QAction *a = when->addAction(tr(text));
+        QAction *a = when->addAction(QCoreApplication::translate("AwayMenus", text));
         a->setCheckable(true);
         a->setData(int(action));
         a->setObjectName(QStringLiteral("whenDone%1").arg(int(action)));
@@ -74,25 +68,29 @@ void addAwayEntries(QMenu *options, QMenu *actions, Form1 &form, QWidget *window
     QObject::connect(&whenDone, &WhenDone::actionChanged, window, show);
     show();
 
-    // The countdown: a box with Cancel, counting down; it goes when the
-    // countdown ends either way.
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vornik"), QString(), QMessageBox::Cancel, window);
-    box->setObjectName(QStringLiteral("countdown"));
-    box->setWindowModality(Qt::NonModal);
+    // The countdown: a box with Cancel, made when it is first needed,
+    // counting down; it goes when the countdown ends either way.
     auto counted = std::make_shared<WhenDone::Action>(WhenDone::Action::Nothing);
-    QObject::connect(&whenDone, &WhenDone::actionChanged, box, [counted, &whenDone] {
+    QObject::connect(&whenDone, &WhenDone::actionChanged, window, [counted, &whenDone] {
         if (whenDone.action() != WhenDone::Action::Nothing)
             *counted = whenDone.action();
     });
-    QObject::connect(&whenDone, &WhenDone::counting, box, [box, counted](int left) {
+    QObject::connect(&whenDone, &WhenDone::counting, window, [window, counted, &whenDone](int left) {
+        auto *box = window->findChild<QMessageBox *>(QStringLiteral("countdown"));
         if (left <= 0) {
-            box->hide();
+            if (box)
+                box->hide();
             return;
+        }
+        if (!box) {
+            box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vornik"), QString(), QMessageBox::Cancel, window);
+            box->setObjectName(QStringLiteral("countdown"));
+            box->setWindowModality(Qt::NonModal);
+            QObject::connect(box, &QMessageBox::buttonClicked, box, [&whenDone] { whenDone.cancel(); });
+            QObject::connect(box, &QMessageBox::rejected, box, [&whenDone] { whenDone.cancel(); });
         }
         box->setText(countdownText(*counted, left));
         if (!box->isVisible())
             box->show();
     });
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [&whenDone] { whenDone.cancel(); });
-    QObject::connect(box, &QMessageBox::rejected, box, [&whenDone] { whenDone.cancel(); });
 }

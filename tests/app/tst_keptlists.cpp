@@ -106,7 +106,7 @@ class TestKeptLists : public QObject
                                   RowMark::Done);
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/list.html"), QString(), QString()});
         model.rowChoices.insert(QStringLiteral("http://127.0.0.1:9/list.html"),
-                                RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3});
+                                RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")});
         model.conversionChoices.insert(QStringLiteral("/m/plain.flv"),
                                        ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}});
     }
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(lists.restore(), QString());
         QCOMPARE(describe(again), before);
         QCOMPARE(again.rowChoices.value(QStringLiteral("http://127.0.0.1:9/list.html")),
-                 (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3}));
+                 (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")}));
         QCOMPARE(again.conversionChoices.value(QStringLiteral("/m/plain.flv")),
                  (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}}));
         // Emptied lists stay empty.
