@@ -348,8 +348,15 @@ QStringList todaysArguments(const Request &request, const QString &container)
             args << QStringLiteral("-q:a") << QStringLiteral("0"); // V0
         else
             args << QStringLiteral("-b:a") << (audio == QLatin1String("aac") ? QStringLiteral("160k") : QStringLiteral("128k"));
-        if (audio == QLatin1String("mp3"))
-            args << QStringLiteral("-ac") << QStringLiteral("2"); // MP3 holds at most two channels
+        if (audio == QLatin1String("mp3")) {
+            // MP3 holds one channel or two: one where one is asked for,
+            // else two (more are mixed down).
+            bool one = false;
+            for (const auto &[option, value] : request.options)
+                if (option == QLatin1String("-ac"))
+                    one = value.trimmed() == QLatin1String("1");
+            args << QStringLiteral("-ac") << (one ? QStringLiteral("1") : QStringLiteral("2"));
+        }
         if (!request.audioFilter.isEmpty())
             args << QStringLiteral("-af") << request.audioFilter << QStringLiteral("-ar") << QStringLiteral("48000");
     }

@@ -180,6 +180,53 @@ private Q_SLOTS:
         QVERIFY2(why.contains(QStringLiteral("already the name of another format")), qPrintable(why));
     }
 
+    // A format saved again under its own name is itself, not a clash; the
+    // name of another format, own or built in, is refused.
+    void aFormatKeepsItsOwnNameWhenSavedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("its own name") << "Mine A" << true;
+        QTest::newRow("its own name with blanks around") << "  Mine A " << true;
+        QTest::newRow("the other own format's name") << "Mine B" << false;
+        QTest::newRow("a built-in format's name") << "MP3 Sound (MP3)" << false;
+    }
+    void aFormatKeepsItsOwnNameWhenSavedAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        OwnFormat a;
+        a.name = QStringLiteral("Mine A");
+        OwnFormat b = a;
+        b.name = QStringLiteral("Mine B");
+        ownformats::Book book({a, b});
+        OwnFormat changed = a;
+        changed.name = name;
+        changed.quality = 30;
+        const QList<ownformats::Problem> problems = book.update(0, changed);
+        QCOMPARE(problems.isEmpty(), taken);
+        QCOMPARE(book.formats()[0].quality, taken ? 30 : a.quality);
+        if (!taken)
+            QVERIFY(problems.first().message.contains(QStringLiteral("already the name of another format")));
+    }
+
+    // An MP3 of one's own with one channel is written with one: the editor
+    // offers it and the encoder's line asks for it.
+    void anOwnMonoMp3AsksForOneChannel()
+    {
+        OwnFormat f;
+        f.name = QStringLiteral("Voice");
+        f.container = QStringLiteral("mp3");
+        f.video = QStringLiteral("none");
+        f.audio = QStringLiteral("mp3");
+        f.audioKbps = 64;
+        f.channels = 1;
+        QVERIFY(ownformats::check(f, {}).isEmpty());
+        AVC job;
+        ownformats::toPreset(f).applyTo(job);
+        QVERIFY2(job.optionString(true).contains(QStringLiteral("-ac 1")), qPrintable(job.optionString(true)));
+    }
+
     // A format of one's own may fit a size and even the loudness: checked
     // against its codecs, kept in the file, and on the encoder's line.
     void anOwnFormatFitsASizeAndEvensTheLoudness()

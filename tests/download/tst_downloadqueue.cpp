@@ -147,10 +147,18 @@ private Q_SLOTS:
         f.conversion.timer().stop();
     }
 
+    // Two 2008 pages on a server whose first video breaks off half-way: the
+    // first row fails, the second is downloaded, the run ends; one at a time
+    // and side by side, and nothing half-done stays (no hidden part file).
+    void aCutTransferDoesNotHoldTheQueue_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
     void aCutTransferDoesNotHoldTheQueue()
     {
-        // Two 2008 pages on a server whose first video breaks off half-way:
-        // the first row fails, the second is downloaded, the run ends.
+        QFETCH(int, atOnce);
         QTemporaryDir root;
         for (const auto &[name, id] : {std::pair{"cut.html", "cut"}, std::pair{"whole.html", "whole"}}) {
             QFile page(root.filePath(QString::fromLatin1(name)));
@@ -161,13 +169,15 @@ private Q_SLOTS:
         QVERIFY(startFaultyServer(faulty, root.path()));
         qputenv("VORNIK_VIDEO_SITE", faulty.root().toUtf8());
         Fixture f;
+        f.queue.atOnce = [atOnce] { return atOnce; };
         f.model.setOption(0, false, true);
         f.add(faulty.root() + QStringLiteral("file/cut.html"));
         f.add(faulty.root() + QStringLiteral("file/whole.html"));
         f.queue.pressDownloadStop();
-        for (int i = 0; i < 6 && f.queue.isRunning(); ++i)
-            f.queue.tick();
-        QVERIFY(!f.queue.isRunning());
+        if (atOnce == 1)
+            for (int i = 0; i < 6 && f.queue.isRunning(); ++i)
+                f.queue.tick();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 30000);
         QCOMPARE(f.model.downloadList.rowCount(), 1); // the done row left the list
         QCOMPARE(f.model.downloadList.cell(0, 0), faulty.root() + QStringLiteral("file/cut.html"));
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
@@ -464,6 +474,32 @@ private Q_SLOTS:
         QCOMPARE(contents.size(), 3);
         QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|'))));
         QCOMPARE(f.model.names.reservations(), 0);
+    }
+
+    // Stop while 2008 videos come side by side, their bodies half-way:
+    // nothing of them stays in the download folder, hidden or not.
+    void stopHalfWayThroughTheBodiesLeavesNothing()
+    {
+        QTemporaryDir root;
+        for (int i = 0; i < 2; ++i) {
+            QFile page(root.filePath(QStringLiteral("slow%1.html").arg(i)));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+            page.write("<title>YouTube - Slow</title>\n\"video_id\": \"slow\", \"t\": \"tk\"\n");
+        }
+        ServerProcess faulty;
+        QVERIFY(startFaultyServer(faulty, root.path()));
+        qputenv("VORNIK_VIDEO_SITE", faulty.root().toUtf8());
+        Fixture f;
+        f.queue.atOnce = [] { return 2; };
+        f.add(faulty.root() + QStringLiteral("file/slow0.html"));
+        f.add(faulty.root() + QStringLiteral("file/slow1.html"));
+        f.queue.pressDownloadStop();
+        // Both bodies have begun: their part files are on disk.
+        QTRY_VERIFY_WITH_TIMEOUT(f.files("dl").size() == 2, 20000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QVERIFY(!f.queue.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(f.files("dl").isEmpty(), 5000);
     }
 
     void stopEndsEveryDownloadAtOnce()

@@ -68,6 +68,10 @@ private Q_SLOTS:
             << "-i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v copy -c:a copy -f matroska file:/o/tmp";
         QTest::newRow("MP3 V0, two channels at most")
             << "-i /a -f mp3 -c:v none -c:a mp3 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
+        QTest::newRow("MP3 of one channel, as asked")
+            << "-i /a -f mp3 -c:v none -c:a mp3 -ac 1 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 1 -f mp3 file:/o/tmp";
+        QTest::newRow("MP3 of six channels asked: two")
+            << "-i /a -f mp3 -c:v none -c:a mp3 -ac 6 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
         QTest::newRow("a part, read from its start for its length")
             << "-i /a -ss 5 -to 12.5 -f mp4 -c:v copy -c:a copy /o/a.mp4"
             << "-ss 5 -i file:/a -t 7.500 -map 0:V? -map 0:a? -c:v copy -c:a copy -movflags +faststart -f mp4 file:/o/tmp";
@@ -243,8 +247,11 @@ private Q_SLOTS:
         const SourceFacts facts = readSourceFacts(QStringLiteral(
             "Input #0, mp3, from 'file:a.mp3':\n  Duration: 01:00:02.50, start: 0.0, bitrate: 128 kb/s\n"
             "  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n"
-            "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p, 500x500, 90k tbr (attached pic)\n"));
+            "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p, 500x500, 90k tbr (attached pic)\n"
+            "  Stream #0:2(deu): Audio: aac (LC), 48000 Hz, stereo, fltp, 96 kb/s\n"));
         QCOMPARE(facts.duration, 3602.5);
+        // The first sound track is the one that counts (a second, dubbed one
+        // does not decide the container).
         QCOMPARE(facts.audioCodec, QStringLiteral("mp3"));
         QCOMPARE(facts.videoCodec, QString());
         QVERIFY(containerRefusal(QStringLiteral("[mp4 @ 0x1] Could not find tag for codec pcm_s16le in stream #0, codec not"),

@@ -19,7 +19,8 @@
     /negative-length    Content-Length: -5
     /two-lengths        two different Content-Length headers
     /hold/S/...         waits S seconds, then answers 404 (a slow site)
-    /get_video?video_id=cut   announces 5000 bytes, sends 2100, closes; any other id: 5000 bytes
+    /get_video?video_id=cut   announces 5000 bytes, sends 2100, closes; video_id=slow: 2100 bytes,
+                        then 10 bytes a second; any other id: 5000 bytes
     /slow-sig/S/NAME    the file NAME of --root at once; NAME.sig only after S seconds (then 404)
 """
 import argparse
@@ -51,10 +52,20 @@ def make_handler(root):
             kind = parts[0]
             if kind == "get_video":
                 cut = "video_id=cut" in self.path
+                slow = "video_id=slow" in self.path
                 self.send_response(200)
                 self.send_header("Content-Length", "5000")
                 self.end_headers()
-                self.wfile.write(bytes((i * 7) % 251 for i in range(2100 if cut else 5000)))
+                self.wfile.write(bytes((i * 7) % 251 for i in range(2100 if cut or slow else 5000)))
+                if slow:
+                    try:
+                        for _ in range(290):
+                            self.wfile.flush()
+                            time.sleep(1)
+                            self.wfile.write(bytes(10))
+                    except OSError:
+                        pass
+                    return
                 if cut:
                     self.wfile.flush()
                     self.connection.shutdown(2)
