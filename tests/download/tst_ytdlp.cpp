@@ -7,6 +7,7 @@
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
+#include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -647,6 +648,10 @@ private Q_SLOTS:
         QCOMPARE(f.files("dl").size(), 1);
         QCOMPARE(fileContents(cookies), jar);
         QVERIFY(!f.messages().contains(QStringLiteral("vornik_member")));
+        // The private copy yt-dlp was given went with the download.
+        const QDir privateFiles(platform::privateFilesFolder());
+        for (const QString &name : privateFiles.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!fileContents(privateFiles.filePath(name)).contains("vornik_member"), qPrintable(name));
     }
 
     void theProxysPasswordNeverStandsOnACommandLine()

@@ -372,6 +372,33 @@ private Q_SLOTS:
         const double length = mediaDuration(copied);
         QVERIFY2(length >= 7.0 - 0.05 && length <= 7.0 + 2.0 + 0.1, qPrintable(QString::number(length)));
     }
+
+    // The progress the real encoder relays, read as the bar reads it: it
+    // rises with the work from well below the whole to the whole, never
+    // beyond (a time read in the wrong unit says "100 %" at once).
+    void theProgressRisesWithTheWork()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("thirty.mp4");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-f",
+                                                              "lavfi", "-i", "sine=frequency=500", "-t", "30", "-c:v", "libx264",
+                                                              "-preset", "ultrafast", "-c:a", "aac", source}),
+                 0);
+        QByteArray said;
+        QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", dir.filePath("out.mp4")}, &said), 0);
+        const QRegularExpression line(QStringLiteral("avformat.dll: progress time=([0-9.]+) duration=([0-9.]+)"));
+        QList<double> done;
+        for (auto it = line.globalMatch(QString::fromLocal8Bit(said)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QCOMPARE(m.captured(2).toDouble(), 30.0);
+            done << m.captured(1).toDouble();
+        }
+        QVERIFY2(done.size() >= 2, said.right(300).constData());
+        QVERIFY2(done.first() < 0.9 * 30, qPrintable(QString::number(done.first())));
+        for (qsizetype i = 1; i < done.size(); ++i)
+            QVERIFY(done[i] >= done[i - 1]);
+        QVERIFY2(done.last() > 29.0 && done.last() <= 30.0, qPrintable(QString::number(done.last())));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEncoderProgram)
