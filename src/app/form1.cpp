@@ -535,8 +535,15 @@ void Form1::clipboardChanged(const QString &text)
         if (model.downloadList.cell(i, 0) == address)
             return;
     m_clipboardTaken.insert(address);
-    listops::AppendDownloadRow(model, address);
     model.setRunWord(tr("Added from the clipboard: %1").arg(address), QString());
+    // During a run it waits, as a handed-over address does, and joins when
+    // the run has ended.
+    if (busy() || !model.commands().add) {
+        if (!m_waitingAddresses.contains(address))
+            m_waitingAddresses << address;
+        return;
+    }
+    listops::AppendDownloadRow(model, address);
 }
 
 void Form1::deleteCommand()

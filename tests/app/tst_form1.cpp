@@ -241,6 +241,26 @@ private Q_SLOTS:
         QCOMPARE(m.mode(), Mode::Conversion);
     }
 
+    // An address copied during a run waits for its end, then joins.
+    void aCopiedAddressWaitsForTheRunsEnd()
+    {
+        Fixture f;
+        f.form->startUp();
+        MainModel &m = f.form->model;
+        QVERIFY(f.form->setWatchClipboard(true));
+        QTimer &downloading = f.form->downloadQueue()->timer();
+        downloading.setInterval(3600 * 1000);
+        downloading.start();
+        f.form->refresherTick();
+        f.form->clipboardChanged(QStringLiteral("http://127.0.0.1:9/copied.mp4"));
+        QCOMPARE(m.downloadList.rowCount(), 0);
+        downloading.stop();
+        f.form->refresherTick();
+        QCOMPARE(m.downloadList.rowCount(), 1);
+        QCOMPARE(m.downloadList.cell(0, 0), QStringLiteral("http://127.0.0.1:9/copied.mp4"));
+        QCOMPARE(m.mode(), Mode::Download);
+    }
+
     void downloadTrigger()
     {
         Fixture f;
