@@ -11,6 +11,7 @@
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -58,7 +59,10 @@ std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, cons
 {
     const QString caption = QCoreApplication::translate("RowChoicesMenu", "Sound language");
     QString problem;
+    // yt-dlp reads the page for a few seconds: the pointer says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<YtDlp::SoundTrack> tracks = YtDlp::soundTracks(YtDlp::program(), address, &problem);
+    QGuiApplication::restoreOverrideCursor();
     if (tracks.isEmpty()) {
         dialogs.message(problem.isEmpty() ? QCoreApplication::translate("RowChoicesMenu", "This video has its sound in one language only.")
                                           : QCoreApplication::translate("RowChoicesMenu", "The languages of this video could not be read: %1").arg(problem),
