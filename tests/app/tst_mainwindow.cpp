@@ -1425,6 +1425,45 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("/srv/x/"));
     }
 
+    // The row's menu asks yt-dlp which languages the page's sound comes in
+    // and takes the one chosen; the row then says it.
+    void aRowsSoundLanguageIsChosenAmongThePages()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeSampleSite(root.filePath("site"), 2));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, root.filePath("site")));
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        const QString address = site.root() + QStringLiteral("dubbed.html");
+        f.form.model.downloadList.append({address, QString(), QString()});
+        f.dialogs.prompts.push_back(QStringLiteral("Deutsch"));
+        auto *view = f.child<JobListView>("ListView2");
+        // By the keys: the third entry, its submenu, its last entry
+        // ("Languages of this video...").
+        QTimer::singleShot(100, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Right);
+            }
+            QTimer::singleShot(300, [] {
+                auto *sub = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!sub || sub->objectName() != QLatin1String("soundLanguageMenu")) {
+                    if (QWidget *open = QApplication::activePopupWidget())
+                        open->close();
+                    return;
+                }
+                QTest::keyClick(sub, Qt::Key_Up);
+                QTest::keyClick(sub, Qt::Key_Return);
+            });
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        QCOMPARE(f.form.model.rowChoices.value(address).language, QStringLiteral("de"));
+        QCOMPARE(f.dialogs.shown.back().defaultText, QStringLiteral("English\nDeutsch")); // the choice offered
+        QCOMPARE(f.form.model.downloadList.note(0), QStringLiteral("This video's own choices: sound in Deutsch"));
+    }
+
     // Addresses come in from a text file (Actions, download mode) and, with
     // the switch on, from what is copied anywhere; each once.
     void addressesFromAFileAndTheClipboard()
