@@ -535,15 +535,16 @@ void Form1::clipboardChanged(const QString &text)
         if (model.downloadList.cell(i, 0) == address)
             return;
     m_clipboardTaken.insert(address);
-    model.setRunWord(tr("Added from the clipboard: %1").arg(address), QString());
     // During a run it waits, as a handed-over address does, and joins when
     // the run has ended.
     if (busy() || !model.commands().add) {
         if (!m_waitingAddresses.contains(address))
             m_waitingAddresses << address;
-        return;
+    } else {
+        listops::AppendDownloadRow(model, address);
     }
-    listops::AppendDownloadRow(model, address);
+    // Said after the row is there: a new row takes the last run's word away.
+    model.setRunWord(tr("Added from the clipboard: %1").arg(address), QString());
 }
 
 void Form1::deleteCommand()
