@@ -718,7 +718,6 @@ void Form1::pressDownloadStop()
 void Form1::runsMayHaveEnded()
 {
     const bool going = (m_queue && m_queue->isRunning()) || (m_downloads && m_downloads->isRunning());
-    m_awake.update(going, {});
     m_whenDone.runsEnded(std::exchange(m_stoppedByUser, false), going);
 }
 
@@ -778,11 +777,10 @@ void Form1::refresherTick()
     // The desktop stays awake while a run goes on.
     const bool downloading = m_downloads && m_downloads->isRunning();
     const bool converting = m_queue && m_queue->isRunning();
-    if (downloading || converting)
-        m_awake.update(true, downloading ? listops::RunReason(true, model.downloadList.rowCount())
-                                         : listops::RunReason(false, model.conversionList.rowCount()));
-    else if (m_awake.isHeld())
-        m_awake.update(false, {});
+    if ((downloading || converting) != m_awake.isHeld())
+        m_awake.update(downloading || converting,
+                       downloading ? listops::RunReason(true, model.downloadList.rowCount())
+                                   : listops::RunReason(false, model.conversionList.rowCount()));
 }
 
 void Form1::onDownloadTrigger(const QString &text)

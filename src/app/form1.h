@@ -85,9 +85,8 @@ public:
     static inline const QString WatchClipboardKey = QStringLiteral("WatchClipboard");
     bool watchesClipboard() const { return m_watchClipboard; }
     bool setWatchClipboard(bool on);
-    // The desktop stays awake while a run goes on; what happens when the
-    // runs end.
-    KeepAwake &keepAwake() { return m_awake; }
+    // What happens when the runs end (the desktop stays awake while a run
+    // goes on).
     // Ends the program as a confirmed exit does, without asking.
     void exitNow();
     WhenDone &whenDone() { return m_whenDone; }

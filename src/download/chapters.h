@@ -52,7 +52,6 @@ public:
     // Ends at once; the pieces written so far and the folder go, the whole
     // file stays.
     void cancel();
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning || m_running; }
 
 Q_SIGNALS:
     // `files`: the pieces in order, or the file itself where it has fewer

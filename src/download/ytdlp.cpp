@@ -376,31 +376,51 @@ YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address
     return listing;
 }
 
-YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
+namespace {
+// What yt-dlp reads at `address` as JSON (-J, with `options` before it),
+// the events going meanwhile: empty where it failed, took over two
+// minutes or said more than 64 MB; `problem`, where given, gets its last
+// line of complaint.
+QByteArray readJson(const QString &program, const QStringList &options, const QString &address, QString *problem = nullptr)
 {
-    QProcess lister;
-    lister.setProgram(program);
-    lister.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings")}
-                        << runtimeArguments(program)
-                        << QStringList{QStringLiteral("--flat-playlist"), QStringLiteral("-J"), QStringLiteral("--"), address});
-    lister.setStandardInputFile(QProcess::nullDevice());
-    platform::startInOwnGroup(lister);
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings")}
+                        << YtDlp::runtimeArguments(program) << options
+                        << QStringList{QStringLiteral("-J"), QStringLiteral("--"), address});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(reader);
     constexpr qint64 MaxBytes = 64 * 1024 * 1024;
     QByteArray json;
-    QObject::connect(&lister, &QProcess::readyReadStandardError, &lister, [&] { lister.readAllStandardError(); });
-    runWaiting(lister, 120000, [&] {
-        json += lister.readAllStandardOutput();
+    QByteArray errors;
+    QObject::connect(&reader, &QProcess::readyReadStandardError, &reader,
+                     [&] { errors = (errors + reader.readAllStandardError()).right(4096); });
+    runWaiting(reader, 120000, [&] {
+        json += reader.readAllStandardOutput();
         return json.size() <= MaxBytes;
     });
-    if (lister.state() != QProcess::NotRunning) {
-        platform::endProcessGroup(lister.processId(), 200);
-        lister.waitForFinished(1000);
+    if (reader.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(reader.processId(), 200);
+        reader.waitForFinished(1000);
         return {};
     }
-    json += lister.readAllStandardOutput();
-    if (lister.exitStatus() != QProcess::NormalExit || lister.exitCode() != 0 || json.size() > MaxBytes)
+    json += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || json.size() > MaxBytes) {
+        if (problem) {
+            const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            *problem = lines.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp could not read the page.")
+                                       : lines.last().trimmed();
+        }
         return {};
-    return readListing(json, address);
+    }
+    return json;
+}
+} // namespace
+
+YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
+{
+    const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, address);
+    return json.isEmpty() ? Listing() : readListing(json, address);
 }
 
 QList<YtDlp::SoundTrack> YtDlp::readSoundTracks(const QByteArray &json)
@@ -436,35 +456,8 @@ QList<YtDlp::SoundTrack> YtDlp::readSoundTracks(const QByteArray &json)
 
 QList<YtDlp::SoundTrack> YtDlp::soundTracks(const QString &program, const QString &address, QString *problem)
 {
-    QProcess reader;
-    reader.setProgram(program);
-    reader.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist")}
-                        << runtimeArguments(program) << QStringList{QStringLiteral("-J"), QStringLiteral("--"), address});
-    reader.setStandardInputFile(QProcess::nullDevice());
-    platform::startInOwnGroup(reader);
-    constexpr qint64 MaxBytes = 64 * 1024 * 1024;
-    QByteArray json;
-    QByteArray errors;
-    QObject::connect(&reader, &QProcess::readyReadStandardError, &reader, [&] { errors = (errors + reader.readAllStandardError()).right(4096); });
-    runWaiting(reader, 120000, [&] {
-        json += reader.readAllStandardOutput();
-        return json.size() <= MaxBytes;
-    });
-    if (reader.state() != QProcess::NotRunning) {
-        platform::endProcessGroup(reader.processId(), 200);
-        reader.waitForFinished(1000);
-        return {};
-    }
-    json += reader.readAllStandardOutput();
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || json.size() > MaxBytes) {
-        if (problem) {
-            const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            *problem = lines.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp could not read the page.")
-                                       : lines.last().trimmed();
-        }
-        return {};
-    }
-    return readSoundTracks(json);
+    const QByteArray json = readJson(program, {QStringLiteral("--no-playlist")}, address, problem);
+    return json.isEmpty() ? QList<SoundTrack>() : readSoundTracks(json);
 }
 
 void YtDlp::interruptCheck()
@@ -825,37 +818,36 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
     QStringList notes;
     if (!m_cookieProblem.isEmpty())
         notes << m_cookieProblem;
+    const auto notHonoured = [this, &notes](const QString &said) {
+        m_notHonoured = m_notHonoured.isEmpty() ? said : m_notHonoured + QLatin1Char(' ') + said;
+        notes << said;
+    };
     if (soundOnly) {
         for (const QString &piece : pieces)
             m_model.soundOnlyFiles.insert(piece);
-        if (m_gotPicture) {
-            m_notHonoured = QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the video was saved.");
-            notes << m_notHonoured;
-        }
+        if (m_gotPicture)
+            notHonoured(QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the video was saved."));
     }
-    if (!m_splitProblem.isEmpty()) {
-        m_notHonoured = m_notHonoured.isEmpty() ? m_splitProblem : m_notHonoured + QLatin1Char(' ') + m_splitProblem;
-        notes << m_splitProblem;
-    }
+    if (!m_splitProblem.isEmpty())
+        notHonoured(m_splitProblem);
     const QString language = downloadchoices::soundLanguage(chosen, row);
     const bool hasLanguage = m_gotLanguage.split(QLatin1Char('+')).contains(language)
         || m_gotLanguage.startsWith(language + QLatin1Char('-'));
-    if (!language.isEmpty() && language != QLatin1String("all") && !hasLanguage) {
-        const QString no = QCoreApplication::translate("Transfer", "This video has no sound in %1: its own sound was saved.")
-                               .arg(downloadchoices::languageName(language));
-        m_notHonoured = m_notHonoured.isEmpty() ? no : m_notHonoured + QLatin1Char(' ') + no;
-        notes << no;
-    }
-    QString got = !m_gotPicture ? QCoreApplication::translate("Transfer", "sound only")
-                  : m_gotHeight > 0 ? QStringLiteral("%1p").arg(m_gotHeight)
-                                    : QString();
+    if (!language.isEmpty() && language != QLatin1String("all") && !hasLanguage)
+        notHonoured(QCoreApplication::translate("Transfer", "This video has no sound in %1: its own sound was saved.")
+                        .arg(downloadchoices::languageName(language)));
+    QStringList got;
+    if (!m_gotPicture)
+        got << QCoreApplication::translate("Transfer", "sound only");
+    else if (m_gotHeight > 0)
+        got << QStringLiteral("%1p").arg(m_gotHeight);
     if (!row.section.isEmpty() && downloadchoices::checkSection(row.section).isEmpty())
-        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "part %1").arg(row.section);
+        got << QCoreApplication::translate("Transfer", "part %1").arg(row.section);
     if (!m_gotLanguage.isEmpty() && !language.isEmpty())
-        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + m_gotLanguage;
+        got << m_gotLanguage;
     if (!folder.isEmpty())
-        got += (got.isEmpty() ? QString() : QStringLiteral(", ")) + QCoreApplication::translate("Transfer", "%1 chapters").arg(pieces.size());
-    m_model.downloadGot.insert(m_key, got);
+        got << QCoreApplication::translate("Transfer", "%1 chapters").arg(pieces.size());
+    m_model.downloadGot.insert(m_key, got.join(QStringLiteral(", ")));
     if (!notes.isEmpty())
         for (int i = 0; i < list.rowCount(); ++i)
             if (list.cell(i, 0) == m_key)
@@ -884,7 +876,6 @@ void YtDlp::cancel()
     if (splitting) {
         // The pieces go; the whole video was in place already and stays.
         m_split.cancel();
-        removePrivateFiles();
         return;
     }
     // The whole group goes at once (a launcher's Python and yt-dlp's ffmpeg

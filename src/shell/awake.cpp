@@ -27,7 +27,6 @@ void KeepAwake::update(bool running, const QString &reason)
     if (m_wanted)
         return;
     m_wanted = true;
-    m_reason = reason;
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;

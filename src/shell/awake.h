@@ -27,14 +27,11 @@ public:
     void update(bool running, const QString &reason);
     // Whether a lock is held (asked for, and granted or on its way).
     bool isHeld() const { return m_wanted; }
-    // The reason last asked with.
-    const QString &reason() const { return m_reason; }
 
 private:
     void release();
     bool m_wanted = false;
     quint64 m_asked = 0; // counts the asks, so that a late answer to an old one is dropped
-    QString m_reason;
     QDBusUnixFileDescriptor m_lock;
 };
 

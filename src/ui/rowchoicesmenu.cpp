@@ -83,6 +83,21 @@ std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, cons
     return tracks[*index].language;
 }
 
+// A menu of choices of which one holds: each entry checkable, carrying its
+// value, the one of `current` checked.
+QActionGroup *addChoices(QMenu *menu, const QList<std::pair<QString, QString>> &choices, const QString &current)
+{
+    auto *group = new QActionGroup(menu);
+    for (const auto &[text, value] : choices) {
+        QAction *a = menu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(current == value);
+        a->setData(value);
+        group->addAction(a);
+    }
+    return group;
+}
+
 QString asSection(const QString &typed)
 {
     return typed.trimmed().remove(QLatin1Char(' '));
@@ -97,67 +112,39 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         const RowChoices current = model.rowChoices.value(address);
         QMenu menu(view);
         menu.setObjectName(QStringLiteral("rowChoicesMenu"));
-        QMenu *quality = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Quality"));
-        auto *qualities = new QActionGroup(quality);
-        auto addQuality = [&](const QString &text, const QString &value) {
-            QAction *a = quality->addAction(text);
-            a->setCheckable(true);
-            a->setChecked(current.quality == value);
-            a->setData(value);
-            qualities->addAction(a);
-        };
-        addQuality(QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString());
+        const QString asInPreferences = QCoreApplication::translate("RowChoicesMenu", "As in Preferences");
+        QList<std::pair<QString, QString>> qualityItems = {{asInPreferences, QString()}};
         for (const QString &q : downloadchoices::qualities())
-            addQuality(q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best") : QCoreApplication::translate("RowChoicesMenu", "Up to %1p").arg(q), q);
-        QMenu *sound = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound only"));
-        auto *sounds = new QActionGroup(sound);
-        const QList<std::pair<QString, QString>> soundChoices = {
-            {QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString()}, {QCoreApplication::translate("RowChoicesMenu", "Sound only"), QStringLiteral("yes")}, {QCoreApplication::translate("RowChoicesMenu", "With the picture"), QStringLiteral("no")}};
-        for (const auto &[text, value] : soundChoices) {
-            QAction *a = sound->addAction(text);
-            a->setCheckable(true);
-            a->setChecked(current.audioOnly == value);
-            a->setData(value);
-            sounds->addAction(a);
-        }
+            qualityItems.append({q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best")
+                                                            : QCoreApplication::translate("RowChoicesMenu", "Up to %1p").arg(q),
+                                 q});
+        QActionGroup *qualities = addChoices(menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Quality")), qualityItems, current.quality);
+        QActionGroup *sounds = addChoices(menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound only")),
+                                          {{asInPreferences, QString()},
+                                           {QCoreApplication::translate("RowChoicesMenu", "Sound only"), QStringLiteral("yes")},
+                                           {QCoreApplication::translate("RowChoicesMenu", "With the picture"), QStringLiteral("no")}},
+                                          current.audioOnly);
         // The sound language: the Preferences', the original, all tracks,
         // or one of the languages the page offers (found when asked for).
         QMenu *language = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound language"));
         language->setObjectName(QStringLiteral("soundLanguageMenu"));
-        auto *languages = new QActionGroup(language);
-        const auto addLanguage = [&](const QString &text, const QString &value) {
-            QAction *a = language->addAction(text);
-            a->setCheckable(true);
-            a->setChecked(current.language == value);
-            a->setData(value);
-            languages->addAction(a);
-        };
-        addLanguage(QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString());
-        addLanguage(QCoreApplication::translate("RowChoicesMenu", "The original"), QStringLiteral("original"));
-        addLanguage(QCoreApplication::translate("RowChoicesMenu", "Keep all sound tracks"), QStringLiteral("all"));
+        QList<std::pair<QString, QString>> languageItems = {
+            {asInPreferences, QString()},
+            {QCoreApplication::translate("RowChoicesMenu", "The original"), QStringLiteral("original")},
+            {QCoreApplication::translate("RowChoicesMenu", "Keep all sound tracks"), QStringLiteral("all")}};
         const QList<YtDlp::SoundTrack> known = model.soundTracks.value(address);
-        if (!known.isEmpty())
-            language->addSeparator();
         for (const YtDlp::SoundTrack &track : known)
-            addLanguage(track.name, track.language);
-        if (!current.language.isEmpty() && current.language != QLatin1String("original") && current.language != QLatin1String("all")
-            && std::none_of(known.cbegin(), known.cend(), [&](const YtDlp::SoundTrack &t) { return t.language == current.language; }))
-            addLanguage(downloadchoices::languageName(current.language), current.language);
+            languageItems.append({track.name, track.language});
+        if (std::none_of(languageItems.cbegin(), languageItems.cend(), [&](const auto &item) { return item.second == current.language; }))
+            languageItems.append({downloadchoices::languageName(current.language), current.language});
+        QActionGroup *languages = addChoices(language, languageItems, current.language);
         language->addSeparator();
         QAction *findLanguages = language->addAction(QCoreApplication::translate("RowChoicesMenu", "Languages of this video..."));
-        QMenu *pieces = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Chapters"));
-        auto *chapterChoices = new QActionGroup(pieces);
-        const QList<std::pair<QString, QString>> chapterItems = {
-            {QCoreApplication::translate("RowChoicesMenu", "As in Preferences"), QString()},
-            {QCoreApplication::translate("RowChoicesMenu", "One file per chapter"), QStringLiteral("yes")},
-            {QCoreApplication::translate("RowChoicesMenu", "One file"), QStringLiteral("no")}};
-        for (const auto &[text, value] : chapterItems) {
-            QAction *a = pieces->addAction(text);
-            a->setCheckable(true);
-            a->setChecked(current.chapters == value);
-            a->setData(value);
-            chapterChoices->addAction(a);
-        }
+        QActionGroup *chapterChoices = addChoices(menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Chapters")),
+                                                  {{asInPreferences, QString()},
+                                                   {QCoreApplication::translate("RowChoicesMenu", "One file per chapter"), QStringLiteral("yes")},
+                                                   {QCoreApplication::translate("RowChoicesMenu", "One file"), QStringLiteral("no")}},
+                                                  current.chapters);
         QAction *part = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "Only a part..."));
         QAction *whole = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "The whole video"));
         whole->setEnabled(!current.section.isEmpty());
@@ -215,18 +202,13 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         QAction *anySize = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Any size"));
         anySize->setEnabled(current.targetBytes > 0);
         menu.addSeparator();
-        QMenu *loudness = menu.addMenu(QCoreApplication::translate("ConversionChoicesMenu", "Even loudness"));
-        auto *levels = new QActionGroup(loudness);
-        const auto addLevel = [&](const QString &text, const QString &value) {
-            QAction *a = loudness->addAction(text);
-            a->setCheckable(true);
-            a->setChecked(current.loudness == value);
-            a->setData(value);
-            levels->addAction(a);
-        };
-        addLevel(QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString());
+        QList<std::pair<QString, QString>> levelItems = {{QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString()}};
         for (const QString &lufs : conversionchoices::loudnessTargets())
-            addLevel(lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs) : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs), lufs);
+            levelItems.append({lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs)
+                                                             : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs),
+                               lufs});
+        QActionGroup *levels = addChoices(menu.addMenu(QCoreApplication::translate("ConversionChoicesMenu", "Even loudness")), levelItems,
+                                          current.loudness);
         QAction *chosen = menu.exec(where);
         if (!chosen)
             return;

@@ -392,13 +392,7 @@ private Q_SLOTS:
         else
             QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
         auto streams = [](const QString &file) {
-            QProcess probe;
-            probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,height", "-of", "csv=p=0", file});
-            probe.waitForFinished(20000);
-            QStringList found;
-            for (const QString &line : QString::fromLatin1(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                found << QString(line).replace(QLatin1Char(','), QLatin1Char('/'));
-            return found.join(QLatin1Char(' '));
+            return probedStreams(file, QStringLiteral("stream=codec_name,height"), QLatin1Char('/'));
         };
         for (const QString &want : expected.split(QStringLiteral("; "))) {
             const QString where = want.section(QStringLiteral(": "), 0, 0);

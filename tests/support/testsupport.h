@@ -121,16 +121,23 @@ inline std::optional<Loudness> measuredLoudness(const QString &file, QString *re
     return Loudness{integrated.captured(1).toDouble(), peak.captured(1).toDouble()};
 }
 
-// What a file holds, one stream a word ("video:und audio:deu"), in order.
-inline QString streamLanguages(const QString &file)
+// What ffprobe tells of a file's streams (`entries` as -show_entries takes
+// them), a word a stream, its fields joined by `between`, in order.
+inline QString probedStreams(const QString &file, const QString &entries, QChar between)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_type:stream_tags=language", "-of", "csv=p=0", file});
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", entries, "-of", "csv=p=0", file});
     probe.waitForFinished(20000);
     QStringList found;
     for (const QString &line : QString::fromLatin1(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        found << QString(line).replace(QLatin1Char(','), QLatin1Char(':'));
+        found << QString(line).replace(QLatin1Char(','), between);
     return found.join(QLatin1Char(' '));
+}
+
+// What a file holds, one stream a word ("video:und audio:deu"), in order.
+inline QString streamLanguages(const QString &file)
+{
+    return probedStreams(file, QStringLiteral("stream=codec_type:stream_tags=language"), QLatin1Char(':'));
 }
 
 // The pitch of a file's first sound stream (or of stream `index`), in Hz,
