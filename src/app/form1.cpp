@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "app/runwiring.h"
+
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
@@ -82,7 +84,7 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     ownformats::install(m_ownFormats);
     model.chooserEntries = presets::chooserOrder();
     // "When the run ends: quit Vornik" ends it as a confirmed exit does.
-    connect(&m_whenDone, &WhenDone::quitRequested, this, &Form1::exitNow);
+    connect(&m_runs.whenDone(), &WhenDone::quitRequested, this, &Form1::exitNow);
     m_refresher.setInterval(100);
     connect(&m_refresher, &QTimer::timeout, this, &Form1::refresherTick);
     connect(&model, &MainModel::downloadTriggerChanged, this, &Form1::onDownloadTrigger);
@@ -99,6 +101,7 @@ bool Form1::startUp()
         m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
         m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
         m_downloads->atOnce = &DownloadQueue::storedAtOnce;
+        followRuns(m_runs, model, *m_queue, m_downloads.get());
         connect(m_queue.get(), &ConversionQueue::runEnded, this, [this] {
             m_estimator->resume();
             requestEstimates();
@@ -250,7 +253,6 @@ bool Form1::startUp()
         // came is told with its conversions, once, when both have ended.
         if (m_queue)
             connect(m_queue.get(), &ConversionQueue::runEnded, this, [this](int done, int failed) {
-                runsMayHaveEnded();
                 const auto downloads = m_queue->downloadEndOfLastRun();
                 if (downloads)
                     runEnded(tr("Vornik: downloads and conversions finished"), done, failed + downloads->failed);
@@ -259,7 +261,6 @@ bool Form1::startUp()
             });
         if (m_downloads)
             connect(m_downloads.get(), &DownloadQueue::runEnded, this, [this](int done, int failed) {
-                runsMayHaveEnded();
                 if (!(m_queue && m_queue->isRunning() && m_queue->tookDownloads()))
                     runEnded(tr("Vornik: downloads finished"), done, failed);
             });
@@ -703,7 +704,6 @@ void Form1::pressStartStop()
 {
     if (!m_queue)
         return;
-    m_stoppedByUser = m_queue->isRunning();
     m_queue->pressStartStop();
 }
 
@@ -711,14 +711,7 @@ void Form1::pressDownloadStop()
 {
     if (!m_downloads)
         return;
-    m_stoppedByUser = m_downloads->isRunning();
     m_downloads->pressDownloadStop();
-}
-
-void Form1::runsMayHaveEnded()
-{
-    const bool going = (m_queue && m_queue->isRunning()) || (m_downloads && m_downloads->isRunning());
-    m_whenDone.runsEnded(std::exchange(m_stoppedByUser, false), going);
 }
 
 void Form1::addToConvert()
@@ -774,13 +767,6 @@ void Form1::refresherTick()
     // Files handed over during a run join once it has ended.
     if (idle && (!m_waitingFiles.isEmpty() || !m_waitingAddresses.isEmpty()))
         receiveFiles({});
-    // The desktop stays awake while a run goes on.
-    const bool downloading = m_downloads && m_downloads->isRunning();
-    const bool converting = m_queue && m_queue->isRunning();
-    if ((downloading || converting) != m_awake.isHeld())
-        m_awake.update(downloading || converting,
-                       downloading ? listops::RunReason(true, model.downloadList.rowCount())
-                                   : listops::RunReason(false, model.conversionList.rowCount()));
 }
 
 void Form1::onDownloadTrigger(const QString &text)

@@ -4,7 +4,7 @@
 // trigger. The widgets of the window show its model and call these.
 
 #include "convert/ownformats.h"
-#include "shell/awake.h"
+#include "shell/runs.h"
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 
@@ -89,7 +89,9 @@ public:
     // goes on).
     // Ends the program as a confirmed exit does, without asking.
     void exitNow();
-    WhenDone &whenDone() { return m_whenDone; }
+    WhenDone &whenDone() { return m_runs.whenDone(); }
+    // The keeper of this program's runs.
+    Runs &runs() { return m_runs; }
     const QStringList &waitingFiles() const { return m_waitingFiles; }
     void deleteCommand();
     void deleteAllCommand();
@@ -195,10 +197,7 @@ private:
     QTimer m_refresher;
     QStringList m_waitingFiles;
     QStringList m_waitingAddresses;
-    KeepAwake m_awake;
-    WhenDone m_whenDone;
-    bool m_stoppedByUser = false; // the last run was stopped by a press
-    void runsMayHaveEnded();
+    Runs m_runs;
     bool m_watchClipboard = false;
     QSet<QString> m_clipboardTaken; // the addresses taken from the clipboard in this run of Vornik
 };

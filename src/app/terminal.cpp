@@ -9,7 +9,8 @@
 #include "platform/platform.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
-#include "shell/awake.h"
+#include "app/runwiring.h"
+#include "shell/runs.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
@@ -436,9 +437,10 @@ int run(QCoreApplication &app)
                 showProgress(model.downloadAddress, model.text(field).mid(2) + QStringLiteral(" %"));
         });
 
-    // The desktop stays awake while the run goes on.
-    KeepAwake awake;
-    awake.update(true, listops::RunReason(parser.isSet(download), int(parser.positionalArguments().size())));
+    // The keeper of the runs: the desktop stays awake while they go on, and
+    // other Vornik programs see them.
+    Runs runs;
+    followRuns(runs, model, queue, &downloads);
     int failed = 0;
     if (parser.isSet(download)) {
         model.switchMode(Mode::Download);
@@ -512,11 +514,20 @@ int run(QCoreApplication &app)
         waitWhile([&] { return queue.isRunning(); });
     }
     closeLine();
-    awake.update(false, {});
+    // What failed was said in the run's message; the rows that stay failed.
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.mark(i) == RowMark::Failed)
+            ++failed;
     if (afterwards == WhenDone::Action::Suspend || afterwards == WhenDone::Action::PowerOff) {
-        // A countdown first, which Ctrl+C ends with the program.
-        WhenDone after;
-        after.setAction(afterwards);
+        if (failed > 0) {
+            say(afterwards == WhenDone::Action::Suspend
+                    ? QCoreApplication::translate("main", "vornik: not suspending: the run did not succeed (exit status 1).")
+                    : QCoreApplication::translate("main", "vornik: not powering off: the run did not succeed (exit status 1)."));
+            return 1;
+        }
+        // A countdown first, which Ctrl+C ends with the program; it waits
+        // while another Vornik program of this user runs something.
+        WhenDone &after = runs.whenDone();
         QObject::connect(&after, &WhenDone::counting, &app, [afterwards](int left) {
             if (left > 0 && (left == WhenDone::CountdownSeconds || left % 10 == 0 || left <= 5))
                 say(afterwards == WhenDone::Action::Suspend
@@ -524,18 +535,16 @@ int run(QCoreApplication &app)
                         : QCoreApplication::translate("main", "vornik: powering off in %1 s; Ctrl+C cancels.").arg(left));
         });
         bool asked = false;
-        QObject::connect(&after, &WhenDone::asked, &app, [&asked](bool ok) {
-            asked = true;
-            if (!ok)
-                say(QCoreApplication::translate("main", "vornik: the login manager did not answer; the computer stays on."));
+        QObject::connect(&after, &WhenDone::asked, &app, [&asked](bool, const QString &) { asked = true; });
+        after.setAction(afterwards);
+        // From here on, what the keeper says (waiting, refused) is said here.
+        QObject::connect(&runs, &Runs::wordChanged, &app, [&runs] {
+            if (!runs.word().isEmpty())
+                say(QStringLiteral("vornik: ") + runs.word());
         });
-        after.runsEnded(false, false);
+        runs.settle();
         waitWhile([&] { return !asked; });
     }
-    // What failed was said in the run's message; the rows that stay failed.
-    for (int i = 0; i < rows.rowCount(); ++i)
-        if (rows.mark(i) == RowMark::Failed)
-            ++failed;
     return failed > 0 ? 1 : 0;
 }
 

@@ -83,6 +83,7 @@ void ConversionQueue::pressStartStop()
         tickSoon();
         states.startCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
+        Q_EMIT runBegan();
         return;
     }
     if (!m_dialogs.ask(tr("Do you want to stop the conversion?"), tr("Stop ?")))
@@ -109,6 +110,9 @@ void ConversionQueue::pressStartStop()
         m_stopping = true;
         m_job.CancelConvert();
     }
+    Q_EMIT stopConfirmed();
+    const int notDone = m_model.conversionList.notDone();
+    Q_EMIT runOver(m_model.conversionList.rowCount() - notDone, 0);
     showErrors();
 }
 
@@ -185,6 +189,8 @@ void ConversionQueue::endRun()
     JobList &list = m_model.conversionList;
     const int failed = list.notDone();
     const int done = list.rowCount() - failed;
+    // The run is over now, whatever the message below waits for.
+    Q_EMIT runOver(done, failed);
     // One message for the run: what failed and why (the rows hold the
     // reasons, those of jobs that could not start among them), whatever the
     // option says; the success message as the option says.

@@ -59,6 +59,12 @@ Q_SIGNALS:
     // A run ended (its message, if any, was shown): how many rows were
     // converted and how many failed.
     void runEnded(int done, int failed);
+    // A run began; it is over (before its message, or by a confirmed Stop)
+    // with `done` and `failed` rows.
+    void runBegan();
+    void runOver(int done, int failed);
+    // The user answered Yes to the Stop question.
+    void stopConfirmed();
 
 public:
     void onConverting();

@@ -82,6 +82,7 @@ void DownloadQueue::pressDownloadStop()
             fillSoon();
         states.downloadCaption = QStringLiteral("Stop");
         m_model.setCommands(states);
+        Q_EMIT runBegan();
         return;
     }
     if (!m_dialogs.ask(tr("Do you want to stop downloading youtube videos?"), tr("Stop ?")))
@@ -106,6 +107,9 @@ void DownloadQueue::pressDownloadStop()
     m_model.setCommands(states);
     m_timer.stop();
     m_nameHold.set(false);
+    Q_EMIT stopConfirmed();
+    const int notDone = m_model.downloadList.notDone();
+    Q_EMIT runOver(m_model.downloadList.rowCount() - notDone + m_handedOver, 0);
 }
 
 void DownloadQueue::abandon()
@@ -255,6 +259,11 @@ void DownloadQueue::endRun()
     // conversions: their message is the conversion run's, after its last
     // file, and nothing waits for a click meanwhile.
     const bool linked = m_pooled && m_handedOver > 0 && m_conversion.isRunning() && m_conversion.tookDownloads();
+    // Where the converter takes the files after this, the run is over once
+    // it has them; otherwise now, whatever the message below waits for.
+    const bool handsOver = m_model.optionYes(0) && anyDownloaded && !m_pooled;
+    if (!handsOver)
+        Q_EMIT runOver(total - failed, failed);
     ConversionQueue::DownloadEnd end;
     end.done = total - failed;
     end.failed = failed;
@@ -351,6 +360,8 @@ void DownloadQueue::endRun()
         else if (m_handedOver > 0)
             m_model.switchMode(Mode::Conversion);
     }
+    if (handsOver)
+        Q_EMIT runOver(total - failed, failed);
     resetPanel();
     m_model.setConvertProgressBar(0);
     if (m_model.optionYes(2))

@@ -80,6 +80,12 @@ Q_SIGNALS:
     // A run ended (its message, if any, was shown): how many addresses were
     // downloaded and how many failed.
     void runEnded(int done, int failed);
+    // A run began; it is over (before its message, or by a confirmed Stop;
+    // after the converter took its files where it hands them over).
+    void runBegan();
+    void runOver(int done, int failed);
+    // The user answered Yes to the Stop question.
+    void stopConfirmed();
 
 public:
     // The addresses of the rows being downloaded now.

@@ -53,6 +53,15 @@ QString privateRuntimeFolder();
 // neither can be had.
 QString privateFilesFolder();
 
+// A mark a program holds while it runs something: the file `path`, locked
+// for as long as the handle stays open (a program that crashed holds it no
+// longer). -1 where it cannot be made.
+qintptr holdMark(const QString &path);
+// Lets the mark go and removes its file.
+void releaseMark(qintptr handle, const QString &path);
+// Whether a running program holds the mark `path`.
+bool markHeld(const QString &path);
+
 // Whether the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);
 

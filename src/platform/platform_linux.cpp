@@ -16,7 +16,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -284,6 +286,36 @@ bool endProcessGroup(qint64 leader, int graceMs)
     }
     ::kill(static_cast<pid_t>(-leader), SIGKILL);
     return waitGone(qMax(graceMs, 5000));
+}
+
+qintptr holdMark(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void releaseMark(qintptr handle, const QString &path)
+{
+    if (handle < 0)
+        return;
+    ::unlink(QFile::encodeName(path).constData());
+    ::close(static_cast<int>(handle));
+}
+
+bool markHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 } // namespace platform

@@ -163,4 +163,42 @@ bool endProcessGroup(qint64 leader, int graceMs)
     return !processGroupAlive(leader);
 }
 
+qintptr holdMark(const QString &path)
+{
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    OVERLAPPED at{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        CloseHandle(h);
+        return -1;
+    }
+    return reinterpret_cast<qintptr>(h);
+}
+
+void releaseMark(qintptr handle, const QString &path)
+{
+    if (handle == -1)
+        return;
+    DeleteFileW(QDir::toNativeSeparators(path).toStdWString().c_str());
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+bool markHeld(const QString &path)
+{
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    OVERLAPPED at{};
+    const bool held = !LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+    if (!held)
+        UnlockFileEx(h, 0, 1, 0, &at);
+    CloseHandle(h);
+    return held;
+}
+
 } // namespace platform

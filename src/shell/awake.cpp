@@ -52,6 +52,37 @@ void KeepAwake::release()
     m_lock = QDBusUnixFileDescriptor();
 }
 
+QString WhenDone::refusalText(Action action, const QDBusError &error)
+{
+    // The login manager's own words go after the plain sentence.
+    const QString what = action == Action::Suspend ? tr("The computer could not be suspended")
+                                                   : tr("The computer could not be powered off");
+    QString why;
+    switch (error.type()) {
+    case QDBusError::AccessDenied:
+        why = tr("the login manager did not allow it to this user");
+        break;
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+    case QDBusError::Disconnected:
+    case QDBusError::NoServer:
+        why = tr("the login manager did not answer");
+        break;
+    default:
+        if (error.name() == QLatin1String("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")
+            || error.name() == QLatin1String("org.freedesktop.PolicyKit1.Error.NotAuthorized"))
+            why = tr("the login manager asks for a password, which nobody is there to give");
+        else
+            why = tr("the login manager refused");
+    }
+    QString text = what + QStringLiteral(": ") + why + QStringLiteral(".");
+    if (!error.message().isEmpty())
+        text += QStringLiteral(" (") + error.message().simplified() + QLatin1Char(')');
+    return text;
+}
+
 WhenDone::WhenDone(QObject *parent) : QObject(parent)
 {
     m_timer.setInterval(1000);
@@ -81,13 +112,9 @@ bool WhenDone::fromWord(const QString &word, Action *action)
     return true;
 }
 
-void WhenDone::runsEnded(bool stopped, bool otherRunGoesOn)
+void WhenDone::follow(Action action)
 {
-    if (otherRunGoesOn || m_action == Action::Nothing)
-        return;
-    const Action action = m_action;
-    setAction(Action::Nothing); // for this run only
-    if (stopped)
+    if (action == Action::Nothing)
         return;
     if (action == Action::Quit) {
         Q_EMIT quitRequested();
@@ -95,28 +122,44 @@ void WhenDone::runsEnded(bool stopped, bool otherRunGoesOn)
     }
     m_counting = action;
     m_left = CountdownSeconds;
+    m_heldBack = false;
     m_timer.start();
     Q_EMIT counting(m_left);
 }
 
 void WhenDone::tick()
 {
+    if (m_heldBack) {
+        // Waiting for another run: asked once it has ended.
+        if (holdBack && holdBack())
+            return;
+        m_heldBack = false;
+        m_timer.stop();
+        ask(std::exchange(m_counting, Action::Nothing));
+        return;
+    }
     if (m_left <= 0)
         return;
     if (--m_left > 0) {
         Q_EMIT counting(m_left);
         return;
     }
-    m_timer.stop();
     Q_EMIT counting(0);
+    if (holdBack && holdBack()) {
+        m_heldBack = true;
+        Q_EMIT heldBack();
+        return;
+    }
+    m_timer.stop();
     ask(std::exchange(m_counting, Action::Nothing));
 }
 
 void WhenDone::cancel()
 {
-    if (m_left <= 0)
+    if (m_left <= 0 && !m_heldBack)
         return;
     m_left = 0;
+    m_heldBack = false;
     m_counting = Action::Nothing;
     m_timer.stop();
     Q_EMIT counting(0);
@@ -126,15 +169,19 @@ void WhenDone::ask(Action action)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if ((action != Action::Suspend && action != Action::PowerOff) || !bus.isConnected()) {
-        Q_EMIT asked(false);
+        Q_EMIT asked(false, tr("The login manager could not be reached; the computer stays on."));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Manager,
                                                        action == Action::Suspend ? QStringLiteral("Suspend") : QStringLiteral("PowerOff"));
     call << false; // not interactive: no password is asked for
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, action](QDBusPendingCallWatcher *w) {
         w->deleteLater();
-        Q_EMIT asked(!w->isError());
+        if (!w->isError()) {
+            Q_EMIT asked(true, QString());
+            return;
+        }
+        Q_EMIT asked(false, refusalText(action, w->error()));
     });
 }

@@ -7,13 +7,16 @@
 //
 // After the run, "When the run ends" may quit Vornik, suspend or power off
 // the machine (the login manager's Suspend and PowerOff): for that run
-// only, after a countdown that can be cancelled, never after a run the user
-// stopped or while another run goes on.
+// only, after a countdown that can be cancelled. Which runs there are and
+// when they end is the keeper of runs' (shell/runs.h).
 
+#include <QDBusError>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class KeepAwake : public QObject
 {
@@ -50,15 +53,20 @@ public:
     // "quit", "suspend", "poweroff" (the terminal's words); nullopt-like
     // Nothing for "nothing", false for a word that is none of them.
     static bool fromWord(const QString &word, Action *action);
+    // The plain sentence for a suspend or power-off that did not happen.
+    static QString refusalText(Action action, const QDBusError &error);
 
-    // Every run has ended: `stopped` when the user stopped the last one,
-    // `otherRunGoesOn` when a run is still going. The action is spent
-    // either way, unless another run goes on.
-    void runsEnded(bool stopped, bool otherRunGoesOn);
+    // Every run has ended and `action` follows: Quit at once, Suspend or
+    // PowerOff after the countdown.
+    void follow(Action action);
+    // Asked at the countdown's end: while it is true (another run goes on)
+    // the suspend or power-off waits, and is asked once it is false.
+    std::function<bool()> holdBack;
+    bool isHeldBack() const { return m_heldBack; }
     // The countdown: one second passes (the timer's handler).
     void tick();
     void cancel();
-    bool isCounting() const { return m_left > 0; }
+    bool isCounting() const { return m_left > 0 || m_heldBack; }
     int secondsLeft() const { return m_left; }
     QTimer &timer() { return m_timer; }
 
@@ -73,12 +81,15 @@ Q_SIGNALS:
     void counting(int secondsLeft);
     void quitRequested();
     // What happened when the countdown ran out (false: the login manager
-    // did not answer).
-    void asked(bool ok);
+    // did not answer or refused; `why` in plain words).
+    void asked(bool ok, const QString &why);
+    // The countdown ran out while another run goes on: it waits for it.
+    void heldBack();
 
 private:
     Action m_action = Action::Nothing;
     Action m_counting = Action::Nothing;
     int m_left = 0;
+    bool m_heldBack = false;
     QTimer m_timer;
 };

@@ -222,8 +222,19 @@ void MainWindow::buildStatusLine()
     auto *open = new QPushButton(tr("Open Folder"), statusBar());
     open->setObjectName(QStringLiteral("openRunFolder"));
     open->setFlat(true);
+    // What happens when the runs end, armed, waiting or not done, and why.
+    auto *away = new QLabel(statusBar());
+    away->setObjectName(QStringLiteral("awayWord"));
+    away->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(line, 1);
+    statusBar()->addPermanentWidget(away);
     statusBar()->addPermanentWidget(open);
+    const auto showAway = [this, away] {
+        away->setText(m_form.runs().word());
+        away->setVisible(!m_form.runs().word().isEmpty());
+    };
+    connect(&m_form.runs(), &Runs::wordChanged, this, showAway);
+    showAway();
     statusBar()->setSizeGripEnabled(true);
     auto sync = [this, line, open] {
         const MainModel &model = m_form.model;

@@ -18,7 +18,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDBusContext>
 #include <QDBusUnixFileDescriptor>
+#include <QScopeGuard>
+#include "shell/folders.h"
+#include "shell/runs.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -46,7 +50,7 @@ public Q_SLOTS:
 // The login manager's part the program uses: inhibitor locks, handed out
 // as the write end of a pipe whose read end tells when the lock is let go,
 // and Suspend and PowerOff, counted.
-class FakeLogin : public QObject
+class FakeLogin : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
@@ -58,6 +62,7 @@ public:
     };
     QList<Lock> locks;
     QStringList calls;
+    bool refuse = false; // Suspend and PowerOff are refused (access denied)
     ~FakeLogin() override
     {
         for (const Lock &l : std::as_const(locks))
@@ -83,8 +88,17 @@ public Q_SLOTS:
         ::close(ends[1]);
         return handed;
     }
-    void Suspend(bool interactive) { calls << QStringLiteral("Suspend %1").arg(interactive); }
-    void PowerOff(bool interactive) { calls << QStringLiteral("PowerOff %1").arg(interactive); }
+    void Suspend(bool interactive) { answer(QStringLiteral("Suspend %1").arg(interactive)); }
+    void PowerOff(bool interactive) { answer(QStringLiteral("PowerOff %1").arg(interactive)); }
+
+private:
+    void answer(const QString &call)
+    {
+        if (refuse)
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Access denied"));
+        else
+            calls << call;
+    }
 };
 
 class TestNotify : public QObject
@@ -95,10 +109,76 @@ class TestNotify : public QObject
     FakeNotifications m_service;
     FakeLogin m_login;
     QString m_address;
+    QTemporaryDir m_runtime; // the marks of this test's runs, no other test's
+
+    // A form on its own program folder, whose encoder is the stand-in:
+    // "fail-me" sources fail, and with VORNIK_FAKE_HOLD every job waits for
+    // that file.
+    struct HeldForm
+    {
+        PrivateSettings store;
+        QTemporaryDir program, media;
+        QString gate;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        std::unique_ptr<Form1> form;
+        HeldForm()
+        {
+            installFakeEncoder(program.path());
+            folders::overrideProgramFolder(program.path());
+            gate = media.filePath(QStringLiteral("gate"));
+            qputenv("VORNIK_FAKE_MODE", "names");
+            qputenv("VORNIK_FAKE_HOLD", gate.toUtf8());
+            for (const char *name : {"a.wav", "b.wav", "x-fail-me.wav", "y-fail-me.wav"}) {
+                QFile f(media.filePath(QString::fromLatin1(name)));
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("sound");
+            }
+            form = std::make_unique<Form1>(dialogs, launcher);
+            form->hooks.silentUpdateCheck = [] { return false; };
+            form->hooks.windowActive = [] { return true; };
+        }
+        ~HeldForm()
+        {
+            form.reset();
+            folders::overrideProgramFolder({});
+            qunsetenv("VORNIK_FAKE_MODE");
+            qunsetenv("VORNIK_FAKE_HOLD");
+        }
+        bool start()
+        {
+            if (!form->startUp())
+                return false;
+            QDir().mkpath(media.filePath(QStringLiteral("out")));
+            form->model.setConvertOutputFolder(media.filePath(QStringLiteral("out")) + QLatin1Char('/'));
+            form->model.setOption(1, false, true);
+            return true;
+        }
+        void open()
+        {
+            QFile f(gate);
+            f.open(QIODevice::WriteOnly);
+        }
+        void convert(const QStringList &names)
+        {
+            for (const QString &name : names)
+                listops::AddFile(form->model, media.filePath(name));
+            form->pressStartStop();
+        }
+    };
+    // The countdown's seconds, ticked by hand to its end.
+    static void countDown(WhenDone &whenDone)
+    {
+        whenDone.timer().stop();
+        for (int second = 0; second < WhenDone::CountdownSeconds; ++second)
+            whenDone.tick();
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         // The bus first: the program's connection to it is made once.
         m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
         QVERIFY(m_bus.waitForStarted());
@@ -290,6 +370,164 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!form.conversionQueue()->isRunning(), 60000);
         QCOMPARE(quit.size(), 1);
         QVERIFY(!whenDone.isCounting());
+    }
+
+    // Every way the runs end, against the stand-in login manager: what is
+    // asked of it, once, and what the keeper of runs says instead.
+    void runEndingsAndAwayActions_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("word");
+        const int suspend = int(WhenDone::Action::Suspend), powerOff = int(WhenDone::Action::PowerOff);
+        QTest::newRow("all done, suspend") << "all done" << suspend << QStringList{"Suspend 0"} << "";
+        QTest::newRow("all done, power off") << "all done" << powerOff << QStringList{"PowerOff 0"} << "";
+        QTest::newRow("one failed") << "one failed" << suspend << QStringList{"Suspend 0"} << "";
+        QTest::newRow("all failed, suspend") << "all failed" << suspend << QStringList{} << "the computer is not suspended";
+        QTest::newRow("all failed, power off") << "all failed" << powerOff << QStringList{} << "the computer is not powered off";
+        QTest::newRow("stopped") << "stopped" << suspend << QStringList{} << "Stopped: nothing happens";
+        QTest::newRow("stop answered no") << "stop answered no" << powerOff << QStringList{"PowerOff 0"} << "";
+        QTest::newRow("a run began during the countdown") << "began during countdown" << suspend << QStringList{}
+                                                          << "A new run began";
+        QTest::newRow("another program still converting") << "another program" << powerOff << QStringList{"PowerOff 0"} << "";
+        QTest::newRow("the login manager refuses") << "refused" << suspend << QStringList{}
+                                                   << "The computer could not be suspended: the login manager did not allow it";
+    }
+    void runEndingsAndAwayActions()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, action);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, word);
+        m_login.calls.clear();
+        HeldForm held;
+        QVERIFY(held.start());
+        Form1 &form = *held.form;
+        Runs &runs = form.runs();
+        WhenDone &whenDone = form.whenDone();
+        ConversionQueue &queue = *form.conversionQueue();
+        whenDone.setAction(WhenDone::Action(action));
+        QCOMPARE(runs.word(), Runs::actionText(WhenDone::Action(action))); // armed, in the status line
+        QProcess other; // another Vornik program, as its mark shows it
+        if (ending == QLatin1String("another program")) {
+            other.start(QStringLiteral("python3"),
+                        {"-c", "import fcntl,sys; f=open(sys.argv[1],'w'); fcntl.flock(f, fcntl.LOCK_EX); "
+                               "print('held', flush=True); sys.stdin.read()",
+                         runs.markFolder() + QStringLiteral("/1")});
+            QVERIFY(other.waitForReadyRead(10000));
+            QVERIFY(runs.othersGoing());
+        }
+        m_login.refuse = ending == QLatin1String("refused");
+        const auto refuseNoMore = qScopeGuard([this] { m_login.refuse = false; });
+
+        if (ending == QLatin1String("stopped") || ending == QLatin1String("stop answered no")) {
+            held.convert({"a.wav"});
+            QVERIFY(queue.isRunning());
+            held.dialogs.answers.push_back(ending == QLatin1String("stopped") ? DialogAnswer::Yes : DialogAnswer::No);
+            form.pressStartStop();
+            QCOMPARE(queue.isRunning(), ending != QLatin1String("stopped"));
+            QCOMPARE(whenDone.action(), ending == QLatin1String("stopped") ? WhenDone::Action::Nothing : WhenDone::Action(action));
+        } else {
+            held.convert(ending == QLatin1String("all failed") ? QStringList{"x-fail-me.wav", "y-fail-me.wav"}
+                         : ending == QLatin1String("one failed") ? QStringList{"a.wav", "x-fail-me.wav"}
+                                                                 : QStringList{"a.wav", "b.wav"});
+        }
+        held.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.isRunning(), 30000);
+        QVERIFY(!runs.going());
+
+        if (ending == QLatin1String("another program")) {
+            // Nothing while the other program runs, however long.
+            QVERIFY(runs.waitsForOthers());
+            QVERIFY(!whenDone.isCounting());
+            QVERIFY2(runs.word().contains(QStringLiteral("Another Vornik program is still running")), qPrintable(runs.word()));
+            runs.checkOthers();
+            QVERIFY(!whenDone.isCounting());
+            other.closeWriteChannel();
+            QVERIFY(other.waitForFinished(10000));
+            runs.checkOthers();
+            QVERIFY(!runs.waitsForOthers());
+        }
+        if (ending == QLatin1String("began during countdown")) {
+            QVERIFY(whenDone.isCounting());
+            whenDone.timer().stop();
+            whenDone.tick();
+            held.convert({"b.wav"});
+            QVERIFY(!whenDone.isCounting());
+            QTRY_VERIFY_WITH_TIMEOUT(!queue.isRunning(), 30000);
+        }
+        const bool counts = !calls.isEmpty() || ending == QLatin1String("refused");
+        QCOMPARE(whenDone.isCounting(), counts);
+        QSignalSpy asked(&whenDone, &WhenDone::asked);
+        if (counts) {
+            countDown(whenDone);
+            QTRY_COMPARE(asked.size(), 1);
+        }
+        QTest::qWait(200);
+        QCOMPARE(m_login.calls, calls);
+        QVERIFY2(runs.word().contains(word), qPrintable(runs.word()));
+        QCOMPARE(whenDone.action(), WhenDone::Action::Nothing); // for these runs only
+
+        // The next run does not inherit the action.
+        form.model.conversionList.clear();
+        held.convert({"b.wav"});
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.isRunning(), 30000);
+        QVERIFY(!whenDone.isCounting());
+        QCOMPARE(m_login.calls, calls);
+    }
+
+    // With automatic conversion, a download run hands its files to the
+    // converter: the computer is suspended after the last conversion, not
+    // when the downloads end. The same for a conversion started by hand
+    // while the downloads go on.
+    void suspendWaitsForTheConversionsThatOutlastTheDownloads_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("converted as they come") << true;
+        QTest::newRow("a conversion started by hand") << false;
+    }
+    void suspendWaitsForTheConversionsThatOutlastTheDownloads()
+    {
+        QFETCH(bool, handedOver);
+        QTemporaryDir root;
+        QVERIFY(makeSampleSite(root.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, root.filePath("site")));
+        qputenv("VORNIK_VIDEO_SITE", site.root().toUtf8());
+        const auto siteGone = qScopeGuard([] { qunsetenv("VORNIK_VIDEO_SITE"); });
+        m_login.calls.clear();
+        HeldForm held;
+        QVERIFY(held.start());
+        Form1 &form = *held.form;
+        QDir().mkpath(root.filePath("dl"));
+        form.model.setDownloadOutputFolder(root.filePath("dl") + QLatin1Char('/'));
+        form.model.setOption(0, handedOver, !handedOver);
+        form.selectMode(Mode::Download);
+        form.whenDone().setAction(WhenDone::Action::Suspend);
+        for (const SampleVideo &video : sampleVideos())
+            listops::AppendDownloadRow(form.model, site.root() + QStringLiteral("watch?v=") + video.id);
+        form.pressDownloadStop();
+        QVERIFY(form.downloadQueue()->isRunning());
+        if (!handedOver)
+            held.convert({"a.wav"});
+        QTRY_VERIFY_WITH_TIMEOUT(!form.downloadQueue()->isRunning(), 60000);
+        // The downloads have ended; the conversions are held.
+        QVERIFY(form.conversionQueue()->isRunning());
+        QTest::qWait(300);
+        QVERIFY(!form.whenDone().isCounting());
+        QVERIFY(m_login.calls.isEmpty());
+        held.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.conversionQueue()->isRunning(), 60000);
+        QVERIFY(form.whenDone().isCounting());
+        QSignalSpy asked(&form.whenDone(), &WhenDone::asked);
+        countDown(form.whenDone());
+        QTRY_COMPARE(asked.size(), 1);
+        form.whenDone().tick();
+        QTest::qWait(200);
+        QCOMPARE(m_login.calls, QStringList({"Suspend 0"}));
+        if (handedOver)
+            QCOMPARE(QDir(held.media.filePath("out")).entryList(QDir::Files).size(), 3);
     }
 
     void noServiceNoHarm()

@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 class TestTerminal : public QObject
@@ -307,6 +308,79 @@ private Q_SLOTS:
                  QStringList({"01 - Opening.mp3", "02 - The Middle  Part Two.mp3", "03 - Closing.mp3", "Dubbed Twice.mp3"}));
         QCOMPARE(streamLanguages(more.filePath("Dubbed Twice.mp4")), QStringLiteral("video:und audio:deu"));
         QVERIFY(qAbs(tonePitch(more.filePath("Dubbed Twice.mp3")) - 880) < 40);
+    }
+
+    // The sound language from the terminal: each documented value is taken
+    // and reaches yt-dlp as the choice it names; values that are no
+    // language are usage errors. A stand-in yt-dlp on the PATH writes down
+    // what it is given and hands over to the real one.
+    void theSoundLanguageFromTheTerminal_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("given");  // in the download's arguments
+        QTest::addColumn<QStringList>("notGiven");
+        QTest::addColumn<int>("pitch");  // of the sound saved where one language was asked: German 880 Hz
+        QTest::addColumn<int>("tracks"); // sound tracks saved
+        QTest::newRow("original") << "original" << 0 << QStringList{} << QStringList{"language^=", "--audio-multistreams", "mergeall"} << 0 << 1;
+        QTest::newRow("all") << "all" << 0 << QStringList{"--audio-multistreams", "mergeall"} << QStringList{"language^="} << 0 << 2;
+        QTest::newRow("a code") << "de" << 0 << QStringList{"ba[language^=de]"} << QStringList{"--audio-multistreams"} << 880 << 1;
+        QTest::newRow("empty") << "" << 2 << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("a code with a space") << "de fr" << 2 << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("starting with a dash") << "-de" << 2 << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("a format's syntax") << "de]/b" << 2 << QStringList{} << QStringList{} << 0 << 0;
+    }
+    void theSoundLanguageFromTheTerminal()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, notGiven);
+        QFETCH(int, pitch);
+        QFETCH(int, tracks);
+        QTemporaryDir home, out, tools;
+        QVERIFY(makeSampleSite(home.filePath("site"), 2));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+        QVERIFY(!real.isEmpty());
+        const QString log = tools.filePath("calls.txt");
+        QFile standIn(tools.filePath("yt-dlp"));
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log.toUtf8() + "'\nexec '" + real.toUtf8() + "' \"$@\"\n");
+        standIn.close();
+        QVERIFY(standIn.setPermissions(standIn.permissions() | QFile::ExeOwner));
+        QProcess p;
+        QProcessEnvironment env = environmentOf(home.path());
+        env.insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        p.setProcessEnvironment(env);
+        p.start(binFolder() + QStringLiteral("/Vornik"), {"--download", "--audio-language", value, "--output-folder", out.path(),
+                                                         site.root() + QStringLiteral("dubbed.html")});
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == status, qPrintable(err));
+        if (status == 2) {
+            QVERIFY2(err.startsWith(QStringLiteral("vornik: --audio-language takes")), qPrintable(err));
+            QVERIFY(!QFileInfo::exists(log)); // nothing was asked of yt-dlp
+            return;
+        }
+        const QStringList saved = QDir(out.path()).entryList(QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        const QString video = out.filePath(saved[0]);
+        QCOMPARE(int(streamLanguages(video).count(QStringLiteral("audio:"))), tracks);
+        if (pitch > 0)
+            QVERIFY2(qAbs(tonePitch(video) - pitch) < 40, qPrintable(QString::number(tonePitch(video))));
+        QFile calls(log);
+        QVERIFY(calls.open(QIODevice::ReadOnly));
+        QString download; // the call that fetched the video: the one with the output folder
+        for (const QString &line : QString::fromUtf8(calls.readAll()).split(QLatin1Char('\n')))
+            if (line.contains(out.path()))
+                download = line;
+        QVERIFY2(!download.isEmpty(), qPrintable(log));
+        for (const QString &text : given)
+            QVERIFY2(download.contains(text), qPrintable(text + QStringLiteral(" not in ") + download));
+        for (const QString &text : notGiven)
+            QVERIFY2(!download.contains(text), qPrintable(text + QStringLiteral(" in ") + download));
     }
 
     // A part, a size and even loudness from the terminal, through the same

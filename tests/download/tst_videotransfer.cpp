@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <condition_variable>
+#include <mutex>
 #include <tuple>
 #include <QThread>
 
@@ -228,16 +230,33 @@ private Q_SLOTS:
         }
         QTemporaryDir folder;
         bool results[2] = {false, false};
+        // Both transfers hold their name before either ends, whatever the
+        // load: each waits, once its file is named, for the other to be
+        // named too (a second that came after the first ended would find
+        // its file there and rightly take a free name).
+        std::mutex lock;
+        std::condition_variable bothNamed;
+        int named = 0;
         QList<QThread *> threads;
         for (int i = 0; i < 2; ++i) {
             const QString link = m_server.root() + QStringLiteral("file/") + (i == 0 ? "first.bin" : "second.bin");
-            threads << QThread::create([&results, i, link, &folder] {
+            threads << QThread::create([&, i, link] {
                 MainModel model;
                 ScriptedDialogs dialogs;
                 InetTransfer transfer;
                 model.setDownloadOutputFolder(folder.path() + QLatin1Char('/'));
                 model.downloadAddress = QStringLiteral("http://site/watch?v=%1").arg(i);
                 model.downloadList.append({model.downloadAddress, QString(), QString()});
+                bool arrived = false;
+                QObject::connect(&model.downloadList, &JobList::rowRewritten, [&](int row) {
+                    if (arrived || model.downloadList.cell(row, 2).isEmpty())
+                        return;
+                    arrived = true;
+                    std::unique_lock<std::mutex> held(lock);
+                    ++named;
+                    bothNamed.notify_all();
+                    bothNamed.wait_for(held, std::chrono::seconds(30), [&] { return named == 2; });
+                });
                 QString title = QStringLiteral("Same");
                 results[i] = DownloadFlv(model, dialogs, transfer, link, title);
             });
@@ -249,6 +268,7 @@ private Q_SLOTS:
             delete t;
         }
         QVERIFY(results[0] && results[1]);
+        QCOMPARE(named, 2);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Same.flv"}));
         const QByteArray kept = fileContents(folder.filePath("Same.flv"));
         QVERIFY(kept == first || kept == second);

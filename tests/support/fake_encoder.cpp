@@ -11,6 +11,8 @@
 //   names   decided by the source's name: "fail-me" fails like fail,
 //           "hang-me" hangs, "wait-me" waits until a file of the source's
 //           name exists in VORNIK_FAKE_GATE; then it writes like write
+// With VORNIK_FAKE_HOLD set, every job first waits until that file exists
+// (a test ends the conversions it holds when it chooses).
 // With VORNIK_FAKE_LOG set it appends "start NAME" and "end NAME" there (NAME:
 // the source's file name), so that a test sees which jobs overlapped.
 // With VORNIK_FAKE_ARGS set it first writes its arguments there, one a line.
@@ -61,6 +63,9 @@ int main(int argc, char *argv[])
     std::string mode = modeText ? modeText : "write";
     const std::string name = baseName(sourceOf(argc, argv));
     log("start", name);
+    if (const char *hold = std::getenv("VORNIK_FAKE_HOLD"))
+        while (!std::ifstream(hold))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (mode == "names") {
         mode = name.find("fail-me") != std::string::npos ? "fail"
             : name.find("hang-me") != std::string::npos  ? "hang"
