@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Vornik (a distribution's build: no self-update,
-# the skinning component installed with the program) into build/.
-#   scripts/package.sh      then: apt-get install ./build/vornik_*.deb
+# Builds the Debian package of Vornik (the distribution's edition: no
+# self-update, the skinning component installed with the program) from the
+# build tree that scripts/build.sh makes, into build/.
+#   scripts/package.sh [OUTPUT_FOLDER]    then: apt-get install ./build/vornik_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
+output=${1:-build}
 scripts/install-deps.sh
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORNIK_DISTRIBUTION=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build build-package -j2
-(cd build-package && cpack -G DEB > /dev/null)
-mkdir -p build
-cp build-package/package/vornik_*.deb build/
-ls build/vornik_*.deb
+scripts/build.sh > /dev/null
+mkdir -p "$output"
+output=$(cd "$output" && pwd)
+# cpack writes its work under a folder of its own, so that two packagings do
+# not meet.
+(cd build && cpack -G DEB -B "$output/cpack" > /dev/null)
+cp "$output"/cpack/vornik_*.deb "$output"/
+ls "$output"/vornik_*.deb

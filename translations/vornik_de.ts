@@ -1490,6 +1490,26 @@ Es kann nicht verwendet werden: %2</translation>
         <source>One file per chapter (in a folder named after the video)</source>
         <translation>Eine Datei je Kapitel (in einem Ordner mit dem Namen des Videos)</translation>
     </message>
+    <message>
+        <source>Do nothing</source>
+        <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Quit Vornik</source>
+        <translation>Vornik beenden</translation>
+    </message>
+    <message>
+        <source>Suspend the computer</source>
+        <translation>Den Computer in den Ruhezustand versetzen</translation>
+    </message>
+    <message>
+        <source>Power off the computer</source>
+        <translation>Den Computer ausschalten</translation>
+    </message>
+    <message>
+        <source>&amp;When the runs end:</source>
+        <translation>&amp;Wenn die Läufe enden:</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1589,6 +1609,41 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>One file</source>
         <translation>Eine Datei</translation>
+    </message>
+</context>
+<context>
+    <name>Runs</name>
+    <message>
+        <source>Another Vornik program is still running: the computer waits for it.</source>
+        <translation>Ein anderes Vornik-Programm läuft noch: der Computer wartet darauf.</translation>
+    </message>
+    <message>
+        <source>When the runs end: quit Vornik</source>
+        <translation>Wenn die Läufe enden: Vornik beenden</translation>
+    </message>
+    <message>
+        <source>When the runs end: suspend the computer</source>
+        <translation>Wenn die Läufe enden: Ruhezustand</translation>
+    </message>
+    <message>
+        <source>When the runs end: power off the computer</source>
+        <translation>Wenn die Läufe enden: Computer ausschalten</translation>
+    </message>
+    <message>
+        <source>A new run began: the computer stays on.</source>
+        <translation>Ein neuer Lauf hat begonnen: der Computer bleibt an.</translation>
+    </message>
+    <message>
+        <source>Stopped: nothing happens when the runs end.</source>
+        <translation>Angehalten: wenn die Läufe enden, geschieht nichts.</translation>
+    </message>
+    <message>
+        <source>Everything in the run failed: the computer is not suspended.</source>
+        <translation>Im Lauf ist alles fehlgeschlagen: der Computer wird nicht in den Ruhezustand versetzt.</translation>
+    </message>
+    <message>
+        <source>Everything in the run failed: the computer is not powered off.</source>
+        <translation>Im Lauf ist alles fehlgeschlagen: der Computer wird nicht ausgeschaltet.</translation>
     </message>
 </context>
 <context>
@@ -1785,6 +1840,37 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>the new program could not be put in place (%1)</source>
         <translation>das neue Programm konnte nicht an seinen Platz gelegt werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>WhenDone</name>
+    <message>
+        <source>The computer could not be suspended</source>
+        <translation>Der Computer konnte nicht in den Ruhezustand versetzt werden</translation>
+    </message>
+    <message>
+        <source>The computer could not be powered off</source>
+        <translation>Der Computer konnte nicht ausgeschaltet werden</translation>
+    </message>
+    <message>
+        <source>the login manager did not allow it to this user</source>
+        <translation>der Anmeldedienst hat es diesem Benutzer nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>the login manager did not answer</source>
+        <translation>der Anmeldedienst hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>the login manager asks for a password, which nobody is there to give</source>
+        <translation>der Anmeldedienst verlangt ein Passwort, und niemand ist da, es einzugeben</translation>
+    </message>
+    <message>
+        <source>the login manager refused</source>
+        <translation>der Anmeldedienst hat abgelehnt</translation>
+    </message>
+    <message>
+        <source>The login manager could not be reached; the computer stays on.</source>
+        <translation>Der Anmeldedienst war nicht zu erreichen; der Computer bleibt an.</translation>
     </message>
 </context>
 <context>
@@ -2281,8 +2367,12 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <translation>vornik: Ausschalten in %1 s; Strg+C bricht ab.</translation>
     </message>
     <message>
-        <source>vornik: the login manager did not answer; the computer stays on.</source>
-        <translation>vornik: der Anmeldedienst hat nicht geantwortet; der Computer bleibt an.</translation>
+        <source>vornik: not suspending: the run did not succeed (exit status 1).</source>
+        <translation>vornik: kein Ruhezustand: der Lauf ist nicht gelungen (Exit-Status 1).</translation>
+    </message>
+    <message>
+        <source>vornik: not powering off: the run did not succeed (exit status 1).</source>
+        <translation>vornik: kein Ausschalten: der Lauf ist nicht gelungen (Exit-Status 1).</translation>
     </message>
 </context>
 <context>

@@ -170,15 +170,14 @@ bool Form1::startUp()
     // 12. The silent update check, which may hand over to the updater. A
     // distribution's package is updated by the package manager instead.
     bool handedOver = false;
-#ifndef VORNIK_DISTRIBUTION
-    guarded([this, &handedOver] {
-        if (hooks.silentUpdateCheck)
-            handedOver = hooks.silentUpdateCheck();
-        else
-            handedOver = update::Check(MainModel::Caption, *m_updateFetcher, m_dialogs, true, startUpdater)
-                == update::Outcome::HandedOver;
-    });
-#endif
+    if (!folders::isDistribution())
+        guarded([this, &handedOver] {
+            if (hooks.silentUpdateCheck)
+                handedOver = hooks.silentUpdateCheck();
+            else
+                handedOver = update::Check(MainModel::Caption, *m_updateFetcher, m_dialogs, true, startUpdater)
+                    == update::Outcome::HandedOver;
+        });
     if (handedOver) {
         m_refresher.stop();
         Q_EMIT quitRequested();

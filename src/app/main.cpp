@@ -135,6 +135,9 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // The distribution's edition of the program is this one built with
+    // VORNIK_DISTRIBUTION_BUILD set: the package manager updates it.
+    folders::setDistribution(VORNIK_DISTRIBUTION_BUILD != 0);
     // The browser window's web engine, loaded later, shares GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // --help and --version answer on the terminal, also without a display.

@@ -58,17 +58,33 @@ QString skinFolder()
     return QDir(programFolder()).filePath(QStringLiteral("SKN"));
 }
 
+namespace {
+bool &distribution()
+{
+    static bool value = false;
+    return value;
+}
+} // namespace
+
+bool isDistribution()
+{
+    return distribution();
+}
+
+void setDistribution(bool value)
+{
+    distribution() = value;
+}
+
 QString componentFolder()
 {
     const QString configured = qEnvironmentVariable("VORNIK_COMPONENT_DIR");
     if (!configured.isEmpty())
         return configured;
-#ifdef VORNIK_DISTRIBUTION
-    // The package installs the component with the program.
-    return programFolder();
-#else
+    // A distribution's package installs the component with the program.
+    if (isDistribution())
+        return programFolder();
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Vornik"));
-#endif
 }
 
 QString dataFolder()

@@ -25,6 +25,11 @@ QString skinFolder();
 // per-user data folder of the program (a distribution's build: the program
 // folder, where the package puts it).
 QString componentFolder();
+// Whether this is a distribution's build of the program: the package
+// manager updates it (no update check, no Updater) and installs the skinning
+// component beside it. Set once by the program at its start.
+bool isDistribution();
+void setDistribution(bool distribution);
 // The per-user folder of what the program keeps (the user's own output
 // formats, ...): VORNIK_DATA_DIR, else the user's data folder + "Vornik".
 QString dataFolder();

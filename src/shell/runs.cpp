@@ -143,9 +143,11 @@ void Runs::allEnded()
     const WhenDone::Action action = m_whenDone.action();
     if (action == WhenDone::Action::Nothing)
         return;
-    if (othersGoing()) {
+    // The computer waits for every Vornik program of the user; quitting
+    // this one does not.
+    if (action != WhenDone::Action::Quit && othersGoing()) {
         if (!m_othersTimer.isActive())
-            say(tr("Another Vornik program is still running: %1 waits for it.").arg(actionText(action)));
+            say(tr("Another Vornik program is still running: the computer waits for it."));
         m_othersTimer.start();
         return;
     }

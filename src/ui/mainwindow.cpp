@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "download/downloadchoices.h"
 #include "download/ytdlp.h"
+#include "shell/folders.h"
 #include "shell/settings.h"
 #include "ui/aboutwindow.h"
 #include "ui/browserhost.h"
@@ -552,12 +553,12 @@ void MainWindow::buildMenus()
     QAction *ytdlp = options->addAction(tr("yt-dlp program..."));
     ytdlp->setObjectName(QStringLiteral("ytdlpProgram"));
     connect(ytdlp, &QAction::triggered, this, [this] { m_form.chooseYtDlpProgram(); });
-#ifndef VORNIK_DISTRIBUTION
-    options->addSeparator();
-    QAction *check = options->addAction(tr("Check For New Updates"));
-    check->setObjectName(QStringLiteral("CheckForNewUpdates"));
-    connect(check, &QAction::triggered, this, [this] { m_form.checkForUpdates(); });
-#endif
+    if (!folders::isDistribution()) {
+        options->addSeparator();
+        QAction *check = options->addAction(tr("Check For New Updates"));
+        check->setObjectName(QStringLiteral("CheckForNewUpdates"));
+        connect(check, &QAction::triggered, this, [this] { m_form.checkForUpdates(); });
+    }
 
     QMenu *actions = menuBar()->addMenu(tr("&Actions"));
     actions->setObjectName(QStringLiteral("menuActions"));
@@ -787,7 +788,7 @@ void MainWindow::showFormatEditor()
 
 void MainWindow::showPreferences()
 {
-    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this); });
+    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this, &m_form.whenDone()); });
 }
 
 void MainWindow::showHistory()

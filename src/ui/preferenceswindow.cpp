@@ -4,6 +4,7 @@
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
+#include "shell/awake.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
 #include "shell/notifier.h"
@@ -18,13 +19,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, MainModel *model, QWidget *parent)
+PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, MainModel *model, QWidget *parent,
+                                     WhenDone *whenDone)
     : QDialog(parent), m_dialogs(dialogs), m_update(update), m_model(model)
 {
     setObjectName(QStringLiteral("preferences"));
@@ -278,6 +282,35 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     notify->setChecked(Notifier::enabled());
     afterLayout->addSpacing(8);
     afterLayout->addWidget(notify);
+    // What happens when the runs end (these runs only), as the Actions menu
+    // chooses it.
+    auto *whenRow = new QHBoxLayout;
+    auto *when = new QComboBox(after);
+    named(when, "whenRunsEnd");
+    when->setEnabled(whenDone != nullptr);
+    for (const auto &[text, action] : {std::pair{QT_TR_NOOP("Do nothing"), WhenDone::Action::Nothing},
+                                       std::pair{QT_TR_NOOP("Quit Vornik"), WhenDone::Action::Quit},
+                                       std::pair{QT_TR_NOOP("Suspend the computer"), WhenDone::Action::Suspend},
+                                       std::pair{QT_TR_NOOP("Power off the computer"), WhenDone::Action::PowerOff}})
+        when->addItem(tr(text), int(action));
+    auto *whenLabel = new QLabel(tr("&When the runs end:"), after);
+    whenLabel->setBuddy(when);
+    whenRow->addWidget(whenLabel);
+    whenRow->addWidget(when);
+    whenRow->addStretch(1);
+    afterLayout->addSpacing(8);
+    afterLayout->addLayout(whenRow);
+    if (whenDone) {
+        const auto showWhen = [when, whenDone] {
+            const QSignalBlocker quiet(when);
+            when->setCurrentIndex(when->findData(int(whenDone->action())));
+        };
+        showWhen();
+        connect(whenDone, &WhenDone::actionChanged, when, showWhen);
+        connect(when, &QComboBox::currentIndexChanged, whenDone, [when, whenDone] {
+            whenDone->setAction(WhenDone::Action(when->currentData().toInt()));
+        });
+    }
     afterLayout->addStretch(1);
     connect(notify, &QCheckBox::toggled, this, [this](bool on) {
         storedOrSay(Notifier::setEnabled(on));

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class YtDlpUpdate;
+class WhenDone;
 
 class PreferencesWindow : public QDialog
 {
@@ -28,7 +29,9 @@ class PreferencesWindow : public QDialog
 public:
     // `update`: Vornik's own yt-dlp's update, which outlives the window.
     // `model`: the main window's, whose Options the page "After a run" shows.
-    PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, MainModel *model = nullptr, QWidget *parent = nullptr);
+    // `whenDone`: what happens when the runs end, shown and chosen on that page.
+    PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, MainModel *model = nullptr, QWidget *parent = nullptr,
+                      WhenDone *whenDone = nullptr);
 
     // The fields as they stand.
     DownloadChoices fields() const;

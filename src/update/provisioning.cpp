@@ -79,11 +79,11 @@ void Provisioning::checkStep()
         componentDownloaded = false;
         return;
     }
-#ifdef VORNIK_DISTRIBUTION
-    // The package manager installed it: there is nothing to fetch or register.
-    componentRegistered = true;
-    componentDownloaded = true;
-#endif
+    if (folders::isDistribution()) {
+        // The package manager installed it: there is nothing to fetch or register.
+        componentRegistered = true;
+        componentDownloaded = true;
+    }
 }
 
 void Provisioning::downloadStep()

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: its metadata and contents, lintian
-# (no errors), and the packaged program itself, unpacked into a folder of the
+# Makes the Debian package from the build tree the tests run in (nothing is
+# compiled again) and checks it: its metadata and contents, lintian (no
+# errors), and the packaged program itself, unpacked into a folder of the
 # test's own: it starts with its own skinning component, without fetching
 # anything, and takes a file from its command line.
-#   package_check.sh SOURCE_DIR WORK_DIR
+#   package_check.sh BUILD_DIR WORK_DIR
 set -euo pipefail
-source=$1; work=$2
+build=$1; work=$2
 rm -rf "$work"; mkdir -p "$work"
-"$source/scripts/package.sh" > "$work/package.log" 2>&1 || { tail -30 "$work/package.log"; exit 1; }
-deb=$(ls "$source"/build/vornik_*.deb | head -1)
+(cd "$build" && cpack -G DEB -B "$work/cpack") > "$work/package.log" 2>&1 || { tail -30 "$work/package.log"; exit 1; }
+deb=$(ls "$work"/cpack/vornik_*.deb | head -1)
 info=$(dpkg-deb -I "$deb")
 for want in "Package: vornik" "Depends: ffmpeg" "libqt6widgets6" "libcurl4" "libsodium23" "Recommends: yt-dlp"; do
   grep -q "$want" <<<"$info" || { echo "control lacks: $want"; echo "$info"; exit 1; }

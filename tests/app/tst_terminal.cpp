@@ -7,6 +7,7 @@
 #include "support/servers.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -381,6 +382,60 @@ private Q_SLOTS:
             QVERIFY2(download.contains(text), qPrintable(text + QStringLiteral(" not in ") + download));
         for (const QString &text : notGiven)
             QVERIFY2(!download.contains(text), qPrintable(text + QStringLiteral(" in ") + download));
+    }
+
+    // --when-done from the terminal: nothing after a run that did not
+    // succeed (said, exit status 1), and a wait while another Vornik
+    // program of the user runs something (its mark in the runtime folder).
+    void theActionAtTheEndFromTheTerminal()
+    {
+        QTemporaryDir home, media, runtime;
+        QVERIFY(makeGoodAndBadSources(media.path()));
+        QProcessEnvironment env = environmentOf(home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + runtime.filePath("no-bus"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(binFolder() + QStringLiteral("/Vornik"), {"--convert", "mp3 sound", "--when-done", "suspend", "--output-folder",
+                                                         media.path(), media.filePath("a.wav"), media.filePath("bad.flv")});
+        QVERIFY(p.waitForFinished(60000));
+        QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("vornik: not suspending: the run did not succeed (exit status 1).")), qPrintable(err));
+        QVERIFY(!err.contains(QStringLiteral("suspending in")));
+
+        // Another program's run goes on: the power-off waits for it.
+        QProcess other;
+        const QString marks = runtime.filePath("vornik/runs");
+        QVERIFY(QDir().mkpath(marks));
+        other.start(QStringLiteral("python3"), {"-c", "import fcntl,sys; f=open(sys.argv[1],'w'); fcntl.flock(f, fcntl.LOCK_EX); "
+                                                      "print('held', flush=True); sys.stdin.read()",
+                                                marks + QStringLiteral("/1")});
+        QVERIFY(other.waitForReadyRead(10000));
+        p.start(binFolder() + QStringLiteral("/Vornik"), {"--convert", "mp3 sound", "--when-done", "poweroff", "--output-folder",
+                                                         media.path(), media.filePath("a.wav")});
+        QVERIFY(p.waitForStarted());
+        err.clear();
+        QElapsedTimer waited;
+        waited.start();
+        while (!err.contains(QStringLiteral("Another Vornik program is still running")) && waited.elapsed() < 60000
+               && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            err += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        QVERIFY2(err.contains(QStringLiteral("vornik: Another Vornik program is still running")), qPrintable(err + QString::number(p.exitCode())));
+        QVERIFY2(!err.contains(QStringLiteral("powering off in")), qPrintable(err));
+        QVERIFY(p.state() == QProcess::Running);
+        // Once it has ended, the countdown begins.
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        while (!err.contains(QStringLiteral("powering off in")) && waited.elapsed() < 60000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            err += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        QVERIFY2(err.contains(QStringLiteral("vornik: powering off in 60 s; Ctrl+C cancels.")), qPrintable(err));
+        p.kill();
+        p.waitForFinished();
     }
 
     // A part, a size and even loudness from the terminal, through the same
