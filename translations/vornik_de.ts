@@ -1799,6 +1799,18 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <source>%1 chapters</source>
         <translation>%1 Kapitel</translation>
     </message>
+    <message>
+        <source>The file written is empty.</source>
+        <translation>Die geschriebene Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>The file written holds no sound or picture (%1 bytes).</source>
+        <translation>Die geschriebene Datei enthält weder Ton noch Bild (%1 Bytes).</translation>
+    </message>
+    <message>
+        <source>The file written lasts %1, not the %2 asked: the part lies (partly) past the end of the video.</source>
+        <translation>Die geschriebene Datei dauert %1, nicht die gewünschten %2: der Teil liegt (teilweise) hinter dem Ende des Videos.</translation>
+    </message>
 </context>
 <context>
     <name>Update</name>
@@ -2601,6 +2613,22 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>the file cannot be read</source>
         <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the part asked starts at %1, after the end of the file (%2)</source>
+        <translation>der gewünschte Teil beginnt bei %1, nach dem Ende der Datei (%2)</translation>
+    </message>
+    <message>
+        <source>the converted file lasts %1, not the %2 asked</source>
+        <translation>die umgewandelte Datei dauert %1, nicht die gewünschten %2</translation>
+    </message>
+    <message>
+        <source>the converted file came out empty</source>
+        <translation>die umgewandelte Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the converted file came out without sound or picture</source>
+        <translation>die umgewandelte Datei hat weder Ton noch Bild</translation>
     </message>
 </context>
 </TS>

@@ -58,6 +58,17 @@ QString plain(const QString &lines, const QString &source, const QString &destin
     }
     if (has("No space left on device"))
         return tr("the disk of the output folder %1 is full").arg(folder);
+    // The encoder reads every file back before it counts as made.
+    static const QRegularExpression pastEnd(QStringLiteral("the part asked starts at ([0-9:]+), after the end of the source \\(([0-9:]+)\\)"));
+    static const QRegularExpression tooShort(QStringLiteral("the file written lasts ([0-9:]+), not the ([0-9:]+) asked"));
+    if (const QRegularExpressionMatch m = pastEnd.match(lines); m.hasMatch())
+        return tr("the part asked starts at %1, after the end of the file (%2)").arg(m.captured(1), m.captured(2));
+    if (const QRegularExpressionMatch m = tooShort.match(lines); m.hasMatch())
+        return tr("the converted file lasts %1, not the %2 asked").arg(m.captured(1), m.captured(2));
+    if (has("the file written is empty"))
+        return tr("the converted file came out empty");
+    if (has("the file written holds no sound or picture"))
+        return tr("the converted file came out without sound or picture");
     if (has("moov atom not found"))
         return looksLikeMp4(source) ? tr("the file is damaged or incomplete (no index)") : tr("not a video or sound file");
     if (has("End of file") || has("corrupt") || has("error reading header") || has("Invalid NAL")

@@ -126,6 +126,15 @@ QString checkSection(const QString &section)
     return {};
 }
 
+double sectionSeconds(const QString &section)
+{
+    if (section.isEmpty() || !checkSection(section).isEmpty())
+        return 0;
+    const QStringList ends = section.split(QLatin1Char('-'));
+    bool ok = false;
+    return listops::TimeSeconds(ends[1], &ok) - listops::TimeSeconds(ends[0], &ok);
+}
+
 QList<Problem> check(const DownloadChoices &c)
 {
     QList<Problem> problems;

@@ -58,6 +58,8 @@ QList<Problem> check(const DownloadChoices &choices);
 DownloadChoices storable(const DownloadChoices &fields, const DownloadChoices &stored);
 // A part "START-END": each [H:]MM:SS or seconds, START before END.
 QString checkSection(const QString &section);
+// How long a valid part lasts, in seconds; 0 for none or one that is not valid.
+double sectionSeconds(const QString &section);
 
 // The stored choices; missing or unreadable values are the defaults.
 DownloadChoices load();

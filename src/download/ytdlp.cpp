@@ -479,6 +479,7 @@ YtDlp::YtDlp(MainModel &model, QObject *parent) : QObject(parent), m_model(model
         m_errors = (m_errors + m_process.readAllStandardError()).right(8192);
     });
     connect(&m_process, &QProcess::finished, this, &YtDlp::onFinished);
+    connect(&m_check, &OutputCheck::done, this, &YtDlp::checked);
     connect(&m_split, &ChapterSplit::finished, this,
             [this](bool ok, const QStringList &pieces, const QString &folder, const QString &reason) {
                 if (m_stage != Stage::Splitting)
@@ -761,6 +762,22 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
         fail(why.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
         return;
     }
+    // Read back before it counts: a sound or a picture, and a part as long
+    // as asked.
+    m_stage = Stage::Checking;
+    m_check.start(m_file, downloadchoices::sectionSeconds(m_model.rowChoices.value(m_key).section));
+}
+
+void YtDlp::checked(const QString &problem)
+{
+    if (m_stage != Stage::Checking)
+        return;
+    m_stage = Stage::Downloading;
+    if (!problem.isEmpty()) {
+        removePartialFiles();
+        fail(problem);
+        return;
+    }
     // The complete file takes its name; an earlier download of the same
     // title is replaced only now. The real extension is the file's.
     // A file of another extension than the one first told (a merge into
@@ -873,6 +890,7 @@ void YtDlp::cancel()
         return;
     const bool splitting = m_stage == Stage::Splitting;
     m_stage = Stage::Idle; // what the child says from now on is not looked at
+    m_check.cancel();
     if (splitting) {
         // The pieces go; the whole video was in place already and stays.
         m_split.cancel();

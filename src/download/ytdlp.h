@@ -10,6 +10,7 @@
 // it at once.
 
 #include "download/chapters.h"
+#include "download/outputcheck.h"
 #include "download/downloadchoices.h"
 
 #include <QObject>
@@ -160,7 +161,9 @@ Q_SIGNALS:
     void named(const QString &title);
 
 private:
-    enum class Stage { Idle, Downloading, Splitting };
+    enum class Stage { Idle, Downloading, Checking, Splitting };
+    // The file yt-dlp wrote was read back: it is put in place, or fails.
+    void checked(const QString &problem);
     // The file is in place: it is cut into its chapters where that is asked
     // for, then the download is done.
     void complete();
@@ -206,4 +209,5 @@ private:
     QByteArray m_chapters;   // the chapters yt-dlp knows, as its JSON
     QString m_splitProblem;  // why the video could not be cut into its chapters
     ChapterSplit m_split;
+    OutputCheck m_check;
 };

@@ -4,6 +4,7 @@
 // destination, which replaces the destination only when ffmpeg succeeded.
 // ffmpeg's output is relayed, and the exit code is ffmpeg's.
 
+#include "encoder/outputfacts.h"
 #include "encoder/translate.h"
 #include "platform/platform.h"
 
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -342,6 +344,34 @@ QString clockText(double seconds)
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+// What is wrong with a finished output, empty when nothing: every output is
+// read back before it counts as made. It must hold a sound or a picture,
+// and a part must last about as long as asked (`asked` seconds; 0 where
+// no part was asked).
+QString outputProblem(const QString &output, double asked)
+{
+    const qint64 bytes = QFileInfo(output).size();
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(output));
+    const bool read = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit;
+    // Without a program to read it with, only an empty file is judged.
+    if (!read && bytes > 0)
+        return {};
+    const outputfacts::Facts made = outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput()));
+    switch (outputfacts::judge(made, bytes, asked)) {
+    case outputfacts::Verdict::Empty:
+        return QStringLiteral("the file written is empty");
+    case outputfacts::Verdict::NoStream:
+        return QStringLiteral("the file written holds no sound or picture");
+    case outputfacts::Verdict::TooShort:
+        return QStringLiteral("the file written lasts %1, not the %2 asked").arg(clockText(made.duration), clockText(asked));
+    case outputfacts::Verdict::Fine:
+        break;
+    }
+    return {};
+}
+
 // "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
 int probe(const QString &source)
 {
@@ -408,7 +438,8 @@ int main(int argc, char *argv[])
     const bool soundEncoded = request.today() ? !request.audioEncoding.isEmpty() && request.audioEncoding != QLatin1String("none")
                                                     && request.audioEncoding != QLatin1String("copy")
                                               : !request.audioCodec.isEmpty();
-    const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0 || (!request.start.isEmpty() && request.end.isEmpty());
+    const bool part = !request.start.isEmpty() || !request.end.isEmpty();
+    const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0 || part;
     const encoder::SourceFacts facts = needFacts ? sourceFacts(request.source) : encoder::SourceFacts();
 
     // Even loudness: measured in a first pass, applied in the encode.
@@ -422,7 +453,10 @@ int main(int argc, char *argv[])
     // The seconds this conversion covers: the bar's whole way for a part,
     // and what a size is shared over.
     const double seconds = encoder::partLength(request, facts.duration);
-    if ((!request.start.isEmpty() || !request.end.isEmpty()) && seconds > 0)
+    if (part && facts.duration > 0 && request.start.toDouble() >= facts.duration)
+        return failed(QStringLiteral("the part asked starts at %1, after the end of the source (%2)")
+                          .arg(clockText(request.start.toDouble()), clockText(facts.duration)));
+    if (part && seconds > 0)
         g_stage.partSeconds = seconds;
 
     Attempt attempt;
@@ -496,6 +530,9 @@ int main(int argc, char *argv[])
     }
 
     if (attempt.exitCode == 0) {
+        const QString problem = outputProblem(temporary, part ? seconds : 0);
+        if (!problem.isEmpty())
+            return failed(problem);
         const QString error = platform::replaceFile(temporary, request.destination);
         if (!error.isEmpty()) {
             std::fprintf(stdout, "avformat.dll: cannot put the file in place: %s\n", qPrintable(error));

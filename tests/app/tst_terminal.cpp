@@ -438,6 +438,21 @@ private Q_SLOTS:
         p.waitForFinished();
     }
 
+    // A part past the end of the file is not "converted": the terminal
+    // names the reason and ends with status 1.
+    void aPartPastTheEndFailsFromTheTerminal()
+    {
+        QTemporaryDir home, media;
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=3", media.filePath("three.wav")}), 0);
+        const Run run = vornik({"--convert", "mp3 v0", "--start", "0:12", "--end", "0:20", "--output-folder", media.path(),
+                                media.filePath("three.wav")},
+                               home.path());
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("the part asked starts at 0:12, after the end of the file (0:03)")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("converted: ")), qPrintable(run.err));
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files), QStringList({"three.wav"}));
+    }
+
     // A part, a size and even loudness from the terminal, through the same
     // queue as the window; wrong values are usage errors.
     void aPartASizeAndEvenLoudnessFromTheTerminal_data()

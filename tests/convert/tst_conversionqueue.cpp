@@ -4,6 +4,7 @@
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
+#include "encoder/outputfacts.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -662,6 +663,57 @@ private Q_SLOTS:
                  qPrintable(QString::number(mediaDuration(f.media.path() + QStringLiteral("/out/a.mp3")))));
         QVERIFY2(qAbs(mediaDuration(f.media.path() + QStringLiteral("/out/b.mp3")) - 3.0) < 0.1,
                  qPrintable(QString::number(mediaDuration(f.media.path() + QStringLiteral("/out/b.mp3")))));
+    }
+
+    // Every output is read back before its row says "Done": a part past the
+    // end of the source fails with the reason in the row, the run's message
+    // and History's record, beside a part that is there, two at once as
+    // users run it. The reasons of the read-back, each way a file can come
+    // out wrong.
+    void anOutputIsReadBackBeforeItIsDone()
+    {
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        f.job.pollTimer().setInterval(50);
+        f.queue.jobsAtOnce = [] { return 2; };
+        f.queue.pickOutputFormat(QStringLiteral("MP3 V0 (high-quality sound)"));
+        QStringList sources;
+        for (const char *name : {"ten.wav", "three.wav"}) {
+            const QString path = f.media.path() + QLatin1Char('/') + QString::fromLatin1(name);
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
+                                                                  name[0] == 't' && name[1] == 'e' ? "sine=d=10" : "sine=d=3", path}),
+                     0);
+            sources << path;
+        }
+        f.dialogs.fileLists.push_back(sources);
+        listops::AddFiles(f.model, f.dialogs);
+        conversionchoices::chooseForRow(f.model, sources[0], ConversionChoices{"12", "20", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}});
+        const quint64 pastEnd = f.model.conversionList.id(0);
+        f.queue.pressStartStop();
+        for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            QTest::qWait(20);
+        }
+        QVERIFY(!f.queue.isRunning());
+        const QString reason = QStringLiteral("the part asked starts at 0:12, after the end of the file (0:10)");
+        QCOMPARE(f.model.conversionList.rowCount(), 1);
+        QCOMPARE(f.model.conversionList.id(0), pastEnd);
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        QVERIFY2(f.model.conversionList.note(0).contains(reason), qPrintable(f.model.conversionList.note(0)));
+        QVERIFY2(f.dialogs.messageTexts().join(QLatin1Char('\n')).contains(reason), qPrintable(f.dialogs.messageTexts().join('\n')));
+        QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList({"three.mp3"}));
+
+        // The read-back's verdicts.
+        using namespace outputfacts;
+        QCOMPARE(judge(read(QString()), 0, 0), Verdict::Empty);
+        QCOMPARE(judge(read(QStringLiteral("duration=N/A\n")), 262, 0), Verdict::NoStream);
+        QCOMPARE(judge(read(QStringLiteral("codec_type=data\nduration=3.0\n")), 5000, 0), Verdict::NoStream);
+        QCOMPARE(judge(read(QStringLiteral("codec_type=audio\nduration=0.4\n")), 5000, 0), Verdict::Fine); // a whole file: any length
+        QCOMPARE(judge(read(QStringLiteral("codec_type=video\ncodec_type=audio\nduration=6.9\n")), 5000, 8), Verdict::TooShort);
+        QCOMPARE(judge(read(QStringLiteral("codec_type=video\nduration=7.1\n")), 5000, 8), Verdict::Fine); // key frames
+        QCOMPARE(judge(read(QStringLiteral("codec_type=audio\nduration=85\n")), 5000, 100), Verdict::TooShort);
+        QCOMPARE(judge(read(QStringLiteral("codec_type=audio\nduration=91\n")), 5000, 100), Verdict::Fine);
     }
 
     // A part copied as it is starts at the keyframe before its start, and

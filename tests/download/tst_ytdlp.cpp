@@ -442,6 +442,26 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadGot.value(address), QStringLiteral("360p, part 0:01-0:02"));
     }
 
+    // A part past the end of the video: what yt-dlp writes is read back,
+    // and the row fails with the reason instead of saying "Done".
+    void aPartPastTheEndIsNotDone()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("ladder.html");
+        listops::AppendDownloadRow(f.model, address);
+        RowChoices own;
+        own.section = QStringLiteral("0:40-0:50");
+        downloadchoices::chooseForRow(f.model, address, own);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+        const QString note = f.model.downloadList.note(0);
+        QVERIFY2(note.startsWith(QStringLiteral("The file written lasts 0:02, not the 0:10 asked")), qPrintable(note));
+        QCOMPARE(f.files("dl"), QStringList());
+        QVERIFY2(f.messages().contains(QStringLiteral("1 of 1")), qPrintable(f.messages()));
+    }
+
     void soundOnlyIsSaidWhereThePageHasNoneApart()
     {
         // A page whose one file holds picture and sound: "Sound only" cannot
