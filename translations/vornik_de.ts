@@ -492,26 +492,6 @@
         <translation>Die Optionen wurden zurückgesetzt</translation>
     </message>
     <message>
-        <source>yt-dlp program</source>
-        <translation>yt-dlp-Programm</translation>
-    </message>
-    <message>
-        <source>Programs</source>
-        <translation>Programme</translation>
-    </message>
-    <message>
-        <source>The yt-dlp program could not be stored in the settings.</source>
-        <translation>Das yt-dlp-Programm konnte nicht in den Einstellungen gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>Pages of today&apos;s web are read with yt-dlp %1 (%2).</source>
-        <translation>Seiten des heutigen Webs werden mit yt-dlp %1 (%2) gelesen.</translation>
-    </message>
-    <message>
-        <source>yt-dlp cannot be used: %1</source>
-        <translation>yt-dlp kann nicht verwendet werden: %1</translation>
-    </message>
-    <message>
         <source>%1 is not there any more.</source>
         <translation>%1 ist nicht mehr da.</translation>
     </message>
@@ -522,18 +502,6 @@
     <message>
         <source>Vornik: downloads finished</source>
         <translation>Vornik: Downloads beendet</translation>
-    </message>
-    <message>
-        <source>Getting the current yt-dlp: %1</source>
-        <translation>Das aktuelle yt-dlp wird geholt: %1</translation>
-    </message>
-    <message>
-        <source>Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?</source>
-        <translation>Vornik hat kein yt-dlp, das YouTube zuverlässig erreicht. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
-    </message>
-    <message>
-        <source>Vornik&apos;s yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?</source>
-        <translation>Vorniks yt-dlp ist vom %1 und erreicht YouTube nicht zuverlässig. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
     </message>
     <message>
         <source>%1 exists already. Replace it?
@@ -559,38 +527,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <source>No program could be started to show the folder %1.</source>
         <translation>Es konnte kein Programm gestartet werden, um den Ordner %1 zu zeigen.</translation>
     </message>
-    <message>
-        <source>Import addresses</source>
-        <translation>Adressen importieren</translation>
-    </message>
-    <message>
-        <source>Text Files|*.txt;*.lst;*.list|All Files|*</source>
-        <translation>Textdateien|*.txt;*.lst;*.list|Alle Dateien|*</translation>
-    </message>
-    <message>
-        <source>%1 cannot be read: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>1 address added.</source>
-        <translation>1 Adresse hinzugefügt.</translation>
-    </message>
-    <message>
-        <source>%1 addresses added.</source>
-        <translation>%1 Adressen hinzugefügt.</translation>
-    </message>
-    <message>
-        <source>These lines are not addresses and were left out:</source>
-        <translation>Diese Zeilen sind keine Adressen und wurden ausgelassen:</translation>
-    </message>
-    <message>
-        <source>%1 holds no address.</source>
-        <translation>%1 enthält keine Adresse.</translation>
-    </message>
-    <message>
-        <source>Added from the clipboard: %1</source>
-        <translation>Aus der Zwischenablage hinzugefügt: %1</translation>
-    </message>
 </context>
 <context>
     <name>FormatEditor</name>
@@ -605,10 +541,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Your own formats (shown after the built-in ones):</source>
         <translation>Ihre eigenen Formate (nach den eingebauten angezeigt):</translation>
-    </message>
-    <message>
-        <source>&amp;New</source>
-        <translation>&amp;Neu</translation>
     </message>
     <message>
         <source>D&amp;uplicate</source>
@@ -680,7 +612,7 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     </message>
     <message>
         <source>&amp;Frame rate:</source>
-        <translation>&amp;Bildrate:</translation>
+        <translation>Bild&amp;rate:</translation>
     </message>
     <message>
         <source>&amp;Audio codec:</source>
@@ -689,10 +621,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Audio bi&amp;trate:</source>
         <translation>Audio-Bi&amp;trate:</translation>
-    </message>
-    <message>
-        <source>C&amp;hannels:</source>
-        <translation>&amp;Kanäle:</translation>
     </message>
     <message>
         <source>&amp;Save format</source>
@@ -741,6 +669,14 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Even loudness (-16 LUFS)</source>
         <translation>Gleiche Lautheit (-16 LUFS)</translation>
+    </message>
+    <message>
+        <source>Ne&amp;w</source>
+        <translation>Ne&amp;u</translation>
+    </message>
+    <message>
+        <source>Channe&amp;ls:</source>
+        <translation>&amp;Kanäle:</translation>
     </message>
 </context>
 <context>
@@ -815,6 +751,41 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Clear the whole history?</source>
         <translation>Den ganzen Verlauf leeren?</translation>
+    </message>
+</context>
+<context>
+    <name>Intake</name>
+    <message>
+        <source>Import addresses</source>
+        <translation>Adressen importieren</translation>
+    </message>
+    <message>
+        <source>Text Files|*.txt;*.lst;*.list|All Files|*</source>
+        <translation>Textdateien|*.txt;*.lst;*.list|Alle Dateien|*</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>1 address added.</source>
+        <translation>1 Adresse hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>%1 addresses added.</source>
+        <translation>%1 Adressen hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>These lines are not addresses and were left out:</source>
+        <translation>Diese Zeilen sind keine Adressen und wurden ausgelassen:</translation>
+    </message>
+    <message>
+        <source>%1 holds no address.</source>
+        <translation>%1 enthält keine Adresse.</translation>
+    </message>
+    <message>
+        <source>Added from the clipboard: %1</source>
+        <translation>Aus der Zwischenablage hinzugefügt: %1</translation>
     </message>
 </context>
 <context>
@@ -1253,16 +1224,12 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <translation>&amp;Cookie-Datei:</translation>
     </message>
     <message>
-        <source>Cookies from &amp;browser:</source>
-        <translation>Cookies aus &amp;Browser:</translation>
-    </message>
-    <message>
         <source>none; such as 500K or 2M (bytes per second)</source>
         <translation>keine; etwa 500K oder 2M (Bytes pro Sekunde)</translation>
     </message>
     <message>
         <source>Speed &amp;limit:</source>
-        <translation>Geschwindigkeits&amp;grenze:</translation>
+        <translation>Geschwindigkeitsgren&amp;ze:</translation>
     </message>
     <message>
         <source>none; such as http://127.0.0.1:3128</source>
@@ -1480,7 +1447,7 @@ Es kann nicht verwendet werden: %2</translation>
     </message>
     <message>
         <source>Preferred sound lan&amp;guage:</source>
-        <translation>Bevorzugte Tons&amp;prache:</translation>
+        <translation>Bevorzugte &amp;Tonsprache:</translation>
     </message>
     <message>
         <source>Keep all sound tracks (in one file, each with its language)</source>
@@ -1509,6 +1476,10 @@ Es kann nicht verwendet werden: %2</translation>
     <message>
         <source>&amp;When the runs end:</source>
         <translation>&amp;Wenn die Läufe enden:</translation>
+    </message>
+    <message>
+        <source>Cookies from b&amp;rowser:</source>
+        <translation>Cookies aus &amp;Browser:</translation>
     </message>
 </context>
 <context>
@@ -1966,6 +1937,41 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Another Vornik program is getting yt-dlp now.</source>
         <translation>Ein anderes Vornik-Programm holt gerade yt-dlp.</translation>
+    </message>
+</context>
+<context>
+    <name>YtDlpUpkeep</name>
+    <message>
+        <source>Getting the current yt-dlp: %1</source>
+        <translation>Das aktuelle yt-dlp wird geholt: %1</translation>
+    </message>
+    <message>
+        <source>Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?</source>
+        <translation>Vornik hat kein yt-dlp, das YouTube zuverlässig erreicht. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
+    </message>
+    <message>
+        <source>Vornik&apos;s yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?</source>
+        <translation>Vorniks yt-dlp ist vom %1 und erreicht YouTube nicht zuverlässig. Jetzt das aktuelle holen (etwa 60 MB)?</translation>
+    </message>
+    <message>
+        <source>yt-dlp program</source>
+        <translation>yt-dlp-Programm</translation>
+    </message>
+    <message>
+        <source>Programs</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>The yt-dlp program could not be stored in the settings.</source>
+        <translation>Das yt-dlp-Programm konnte nicht in den Einstellungen gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Pages of today&apos;s web are read with yt-dlp %1 (%2).</source>
+        <translation>Seiten des heutigen Webs werden mit yt-dlp %1 (%2) gelesen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp cannot be used: %1</source>
+        <translation>yt-dlp kann nicht verwendet werden: %1</translation>
     </message>
 </context>
 <context>

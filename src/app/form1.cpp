@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/historyfeed.h"
 #include "app/runwiring.h"
 
 #include "convert/avc.h"
@@ -40,38 +41,15 @@ const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserN
 
 Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
-      m_updateFetcher(std::make_unique<InetTransfer>()), m_ytdlpUpdate(std::make_unique<YtDlpUpdate>())
+      m_updateFetcher(std::make_unique<InetTransfer>()),
+      m_upkeep(model, dialogs, [this] { return busy(); }, [this] { return m_downloads.get(); }),
+      m_intake(model, dialogs, m_settings, [this] { return busy(); }, [this] { return m_downloads.get(); })
 {
     // Estimates while nothing converts, one core, rows as they come.
     m_estimator = std::make_unique<Estimator>(folders::programFolder());
     m_estimator->paused = [this] { return m_queue && m_queue->isRunning(); };
     connect(&model.conversionList, &JobList::rowsAppended, this, &Form1::requestEstimates);
     connect(&model, &MainModel::chooserChanged, this, &Form1::requestEstimates);
-    // Vornik's own yt-dlp is swapped only while no download runs.
-    m_ytdlpUpdate->mayPutInPlace = [this] { return !(m_downloads && m_downloads->isRunning()); };
-    const auto showUpdate = [this] {
-        if (m_downloadAfterUpdate && m_ytdlpUpdate->isRunning())
-            model.setText(PanelField::DownloadTitleText,
-                          tr("Getting the current yt-dlp: %1").arg(m_ytdlpUpdate->stepText()));
-    };
-    connect(m_ytdlpUpdate.get(), &YtDlpUpdate::stepChanged, this, showUpdate);
-    connect(m_ytdlpUpdate.get(), &YtDlpUpdate::finished, this, [this](bool ok, const QString &sentence) {
-        if (!std::exchange(m_downloadAfterUpdate, false))
-            return;
-        model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
-        if (!ok)
-            m_dialogs.message(sentence, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-        // The run starts with what there is now, also when the update failed.
-        if (!m_downloads || m_downloads->isRunning() || model.downloadList.rowCount() == 0)
-            return;
-        m_offerAnswered = true;
-        m_downloads->pressDownloadStop();
-        m_offerAnswered = false;
-    });
-    connect(m_ytdlpUpdate.get(), &YtDlpUpdate::newerFound, this, [this] {
-        if (!m_ytdlpUpdate->isRunning() && !busy())
-            m_ytdlpUpdate->start();
-    });
     // A file of the same name as one a run writes is handled as the user
     // chose in Preferences: a free name, replaced, or asked.
     model.names.when = &NameBook::stored;
@@ -95,24 +73,7 @@ Form1::~Form1() = default;
 bool Form1::startUp()
 {
     // 1. The encoder job, its events handled by the conversion queue.
-    guarded([this] {
-        m_job = std::make_unique<AVC>();
-        m_queue = std::make_unique<ConversionQueue>(model, m_dialogs, *m_job, m_launcher);
-        m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
-        m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
-        m_downloads->atOnce = &DownloadQueue::storedAtOnce;
-        followRuns(m_runs, model, *m_queue, m_downloads.get());
-        connect(m_queue.get(), &ConversionQueue::runEnded, this, [this] {
-            m_estimator->resume();
-            requestEstimates();
-        });
-        m_downloads->beforeRun = [this] { return offerYtDlp(); };
-        m_downloads->updateAndRetry = [this] { updateYtDlpThenDownload(); };
-        m_downloads->repaintPanel = [this] {
-            if (repaintDownloadPanel)
-                repaintDownloadPanel();
-        };
-    });
+    guarded([this] { makeQueues(); });
     // 2. SetStatus("Ready").
     guarded([this] { model.setText(PanelField::StatusText, QStringLiteral("Ready")); });
     // 3. The conversion progress step.
@@ -185,19 +146,51 @@ bool Form1::startUp()
     }
     // 13. The stored options.
     guarded([this] { readOptionSettings(); });
-    m_watchClipboard = Settings::parseTruth(m_settings.read(WatchClipboardKey).value_or(QString())).value_or(false);
+    // What the later rounds added, each a step of its own.
+    readStoredChoices();
+    guarded([this] {
+        // What a killed update of Vornik's own yt-dlp left half-built goes;
+        // the index is asked for a newer one once the window is up.
+        ownytdlp::cleanUp();
+        QTimer::singleShot(3000, &m_upkeep, &YtDlpUpkeep::keepCurrent);
+    });
+    restoreLists();
+    openHistory();
+    guarded([this] { tellRunEnds(); });
+    return true;
+}
+
+void Form1::makeQueues()
+{
+    m_job = std::make_unique<AVC>();
+    m_queue = std::make_unique<ConversionQueue>(model, m_dialogs, *m_job, m_launcher);
+    m_queue->jobsAtOnce = &ConversionQueue::storedJobsAtOnce;
+    m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
+    m_downloads->atOnce = &DownloadQueue::storedAtOnce;
+    followRuns(m_runs, model, *m_queue, m_downloads.get());
+    connect(m_queue.get(), &ConversionQueue::runEnded, this, [this] {
+        m_estimator->resume();
+        requestEstimates();
+    });
+    m_downloads->beforeRun = [this] { return m_upkeep.offer(); };
+    m_downloads->updateAndRetry = [this] { m_upkeep.updateThenDownload(); };
+    m_downloads->repaintPanel = [this] {
+        if (repaintDownloadPanel)
+            repaintDownloadPanel();
+    };
+}
+
+void Form1::readStoredChoices()
+{
+    m_intake.readWatchClipboard();
     model.keepFolderLayout =
         Settings::parseTruth(m_settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
-    {
-        const QString lufs = m_settings.read(MainModel::SoundLoudnessKey).value_or(QString());
-        model.soundLoudness = conversionchoices::loudnessTargets().contains(lufs) ? lufs : QString();
-    }
-    // What a killed update of Vornik's own yt-dlp left half-built goes; the
-    // index is asked for a newer one once the window is up.
-    guarded([this] {
-        ownytdlp::cleanUp();
-        QTimer::singleShot(3000, this, &Form1::keepYtDlpCurrent);
-    });
+    const QString lufs = m_settings.read(MainModel::SoundLoudnessKey).value_or(QString());
+    model.soundLoudness = conversionchoices::loudnessTargets().contains(lufs) ? lufs : QString();
+}
+
+void Form1::restoreLists()
+{
     // The lists as they were left, also after a crash.
     QString listsProblem;
     guarded([this, &listsProblem] {
@@ -211,60 +204,40 @@ bool Form1::startUp()
     });
     if (!listsProblem.isEmpty())
         m_dialogs.message(listsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+}
+
+void Form1::openHistory()
+{
     // The history of what ended, done or failed.
     QString historyProblem;
     guarded([this, &historyProblem] {
         m_history = std::make_unique<History>();
         historyProblem = m_history->load();
-        m_history->watch(model.conversionList, History::Conversion, [this](int row) {
-            const JobList &list = model.conversionList;
-            HistoryEntry e;
-            e.source = list.cell(row, 1);
-            const ConversionQueue::JobRecord record = m_queue ? m_queue->recordOf(list.id(row)) : ConversionQueue::JobRecord();
-            // The format the job ran with, which the row may no longer show.
-            e.format = record.format.isEmpty() ? list.cell(row, 3) : record.format;
-            if (list.mark(row) == RowMark::Done)
-                e.output = record.destination;
-            e.durationMs = record.started.isValid() ? record.started.msecsTo(QDateTime::currentDateTime()) : -1;
-            return e;
-        });
-        m_history->watch(model.downloadList, History::Download, [this](int row) {
-            const JobList &list = model.downloadList;
-            HistoryEntry e;
-            e.source = list.cell(row, 0);
-            if (list.mark(row) == RowMark::Done)
-                e.output = list.cell(row, 2);
-            // What was got ("720p", "sound only", a part), else what was asked.
-            const QString got = model.downloadGot.value(e.source);
-            const QString quality = model.rowChoices.value(e.source).quality;
-            e.format = !got.isEmpty() ? got : quality.isEmpty() ? downloadchoices::load().quality : quality;
-            const QDateTime started = m_downloads ? m_downloads->startedAt(e.source) : QDateTime();
-            e.durationMs = started.isValid() ? started.msecsTo(QDateTime::currentDateTime()) : -1;
-            return e;
-        });
+        feedHistory(*m_history, model, m_queue.get(), m_downloads.get());
     });
     if (!historyProblem.isEmpty())
         m_dialogs.message(historyProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-    guarded([this] {
-        m_notifier = std::make_unique<Notifier>();
-        connect(m_notifier.get(), &Notifier::clicked, this, &Form1::raiseRequested);
-        // One word a run; a download run whose files were converted as they
-        // came is told with its conversions, once, when both have ended.
-        if (m_queue)
-            connect(m_queue.get(), &ConversionQueue::runEnded, this, [this](int done, int failed) {
-                const auto downloads = m_queue->downloadEndOfLastRun();
-                if (downloads)
-                    runEnded(tr("Vornik: downloads and conversions finished"), done, failed + downloads->failed);
-                else
-                    runEnded(tr("Vornik: conversion finished"), done, failed);
-            });
-        if (m_downloads)
-            connect(m_downloads.get(), &DownloadQueue::runEnded, this, [this](int done, int failed) {
-                if (!(m_queue && m_queue->isRunning() && m_queue->tookDownloads()))
-                    runEnded(tr("Vornik: downloads finished"), done, failed);
-            });
-    });
-    return true;
+}
+
+void Form1::tellRunEnds()
+{
+    m_notifier = std::make_unique<Notifier>();
+    connect(m_notifier.get(), &Notifier::clicked, this, &Form1::raiseRequested);
+    // One word a run; a download run whose files were converted as they
+    // came is told with its conversions, once, when both have ended.
+    if (m_queue)
+        connect(m_queue.get(), &ConversionQueue::runEnded, this, [this](int done, int failed) {
+            const auto downloads = m_queue->downloadEndOfLastRun();
+            if (downloads)
+                runEnded(tr("Vornik: downloads and conversions finished"), done, failed + downloads->failed);
+            else
+                runEnded(tr("Vornik: conversion finished"), done, failed);
+        });
+    if (m_downloads)
+        connect(m_downloads.get(), &DownloadQueue::runEnded, this, [this](int done, int failed) {
+            if (!(m_queue && m_queue->isRunning() && m_queue->tookDownloads()))
+                runEnded(tr("Vornik: downloads finished"), done, failed);
+        });
 }
 
 void Form1::requestEstimates()
@@ -331,59 +304,6 @@ void Form1::exitNow()
     Q_EMIT quitRequested();
 }
 
-bool Form1::offerYtDlp()
-{
-    if (m_ytdlpUpdate->isRunning()) {
-        // An update is under way: the run starts when it is ready.
-        m_downloadAfterUpdate = true;
-        return true;
-    }
-    if (m_offerAnswered || ownytdlp::offerDeclinedToday() || !YtDlp::chosenProgram().isEmpty())
-        return false;
-    bool youtube = false;
-    for (int i = 0; i < model.downloadList.rowCount() && !youtube; ++i)
-        youtube = model.downloadList.mark(i) != RowMark::Done && ownytdlp::needsRuntime(model.downloadList.cell(i, 0));
-    if (!youtube)
-        return false;
-    const QString program = YtDlp::program();
-    const YtDlp::Availability available = YtDlp::check(program);
-    const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
-    const bool current = available.ok && days >= 0 && days <= ownytdlp::OfferAfterDays;
-    if (current && YtDlp::knowsJsRuntimes(available.version) && YtDlp::runtimeFor(program).found())
-        return false;
-    const QDate made = YtDlp::madeOn(available.version);
-    const QString question = days < 0
-        ? tr("Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?")
-        : tr("Vornik's yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?")
-              .arg(QLocale().toString(made, QLocale::ShortFormat));
-    if (!m_dialogs.ask(question, MainModel::Title)) {
-        ownytdlp::declineOfferToday();
-        return false;
-    }
-    updateYtDlpThenDownload();
-    return true;
-}
-
-void Form1::updateYtDlpThenDownload()
-{
-    m_downloadAfterUpdate = true;
-    if (!m_ytdlpUpdate->isRunning())
-        m_ytdlpUpdate->start();
-}
-
-void Form1::keepYtDlpCurrent()
-{
-    if (!ownytdlp::exists() || !ownytdlp::keepCurrent() || !ownytdlp::dailyCheckDue() || m_ytdlpUpdate->isRunning())
-        return;
-    if (busy()) {
-        // Never during a run: asked again a little later.
-        QTimer::singleShot(60000, this, &Form1::keepYtDlpCurrent);
-        return;
-    }
-    ownytdlp::markDailyCheck();
-    m_ytdlpUpdate->askIndex();
-}
-
 void Form1::runEnded(const QString &what, int done, int failed)
 {
     if (!m_notifier || !Notifier::enabled() || (hooks.windowActive && hooks.windowActive()))
@@ -426,125 +346,7 @@ void Form1::addCommand()
 {
     const int before = model.downloadList.rowCount();
     guarded([this] { listops::AddCommand(model, m_dialogs); });
-    offerEntries(before);
-}
-
-void Form1::pasteAddresses(const QString &text)
-{
-    if (model.mode() != Mode::Download || !model.commands().add)
-        return;
-    const int before = model.downloadList.rowCount();
-    guarded([this, &text] { listops::PasteAddresses(model, text); });
-    offerEntries(before);
-}
-
-void Form1::offerEntries(int rowsBefore)
-{
-    // One address added: what was fetched before and the videos of a list
-    // are offered; many at once are taken as they are.
-    JobList &list = model.downloadList;
-    if (model.mode() != Mode::Download || !m_downloads || list.rowCount() != rowsBefore + 1)
-        return;
-    const QString address = list.cell(list.rowCount() - 1, 0);
-    guarded([this, &address] { m_downloads->addressAdded(address); });
-}
-
-void Form1::dropFiles(const QStringList &paths)
-{
-    if (model.mode() != Mode::Conversion || !model.commands().add)
-        return;
-    guarded([this, &paths] { listops::AddDropped(model, paths); });
-}
-
-void Form1::receiveFiles(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        if (listops::IsAddress(path)) {
-            if (!m_waitingAddresses.contains(path))
-                m_waitingAddresses << path;
-            continue;
-        }
-        const QFileInfo file(path);
-        if (file.isAbsolute() && file.isFile())
-            m_waitingFiles << path;
-    }
-    if ((m_waitingFiles.isEmpty() && m_waitingAddresses.isEmpty()) || busy() || !model.commands().add)
-        return;
-    const QStringList files = std::exchange(m_waitingFiles, {});
-    const QStringList addresses = std::exchange(m_waitingAddresses, {});
-    guarded([this, &files, &addresses] {
-        for (const QString &path : files)
-            listops::AddFile(model, path);
-        if (!files.isEmpty())
-            selectMode(Mode::Conversion);
-        if (!addresses.isEmpty()) {
-            selectMode(Mode::Download);
-            const int before = model.downloadList.rowCount();
-            for (const QString &address : addresses)
-                listops::AppendDownloadRow(model, address);
-            offerEntries(before);
-        }
-    });
-}
-
-void Form1::importAddresses()
-{
-    if (model.mode() != Mode::Download || !model.commands().add)
-        return;
-    const QString path = m_dialogs.openFile(tr("Import addresses"), tr("Text Files|*.txt;*.lst;*.list|All Files|*"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) {
-        m_dialogs.message(tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()), MainModel::Title,
-                          DialogButtons::Ok, DialogIcon::Exclamation);
-        return;
-    }
-    const listops::AddressList read = listops::ReadAddresses(QString::fromUtf8(file.readAll()));
-    const int before = model.downloadList.rowCount();
-    guarded([this, &read] {
-        for (const QString &address : read.addresses)
-            listops::AppendDownloadRow(model, address);
-    });
-    offerEntries(before);
-    if (!read.notAddresses.isEmpty())
-        m_dialogs.message((read.addresses.size() == 1 ? tr("1 address added.") : tr("%1 addresses added.").arg(read.addresses.size()))
-                              + QLatin1Char(' ') + tr("These lines are not addresses and were left out:") + QLatin1Char('\n') + listops::AtMostTwenty(read.notAddresses),
-                          MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-    else if (read.addresses.isEmpty())
-        m_dialogs.message(tr("%1 holds no address.").arg(QDir::toNativeSeparators(path)), MainModel::Title, DialogButtons::Ok,
-                          DialogIcon::Exclamation);
-}
-
-bool Form1::setWatchClipboard(bool on)
-{
-    m_watchClipboard = on;
-    return m_settings.store(WatchClipboardKey, Settings::truthText(on));
-}
-
-void Form1::clipboardChanged(const QString &text)
-{
-    if (!m_watchClipboard)
-        return;
-    // One address alone is taken; any other text is not looked at further
-    // and not kept.
-    const QString address = listops::VideoAddress(text);
-    if (address.isEmpty() || m_clipboardTaken.contains(address))
-        return;
-    for (int i = 0; i < model.downloadList.rowCount(); ++i)
-        if (model.downloadList.cell(i, 0) == address)
-            return;
-    m_clipboardTaken.insert(address);
-    // During a run it waits, as a handed-over address does, and joins when
-    // the run has ended.
-    if (busy() || !model.commands().add) {
-        if (!m_waitingAddresses.contains(address))
-            m_waitingAddresses << address;
-    } else {
-        listops::AppendDownloadRow(model, address);
-    }
-    // Said after the row is there: a new row takes the last run's word away.
-    model.setRunWord(tr("Added from the clipboard: %1").arg(address), QString());
+    m_intake.offerEntries(before);
 }
 
 void Form1::deleteCommand()
@@ -664,27 +466,6 @@ void Form1::restoreOptions()
     m_dialogs.inform(tr("Options have been is restored"), MainModel::Title);
 }
 
-void Form1::chooseYtDlpProgram()
-{
-    guarded([this] {
-        const QString chosen = m_dialogs.openFile(tr("yt-dlp program"), tr("Programs") + QStringLiteral("|*|"));
-        if (chosen.isEmpty())
-            return;
-        if (!YtDlp::setProgram(chosen)) {
-            m_dialogs.message(tr("The yt-dlp program could not be stored in the settings."), MainModel::Title,
-                              DialogButtons::Ok, DialogIcon::Exclamation);
-            return;
-        }
-        const YtDlp::Availability available = YtDlp::check(chosen);
-        if (available.ok)
-            m_dialogs.inform(tr("Pages of today's web are read with yt-dlp %1 (%2).").arg(available.version, chosen),
-                             MainModel::Title);
-        else
-            m_dialogs.message(tr("yt-dlp cannot be used: %1").arg(available.problem), MainModel::Title,
-                              DialogButtons::Ok, DialogIcon::Exclamation);
-    });
-}
-
 QString Form1::setOwnFormats(const QList<OwnFormat> &formats)
 {
     QString problem;
@@ -764,8 +545,8 @@ void Form1::refresherTick()
         states.addToConvert = idle;
     model.setCommands(states);
     // Files handed over during a run join once it has ended.
-    if (idle && (!m_waitingFiles.isEmpty() || !m_waitingAddresses.isEmpty()))
-        receiveFiles({});
+    if (idle && m_intake.somethingWaits())
+        m_intake.receiveFiles({});
 }
 
 void Form1::onDownloadTrigger(const QString &text)

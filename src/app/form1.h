@@ -1,8 +1,13 @@
 #pragma once
 // The main window's logic: start-up and exit, the mode switch, the option
 // pairs, the shell commands, the command-state refresher and the download
-// trigger. The widgets of the window show its model and call these.
+// trigger. The widgets of the window show its model and call these. What
+// later rounds added lives in controllers of its own, composed here: the
+// keeper of runs, the intake of files and addresses, the upkeep of Vornik's
+// own yt-dlp, the history's feed and the estimates.
 
+#include "app/intake.h"
+#include "app/ytdlpupkeep.h"
 #include "convert/ownformats.h"
 #include "shell/runs.h"
 #include "shell/mainmodel.h"
@@ -63,36 +68,22 @@ public:
     // Commands of the window.
     void selectMode(Mode mode);
     void addCommand();
-    // Addresses pasted on the download list, one a line (download mode, idle).
-    void pasteAddresses(const QString &text);
-    // Files and folders dropped on the conversion list (conversion mode,
-    // while adding is allowed).
-    void dropFiles(const QStringList &paths);
-    // Files handed over by a later start or named on the command line: each
-    // that is a regular file joins the conversion list as Add Files adds it;
-    // during a run they wait and join when the run has ended.
-    // Files and addresses of a later start (or of the command line): the
-    // files join the conversion list, the addresses (http, https) the
-    // download list, once no run goes on.
-    void receiveFiles(const QStringList &paths);
-    // Reads a text file of addresses, one a line (blank lines and lines
-    // starting with "#" skipped), into the download list; one message names
-    // the lines that are not addresses.
-    void importAddresses();
-    // Something was copied: a video address that was not taken before
-    // becomes a row, when the switch is on.
-    void clipboardChanged(const QString &text);
-    static inline const QString WatchClipboardKey = QStringLiteral("WatchClipboard");
-    bool watchesClipboard() const { return m_watchClipboard; }
-    bool setWatchClipboard(bool on);
-    // What happens when the runs end (the desktop stays awake while a run
-    // goes on).
+    // Rows from elsewhere: pasted, dropped, handed over, imported, copied.
+    Intake &intake() { return m_intake; }
+    void pasteAddresses(const QString &text) { m_intake.pasteAddresses(text); }
+    void dropFiles(const QStringList &paths) { m_intake.dropFiles(paths); }
+    void receiveFiles(const QStringList &paths) { m_intake.receiveFiles(paths); }
+    void importAddresses() { m_intake.importAddresses(); }
+    void clipboardChanged(const QString &text) { m_intake.clipboardChanged(text); }
+    static inline const QString WatchClipboardKey = Intake::WatchClipboardKey;
+    bool watchesClipboard() const { return m_intake.watchesClipboard(); }
+    bool setWatchClipboard(bool on) { return m_intake.setWatchClipboard(on); }
+    const QStringList &waitingFiles() const { return m_intake.waitingFiles(); }
     // Ends the program as a confirmed exit does, without asking.
     void exitNow();
     WhenDone &whenDone() { return m_runs.whenDone(); }
     // The keeper of this program's runs.
     Runs &runs() { return m_runs; }
-    const QStringList &waitingFiles() const { return m_waitingFiles; }
     void deleteCommand();
     void deleteAllCommand();
     void selectConversionRow(int index);
@@ -109,7 +100,7 @@ public:
     void restoreOptions();
     // Options / "yt-dlp program...": chooses the program that reads pages
     // of today's web, stored at once.
-    void chooseYtDlpProgram();
+    void chooseYtDlpProgram() { m_upkeep.chooseProgram(); }
     // Options / Output formats...: the user's own formats, as the editor
     // leaves them, are stored at once and join the chooser. The reason when
     // they could not be stored (the chooser changes all the same).
@@ -141,18 +132,11 @@ public:
     void tryAgain(const QString &kind, const QString &source);
     // Vornik's own yt-dlp: its update, shared by the Preferences page, the
     // offer before a YouTube download and the end of a run.
-    YtDlpUpdate *ytdlpUpdate() const { return m_ytdlpUpdate.get(); }
-    // Before a download run: where the list holds a YouTube address and the
-    // yt-dlp in use is old or has no JavaScript runtime, asks once whether
-    // to get the current one first (Yes: the run starts after it). True
-    // when the run waits for the update.
-    bool offerYtDlp();
-    // Gets the current yt-dlp, then downloads (the failed rows again).
-    void updateYtDlpThenDownload();
-    // At start-up, at most once a day and never during a run: asks the
-    // index for a newer yt-dlp and updates to it ("Keep Vornik's yt-dlp
-    // current").
-    void keepYtDlpCurrent();
+    YtDlpUpdate *ytdlpUpdate() const { return m_upkeep.update(); }
+    YtDlpUpkeep &ytdlpUpkeep() { return m_upkeep; }
+    bool offerYtDlp() { return m_upkeep.offer(); }
+    void updateYtDlpThenDownload() { m_upkeep.updateThenDownload(); }
+    void keepYtDlpCurrent() { m_upkeep.keepCurrent(); }
     // The idle indicator read by other windows: the add button's enabled state.
     bool isIdle() const { return model.commands().add; }
     Dialogs *dialogs() const { return &m_dialogs; }
@@ -170,7 +154,12 @@ private:
     // Shows `problem` when there is one; true when there is none.
     bool saidWhy(const QString &problem);
     void readOptionSettings();
-    void offerEntries(int rowsBefore);
+    // The steps of the start that came after the Part's thirteen.
+    void makeQueues();
+    void readStoredChoices();
+    void restoreLists();
+    void openHistory();
+    void tellRunEnds();
     QList<OwnFormat> m_ownFormats;
     QString m_ownFormatsProblem; // why the stored formats could not be read
     // Opens a page of the product site; says so where no browser starts.
@@ -191,13 +180,8 @@ private:
     // the background.
     void runEnded(const QString &what, int done, int failed);
     std::unique_ptr<InetTransfer> m_updateFetcher;
-    std::unique_ptr<YtDlpUpdate> m_ytdlpUpdate;
-    bool m_downloadAfterUpdate = false; // a run waits for the yt-dlp update
-    bool m_offerAnswered = false;       // the press that follows the update asks nothing
     QTimer m_refresher;
-    QStringList m_waitingFiles;
-    QStringList m_waitingAddresses;
     Runs m_runs;
-    bool m_watchClipboard = false;
-    QSet<QString> m_clipboardTaken; // the addresses taken from the clipboard in this run of Vornik
+    YtDlpUpkeep m_upkeep;
+    Intake m_intake;
 };

@@ -180,6 +180,12 @@ private:
     void nameSubtitles();
     // The arguments that name the proxy to yt-dlp without showing it.
     QStringList proxyArguments(const QString &proxy);
+    // The choices with a private copy of the cookies file in place of the
+    // user's own (or none, with the reason kept for the row).
+    DownloadChoices withPrivateCookies(DownloadChoices chosen);
+    // The whole command line of a download of `address`.
+    QStringList downloadArguments(const DownloadChoices &chosen, const QStringList &proxy, const QStringList &runtime,
+                                  const QString &address) const;
     // The private copy of the cookies and the proxy's file go.
     void removePrivateFiles();
     QString errorLine() const;

@@ -1,7 +1,10 @@
 #include "shell/outputnames.h"
 
+#include "platform/platform.h"
 #include "shell/settings.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 
 WhenExists NameBook::stored()
@@ -30,8 +33,48 @@ QString NameBook::keyOf(const QString &path)
 #endif
 }
 
+bool NameBook::holdForOthers(const QString &key, const QString &owner)
+{
+    if (m_held.contains(key))
+        return true;
+    static const QString folder = [] {
+        const QString runtime = platform::privateRuntimeFolder();
+        if (runtime.isEmpty())
+            return QString();
+        const QString names = QDir(runtime).filePath(QStringLiteral("names"));
+        return QDir().mkpath(names) ? names : QString();
+    }();
+    if (folder.isEmpty())
+        return true; // nowhere to hold it: as before, this program's own rule only
+    const QString mark =
+        QDir(folder).filePath(QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
+    const qintptr handle = platform::holdMark(mark);
+    if (handle < 0)
+        return !platform::markHeld(mark); // held by another program: taken
+    m_held.insert(key, {owner, mark, handle});
+    return true;
+}
+
+void NameBook::letGoForOthers(const QString &owner)
+{
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (!owner.isEmpty() && it.value().owner != owner) {
+            ++it;
+            continue;
+        }
+        platform::releaseMark(it.value().handle, it.value().mark);
+        it = m_held.erase(it);
+    }
+}
+
+NameBook::~NameBook()
+{
+    letGoForOthers(QString());
+}
+
 void NameBook::release(const QString &owner)
 {
+    letGoForOthers(owner);
     for (auto it = m_byPath.begin(); it != m_byPath.end();)
         it = it.value() == owner ? m_byPath.erase(it) : std::next(it);
 }
@@ -40,8 +83,10 @@ void NameBook::endRun()
 {
     if (m_runs > 0)
         --m_runs;
-    if (m_runs == 0)
+    if (m_runs == 0) {
+        letGoForOthers(QString());
         m_byPath.clear();
+    }
 }
 
 QString NameBook::claim(const QString &owner, const std::function<QString(int)> &candidate, const QString &source,
@@ -69,7 +114,12 @@ QString NameBook::claim(const QString &owner, const std::function<QString(int)> 
                 continue;
             if (whenExists == WhenExists::Ask && !(askReplace && askReplace(path)))
                 continue;
+            break;
         }
+        // During a run the name is held for the other Vornik programs too;
+        // one that another program holds is passed over.
+        if (m_runs > 0 && !holdForOthers(key, owner))
+            continue;
         break;
     }
     // Held while a run goes on; a file written outside a run holds nothing.

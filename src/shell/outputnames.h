@@ -4,7 +4,12 @@
 // the next free one ("voice (2).m4a"); the user may choose to replace such
 // files or to be asked. A name handed to one download or conversion is
 // reserved until no run goes on any more, so two files of a run never get
-// one name, whatever their order of finishing.
+// one name, whatever their order of finishing. While a run goes on, a name
+// is also held for the other Vornik programs of the user: a mark named
+// after the path in the private runtime folder, locked while held, so that
+// another program writing into the same folder at the same time takes the
+// next free name and neither file is lost (a program that crashed holds
+// nothing).
 
 #include <QHash>
 #include <QString>
@@ -16,6 +21,11 @@ enum class WhenExists { FreeName, Replace, Ask };
 class NameBook
 {
 public:
+    NameBook() = default;
+    ~NameBook();
+    NameBook(const NameBook &) = delete;
+    NameBook &operator=(const NameBook &) = delete;
+
     // The stored choice (setting "WhenOutputExists": "free", "replace" or
     // "ask"); a free name where nothing or something unknown is stored.
     static WhenExists stored();
@@ -69,6 +79,17 @@ public:
 
 private:
     static QString keyOf(const QString &path);
+    // Holds `path` for the other programs; false where another holds it.
+    bool holdForOthers(const QString &key, const QString &owner);
+    // Lets go of the names held for `owner` (of all, where empty).
+    void letGoForOthers(const QString &owner);
+    struct Held
+    {
+        QString owner;
+        QString mark;
+        qintptr handle = -1;
+    };
     QHash<QString, QString> m_byPath; // path key -> owner
+    QHash<QString, Held> m_held;      // path key -> its mark, for the other programs
     int m_runs = 0;
 };

@@ -21,30 +21,17 @@ QString countdownText(WhenDone::Action action, int seconds)
 }
 } // namespace
 
-void addAwayEntries(QMenu *options, QMenu *actions, Form1 &form, QWidget *window)
+void followClipboard(Form1 &form, QWidget *window)
 {
-    // Options: the clipboard switch, stored at once.
-    QAction *watch = options->addAction(QCoreApplication::translate("AwayMenus", "Watch the clipboard for video addresses"));
-    watch->setObjectName(QStringLiteral("watchClipboard"));
-    watch->setCheckable(true);
-    watch->setChecked(form.watchesClipboard());
-    QObject::connect(watch, &QAction::toggled, window, [&form](bool on) { form.setWatchClipboard(on); });
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         QObject::connect(clipboard, &QClipboard::dataChanged, window, [&form, clipboard] {
             if (form.watchesClipboard())
                 form.clipboardChanged(clipboard->text());
         });
+}
 
-    // Actions: import, and what happens when the runs end (this run only).
-    QAction *import = actions->addAction(QCoreApplication::translate("AwayMenus", "Import addresses..."));
-    import->setObjectName(QStringLiteral("importAddresses"));
-    QObject::connect(import, &QAction::triggered, window, [&form] { form.importAddresses(); });
-    QObject::connect(&form.model, &MainModel::modeChanged, import, [import, &form] {
-        import->setEnabled(form.model.mode() == Mode::Download);
-    });
-    import->setEnabled(form.model.mode() == Mode::Download);
-    QMenu *when = actions->addMenu(QCoreApplication::translate("AwayMenus", "When the runs end"));
-    when->setObjectName(QStringLiteral("whenRunsEnd"));
+void fillWhenRunsEnd(QMenu *when, Form1 &form, QWidget *window)
+{
     auto *group = new QActionGroup(when);
     const std::pair<const char *, WhenDone::Action> entries[] = {
         {QT_TRANSLATE_NOOP("AwayMenus", "Do nothing"), WhenDone::Action::Nothing},

@@ -48,6 +48,8 @@ void markField(QWidget *field, const QString &message)
 QWidget *fieldWithProblem(QWidget *field, const QString &key, QWidget *parent, QMap<QString, QLabel *> &problems)
 {
     auto *cell = new QWidget(parent);
+    // The label's letter, which names the cell, reaches the field itself.
+    cell->setFocusProxy(field);
     auto *stack = new QVBoxLayout(cell);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(1);
@@ -104,4 +106,17 @@ QString problemText(const QMap<QString, QLabel *> &problems, const QString &key)
 bool problemShows(const QLabel *problem)
 {
     return problem && !problem->parentWidget()->isHidden();
+}
+
+void aimLabelsAtFields(QWidget *window)
+{
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        QWidget *field = label->buddy();
+        if (!field || field->focusPolicy() != Qt::NoFocus)
+            continue;
+        while (field->focusProxy())
+            field = field->focusProxy();
+        if (field != label->buddy())
+            label->setBuddy(field);
+    }
 }

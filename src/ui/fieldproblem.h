@@ -21,3 +21,8 @@ QString problemText(const QMap<QString, QLabel *> &problems, const QString &key)
 
 // True while the problem line of this message label shows.
 bool problemShows(const QLabel *problem);
+
+// Each label of `window` whose field is a cell (a field with its problem
+// line, a field with its button) names the field itself, so that its
+// underlined letter puts the cursor there. Called once a window is built.
+void aimLabelsAtFields(QWidget *window);

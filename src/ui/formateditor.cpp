@@ -66,7 +66,7 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton *create = button(tr("&New"), "newFormat");
+    QPushButton *create = button(tr("Ne&w"), "newFormat");
     m_duplicate = button(tr("D&uplicate"), "duplicateFormat");
     m_delete = button(tr("&Delete"), "deleteFormat");
     for (QPushButton *b : {create, m_duplicate, m_delete})
@@ -111,7 +111,7 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     m_audioKbps = number(m_fieldsBox, 9999, tr("the codec's usual"), tr(" kbit/s"), "formatAudioKbps");
     row(tr("Audio bi&trate:"), m_audioKbps, "audioKbps");
     m_channels = number(m_fieldsBox, 99, tr("as the source"), QString(), "formatChannels");
-    row(tr("C&hannels:"), m_channels, "channels");
+    row(tr("Channe&ls:"), m_channels, "channels");
     m_atMost = number(m_fieldsBox, 100000, tr("any size"), tr(" MB"), "formatAtMost");
     m_atMost->setToolTip(tr("Each file fits in this size (1 MB = 1,000,000 bytes): two passes, a smaller picture where "
                             "the rate is too low for it."));
@@ -174,6 +174,7 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
 
     fillList(m_book.formats().isEmpty() ? -1 : 0);
     resize(760, 480);
+    aimLabelsAtFields(this);
 }
 
 void FormatEditor::fillList(int select)

@@ -509,127 +509,6 @@ void MainWindow::buildCommandColumn(QWidget *client)
     connect(m_convert, &QRadioButton::clicked, this, [this] { m_form.selectMode(Mode::Conversion); });
 }
 
-void MainWindow::buildMenus()
-{
-    QMenu *options = menuBar()->addMenu(tr("&Options"));
-    options->setObjectName(QStringLiteral("menuOptions"));
-    const QString pairCaptions[3] = {
-        tr("&Automatically convert videos after successfully downloaded"),
-        tr("Show msgbox after successfully extracted/downloaded videos"),
-        tr("Browse output path after successfully extracted/downloaded videos"),
-    };
-    for (int pair = 0; pair < 3; ++pair) {
-        QMenu *sub = options->addMenu(pairCaptions[pair]);
-        m_optionYes[pair] = sub->addAction(tr("Yes"));
-        m_optionNo[pair] = sub->addAction(tr("No"));
-        m_optionYes[pair]->setObjectName(QStringLiteral("optionYes%1").arg(pair + 1));
-        m_optionNo[pair]->setObjectName(QStringLiteral("optionNo%1").arg(pair + 1));
-        for (QAction *a : {m_optionYes[pair], m_optionNo[pair]})
-            a->setCheckable(true);
-        // A checkable entry turns its own check over when chosen; the model
-        // decides, and the menu shows what the model holds.
-        connect(m_optionYes[pair], &QAction::triggered, this, [this, pair] {
-            m_form.chooseOption(pair, true);
-            syncOptions();
-        });
-        connect(m_optionNo[pair], &QAction::triggered, this, [this, pair] {
-            m_form.chooseOption(pair, false);
-            syncOptions();
-        });
-    }
-    QAction *restore = options->addAction(tr("Restore options"));
-    restore->setObjectName(QStringLiteral("restoreOptions"));
-    connect(restore, &QAction::triggered, this, [this] {
-        m_form.restoreOptions();
-        syncOptions();
-    });
-    QAction *preferences = options->addAction(tr("&Preferences..."));
-    preferences->setObjectName(QStringLiteral("preferences"));
-    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(preferences, &QAction::triggered, this, &MainWindow::showPreferences);
-    QAction *formats = options->addAction(tr("Output &formats..."));
-    formats->setObjectName(QStringLiteral("outputFormats"));
-    connect(formats, &QAction::triggered, this, &MainWindow::showFormatEditor);
-    QAction *ytdlp = options->addAction(tr("yt-dlp program..."));
-    ytdlp->setObjectName(QStringLiteral("ytdlpProgram"));
-    connect(ytdlp, &QAction::triggered, this, [this] { m_form.chooseYtDlpProgram(); });
-    if (!folders::isDistribution()) {
-        options->addSeparator();
-        QAction *check = options->addAction(tr("Check For New Updates"));
-        check->setObjectName(QStringLiteral("CheckForNewUpdates"));
-        connect(check, &QAction::triggered, this, [this] { m_form.checkForUpdates(); });
-    }
-
-    QMenu *actions = menuBar()->addMenu(tr("&Actions"));
-    actions->setObjectName(QStringLiteral("menuActions"));
-    m_menuAdd = actions->addAction(tr("Add Files"));
-    m_menuDelete = actions->addAction(tr("Delete Files"));
-    m_menuDeleteAll = actions->addAction(tr("Delete All Files"));
-    QAction *play = actions->addAction(tr("Play Clip"));
-    m_menuStart = actions->addAction(tr("Start"));
-    m_menuDownload = actions->addAction(tr("Download"));
-    m_menuAddToConvert = actions->addAction(tr("Add to Convert"));
-    QAction *history = actions->addAction(tr("&History..."));
-    history->setObjectName(QStringLiteral("history"));
-    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    connect(history, &QAction::triggered, this, &MainWindow::showHistory);
-    actions->addSeparator();
-    QAction *browseYoutube = actions->addAction(tr("Browse Youtube"));
-    m_menuAdd->setObjectName(QStringLiteral("menuAdd"));
-    m_menuDelete->setObjectName(QStringLiteral("menuDelete"));
-    m_menuDeleteAll->setObjectName(QStringLiteral("menuDeleteAll"));
-    play->setObjectName(QStringLiteral("menuPlayClip"));
-    m_menuStart->setObjectName(QStringLiteral("menuStart"));
-    m_menuDownload->setObjectName(QStringLiteral("menuDownload"));
-    m_menuAddToConvert->setObjectName(QStringLiteral("menuAddToConvert"));
-    browseYoutube->setObjectName(QStringLiteral("menuBrowseYoutube"));
-    connect(browseYoutube, &QAction::triggered, this, &MainWindow::showBrowser);
-    actions->addSeparator();
-    options->addSeparator();
-    addAwayEntries(options, actions, m_form, this);
-    connect(m_menuAdd, &QAction::triggered, this, [this] { m_form.addCommand(); });
-    connect(m_menuDelete, &QAction::triggered, this, [this] { m_form.deleteCommand(); });
-    connect(m_menuDeleteAll, &QAction::triggered, this, [this] { m_form.deleteAllCommand(); });
-    // The Actions menu's "Play Clip" does what the button does.
-    connect(play, &QAction::triggered, this, [this] { m_form.playClip(); });
-    connect(m_menuStart, &QAction::triggered, this, [this] { m_form.pressStartStop(); });
-    connect(m_menuDownload, &QAction::triggered, this, [this] { m_form.pressDownloadStop(); });
-    connect(m_menuAddToConvert, &QAction::triggered, this, [this] { m_form.addToConvert(); });
-
-    // Keyboard: Ctrl+O adds, Delete deletes the selected row (after the
-    // question), Ctrl+V pastes addresses, F1 opens How To Use, Ctrl+Q exits
-    // through the exit question.
-    m_menuAdd->setShortcut(QKeySequence::Open);
-    m_menuDelete->setShortcut(QKeySequence::Delete);
-    auto *paste = new QAction(tr("Paste addresses"), this);
-    paste->setObjectName(QStringLiteral("pasteAddresses"));
-    paste->setShortcut(QKeySequence::Paste);
-    connect(paste, &QAction::triggered, this, [this] {
-        if (const QClipboard *clipboard = QGuiApplication::clipboard())
-            m_form.pasteAddresses(clipboard->text());
-    });
-    addAction(paste);
-    auto *quit = new QAction(tr("Exit"), this);
-    quit->setObjectName(QStringLiteral("exitProgram"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    addAction(quit);
-
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("menuHelp"));
-    QAction *howTo = help->addAction(tr("How To Use"));
-    howTo->setObjectName(QStringLiteral("menuHowToUse"));
-    howTo->setShortcut(QKeySequence::HelpContents);
-    QAction *about = help->addAction(tr("About"));
-    about->setObjectName(QStringLiteral("menuAbout"));
-    connect(howTo, &QAction::triggered, this, [this] { m_form.howToUse(); });
-    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
-
-    QAction *feedback = menuBar()->addAction(tr("Feedback"));
-    feedback->setObjectName(QStringLiteral("menuFeedback"));
-    connect(feedback, &QAction::triggered, this, [this] { m_form.feedback(); });
-}
-
 void MainWindow::syncSelection(JobListView *view, const JobList &list)
 {
     m_syncing = true;
@@ -692,16 +571,11 @@ void MainWindow::syncCommands()
 {
     const CommandStates &c = m_form.model.commands();
     m_add->setEnabled(c.add);
-    m_menuAdd->setEnabled(c.add);
     m_delete->setEnabled(c.remove);
-    m_menuDelete->setEnabled(c.remove);
     m_deleteAll->setEnabled(c.removeAll);
-    m_menuDeleteAll->setEnabled(c.removeAll);
-    m_menuStart->setEnabled(c.menuStart);
     m_addToConvert->setEnabled(c.addToConvert);
-    m_menuAddToConvert->setEnabled(c.addToConvert);
     m_download->setEnabled(c.download);
-    m_menuDownload->setEnabled(c.download);
+    syncMenuStates();
     // The captions with the letter that Alt takes them by.
     m_start->setText(c.startCaption == QLatin1String("Stop") ? tr("&Stop") : tr("&Start"));
     m_download->setText(c.downloadCaption == QLatin1String("Stop") ? tr("S&top") : tr("Do&wnload"));

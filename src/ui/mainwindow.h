@@ -131,12 +131,10 @@ private:
     QRadioButton *m_youtube = nullptr;
     QRadioButton *m_convert = nullptr;
 
-    QAction *m_menuAdd = nullptr;
-    QAction *m_menuDelete = nullptr;
-    QAction *m_menuDeleteAll = nullptr;
-    QAction *m_menuStart = nullptr;
-    QAction *m_menuDownload = nullptr;
-    QAction *m_menuAddToConvert = nullptr;
+    // The menu entries whose state follows the commands' (their rule of
+    // the menu table), and the option pairs' entries.
+    QList<std::pair<QAction *, int>> m_enabledRules;
+    void syncMenuStates();
     QAction *m_optionYes[3] = {};
     QAction *m_optionNo[3] = {};
 };

@@ -84,13 +84,14 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     named(browse, "chooseCookies");
     cookiesLine->addWidget(m_cookiesFile, 1);
     cookiesLine->addWidget(browse);
+    cookiesRow->setFocusProxy(m_cookiesFile);
     form->addRow(tr("&Cookies file:"), withProblem(cookiesRow, "cookiesFile"));
     m_cookiesBrowser = new QComboBox(downloads);
     named(m_cookiesBrowser, "cookiesBrowser");
     m_cookiesBrowser->addItem(tr("none"), QString());
     for (const QString &b : downloadchoices::browsers())
         m_cookiesBrowser->addItem(b, b);
-    form->addRow(tr("Cookies from &browser:"), withProblem(m_cookiesBrowser, "cookiesBrowser"));
+    form->addRow(tr("Cookies from b&rowser:"), withProblem(m_cookiesBrowser, "cookiesBrowser"));
     m_rateLimit = new QLineEdit(downloads);
     named(m_rateLimit, "rateLimit");
     m_rateLimit->setPlaceholderText(tr("none; such as 500K or 2M (bytes per second)"));
@@ -349,6 +350,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
         connect(box, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     for (QLineEdit *edit : {m_subtitles, m_cookiesFile, m_rateLimit, m_proxy})
         connect(edit, &QLineEdit::editingFinished, this, &PreferencesWindow::apply);
+    aimLabelsAtFields(this);
     resize(620, 560);
 }
 

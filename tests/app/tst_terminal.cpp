@@ -453,6 +453,50 @@ private Q_SLOTS:
         QCOMPARE(QDir(media.path()).entryList(QDir::Files), QStringList({"three.wav"}));
     }
 
+    // Two Vornik programs write files of one name into one folder at the
+    // same time: each takes a name of its own, and neither file is lost.
+    // The encoder is the stand-in, held until both have named their files.
+    void twoProgramsWritingOneNameKeepBoth()
+    {
+        QTemporaryDir home, program, media, out;
+        QVERIFY(QFile::copy(binFolder() + QStringLiteral("/Vornik"), program.filePath("Vornik")));
+        QVERIFY(QFile::setPermissions(program.filePath("Vornik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(installFakeEncoder(program.path()));
+        for (const char *folder : {"a", "b"}) {
+            QVERIFY(QDir(media.path()).mkpath(QString::fromLatin1(folder)));
+            QFile source(media.filePath(QStringLiteral("%1/clip.wav").arg(QString::fromLatin1(folder))));
+            QVERIFY(source.open(QIODevice::WriteOnly));
+            source.write("sound");
+        }
+        const QString gate = media.filePath("gate"), log = media.filePath("log");
+        QProcessEnvironment env = environmentOf(home.path());
+        env.insert(QStringLiteral("VORNIK_FAKE_HOLD"), gate);
+        env.insert(QStringLiteral("VORNIK_FAKE_LOG"), log);
+        QProcess first, second;
+        for (QProcess *p : {&first, &second}) {
+            p->setProcessEnvironment(env);
+            p->start(program.filePath("Vornik"), {"--convert", "mp3 sound", "--output-folder", out.path(),
+                                                  media.filePath(p == &first ? "a/clip.wav" : "b/clip.wav")});
+            QVERIFY(p->waitForStarted());
+        }
+        // Both are converting, each to the name it was given.
+        QTRY_COMPARE_WITH_TIMEOUT(fileContents(log).count("start"), 2, 30000);
+        QFile(gate).open(QIODevice::WriteOnly);
+        QString said;
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 0);
+            said += QString::fromLocal8Bit(p->readAllStandardError());
+        }
+        QStringList written = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        written.sort();
+        QCOMPARE(written, QStringList({"clip (2).mp3", "clip.mp3"}));
+        for (const QString &name : written) {
+            QCOMPARE(fileContents(out.filePath(name)), QByteArray("converted"));
+            QVERIFY2(said.contains(QStringLiteral("converted: ") + out.filePath(name)), qPrintable(said));
+        }
+    }
+
     // A part, a size and even loudness from the terminal, through the same
     // queue as the window; wrong values are usage errors.
     void aPartASizeAndEvenLoudnessFromTheTerminal_data()

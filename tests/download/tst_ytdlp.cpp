@@ -28,6 +28,28 @@ class TestYtDlp : public QObject
     QTemporaryDir m_dir;
     ServerProcess m_site;
     ServerProcess m_slowSite; // its stream's segments come one a second
+    QString m_sound; // a short real sound file, for the stand-ins to write
+
+    // The header of a WAV file of `bytes` bytes of 16-bit stereo sound.
+    static QByteArray wavHeader(int bytes)
+    {
+        QByteArray h;
+        const auto le32 = [&h](quint32 v) { for (int i = 0; i < 4; ++i) h.append(char((v >> (8 * i)) & 0xff)); };
+        const auto le16 = [&h](quint16 v) { h.append(char(v & 0xff)).append(char(v >> 8)); };
+        h.append("RIFF");
+        le32(36 + quint32(bytes));
+        h.append("WAVEfmt ");
+        le32(16);
+        le16(1);
+        le16(2);
+        le32(44100);
+        le32(44100 * 4);
+        le16(4);
+        le16(16);
+        h.append("data");
+        le32(quint32(bytes));
+        return h;
+    }
 
     struct Fixture : QueuesFixture
     {
@@ -45,6 +67,10 @@ private Q_SLOTS:
         QVERIFY(startSampleSite(m_slowSite, m_dir.filePath("site")));
         qunsetenv("SAMPLE_SITE_SEGMENT_DELAY");
         qputenv("VORNIK_VIDEO_SITE", m_site.root().toUtf8());
+        m_sound = m_dir.filePath("sound.wav");
+        QFile sound(m_sound);
+        QVERIFY(sound.open(QIODevice::WriteOnly));
+        sound.write(wavHeader(44100 * 4 / 10) + QByteArray(44100 * 4 / 10, '\0'));
     }
 
     // A typed address ends as a video with its real extension and, with the
@@ -213,7 +239,7 @@ private Q_SLOTS:
                                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
                                    "base=\"${out%.%(ext)s}\"\n"
                                    "echo 'VORNIK-ID \"x\"'\necho 'VORNIK-INFO " + extension + " \"Evil\"'\n"
-                                   "printf data > \"$base." + extension + "\"\n"
+                                   "cp '" + m_sound.toUtf8() + "' \"$base." + extension + "\"\n"
                                    "echo \"VORNIK-FILE " + (outside ? foreign : QByteArray("$base.") + extension) + "\"\n"));
         QVERIFY(YtDlp::setProgram(fake));
         f.model.downloadAddress = QStringLiteral("http://127.0.0.1/evil");
@@ -240,7 +266,7 @@ private Q_SLOTS:
                                    "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
                                    "base=\"${out%.%(ext)s}\"\n"
                                    "echo 'VORNIK-INFO mp4 \"Short\"'\necho 'VORNIK-PROGRESS 990 1000 NA'\n"
-                                   "printf data > \"$base.mp4\"\necho \"VORNIK-FILE $base.mp4\"\n"));
+                                   "cp '" + m_sound.toUtf8() + "' \"$base.mp4\"\necho \"VORNIK-FILE $base.mp4\"\n"));
         QVERIFY(YtDlp::setProgram(fake));
         f.queue.atOnce = [] { return 1; };
         listops::AppendDownloadRow(f.model, m_site.root() + QStringLiteral("html5.html"));
@@ -747,12 +773,14 @@ private Q_SLOTS:
     {
         // 4 MB at 1 MB/s: at least 3 s (the figure itself is the benchmark's).
         const QString folder = m_dir.filePath("site");
-        QFile big(folder + QStringLiteral("/media/big.mp4")); // what it holds does not matter here
+        // 4 MB of sound (what it sounds like does not matter here; a
+        // download is read back before it counts).
+        QFile big(folder + QStringLiteral("/media/big.mp4"));
         QVERIFY(big.open(QIODevice::WriteOnly));
         QByteArray bytes(4 * 1024 * 1024, Qt::Uninitialized);
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 7919 % 251);
-        big.write(bytes);
+        big.write(wavHeader(int(bytes.size())) + bytes);
         big.close();
         QFile page(folder + QStringLiteral("/big.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));

@@ -1,0 +1,74 @@
+#include "app/menutable.h"
+
+#include <QtGlobal>
+
+namespace menutable {
+
+const QList<Entry> &entries()
+{
+    static const QList<Entry> table = {
+        // Options: the three option pairs, Restore options; what came later;
+        // the separator and "Check For New Updates" last, as the Part has it.
+        {"&Options", Kind::OptionPair, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&Automatically convert videos after successfully downloaded"),
+         "", Command::None, "", Enabled::Always, false, false, 0},
+        {"&Options", Kind::OptionPair, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Show msgbox after successfully extracted/downloaded videos"),
+         "", Command::None, "", Enabled::Always, false, false, 1},
+        {"&Options", Kind::OptionPair, "MainWindow",
+         QT_TRANSLATE_NOOP("MainWindow", "Browse output path after successfully extracted/downloaded videos"), "", Command::None, "",
+         Enabled::Always, false, false, 2},
+        {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Restore options"), "restoreOptions",
+         Command::RestoreOptions},
+        {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&Preferences..."), "preferences", Command::Preferences,
+         "Ctrl+,", Enabled::Always, false, false, -1, false},
+        {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Output &formats..."), "outputFormats",
+         Command::OutputFormats, "", Enabled::Always, false, false, -1, false},
+        {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "yt-dlp program..."), "ytdlpProgram",
+         Command::YtDlpProgram, "", Enabled::Always, false, false, -1, false},
+        {"&Options", Kind::Action, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "Watch the clipboard for video addresses"),
+         "watchClipboard", Command::WatchClipboard, "", Enabled::Always, true, false, -1, false},
+        {"&Options", Kind::Separator, "", "", "", Command::None, "", Enabled::Always, false, true},
+        {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Check For New Updates"), "CheckForNewUpdates",
+         Command::CheckForUpdates, "", Enabled::Always, false, true},
+
+        // Actions: the Part's entries; History, import and what happens when
+        // the runs end; the separator and "Browse Youtube" last.
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Add Files"), "menuAdd", Command::Add, "Ctrl+O",
+         Enabled::CanAdd},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Delete Files"), "menuDelete", Command::Delete, "Del",
+         Enabled::CanDelete},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Delete All Files"), "menuDeleteAll",
+         Command::DeleteAll, "", Enabled::CanDeleteAll},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Play Clip"), "menuPlayClip", Command::PlayClip},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Start"), "menuStart", Command::Start, "",
+         Enabled::CanStart},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Download"), "menuDownload", Command::Download, "",
+         Enabled::CanDownload},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Add to Convert"), "menuAddToConvert",
+         Command::AddToConvert, "", Enabled::CanAddToConvert},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&History..."), "history", Command::History, "Ctrl+H",
+         Enabled::Always, false, false, -1, false},
+        {"&Actions", Kind::Action, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "Import addresses..."), "importAddresses",
+         Command::ImportAddresses, "", Enabled::InDownloadMode, false, false, -1, false},
+        {"&Actions", Kind::WhenRunsEnd, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "When the runs end"), "whenRunsEnd", Command::None,
+         "", Enabled::Always, false, false, -1, false},
+        {"&Actions", Kind::Separator, "", "", ""},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Browse Youtube"), "menuBrowseYoutube",
+         Command::BrowseYoutube},
+
+        {"&Help", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "How To Use"), "menuHowToUse", Command::HowToUse, "F1"},
+        {"&Help", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "About"), "menuAbout", Command::About},
+        {"Feedback", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Feedback"), "menuFeedback", Command::Feedback},
+    };
+    return table;
+}
+
+QStringList menus()
+{
+    QStringList names;
+    for (const Entry &e : entries())
+        if (!names.contains(QString::fromLatin1(e.menu)))
+            names << QString::fromLatin1(e.menu);
+    return names;
+}
+
+} // namespace menutable

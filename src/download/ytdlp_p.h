@@ -1,0 +1,50 @@
+#pragma once
+// What the files of the yt-dlp back end share: the tags of the lines
+// Vornik asks yt-dlp to print, and small readers of what it prints.
+
+#include "shell/listops.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QString>
+
+namespace ytdlpdetail {
+
+inline const QByteArray ProgressTag = "VORNIK-PROGRESS ";
+inline const QByteArray InfoTag = "VORNIK-INFO ";
+inline const QByteArray FileTag = "VORNIK-FILE ";
+inline const QByteArray IdTag = "VORNIK-ID ";
+inline const QByteArray GotTag = "VORNIK-GOT ";
+inline const QByteArray ChaptersTag = "VORNIK-CHAPTERS ";
+// The longest line of yt-dlp's that is read; the rest of a longer one is
+// dropped.
+inline constexpr qsizetype MaxLineBytes = 64 * 1024;
+
+// An extension as yt-dlp names it, used only where it is one of a media
+// file: a page never chooses another type of file (".desktop", ".sh").
+inline bool plainExtension(const QString &extension)
+{
+    return listops::IsMediaExtension(extension);
+}
+
+// Writes `bytes` as a new file of the user's alone (mode 0600 before a
+// byte is written) in the private files folder: its path, or empty with
+// the reason in `why`.
+QString writePrivateFile(const QString &suffix, const QByteArray &bytes, QString *why);
+
+// A JSON string of a --print line; empty where it is none.
+inline QString jsonString(const QString &text)
+{
+    return QJsonDocument::fromJson("[" + text.toUtf8() + "]").array().at(0).toString();
+}
+
+// A byte count of the progress template; "NA" (not known) is not one.
+inline qint64 number(const QString &text, bool *ok)
+{
+    const double value = text.toDouble(ok);
+    *ok = *ok && value >= 0;
+    return *ok ? static_cast<qint64>(value) : 0;
+}
+
+} // namespace ytdlpdetail

@@ -1,0 +1,133 @@
+// What a download asks of yt-dlp: its command line, and the private files
+// that keep the user's cookies and proxy off it.
+
+#include "download/ytdlp.h"
+#include "download/ytdlp_p.h"
+
+#include "download/downloadchoices.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "shell/mainmodel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
+
+using namespace ytdlpdetail;
+
+namespace ytdlpdetail {
+
+QString writePrivateFile(const QString &suffix, const QByteArray &bytes, QString *why)
+{
+    const QString folder = platform::privateFilesFolder();
+    if (folder.isEmpty()) {
+        *why = QCoreApplication::translate("Transfer", "there is none");
+        return {};
+    }
+    const QString path = platform::temporaryFile(folder, suffix);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && (*why = platform::writeAll(file, bytes)).isEmpty())
+        return path;
+    if (why->isEmpty())
+        *why = file.errorString();
+    file.close();
+    QFile::remove(path);
+    return {};
+}
+
+} // namespace ytdlpdetail
+
+QStringList YtDlp::proxyArguments(const QString &proxy)
+{
+    m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    if (proxy.isEmpty())
+        return {};
+    // The proxy may hold a password: it never stands on the command line,
+    // which every user of the machine can read. yt-dlp reads it from a file
+    // of the user's alone (removed after the run), else from its
+    // environment, which is the user's alone too.
+    QString quoted = proxy;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\"'\"'"));
+    QString why;
+    const QString path = writePrivateFile(QStringLiteral(".conf"), (QStringLiteral("--proxy '") + quoted + QStringLiteral("'\n")).toUtf8(), &why);
+    if (!path.isEmpty()) {
+        m_proxyFile = path;
+        return {QStringLiteral("--config-locations"), path};
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        environment.insert(QString::fromLatin1(name), proxy);
+    environment.remove(QStringLiteral("no_proxy"));
+    environment.remove(QStringLiteral("NO_PROXY"));
+    m_process.setProcessEnvironment(environment);
+    return {};
+}
+
+void YtDlp::removePrivateFiles()
+{
+    for (QString *file : {&m_cookieCopy, &m_proxyFile}) {
+        if (!file->isEmpty())
+            QFile::remove(*file);
+        file->clear();
+    }
+}
+
+DownloadChoices YtDlp::withPrivateCookies(DownloadChoices chosen)
+{
+    // yt-dlp writes its cookie jar back into the file it was given: it gets
+    // a private copy (readable by the user alone, removed after the run),
+    // so that the user's file stays as the user made it.
+    if (!chosen.cookiesFile.isEmpty() && downloadchoices::check(chosen).isEmpty()) {
+        QFile source(chosen.cookiesFile);
+        QString why;
+        QString copy;
+        if (!source.open(QIODevice::ReadOnly) || source.size() >= 16 * 1024 * 1024)
+            why = source.errorString();
+        else
+            copy = writePrivateFile(QStringLiteral(".txt"), source.readAll(), &why);
+        if (!copy.isEmpty()) {
+            m_cookieCopy = copy;
+            chosen.cookiesFile = copy;
+        } else {
+            // Never the user's own file, which yt-dlp would write to: the
+            // download goes on without cookies, and its row says why.
+            m_cookieProblem = QCoreApplication::translate("Transfer", "The cookies file was not used: it could not be copied to a "
+                                                                      "folder of yours alone (%1).")
+                                  .arg(why);
+            chosen.cookiesFile.clear();
+        }
+    }
+    return chosen;
+}
+
+QStringList YtDlp::downloadArguments(const DownloadChoices &chosen, const QStringList &proxy, const QStringList &runtime,
+                                     const QString &address) const
+{
+    // Only what the command line says (no configuration files but the
+    // proxy's), one video.
+    QStringList args{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist")};
+    args << proxy << runtime << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
+         << QStringLiteral("--force-overwrites");
+    // What Vornik reads as it goes: the progress, and before the download
+    // the id, the title and format, what the format holds and the chapters;
+    // after it the file written.
+    args << QStringLiteral("--progress-template")
+         << QStringLiteral("download:") + QString::fromLatin1(ProgressTag)
+                + QStringLiteral("%(progress.downloaded_bytes)s %(progress.total_bytes)s %(progress.total_bytes_estimate)s");
+    const std::pair<const char *, QString> prints[] = {
+        {"before_dl:", QString::fromLatin1(IdTag) + QStringLiteral("%(id)j")},
+        {"before_dl:", QString::fromLatin1(InfoTag) + QStringLiteral("%(ext)s %(title)j")},
+        {"before_dl:", QString::fromLatin1(GotTag) + QStringLiteral("%(vcodec)s %(height)s %(language)s")},
+        {"before_dl:", QString::fromLatin1(ChaptersTag) + QStringLiteral("%(chapters)j")},
+        {"after_move:", QString::fromLatin1(FileTag) + QStringLiteral("%(filepath)s")},
+    };
+    for (const auto &[when, what] : prints)
+        args << QStringLiteral("--print") << QString::fromLatin1(when) + what;
+    args << downloadchoices::arguments(chosen, m_model.rowChoices.value(m_key), QString());
+    // Under our short name, whatever the title holds.
+    args << QStringLiteral("--no-simulate") << QStringLiteral("-o")
+         << QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s") << QStringLiteral("--")
+         << address;
+    return args;
+}

@@ -1,0 +1,350 @@
+// Which yt-dlp runs, what it is (its version, the JavaScript runtime it can
+// use, learnt once per program file) and the questions asked of it beside
+// the window while it waits: a page's list and its sound languages.
+
+#include "download/ytdlp.h"
+#include "download/ytdlp_p.h"
+
+#include "download/downloadchoices.h"
+#include "download/ytdlpupdate.h"
+#include "platform/platform.h"
+#include "shell/settings.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <functional>
+
+using namespace ytdlpdetail;
+
+QString YtDlp::chosenProgram()
+{
+    return Settings().read(SettingKey).value_or(QString()).trimmed();
+}
+
+QString YtDlp::program()
+{
+    // The user's choice always wins; else Vornik's own, else the PATH's.
+    const QString stored = chosenProgram();
+    if (!stored.isEmpty())
+        return stored;
+    if (ownytdlp::exists())
+        return ownytdlp::programIn(ownytdlp::folder());
+    return QStringLiteral("yt-dlp");
+}
+
+bool YtDlp::setProgram(const QString &program)
+{
+    return Settings().store(SettingKey, program);
+}
+
+namespace {
+// The check under way, for interruptCheck().
+struct Waiting
+{
+    QEventLoop loop;
+    bool interrupted = false;
+};
+Waiting *g_checking = nullptr;
+} // namespace
+
+namespace {
+// Starts `process` and waits for its end with the events going, at most
+// `limitMs`; `keepOn`, run on each piece of output, may end the wait. True
+// when Stop (interruptCheck) ended it.
+bool runWaiting(QProcess &process, int limitMs, const std::function<bool()> &keepOn = {})
+{
+    Waiting waiting;
+    QEventLoop &loop = waiting.loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (keepOn)
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            if (!keepOn())
+                loop.quit();
+        });
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start(QIODevice::ReadOnly);
+    limit.start(limitMs);
+    if (process.state() != QProcess::NotRunning) {
+        Waiting *outer = std::exchange(g_checking, &waiting);
+        loop.exec();
+        g_checking = outer;
+    }
+    return waiting.interrupted;
+}
+} // namespace
+
+namespace {
+// What was learnt of a program, by its path and the time its file last
+// changed (an update in place is a new program).
+QString learntKey(const QString &program)
+{
+    const QString path = YtDlp::pathOf(program);
+    const QFileInfo file(path.isEmpty() ? program : path);
+    return file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+QHash<QString, YtDlp::Availability> g_available;
+QHash<QString, YtDlp::Runtime> g_runtimes;
+} // namespace
+
+void YtDlp::forgetChecks()
+{
+    g_available.clear();
+    g_runtimes.clear();
+}
+
+YtDlp::Availability YtDlp::check(const QString &program)
+{
+    // Only a program that answered is remembered: one that failed is asked
+    // again next time, when it may have been installed or mended.
+    QHash<QString, Availability> &known = g_available;
+    const QString key = learntKey(program);
+    if (known.contains(key))
+        return known.value(key);
+    Availability result;
+    QProcess probe;
+    probe.setProgram(program);
+    probe.setArguments({QStringLiteral("--version")});
+    probe.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(probe);
+    const QString setting = QStringLiteral("Options / \"yt-dlp program...\" names \"%1\"").arg(program);
+    // The window goes on meanwhile; Stop ends the wait.
+    const bool interrupted = runWaiting(probe, 30000);
+    if (probe.error() == QProcess::FailedToStart) {
+        result.problem = QStringLiteral("%1, which cannot be started (%2).").arg(setting, probe.errorString());
+    } else if (probe.state() != QProcess::NotRunning || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        if (probe.state() != QProcess::NotRunning) {
+            platform::endProcessGroup(probe.processId(), 200);
+            probe.waitForFinished(1000);
+        }
+        result.problem = interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
+                                     : QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
+    } else {
+        result.version = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
+        result.ok = !result.version.isEmpty();
+        if (!result.ok)
+            result.problem = QStringLiteral("%1, which does not tell its version.").arg(setting);
+    }
+    if (result.ok)
+        known.insert(key, result);
+    return result;
+}
+
+QString YtDlp::Runtime::text() const
+{
+    static const QHash<QString, QString> shown{{QStringLiteral("deno"), QStringLiteral("Deno")},
+                                               {QStringLiteral("node"), QStringLiteral("Node")},
+                                               {QStringLiteral("bun"), QStringLiteral("Bun")},
+                                               {QStringLiteral("quickjs"), QStringLiteral("QuickJS")}};
+    return (shown.value(name, name) + QLatin1Char(' ') + version).trimmed();
+}
+
+QString YtDlp::runtimeVersion(const QString &name, const QString &answer)
+{
+    static const QRegularExpression number(QStringLiteral("([0-9]{4}-[0-9]{2}-[0-9]{2}|[0-9]+\\.[0-9]+(\\.[0-9]+)?)"));
+    QString text = answer.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (name == QLatin1String("quickjs")) {
+        const qsizetype at = answer.indexOf(QLatin1String("QuickJS version"));
+        text = at < 0 ? QString() : answer.mid(at).section(QLatin1Char('\n'), 0, 0);
+    }
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+namespace {
+// A program's answer to `arguments` (standard output and error), the
+// events going meanwhile; at most 256 KB.
+QString answerOf(const QString &program, const QStringList &arguments, bool *ok, bool *interrupted = nullptr)
+{
+    QProcess probe;
+    probe.setProgram(program);
+    probe.setArguments(arguments);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(probe);
+    QByteArray text;
+    const bool stopped = runWaiting(probe, 30000, [&] {
+        text += probe.readAllStandardOutput();
+        return text.size() <= 256 * 1024;
+    });
+    if (interrupted)
+        *interrupted = stopped;
+    if (probe.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(probe.processId(), 200);
+        probe.waitForFinished(1000);
+        *ok = false;
+        return {};
+    }
+    text += probe.readAllStandardOutput();
+    *ok = probe.error() != QProcess::FailedToStart && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return QString::fromLocal8Bit(text.left(256 * 1024));
+}
+} // namespace
+
+YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
+{
+    const QString key = learntKey(program);
+    if (g_runtimes.contains(key))
+        return g_runtimes.value(key);
+    Runtime found;
+    bool stopped = false; // Stop ended a question: nothing is remembered
+    const auto ask = [&stopped](const QString &name, const QString &path) {
+        Runtime runtime{name, path, {}};
+        bool ok = false, interrupted = false;
+        const QString answer = answerOf(path, {name == QLatin1String("quickjs") ? QStringLiteral("-h") : QStringLiteral("--version")},
+                                        &ok, &interrupted);
+        stopped = stopped || interrupted;
+        if (ok || name == QLatin1String("quickjs")) // qjs -h ends with status 1
+            runtime.version = runtimeVersion(name, answer);
+        return runtime;
+    };
+    // The Deno of its own environment (beside the program) comes first.
+    const QString resolved = pathOf(program);
+#ifdef Q_OS_WIN
+    const QString denoName = QStringLiteral("deno.exe");
+#else
+    const QString denoName = QStringLiteral("deno");
+#endif
+    const QString beside = resolved.isEmpty() ? QString() : QFileInfo(resolved).dir().filePath(denoName);
+    if (!beside.isEmpty() && QFileInfo(beside).isExecutable()) {
+        found = ask(QStringLiteral("deno"), beside);
+    } else {
+        // Else the PATH's, in yt-dlp's order of preference, each at a
+        // version yt-dlp can use.
+        const QList<std::pair<QString, QString>> onPath{{QStringLiteral("deno"), QStringLiteral("deno")},
+                                                        {QStringLiteral("node"), QStringLiteral("node")},
+                                                        {QStringLiteral("bun"), QStringLiteral("bun")},
+                                                        {QStringLiteral("quickjs"), QStringLiteral("qjs")}};
+        for (const auto &[name, file] : onPath) {
+            const QString path = QStandardPaths::findExecutable(file);
+            if (path.isEmpty())
+                continue;
+            const Runtime runtime = ask(name, path);
+            const int major = runtime.version.section(QLatin1Char('.'), 0, 0).toInt();
+            if (runtime.version.isEmpty() || (name == QLatin1String("deno") && major < 2)
+                || (name == QLatin1String("node") && major < 22))
+                continue;
+            found = runtime;
+            break;
+        }
+    }
+    if (!stopped)
+        g_runtimes.insert(key, found);
+    return found;
+}
+
+bool YtDlp::knowsJsRuntimes(const QString &version)
+{
+    // --js-runtimes came with yt-dlp 2025.11.12.
+    return madeOn(version) >= QDate(2025, 11, 12);
+}
+
+QStringList YtDlp::runtimeArguments(const QString &program, bool mayAsk)
+{
+    // Without asking, only what was learnt is used: a download never waits
+    // for a question to a program.
+    const QString key = learntKey(program);
+    if (!mayAsk && (!g_available.contains(key) || !g_runtimes.contains(key)))
+        return {};
+    const Availability available = check(program);
+    if (!available.ok || !knowsJsRuntimes(available.version))
+        return {};
+    const Runtime runtime = runtimeFor(program);
+    if (!runtime.found() || runtime.version.isEmpty())
+        return {};
+    return {QStringLiteral("--js-runtimes"), runtime.name + QLatin1Char(':') + runtime.path};
+}
+
+namespace {
+// What yt-dlp reads at `address` as JSON (-J, with `options` before it),
+// the events going meanwhile: empty where it failed, took over two
+// minutes or said more than 64 MB; `problem`, where given, gets its last
+// line of complaint.
+QByteArray readJson(const QString &program, const QStringList &options, const QString &address, QString *problem = nullptr)
+{
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings")}
+                        << YtDlp::runtimeArguments(program) << options
+                        << QStringList{QStringLiteral("-J"), QStringLiteral("--"), address});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroup(reader);
+    constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+    QByteArray json;
+    QByteArray errors;
+    QObject::connect(&reader, &QProcess::readyReadStandardError, &reader,
+                     [&] { errors = (errors + reader.readAllStandardError()).right(4096); });
+    runWaiting(reader, 120000, [&] {
+        json += reader.readAllStandardOutput();
+        return json.size() <= MaxBytes;
+    });
+    if (reader.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(reader.processId(), 200);
+        reader.waitForFinished(1000);
+        return {};
+    }
+    json += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || json.size() > MaxBytes) {
+        if (problem) {
+            const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            *problem = lines.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp could not read the page.")
+                                       : lines.last().trimmed();
+        }
+        return {};
+    }
+    return json;
+}
+} // namespace
+
+YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
+{
+    const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, address);
+    return json.isEmpty() ? Listing() : readListing(json, address);
+}
+
+QList<YtDlp::SoundTrack> YtDlp::soundTracks(const QString &program, const QString &address, QString *problem)
+{
+    const QByteArray json = readJson(program, {QStringLiteral("--no-playlist")}, address, problem);
+    return json.isEmpty() ? QList<SoundTrack>() : readSoundTracks(json);
+}
+
+void YtDlp::interruptCheck()
+{
+    if (g_checking) {
+        g_checking->interrupted = true;
+        g_checking->loop.quit();
+    }
+}
+
+QDate YtDlp::madeOn(const QString &version)
+{
+    // Nightly builds carry a time after the date.
+    static const QRegularExpression dated(QStringLiteral("^([0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})"));
+    const QRegularExpressionMatch m = dated.match(version.trimmed());
+    return m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+}
+
+int YtDlp::ageInDays(const QString &version)
+{
+    const QDate date = madeOn(version);
+    return date.isValid() ? int(date.daysTo(QDate::currentDate())) : -1;
+}
+
+QString YtDlp::pathOf(const QString &program)
+{
+    return QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+}

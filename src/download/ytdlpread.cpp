@@ -1,0 +1,202 @@
+// Reading what yt-dlp says: the lines of a download (the tags Vornik asks it
+// to print, its progress, its last complaint) and the JSON of a page (its
+// list of videos, its sound languages).
+
+#include "download/ytdlp.h"
+#include "download/ytdlp_p.h"
+
+#include "download/downloadchoices.h"
+#include "download/videotransfer.h"
+#include "shell/mainmodel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace ytdlpdetail;
+
+YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address)
+{
+    Listing listing;
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    if (root.value(QStringLiteral("_type")).toString() != QLatin1String("playlist"))
+        return listing;
+    listing.title = root.value(QStringLiteral("title")).toString();
+    const QString page = root.value(QStringLiteral("webpage_url")).toString(address);
+    const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
+    listing.total = int(entries.size());
+    int index = 0;
+    // Each address once, looked up in a set: a list of many thousands reads
+    // in a time that grows with its size. More than MostEntries are more
+    // than a download list holds well: the first ones are taken.
+    QSet<QString> seen;
+    for (const QJsonValue &value : entries) {
+        if (listing.entries.size() == MostEntries)
+            break;
+        ++index;
+        const QJsonObject e = value.toObject();
+        auto web = [](const QString &text) {
+            const QUrl url(text);
+            return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                ? text
+                : QString();
+        };
+        // The entry's own page, else the one file of a video of the page.
+        QString own = web(e.value(QStringLiteral("url")).toString());
+        if (own.isEmpty() && web(e.value(QStringLiteral("webpage_url")).toString()) != page)
+            own = web(e.value(QStringLiteral("webpage_url")).toString());
+        const QJsonArray formats = e.value(QStringLiteral("formats")).toArray();
+        if (own.isEmpty() && formats.size() == 1)
+            own = web(formats.first().toObject().value(QStringLiteral("url")).toString());
+        if (own.isEmpty() && index == 1)
+            own = address;
+        if (own.isEmpty())
+            continue;
+        QString title = e.value(QStringLiteral("title")).toString();
+        if (title.isEmpty())
+            title = e.value(QStringLiteral("id")).toString();
+        if (seen.contains(own))
+            continue;
+        seen.insert(own);
+        listing.entries.append({own, title});
+    }
+    return listing;
+}
+
+QList<YtDlp::SoundTrack> YtDlp::readSoundTracks(const QByteArray &json)
+{
+    QList<SoundTrack> tracks;
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    for (const QJsonValue &value : root.value(QStringLiteral("formats")).toArray()) {
+        const QJsonObject f = value.toObject();
+        const QString language = f.value(QStringLiteral("language")).toString();
+        // Sound of a language: a sound rendition, or a format with sound.
+        if (!downloadchoices::validLanguage(language) || f.value(QStringLiteral("acodec")).toString() == QLatin1String("none"))
+            continue;
+        // A site names the original in its note ("English (original)") or
+        // prefers it above the others.
+        const bool original = f.value(QStringLiteral("format_note")).toString().contains(QLatin1String("original"), Qt::CaseInsensitive)
+            || f.value(QStringLiteral("language_preference")).toInt() >= 10;
+        auto known = std::find_if(tracks.begin(), tracks.end(), [&](const SoundTrack &t) { return t.language == language; });
+        if (known == tracks.end())
+            tracks.append({language, QString(), original});
+        else
+            known->original = known->original || original;
+    }
+    if (tracks.size() < 2)
+        return {};
+    std::stable_sort(tracks.begin(), tracks.end(), [](const SoundTrack &a, const SoundTrack &b) { return a.original && !b.original; });
+    for (SoundTrack &t : tracks) {
+        t.name = downloadchoices::languageName(t.language);
+        if (t.original)
+            t.name = QCoreApplication::translate("Transfer", "%1 (original)").arg(t.name);
+    }
+    return tracks;
+}
+
+QString YtDlp::noVideoText()
+{
+    return QCoreApplication::translate("Transfer", "No video found on this page");
+}
+
+QString YtDlp::FileTitle(const QString &title, const QString &id, const QString &address)
+{
+    // A name is never empty, hidden or only blanks: the video's id, the
+    // address's last path part, then "video" stand in.
+    const QStringList path = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &candidate : {title, id, path.isEmpty() ? QString() : path.last()}) {
+        const QString clean = videotransfer::CleanTitle(candidate);
+        if (!clean.trimmed().isEmpty())
+            return clean;
+    }
+    return QStringLiteral("video");
+}
+
+void YtDlp::takeOutput(const QByteArray &data)
+{
+    // Each byte is looked at once; a line keeps at most MaxLineBytes.
+    qsizetype from = 0;
+    while (from < data.size() && m_stage == Stage::Downloading) {
+        const qsizetype end = data.indexOf('\n', from);
+        const qsizetype stop = end < 0 ? data.size() : end;
+        const qsizetype room = MaxLineBytes - m_pending.size();
+        if (room > 0)
+            m_pending.append(data.constData() + from, qMin(room, stop - from));
+        if (end < 0)
+            return;
+        const QString line = QString::fromUtf8(m_pending).trimmed();
+        m_pending.clear();
+        from = end + 1;
+        handleLine(line);
+    }
+}
+
+void YtDlp::handleLine(const QString &line)
+{
+    if (line.startsWith(QString::fromLatin1(FileTag))) {
+        // Only a file under our own temporary name is taken: a path elsewhere
+        // (a page's or a hostile yt-dlp's) is never moved or opened.
+        const QString named = line.mid(FileTag.size());
+        const QFileInfo file(named);
+        const QFileInfo base(m_base);
+        const bool ours = file.isAbsolute() && file.absolutePath() == base.absolutePath()
+            && file.fileName().startsWith(base.fileName() + QLatin1Char('.'))
+            && !file.fileName().contains(QLatin1Char('/')) && !file.isSymLink();
+        m_file = ours ? file.absoluteFilePath() : QString();
+        m_foreignFile = ours ? QString() : named;
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(GotTag))) {
+        // What the chosen format holds: a picture or not, and its height.
+        const QStringList parts = line.mid(GotTag.size()).split(QLatin1Char(' '));
+        m_gotPicture = parts.value(0) != QLatin1String("none");
+        m_gotHeight = parts.value(1).toInt();
+        m_gotLanguage = parts.value(2) == QLatin1String("NA") ? QString() : parts.value(2);
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(ChaptersTag))) {
+        m_chapters = line.mid(ChaptersTag.size()).toUtf8();
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(IdTag))) {
+        m_id = jsonString(line.mid(IdTag.size()));
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(InfoTag))) {
+        // "EXT "TITLE"": the title as a JSON string, whatever it holds.
+        const QString rest = line.mid(InfoTag.size());
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        nameFile(jsonString(rest.mid(blank + 1)), blank < 0 ? rest : rest.left(blank));
+        return;
+    }
+    if (!line.startsWith(QString::fromLatin1(ProgressTag)))
+        return;
+    const QStringList parts = line.mid(ProgressTag.size()).split(QLatin1Char(' '));
+    bool ok = false;
+    const qint64 saved = number(parts.value(0), &ok);
+    if (!ok)
+        return;
+    qint64 size = number(parts.value(1), &ok);
+    if (!ok)
+        size = number(parts.value(2), &ok);
+    if (!ok || size <= 0)
+        return;
+    size = qMax(size, saved);
+    m_lastSize = size;
+    Q_EMIT progressed(saved, size);
+    if (writesPanel)
+        videotransfer::ShowFigures(m_model, saved, size);
+}
+
+QString YtDlp::errorLine() const
+{
+    const QStringList lines = QString::fromUtf8(m_errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].startsWith(QLatin1String("ERROR: ")))
+            return lines[i].mid(7).section(QLatin1String("; please report this issue"), 0, 0).trimmed();
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
