@@ -27,6 +27,21 @@ class TestLetters : public QObject
 {
     Q_OBJECT
 
+    // The real main window on its own settings, started.
+    struct Window
+    {
+        PrivateSettings store;
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form{dialogs, launcher};
+        MainWindow window{form};
+        Window()
+        {
+            form.hooks.silentUpdateCheck = [] { return false; };
+            form.startUp();
+        }
+    };
+
     // The letter a text underlines ("&Name" gives N, "&&" none), upper case.
     static QChar letterOf(const QString &text)
     {
@@ -127,13 +142,8 @@ private Q_SLOTS:
     // menu table is in it, and no two entries of a menu share a letter.
     void theMenusKeepThePartsOrder()
     {
-        PrivateSettings store;
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        Form1 form(dialogs, launcher);
-        form.hooks.silentUpdateCheck = [] { return false; };
-        MainWindow window(form);
-        QVERIFY(form.startUp());
+        Window w;
+        MainWindow &window = w.window;
         QStringList bar;
         QMap<QString, QStringList> shown; // menu -> its entries ("-" for a separator)
         for (QAction *top : window.menuBar()->actions()) {
@@ -187,13 +197,9 @@ private Q_SLOTS:
             QCoreApplication::installTranslator(&catalogue);
         }
         const auto removeCatalogue = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
-        PrivateSettings store;
-        ScriptedDialogs dialogs;
-        RecordingLauncher launcher;
-        Form1 form(dialogs, launcher);
-        form.hooks.silentUpdateCheck = [] { return false; };
-        MainWindow window(form);
-        QVERIFY(form.startUp());
+        Window w;
+        Form1 &form = w.form;
+        MainWindow &window = w.window;
         QStringList problems;
         checkWindow(&window, QStringLiteral("main window, conversion"), problems);
         form.selectMode(Mode::Download);

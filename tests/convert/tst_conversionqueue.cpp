@@ -634,29 +634,41 @@ private Q_SLOTS:
 
     // Each row's own part and loudness hold also two at once, as users run
     // it, with the real encoder.
-    void ownChoicesHoldTwoAtOnce()
+    // The real encoder, two at once, to MP3 V0, on sine waves of the
+    // lengths given (seconds), added as Add Files adds them.
+    static QStringList twoAtOnceOnSines(Fixture &f, const QList<std::pair<const char *, int>> &sines)
     {
-        Fixture f(false);
         f.job.setProgramFolder(binFolder());
         f.job.pollTimer().setInterval(50);
         f.queue.jobsAtOnce = [] { return 2; };
         f.queue.pickOutputFormat(QStringLiteral("MP3 V0 (high-quality sound)"));
         QStringList sources;
-        for (const char *name : {"a.wav", "b.wav"}) {
+        for (const auto &[name, seconds] : sines) {
             const QString path = f.media.path() + QLatin1Char('/') + QString::fromLatin1(name);
-            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=6", path}), 0);
-            sources << path;
+            if (QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", QStringLiteral("sine=d=%1").arg(seconds), path}) == 0)
+                sources << path;
         }
         f.dialogs.fileLists.push_back(sources);
         listops::AddFiles(f.model, f.dialogs);
-        QCOMPARE(f.model.conversionList.rowCount(), 2);
-        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{"1", "3", {}, 0, {}});
-        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(1, 1), ConversionChoices{"2", "5", "-16", 0, {}});
+        return sources;
+    }
+    static void runToTheEnd(Fixture &f)
+    {
         f.queue.pressStartStop();
         for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
             f.queue.tick();
             QTest::qWait(20);
         }
+    }
+
+    void ownChoicesHoldTwoAtOnce()
+    {
+        Fixture f(false);
+        QCOMPARE(twoAtOnceOnSines(f, {{"a.wav", 6}, {"b.wav", 6}}).size(), 2);
+        QCOMPARE(f.model.conversionList.rowCount(), 2);
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{"1", "3", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(1, 1), ConversionChoices{"2", "5", "-16", 0, {}});
+        runToTheEnd(f);
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.conversionList.rowCount(), 0);
         QVERIFY2(qAbs(mediaDuration(f.media.path() + QStringLiteral("/out/a.mp3")) - 2.0) < 0.1,
@@ -673,28 +685,12 @@ private Q_SLOTS:
     void anOutputIsReadBackBeforeItIsDone()
     {
         Fixture f(false);
-        f.job.setProgramFolder(binFolder());
-        f.job.pollTimer().setInterval(50);
-        f.queue.jobsAtOnce = [] { return 2; };
-        f.queue.pickOutputFormat(QStringLiteral("MP3 V0 (high-quality sound)"));
-        QStringList sources;
-        for (const char *name : {"ten.wav", "three.wav"}) {
-            const QString path = f.media.path() + QLatin1Char('/') + QString::fromLatin1(name);
-            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
-                                                                  name[0] == 't' && name[1] == 'e' ? "sine=d=10" : "sine=d=3", path}),
-                     0);
-            sources << path;
-        }
-        f.dialogs.fileLists.push_back(sources);
-        listops::AddFiles(f.model, f.dialogs);
+        const QStringList sources = twoAtOnceOnSines(f, {{"ten.wav", 10}, {"three.wav", 3}});
+        QCOMPARE(sources.size(), 2);
         conversionchoices::chooseForRow(f.model, sources[0], ConversionChoices{"12", "20", {}, 0, {}});
         conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}});
         const quint64 pastEnd = f.model.conversionList.id(0);
-        f.queue.pressStartStop();
-        for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
-            f.queue.tick();
-            QTest::qWait(20);
-        }
+        runToTheEnd(f);
         QVERIFY(!f.queue.isRunning());
         const QString reason = QStringLiteral("the part asked starts at 0:12, after the end of the file (0:10)");
         QCOMPARE(f.model.conversionList.rowCount(), 1);
