@@ -84,7 +84,9 @@ int PercentOf(qint64 saved, qint64 size)
 {
     if (size <= 0)
         return 0;
-    return int(qBound(0.0, std::nearbyint(100.0 * double(saved) / double(size)), 100.0)); // halves to even
+    // In the order the one-at-a-time panel reckons it (100 / size x saved),
+    // so that both say the same share; halves to even.
+    return int(qBound(0.0, std::nearbyint(100.0 / double(size) * double(saved)), 100.0));
 }
 
 void ShowFigures(MainModel &model, qint64 saved, qint64 size)

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 
 DialogAnswer QtDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
@@ -51,6 +53,32 @@ std::optional<QString> QtDialogs::prompt(const QString &text, const QString &cap
     return answer;
 }
 
+namespace {
+// In the box of several lines, Enter accepts it as in a box of one line;
+// Shift+Enter starts a new line, and pasted lines stay lines.
+class EnterAccepts : public QObject
+{
+public:
+    EnterAccepts(QDialog *dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+                m_dialog->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog *m_dialog;
+};
+} // namespace
+
 std::optional<QString> QtDialogs::promptLines(const QString &text, const QString &caption, const QString &defaultText)
 {
     if (automation::enabled())
@@ -65,6 +93,8 @@ std::optional<QString> QtDialogs::promptLines(const QString &text, const QString
     // Room for a whole address of today, and a few of them.
     dialog.resize(qMax(dialog.sizeHint().width(), dialog.fontMetrics().horizontalAdvance(QLatin1Char('x')) * 80),
                   dialog.sizeHint().height());
+    if (QPlainTextEdit *lines = dialog.findChild<QPlainTextEdit *>())
+        lines->installEventFilter(new EnterAccepts(&dialog));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -47,6 +47,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -728,6 +729,32 @@ private Q_SLOTS:
         const auto typed = dialogs.promptLines(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
         QCOMPARE(seen, QStringLiteral("1 1"));
         QCOMPARE(typed.value_or(QString()), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
+    }
+
+    // Enter accepts the address box, as the box of one line did; Shift+Enter
+    // starts a new line for a second address.
+    void enterAcceptsTheAddressBox()
+    {
+        QTimer typist;
+        typist.setInterval(10);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QInputDialog *>(w); box && box->isVisible()) {
+                    typist.stop();
+                    auto *lines = box->findChild<QPlainTextEdit *>();
+                    QVERIFY(lines);
+                    QTest::keyClicks(lines, QStringLiteral("http://127.0.0.1:9/a"));
+                    QTest::keyClick(lines, Qt::Key_Return, Qt::ShiftModifier);
+                    QTest::keyClicks(lines, QStringLiteral("http://127.0.0.1:9/b"));
+                    QTest::keyClick(lines, Qt::Key_Return);
+                    // Still open after that: the box did not take Enter.
+                    QTimer::singleShot(2000, box, &QDialog::reject);
+                }
+        });
+        typist.start();
+        QtDialogs dialogs;
+        const auto typed = dialogs.promptLines(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
+        QCOMPARE(typed.value_or(QStringLiteral("(cancelled)")), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
     }
 
     void menusHaveLettersAndShortcuts()

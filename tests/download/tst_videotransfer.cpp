@@ -68,7 +68,11 @@ private Q_SLOTS:
         QCOMPARE(Percent(1025, 1025), qint16(100));
         // The rows and the panel of several at once, and of yt-dlp, round
         // the same way.
-        for (const auto &[saved, size, percent] : {std::tuple{1, 8, 12}, {3, 8, 38}, {5, 8, 62}, {1, 3, 33}, {9, 8, 100}, {5, 0, 0}})
+        // 15,360 of 24,576 is 62.5 reckoned as 100 x saved / size, but just
+        // over it as 100 / size x saved: both ways say "% 63".
+        QCOMPARE(Percent(24576, 15360), qint16(63));
+        for (const auto &[saved, size, percent] :
+             {std::tuple{1, 8, 12}, {3, 8, 38}, {5, 8, 62}, {1, 3, 33}, {9, 8, 100}, {5, 0, 0}, {15360, 24576, 63}})
             QCOMPARE(PercentOf(saved, size), percent);
         MainModel model;
         ShowFigures(model, 1, 8);
