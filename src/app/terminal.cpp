@@ -497,7 +497,7 @@ int run(QCoreApplication &app)
                 estimator.request(rows.cell(i, 1), queue.formatOfRow(i));
             waitWhile([&] { return !estimator.idle(); });
             for (int i = 0; i < rows.rowCount(); ++i) {
-                const auto known = estimator.estimateOf(rows.cell(i, 1), queue.formatOfRow(i));
+                const auto known = queue.estimateOfRow(estimator, i);
                 if (known && known->known()) {
                     std::printf("%s: %s\n", qPrintable(forTerminal(QDir::toNativeSeparators(rows.cell(i, 1)))),
                                 qPrintable(estimates::text(*known)));

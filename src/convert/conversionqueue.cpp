@@ -259,6 +259,17 @@ QString ConversionQueue::formatOfRow(int row) const
     return !shown.isEmpty() && presets::find(shown) ? shown : m_model.chooserText();
 }
 
+std::optional<Estimate> ConversionQueue::estimateOfRow(const Estimator &estimator, int row) const
+{
+    const QString file = m_model.conversionList.cell(row, 1);
+    const QString format = formatOfRow(row);
+    const auto whole = estimator.estimateOf(file, format);
+    const Preset *preset = presets::find(format);
+    if (!whole || !preset)
+        return whole;
+    return estimates::forJob(*whole, *preset, m_model.conversionChoices.value(file, m_model.everyConversion));
+}
+
 void ConversionQueue::Convert()
 {
     if (!ConvertFLV(formatOfRow(loadedRow()), m_model.currentLink)) {

@@ -4,6 +4,7 @@
 // job's events. Its state is what the main window shows: the rows' marks,
 // the conversion cursor, the position, count and status texts.
 
+#include "convert/estimates.h"
 #include "shell/mainmodel.h"
 
 #include <QDateTime>
@@ -118,6 +119,9 @@ public:
         QDateTime started;
         QString format; // the output format it was converted with
     };
+    // How large and how long row `row` will come out, as its own choices
+    // (a part, a size to fit) make it; nullopt until the estimator knows.
+    std::optional<Estimate> estimateOfRow(const Estimator &estimator, int row) const;
     JobRecord recordOf(quint64 row) const { return m_records.value(row); }
     // The stored ConvertAtOnce (1 .. the number of cores), else the number
     // of cores, at most 4.

@@ -67,6 +67,28 @@ Estimate fromSamples(const QList<qint64> &bytes, const QList<double> &seconds, d
     return Estimate{qint64(perSecond * duration), totalSeconds / covered * duration / speedup};
 }
 
+Estimate forJob(const Estimate &whole, const Preset &preset, const ConversionChoices &own)
+{
+    if (!whole.known())
+        return whole;
+    Estimate e = whole;
+    if (whole.duration > 0 && (!own.start.isEmpty() || !own.end.isEmpty())) {
+        const double from = std::max(0.0, own.start.toDouble());
+        const double to = own.end.isEmpty() ? whole.duration : std::min(whole.duration, own.end.toDouble());
+        const double share = std::max(0.0, to - from) / whole.duration;
+        e.bytes = qint64(double(whole.bytes) * share);
+        e.seconds = whole.seconds * share;
+        e.duration = whole.duration * share;
+    }
+    const qint64 fit = own.targetBytes > 0 && presets::canFitSize(preset) ? own.targetBytes : preset.targetBytes;
+    if (fit > 0) {
+        e.bytes = fit;
+        if (preset.videoEncoding != QLatin1String("av1"))
+            e.seconds *= 2; // a first pass, then the encode
+    }
+    return e;
+}
+
 QString text(const Estimate &e)
 {
     if (!e.known())
@@ -217,7 +239,9 @@ void Estimator::finish(const Estimate &estimate)
     const Work done = *m_work;
     m_work.reset();
     m_asked.remove(key(done.file, done.format));
-    m_known.insert(key(done.file, done.format), estimate);
+    Estimate known = estimate;
+    known.duration = done.duration;
+    m_known.insert(key(done.file, done.format), known);
     Q_EMIT estimated(done.file, done.format);
     QTimer::singleShot(0, this, &Estimator::next);
 }

@@ -6,6 +6,7 @@
 // the file), while nothing converts. Estimates are kept per file and format.
 
 #include "convert/presets.h"
+#include "shell/rowchoices.h"
 
 #include <QHash>
 #include <QList>
@@ -23,6 +24,7 @@ struct Estimate
 {
     qint64 bytes = -1;
     double seconds = -1;
+    double duration = -1; // the length of the source it was worked out for
     bool known() const { return bytes >= 0 && seconds >= 0; }
 };
 
@@ -39,6 +41,10 @@ std::optional<Estimate> withoutEncoding(const Preset &preset, double duration, q
 // From samples of `sampleLength` seconds each (their sizes and the seconds
 // each took on one core), for `duration` seconds converted on `cores`.
 Estimate fromSamples(const QList<qint64> &bytes, const QList<double> &seconds, double sampleLength, double duration, int cores);
+// The estimate of a whole file in a format, followed to what a job asks of
+// it: a part (its share of the length) and a size to fit in (the row's, or
+// the format's own; that size, in two passes where the codec has them).
+Estimate forJob(const Estimate &whole, const Preset &preset, const ConversionChoices &own);
 // "≈ 42 MB, ≈ 1:10".
 QString text(const Estimate &estimate);
 

@@ -126,7 +126,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
             const JobList &rows = m_form.model.conversionList;
             if (column != 3 || rows.mark(row) != RowMark::Waiting || !m_form.conversionQueue())
                 return QString();
-            const auto known = estimator->estimateOf(rows.cell(row, 1), m_form.conversionQueue()->formatOfRow(row));
+            const auto known = m_form.conversionQueue()->estimateOfRow(*estimator, row);
             return known ? estimates::text(*known) : QString();
         };
         connect(estimator, &Estimator::estimated, this, [this] { m_convertList->jobModel()->refreshColumn(3); });

@@ -712,6 +712,26 @@ private Q_SLOTS:
         QCOMPARE(judge(read(QStringLiteral("codec_type=audio\nduration=91\n")), 5000, 100), Verdict::Fine);
     }
 
+    // The estimates of the rows, asked of the real estimator, follow each
+    // row's own part: a row of half the file comes out at half the size.
+    void estimatesFollowTheRowsOwnPart()
+    {
+        Fixture f(false);
+        const QStringList sources = twoAtOnceOnSines(f, {{"whole.wav", 10}, {"half.wav", 10}});
+        QCOMPARE(sources.size(), 2);
+        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"2", "7", {}, 0, {}});
+        Estimator estimator(binFolder());
+        for (int row = 0; row < 2; ++row)
+            estimator.request(f.model.conversionList.cell(row, 1), f.queue.formatOfRow(row));
+        QTRY_VERIFY_WITH_TIMEOUT(estimator.idle(), 30000);
+        const auto whole = f.queue.estimateOfRow(estimator, 0);
+        const auto half = f.queue.estimateOfRow(estimator, 1);
+        QVERIFY(whole && whole->known() && half && half->known());
+        QVERIFY2(qAbs(double(half->bytes) / double(whole->bytes) - 0.5) < 0.01,
+                 qPrintable(QStringLiteral("%1 of %2").arg(half->bytes).arg(whole->bytes)));
+        QVERIFY(half->seconds < whole->seconds);
+    }
+
     // A part copied as it is starts at the keyframe before its start, and
     // the row and History say so; an encoded part does not.
     void aCopiedPartSaysItStartsAtAKeyframe_data()

@@ -280,6 +280,54 @@ private Q_SLOTS:
         QCOMPARE(estimates::text({4200000, 3700}), QStringLiteral("\u2248 4.2 MB, \u2248 1:01:40"));
     }
 
+    // An estimate follows what the row asks of its file: a part is its share
+    // of the length, a size to fit is that size in two passes (the row's
+    // where the format can fit one, else the format's own).
+    void estimatesFollowTheJob_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<qint64>("fit");
+        QTest::addColumn<qint64>("ownFit"); // the format's own size
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<double>("seconds");
+        const QString video = QStringLiteral("MP4 H.264 + AAC (every player)");
+        const QString sound = QStringLiteral("MP3 V0 (high-quality sound)");
+        QTest::newRow("the whole file") << video << "" << "" << qint64(0) << qint64(0) << qint64(1000000) << 10.0;
+        QTest::newRow("the middle half") << video << "25" << "75" << qint64(0) << qint64(0) << qint64(500000) << 5.0;
+        QTest::newRow("from 90 s to the end") << video << "90" << "" << qint64(0) << qint64(0) << qint64(100000) << 1.0;
+        QTest::newRow("up to 20 s") << sound << "" << "20" << qint64(0) << qint64(0) << qint64(200000) << 2.0;
+        QTest::newRow("an end past the file's") << video << "50" << "500" << qint64(0) << qint64(0) << qint64(500000) << 5.0;
+        QTest::newRow("a size to fit") << video << "" << "" << qint64(300000) << qint64(0) << qint64(300000) << 20.0;
+        QTest::newRow("a part and a size") << video << "0" << "50" << qint64(300000) << qint64(0) << qint64(300000) << 10.0;
+        QTest::newRow("a size a sound format cannot fit") << sound << "" << "" << qint64(300000) << qint64(0) << qint64(1000000) << 10.0;
+        QTest::newRow("the format's own size") << video << "" << "" << qint64(0) << qint64(250000) << qint64(250000) << 20.0;
+        QTest::newRow("the row's size before the format's") << video << "" << "" << qint64(300000) << qint64(250000) << qint64(300000) << 20.0;
+    }
+    void estimatesFollowTheJob()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(qint64, fit);
+        QFETCH(qint64, ownFit);
+        QFETCH(qint64, bytes);
+        QFETCH(double, seconds);
+        Preset preset = *presets::find(format);
+        preset.targetBytes = ownFit;
+        const Estimate whole{1000000, 10, 100};
+        ConversionChoices own;
+        own.start = start;
+        own.end = end;
+        own.targetBytes = fit;
+        const Estimate e = estimates::forJob(whole, preset, own);
+        QCOMPARE(e.bytes, bytes);
+        QVERIFY2(qAbs(e.seconds - seconds) < 0.001, qPrintable(QString::number(e.seconds)));
+        // Nothing known stays unknown.
+        QVERIFY(!estimates::forJob(Estimate{}, preset, own).known());
+    }
+
     void unknownPresetNameIsNotSupported_data()
     {
         QTest::addColumn<QString>("name");
