@@ -21,6 +21,7 @@
 #include <QDBusContext>
 #include <QDBusUnixFileDescriptor>
 #include <QScopeGuard>
+#include "platform/platform.h"
 #include "shell/folders.h"
 #include "shell/runs.h"
 
@@ -421,9 +422,12 @@ private Q_SLOTS:
         m_login.refuse = ending == QLatin1String("refused");
         const auto refuseNoMore = qScopeGuard([this] { m_login.refuse = false; });
 
+        // This program's mark, which other Vornik programs read.
+        const QString mark = runs.markFolder() + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
         if (ending == QLatin1String("stopped") || ending == QLatin1String("stop answered no")) {
             held.convert({"a.wav"});
             QVERIFY(queue.isRunning());
+            QVERIFY(platform::markHeld(mark));
             held.dialogs.answers.push_back(ending == QLatin1String("stopped") ? DialogAnswer::Yes : DialogAnswer::No);
             form.pressStartStop();
             QCOMPARE(queue.isRunning(), ending != QLatin1String("stopped"));
@@ -436,6 +440,7 @@ private Q_SLOTS:
         held.open();
         QTRY_VERIFY_WITH_TIMEOUT(!queue.isRunning(), 30000);
         QVERIFY(!runs.going());
+        QVERIFY(!platform::markHeld(mark));
 
         if (ending == QLatin1String("another program")) {
             // Nothing while the other program runs, however long.
