@@ -965,10 +965,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <translation>Umwandeln</translation>
     </message>
     <message>
-        <source>&amp;Options</source>
-        <translation>&amp;Optionen</translation>
-    </message>
-    <message>
         <source>&amp;Automatically convert videos after successfully downloaded</source>
         <translation>Videos nach erfolgreichem Herunterladen &amp;automatisch umwandeln</translation>
     </message>
@@ -999,10 +995,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Check For New Updates</source>
         <translation>Nach neuen Versionen suchen</translation>
-    </message>
-    <message>
-        <source>&amp;Actions</source>
-        <translation>&amp;Aktionen</translation>
     </message>
     <message>
         <source>Add Files</source>
@@ -1043,10 +1035,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Exit</source>
         <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>How To Use</source>
@@ -1107,6 +1095,14 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Formats of 2008 devices</source>
         <translation>Formate für Geräte von 2008</translation>
+    </message>
+    <message>
+        <source>Watching the clipboard</source>
+        <translation>Die Zwischenablage wird beobachtet</translation>
+    </message>
+    <message>
+        <source>Drop files or folders here, or press Add Files</source>
+        <translation>Dateien oder Ordner hierher ziehen oder „Dateien hinzu“ drücken</translation>
     </message>
 </context>
 <context>

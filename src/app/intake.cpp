@@ -109,13 +109,21 @@ void Intake::importAddresses()
 
 void Intake::readWatchClipboard()
 {
-    m_watchClipboard = Settings::parseTruth(m_settings.read(WatchClipboardKey).value_or(QString())).value_or(false);
+    const bool on = Settings::parseTruth(m_settings.read(WatchClipboardKey).value_or(QString())).value_or(false);
+    if (on == m_watchClipboard)
+        return;
+    m_watchClipboard = on;
+    Q_EMIT watchChanged(on);
 }
 
 bool Intake::setWatchClipboard(bool on)
 {
+    const bool changed = on != m_watchClipboard;
     m_watchClipboard = on;
-    return m_settings.store(WatchClipboardKey, Settings::truthText(on));
+    const bool stored = m_settings.store(WatchClipboardKey, Settings::truthText(on));
+    if (changed)
+        Q_EMIT watchChanged(on);
+    return stored;
 }
 
 void Intake::clipboardChanged(const QString &text)

@@ -52,6 +52,10 @@ public:
     // a list are offered; many at once are taken as they are.
     void offerEntries(int rowsBefore);
 
+Q_SIGNALS:
+    // The clipboard switch was turned on or off.
+    void watchChanged(bool on);
+
 private:
     MainModel &m_model;
     Dialogs &m_dialogs;

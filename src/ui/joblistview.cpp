@@ -1,5 +1,7 @@
 #include "ui/joblistview.h"
 
+#include <QPainter>
+
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -274,4 +276,14 @@ bool JobListView::viewportEvent(QEvent *event)
         }
     }
     return QTreeView::viewportEvent(event);
+}
+
+void JobListView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (emptyHint.isEmpty() || m_model->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
 }

@@ -53,6 +53,9 @@ public:
     // does with it; without them nothing can be dropped.
     std::function<bool(const QMimeData &)> acceptsDrop;
     std::function<void(const QMimeData &)> takeDrop;
+    // Shown in the middle of the list while it is empty ("Drop files or
+    // folders here"); none where empty.
+    QString emptyHint;
 
     // The columns' widths at the design size, and the columns that take
     // what the list has beyond it (and give back what it lacks), sharing it
@@ -70,6 +73,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void shareWidth();

@@ -223,6 +223,13 @@ void MainWindow::buildStatusLine()
     auto *open = new QPushButton(tr("Open Folder"), statusBar());
     open->setObjectName(QStringLiteral("openRunFolder"));
     open->setFlat(true);
+    // While the clipboard is watched, the status line says so.
+    auto *watching = new QLabel(tr("Watching the clipboard"), statusBar());
+    watching->setObjectName(QStringLiteral("clipboardWord"));
+    statusBar()->addPermanentWidget(watching);
+    const auto showWatching = [this, watching] { watching->setVisible(m_form.watchesClipboard()); };
+    connect(&m_form.intake(), &Intake::watchChanged, this, showWatching);
+    showWatching();
     // What happens when the runs end, armed, waiting or not done, and why.
     auto *away = new QLabel(statusBar());
     away->setObjectName(QStringLiteral("awayWord"));
@@ -356,6 +363,8 @@ void MainWindow::takeDrops()
         return m_form.model.commands().add && !localFiles(dropped).isEmpty();
     };
     m_convertList->takeDrop = [this, localFiles](const QMimeData &dropped) { m_form.dropFiles(localFiles(dropped)); };
+    // An empty list says what it takes, as a first start shows it.
+    m_convertList->emptyHint = tr("Drop files or folders here, or press Add Files");
     m_downloadList->acceptsDrop = [this, addresses](const QMimeData &dropped) {
         return m_form.model.commands().add && !addresses(dropped).trimmed().isEmpty();
     };

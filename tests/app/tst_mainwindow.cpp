@@ -757,6 +757,34 @@ private Q_SLOTS:
         QCOMPARE(typed.value_or(QStringLiteral("(cancelled)")), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
     }
 
+    // A first start shows on the empty conversion list what it takes; a row
+    // takes the hint away. While the clipboard is watched, the status line
+    // says so.
+    void anEmptyListSaysWhatItTakesAndTheClipboardWatchShows()
+    {
+        Fixture f;
+        auto *view = f.child<JobListView>("ListView1");
+        const auto inked = [view] {
+            const QImage shot = view->viewport()->grab().toImage();
+            const QColor ground = shot.pixelColor(2, shot.height() - 3);
+            int n = 0;
+            for (int y = shot.height() / 3; y < 2 * shot.height() / 3; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    n += shot.pixelColor(x, y) != ground;
+            return n;
+        };
+        QVERIFY2(inked() > 20, qPrintable(QString::number(inked())));
+        f.form.model.conversionList.append({"a.flv", "/a.flv", "flv", "MP3 Sound (MP3)"});
+        QTRY_COMPARE(inked(), 0);
+        auto *word = f.child<QLabel>("clipboardWord");
+        QVERIFY(!word->isVisible());
+        f.action("watchClipboard")->trigger();
+        QVERIFY(word->isVisible());
+        QCOMPARE(word->text(), QStringLiteral("Watching the clipboard"));
+        f.action("watchClipboard")->trigger();
+        QVERIFY(!word->isVisible());
+    }
+
     void menusHaveLettersAndShortcuts()
     {
         Fixture f;
