@@ -1104,6 +1104,18 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <source>Drop files or folders here, or press Add Files</source>
         <translation>Dateien oder Ordner hierher ziehen oder „Dateien hinzu“ drücken</translation>
     </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Actions</source>
+        <translation>&amp;Aktionen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
 </context>
 <context>
     <name>Notifier</name>

@@ -4,6 +4,13 @@
 
 namespace menutable {
 
+namespace {
+// The menus' captions, translated in the window's context.
+[[maybe_unused]] const char *const MenuCaptions[] = {QT_TRANSLATE_NOOP("MainWindow", "&Options"),
+                                                     QT_TRANSLATE_NOOP("MainWindow", "&Actions"),
+                                                     QT_TRANSLATE_NOOP("MainWindow", "&Help")};
+} // namespace
+
 const QList<Entry> &entries()
 {
     static const QList<Entry> table = {
