@@ -133,7 +133,6 @@ public:
     // Vornik's own yt-dlp: its update, shared by the Preferences page, the
     // offer before a YouTube download and the end of a run.
     YtDlpUpdate *ytdlpUpdate() const { return m_upkeep.update(); }
-    YtDlpUpkeep &ytdlpUpkeep() { return m_upkeep; }
     bool offerYtDlp() { return m_upkeep.offer(); }
     void updateYtDlpThenDownload() { m_upkeep.updateThenDownload(); }
     void keepYtDlpCurrent() { m_upkeep.keepCurrent(); }

@@ -26,13 +26,13 @@ const QList<Entry> &entries()
         {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Restore options"), "restoreOptions",
          Command::RestoreOptions},
         {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&Preferences..."), "preferences", Command::Preferences,
-         "Ctrl+,", Enabled::Always, false, false, -1, false},
+         "Ctrl+,", Enabled::Always},
         {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Output &formats..."), "outputFormats",
-         Command::OutputFormats, "", Enabled::Always, false, false, -1, false},
+         Command::OutputFormats, "", Enabled::Always},
         {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "yt-dlp program..."), "ytdlpProgram",
-         Command::YtDlpProgram, "", Enabled::Always, false, false, -1, false},
+         Command::YtDlpProgram, "", Enabled::Always},
         {"&Options", Kind::Action, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "Watch the clipboard for video addresses"),
-         "watchClipboard", Command::WatchClipboard, "", Enabled::Always, true, false, -1, false},
+         "watchClipboard", Command::WatchClipboard, "", Enabled::Always, true},
         {"&Options", Kind::Separator, "", "", "", Command::None, "", Enabled::Always, false, true},
         {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Check For New Updates"), "CheckForNewUpdates",
          Command::CheckForUpdates, "", Enabled::Always, false, true},
@@ -52,12 +52,11 @@ const QList<Entry> &entries()
          Enabled::CanDownload},
         {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Add to Convert"), "menuAddToConvert",
          Command::AddToConvert, "", Enabled::CanAddToConvert},
-        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&History..."), "history", Command::History, "Ctrl+H",
-         Enabled::Always, false, false, -1, false},
+        {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&History..."), "history", Command::History, "Ctrl+H"},
         {"&Actions", Kind::Action, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "Import addresses..."), "importAddresses",
-         Command::ImportAddresses, "", Enabled::InDownloadMode, false, false, -1, false},
+         Command::ImportAddresses, "", Enabled::InDownloadMode},
         {"&Actions", Kind::WhenRunsEnd, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "When the runs end"), "whenRunsEnd", Command::None,
-         "", Enabled::Always, false, false, -1, false},
+         "", Enabled::Always},
         {"&Actions", Kind::Separator, "", "", ""},
         {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Browse Youtube"), "menuBrowseYoutube",
          Command::BrowseYoutube},
@@ -67,15 +66,6 @@ const QList<Entry> &entries()
         {"Feedback", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Feedback"), "menuFeedback", Command::Feedback},
     };
     return table;
-}
-
-QStringList menus()
-{
-    QStringList names;
-    for (const Entry &e : entries())
-        if (!names.contains(QString::fromLatin1(e.menu)))
-            names << QString::fromLatin1(e.menu);
-    return names;
 }
 
 } // namespace menutable

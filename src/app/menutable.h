@@ -59,12 +59,9 @@ struct Entry
     bool checkable = false;
     bool selfUpdateOnly = false; // left out of a distribution's edition
     int pair = -1;               // OptionPair: which one (0..2)
-    bool part = true;            // one of the Part's own entries (false: added later)
 };
 
 // Every entry, menu by menu, in the order shown.
 const QList<Entry> &entries();
-// The menus in the order of the menu bar (their source captions).
-QStringList menus();
 
 } // namespace menutable

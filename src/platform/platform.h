@@ -46,6 +46,9 @@ int endProcessesNamed(const QString &target, const QList<qint64> &roots, int gra
 // its parent are checked to belong to this user and to be writable by
 // nobody else; empty when no such folder can be had.
 QString privateRuntimeFolder();
+// The folder `name` in it (made where it is not there yet); empty where
+// there is none.
+QString privateRuntimeFolder(const QString &name);
 // A folder of this user's alone for short-lived private files (a copy of
 // the cookies, the proxy's file): the private runtime folder, else, where
 // somebody else took its name first, one of a fresh name made for this run

@@ -28,8 +28,6 @@ public:
     // Holds the lock with `reason` while `running`, lets it go otherwise;
     // a new reason while it is held is not asked for again.
     void update(bool running, const QString &reason);
-    // Whether a lock is held (asked for, and granted or on its way).
-    bool isHeld() const { return m_wanted; }
 
 private:
     void release();

@@ -37,13 +37,7 @@ bool NameBook::holdForOthers(const QString &key, const QString &owner)
 {
     if (m_held.contains(key))
         return true;
-    static const QString folder = [] {
-        const QString runtime = platform::privateRuntimeFolder();
-        if (runtime.isEmpty())
-            return QString();
-        const QString names = QDir(runtime).filePath(QStringLiteral("names"));
-        return QDir().mkpath(names) ? names : QString();
-    }();
+    static const QString folder = platform::privateRuntimeFolder(QStringLiteral("names"));
     if (folder.isEmpty())
         return true; // nowhere to hold it: as before, this program's own rule only
     const QString mark =

@@ -5,18 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 
-Runs::Runs(const QString &markFolder, QObject *parent) : QObject(parent), m_folder(markFolder)
+Runs::Runs(QObject *parent) : QObject(parent), m_folder(platform::privateRuntimeFolder(QStringLiteral("runs")))
 {
-    if (m_folder.isEmpty()) {
-        const QString runtime = platform::privateRuntimeFolder();
-        if (!runtime.isEmpty())
-            m_folder = QDir(runtime).filePath(QStringLiteral("runs"));
-    }
-    if (!m_folder.isEmpty()) {
-        QDir().mkpath(m_folder);
-        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!m_folder.isEmpty())
         m_markPath = QDir(m_folder).filePath(QString::number(QCoreApplication::applicationPid()));
-    }
     m_othersTimer.setInterval(2000);
     connect(&m_othersTimer, &QTimer::timeout, this, &Runs::checkOthers);
     // The last second of the countdown waits while another program runs.
@@ -120,12 +112,10 @@ bool Runs::othersGoing() const
     const QDir folder(m_folder);
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
         const QString path = folder.filePath(name);
-        if (path == m_markPath)
-            continue;
-        if (platform::markHeld(path))
+        // A program that ended without letting go of its mark holds it no
+        // longer; the file is left alone (it may be a mark being made).
+        if (path != m_markPath && platform::markHeld(path))
             return true;
-        // The mark of a program that ended without letting go of it.
-        QFile::remove(path);
     }
     return false;
 }

@@ -26,9 +26,8 @@ class Runs : public QObject
 public:
     enum class Kind { Download, Conversion };
 
-    // `markFolder`: where the programs keep their marks (the private
-    // runtime folder's "runs" when empty).
-    explicit Runs(const QString &markFolder = QString(), QObject *parent = nullptr);
+    // The programs keep their marks in the private runtime folder's "runs".
+    explicit Runs(QObject *parent = nullptr);
     ~Runs() override;
 
     // A run of `kind` began (`reason`: what the desktop is told it waits
@@ -41,12 +40,10 @@ public:
     void settle();
 
     bool going() const { return m_going[0] || m_going[1]; }
-    bool going(Kind kind) const { return m_going[int(kind)]; }
     // Whether another Vornik program of this user runs something now.
     bool othersGoing() const;
     const QString &markFolder() const { return m_folder; }
 
-    KeepAwake &awake() { return m_awake; }
     WhenDone &whenDone() { return m_whenDone; }
 
     // A line on the away action: armed, waiting for another program,
@@ -55,7 +52,6 @@ public:
     // Checks again whether the other programs' runs have ended (the
     // timer's handler while the action waits for them).
     void checkOthers();
-    QTimer &othersTimer() { return m_othersTimer; }
     bool waitsForOthers() const { return m_othersTimer.isActive(); }
 
     static QString actionText(WhenDone::Action action);

@@ -57,6 +57,17 @@ class TestYtDlp : public QObject
         QString messages() const { return dialogs.messageTexts().join(QLatin1Char('|')); }
     };
 
+    // The sample site's ladder page as the one row, with its own choices,
+    // downloaded without the conversion; its address.
+    QString ladderOfItsOwn(Fixture &f, const RowChoices &own)
+    {
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("ladder.html");
+        listops::AppendDownloadRow(f.model, address);
+        downloadchoices::chooseForRow(f.model, address, own);
+        return address;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -446,13 +457,10 @@ private Q_SLOTS:
     void aRowOfItsOwn_aPartAtTheLowestHeight()
     {
         Fixture f;
-        f.model.setOption(0, false, true);
-        const QString address = m_site.root() + QStringLiteral("ladder.html");
-        listops::AppendDownloadRow(f.model, address);
         RowChoices own;
         own.quality = QStringLiteral("360");
         own.section = QStringLiteral("0:01-0:02");
-        downloadchoices::chooseForRow(f.model, address, own);
+        const QString address = ladderOfItsOwn(f, own);
         QCOMPARE(f.model.downloadList.note(0), QStringLiteral("This video's own choices: up to 360p, 0:01-0:02"));
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
@@ -473,12 +481,9 @@ private Q_SLOTS:
     void aPartPastTheEndIsNotDone()
     {
         Fixture f;
-        f.model.setOption(0, false, true);
-        const QString address = m_site.root() + QStringLiteral("ladder.html");
-        listops::AppendDownloadRow(f.model, address);
         RowChoices own;
         own.section = QStringLiteral("0:40-0:50");
-        downloadchoices::chooseForRow(f.model, address, own);
+        ladderOfItsOwn(f, own);
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);

@@ -1,0 +1,234 @@
+// Several downloads at once: how many, the slots that fetch side by side,
+// and what the panel shows of them. One at a time is the queue's own path
+// (downloadqueue.cpp).
+
+#include "download/downloadqueue.h"
+
+#include "convert/conversionqueue.h"
+#include "download/downloadchoices.h"
+#include "download/pagestep.h"
+#include "download/videotransfer.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "shell/needed.h"
+#include "shell/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <utility>
+
+int DownloadQueue::storedAtOnce()
+{
+    bool ok = false;
+    const int n = Settings().read(AtOnceKey).value_or(QString()).trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= MostAtOnce ? n : DefaultAtOnce;
+}
+
+bool DownloadQueue::storeAtOnce(int n)
+{
+    return n >= 1 && n <= MostAtOnce && Settings().store(AtOnceKey, QString::number(n));
+}
+
+int DownloadQueue::runningDownloads() const
+{
+    return int(std::count_if(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.busy(); }))
+        + (m_ytdlp.isRunning() ? 1 : 0);
+}
+
+QSet<QString> DownloadQueue::addressesDownloading() const
+{
+    QSet<QString> addresses;
+    const auto add = [this, &addresses](const QString &address) {
+        const JobList &list = m_model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == address && list.mark(i) == RowMark::Waiting)
+                addresses.insert(address);
+    };
+    if (m_timer.isActive() && !m_pooled)
+        add(m_model.downloadAddress);
+    for (const Slot &slot : m_slots)
+        if (slot.busy())
+            add(slot.address);
+    return addresses;
+}
+
+void DownloadQueue::preparePool()
+{
+    m_atOnce = atOnce ? qBound(1, atOnce(), 64) : 1;
+    m_pooled = m_atOnce > 1;
+    while (m_pooled && int(m_slots.size()) < m_atOnce) {
+        const size_t index = m_slots.size();
+        Slot slot;
+        slot.flv = std::make_unique<FlvFetch>(m_model);
+        slot.ytdlp = std::make_unique<YtDlp>(m_model);
+        slot.ytdlp->writesPanel = false;
+        connect(slot.flv.get(), &FlvFetch::progressed, this, [this, index] {
+            Slot &s = m_slots[index];
+            s.title = s.flv->title();
+            s.size = s.flv->size();
+            s.saved = s.flv->saved();
+            onSlotProgress(index);
+        });
+        connect(slot.flv.get(), &FlvFetch::finished, this, [this, index](bool ok, bool handOver, const QString &reason) {
+            if (ok && !handOver)
+                noteWholeVideo(m_slots[index].address);
+            onSlotFinished(index, ok, handOver, reason);
+        });
+        connect(slot.ytdlp.get(), &YtDlp::named, this, [this, index](const QString &title) { m_slots[index].title = title; });
+        connect(slot.ytdlp.get(), &YtDlp::progressed, this, [this, index](qint64 saved, qint64 size) {
+            m_slots[index].saved = saved;
+            m_slots[index].size = size;
+            onSlotProgress(index);
+        });
+        connect(slot.ytdlp.get(), &YtDlp::finished, this, [this, index](bool ok, const QString &reason) {
+            if (ok)
+                noteNotHonoured(m_slots[index].ytdlp->key(), m_slots[index].ytdlp->notHonoured());
+            onSlotFinished(index, ok, false, reason);
+        });
+        m_slots.push_back(std::move(slot));
+    }
+}
+
+int DownloadQueue::nextAddressRow() const
+{
+    const JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) == RowMark::Waiting && !m_started.contains(list.cell(i, 0)))
+            return i;
+    return -1;
+}
+
+void DownloadQueue::tickPool()
+{
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    for (size_t k = 0; k < m_slots.size() && int(k) < m_atOnce && m_timer.isActive(); ++k) {
+        if (m_slots[k].busy())
+            continue;
+        const int row = nextAddressRow();
+        if (row < 0)
+            break;
+        startInSlot(k, m_model.downloadList.cell(row, 0));
+    }
+    // Which of how many: the rows this run has finished.
+    const JobList &list = m_model.downloadList;
+    int finished = m_handedOver;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (m_started.contains(list.cell(i, 0)) && list.mark(i) != RowMark::Waiting)
+            ++finished;
+    m_model.setText(PanelField::DownloadPositionText, QString::number(finished));
+    m_model.setText(PanelField::DownloadCountText, QString::number(list.rowCount() + m_handedOver));
+    const bool busy = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.busy(); });
+    if (!busy && nextAddressRow() < 0 && m_timer.isActive())
+        endRun();
+    m_inTick = false;
+}
+
+void DownloadQueue::startInSlot(size_t index, const QString &address)
+{
+    Slot &slot = m_slots[index];
+    slot.address = address;
+    slot.title.clear();
+    slot.saved = 0;
+    slot.size = -1;
+    m_started.insert(address);
+    m_lastStarted = address;
+    m_startedAt.insert(address, QDateTime::currentDateTime());
+    m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
+    // The page first, as one at a time: a page of today goes on to yt-dlp.
+    slot.flv->start(address);
+    if (slot.busy())
+        onSlotProgress(index);
+}
+
+int DownloadQueue::panelSlot() const
+{
+    // The panel shows the row the user selected while it downloads, else
+    // the download started last, else any that runs.
+    const JobList &list = m_model.downloadList;
+    const QString selected = list.selected() >= 0 ? list.cell(list.selected(), 0) : QString();
+    int last = -1, any = -1;
+    for (size_t k = 0; k < m_slots.size(); ++k) {
+        const QString &address = m_slots[k].address;
+        if (address.isEmpty())
+            continue;
+        if (address == selected)
+            return int(k);
+        if (address == m_lastStarted)
+            last = int(k);
+        if (any < 0)
+            any = int(k);
+    }
+    return last >= 0 ? last : any;
+}
+
+void DownloadQueue::onSlotProgress(size_t index)
+{
+    const Slot &slot = m_slots[index];
+    if (!slot.busy())
+        return;
+    // Rounded as one at a time rounds: halves to even (1 of 8 is 12).
+    m_model.downloadList.setProgressWhereKey(slot.address, QStringLiteral("%1 %").arg(videotransfer::PercentOf(slot.saved, slot.size)));
+    if (panelSlot() != int(index))
+        return;
+    // While its title is fetched, the panel says so, as one at a time does.
+    m_model.setText(PanelField::DownloadTitleText, slot.title.isEmpty() ? QStringLiteral("Getting Video Name") : slot.title);
+    if (slot.size >= 0)
+        videotransfer::ShowFigures(m_model, slot.saved, slot.size);
+}
+
+void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const QString &reason)
+{
+    Slot &slot = m_slots[index];
+    if (!slot.busy())
+        return;
+    if (handOver) {
+        // A page of today: yt-dlp takes it in the same slot, where there is one.
+        const YtDlp::Availability available = YtDlp::check(YtDlp::program());
+        if (available.ok)
+            YtDlp::runtimeArguments(YtDlp::program());
+        if (!slot.busy() || !m_timer.isActive())
+            return; // stopped while yt-dlp was asked: the row waits
+        if (available.ok) {
+            m_usedYtDlp = true;
+            m_model.downloadAddress = slot.address;
+            slot.ytdlp->choices = m_ytdlp.choices;
+            slot.ytdlp->start(slot.address);
+            return;
+        }
+        m_model.failDownloadEntry(slot.address,
+                                  reason + QLatin1Char(' ') + tr("yt-dlp would let Vornik read this page: %1").arg(available.problem));
+        ok = false;
+    }
+    const QString address = std::exchange(slot.address, QString());
+    JobList &list = m_model.downloadList;
+    for (int i = list.rowCount() - 1; i >= 0; --i) {
+        if (list.cell(i, 0) != address)
+            continue;
+        list.setProgress(i, QString());
+        // With the automatic conversion on, the file goes to the converter
+        // now, while the other downloads go on.
+        if (ok && m_model.optionYes(0) && list.mark(i) == RowMark::Done) {
+            m_conversion.takeDownload(i);
+            ++m_handedOver;
+        }
+    }
+    // The panel moves on to a download that still runs; the freed slot
+    // takes the next entry at once.
+    const int shown = panelSlot();
+    if (shown >= 0)
+        onSlotProgress(size_t(shown));
+    fillSoon();
+}
+
+void DownloadQueue::fillSoon()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_pooled && m_timer.isActive())
+            tickPool();
+    });
+}
