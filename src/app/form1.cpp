@@ -213,7 +213,7 @@ void Form1::openHistory()
     guarded([this, &historyProblem] {
         m_history = std::make_unique<History>();
         historyProblem = m_history->load();
-        feedHistory(*m_history, model, m_queue.get(), m_downloads.get());
+        feedHistory(*m_history, model);
     });
     if (!historyProblem.isEmpty())
         m_dialogs.message(historyProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);

@@ -402,11 +402,11 @@ int run(QCoreApplication &app)
     JobList &rows = model.conversionList;
     // Each finished row is told once, however often it is written after.
     QSet<quint64> told;
-    QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows, &told, &queue](int row) {
+    QObject::connect(&rows, &JobList::rowRewritten, &app, [&rows, &told](int row) {
         if (rows.mark(row) == RowMark::Done && !told.contains(rows.id(row))) {
             told.insert(rows.id(row));
             // The file written, under the name it got.
-            const QString written = queue.recordOf(rows.id(row)).destination;
+            const QString written = rows.job(row).written;
             say(QCoreApplication::translate("main", "converted: %1")
                     .arg(QDir::toNativeSeparators(written.isEmpty() ? rows.cell(row, 1) : written)));
         }
@@ -446,12 +446,12 @@ int run(QCoreApplication &app)
         model.switchMode(Mode::Download);
         JobList &addresses = model.downloadList;
         QSet<quint64> downloaded;
-        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded, &model](int row) {
+        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded](int row) {
             if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty()
                 && !downloaded.contains(addresses.id(row))) {
                 downloaded.insert(addresses.id(row));
                 // A video cut into its chapters: each piece.
-                const QStringList pieces = model.downloadPieces.value(addresses.cell(row, 2));
+                const QStringList pieces = addresses.job(row).pieces;
                 for (const QString &file : pieces.isEmpty() ? QStringList{addresses.cell(row, 2)} : pieces)
                     say(QCoreApplication::translate("main", "downloaded: %1").arg(QDir::toNativeSeparators(file)));
             }
@@ -474,7 +474,7 @@ int run(QCoreApplication &app)
                 const int before = rows.rowCount();
                 listops::AddDropped(model, {QDir::toNativeSeparators(file.absoluteFilePath())}, parser.isSet(keepFolders));
                 for (int i = before; i < rows.rowCount(); ++i) {
-                    const QString under = model.conversionChoices.value(rows.cell(i, 1)).subfolder;
+                    const QString under = rows.job(i).convert.subfolder;
                     if (!under.isEmpty())
                         record.addFolder(asFolder + QDir::toNativeSeparators(under));
                 }

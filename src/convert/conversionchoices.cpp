@@ -45,15 +45,17 @@ QString describe(const ConversionChoices &c)
 
 void chooseForRow(MainModel &model, const QString &path, const ConversionChoices &choices)
 {
-    if (choices.isEmpty())
-        model.conversionChoices.remove(path);
-    else
-        model.conversionChoices.insert(path, choices);
     JobList &list = model.conversionList;
     const QString shown = describe(choices);
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (list.cell(i, 1) == path && list.mark(i) != RowMark::Failed)
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.cell(i, 1) != path)
+            continue;
+        Job job = list.job(i);
+        job.convert = choices;
+        list.setJob(i, job);
+        if (list.mark(i) != RowMark::Failed)
             list.setNote(i, shown.isEmpty() ? QString() : tr("This file's own choices: %1").arg(shown));
+    }
 }
 
 } // namespace conversionchoices

@@ -28,6 +28,9 @@ ConversionQueue::ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, L
     : QObject(parent), m_model(model), m_dialogs(dialogs), m_job(job),
       m_launcher(launcher), m_active(&job)
 {
+    // Slot 0 is AVC1's: the slot of one file at a time.
+    m_slots.emplace_back();
+    m_slots[0].job = &m_job;
     // The wait before an automatic start gives up when the program ends.
     waitSeconds = [this](int n) { Needed::WaitSeconds(n, [this] { return m_abandoned; }); };
     m_timer.setInterval(400);
@@ -70,14 +73,13 @@ void ConversionQueue::pressStartStop()
         m_model.conversionList.retryFailed();
         m_model.setText(PanelField::ConvertNoteText, QString());
         m_started.clear();
-        m_stopping = false;
         m_tookDownloads = false;
         m_downloadEnd.reset();
         m_nameHold.set(true);
         m_model.clearRunWord();
         resetCursor();
         m_errors.clear();
-        preparePool();
+        prepareSlots();
         m_timer.start();
         // Several at once start at once; one at a time waits for the tick.
         tickSoon();
@@ -101,14 +103,10 @@ void ConversionQueue::pressStartStop()
     // The running encoders end now (each its own process tree only); their
     // unfinished files go with them, and their rows wait again.
     for (Slot &slot : m_slots) {
-        if (slot.busy() && slot.job->isRunning()) {
+        if (slot.busy() && (slot.job->isRunning() || slot.job->outcome() == AVC::Outcome::Running)) {
             slot.stopping = true;
             slot.job->CancelConvert();
         }
-    }
-    if (!m_pooled && m_job.outcome() == AVC::Outcome::Running) {
-        m_stopping = true;
-        m_job.CancelConvert();
     }
     Q_EMIT stopConfirmed();
     const int notDone = m_model.conversionList.notDone();
@@ -120,44 +118,6 @@ bool ConversionQueue::statusIsIdle() const
 {
     const QString status = m_model.text(PanelField::StatusText);
     return status == DoneConverting || status == Dots || status == QLatin1String("Ready");
-}
-
-void ConversionQueue::tick()
-{
-    if (m_inTick)
-        return;
-    m_inTick = true;
-    if (m_pooled) {
-        tickPool();
-        m_inTick = false;
-        return;
-    }
-    const JobList::LastRow last = m_model.conversionList.lastRow();
-    // A row is started once a run, and a row that is done is not started
-    // again.
-    if (statusIsIdle() && m_job.outcome() != AVC::Outcome::Running && nextRowToStart() >= 0) {
-        // The next row of the cursor; rows appended since the start have
-        // joined it. Each row is started once per run.
-        const int row = nextRowToStart();
-        if (row >= 0) {
-            QueueCursor &cursor = m_model.conversionCursor;
-            if (cursor.entries.size() != m_model.conversionList.rowCount())
-                m_model.resetCursor(cursor, m_model.conversionList.rowCount());
-            m_model.selectConversionCursor(row);
-            m_started.insert(m_model.conversionList.id(row));
-            m_runningRow = m_model.conversionList.id(row);
-            Convert();
-        }
-    }
-    const bool lastFinished = m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
-        && last == JobList::LastRow::Done;
-    // Done rows left from an earlier run are passed over: with nothing left
-    // to start and no job running, the run has ended too.
-    const bool nothingLeft = nextRowToStart() < 0 && m_job.outcome() != AVC::Outcome::Running && statusIsIdle()
-        && m_model.conversionList.rowCount() > 0 && !m_started.contains(m_model.conversionList.id(m_model.conversionList.rowCount() - 1));
-    if ((lastFinished || nothingLeft) && m_timer.isActive() && !waitsForDownloads())
-        endRun();
-    m_inTick = false;
 }
 
 int ConversionQueue::nextRowToStart() const
@@ -174,7 +134,6 @@ void ConversionQueue::abandon()
     m_abandoned = true;
     m_timer.stop();
     m_nameHold.set(false);
-    m_job.CancelConvert();
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
 }
@@ -210,7 +169,6 @@ void ConversionQueue::endRun()
         m_dialogs.inform((m_downloadEnd ? m_downloadEnd->success + QLatin1Char('\n') : QString())
                              + tr("Successfully Extract Audio and Saved to %1").arg(folder),
                          MainModel::Title);
-    m_job.CancelConvert();
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
     // The status line keeps a word on what was written, also where no
@@ -267,7 +225,21 @@ std::optional<Estimate> ConversionQueue::estimateOfRow(const Estimator &estimato
     const Preset *preset = presets::find(format);
     if (!whole || !preset)
         return whole;
-    return estimates::forJob(*whole, *preset, m_model.conversionChoices.value(file, m_model.everyConversion));
+    ConversionChoices own = m_model.conversionChoicesOf(row);
+    own.loudness = loudnessOf(*preset, own);
+    return estimates::forJob(*whole, *preset, own);
+}
+
+QString ConversionQueue::loudnessOf(const Preset &preset, const ConversionChoices &own) const
+{
+    if (!own.loudness.isEmpty())
+        return own.loudness;
+    // Preferences: even loudness for today's sound formats that name none.
+    if (preset.loudness.isEmpty() && preset.group == Preset::Group::Today && !m_model.soundLoudness.isEmpty()
+        && (preset.videoEncoding.isEmpty() || preset.videoEncoding == QLatin1String("none"))
+        && preset.audioEncoding != QLatin1String("copy") && !preset.soundAsItIs)
+        return m_model.soundLoudness;
+    return {};
 }
 
 void ConversionQueue::Convert()
@@ -333,15 +305,12 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     m_active->setSourceFile(SrcPath);
     // The row's own choices: a part, even loudness, a size to fit in (the
     // last for today's video formats only).
-    const ConversionChoices own = m_model.conversionChoices.value(SrcPath, m_model.everyConversion);
+    const int row = m_model.conversionList.indexOf(m_runningRow);
+    const ConversionChoices own = m_model.conversionChoicesOf(row);
     m_active->setPartStart(own.start);
     m_active->setPartEnd(own.end);
-    if (!own.loudness.isEmpty())
-        m_active->setLoudness(own.loudness);
-    else if (preset->loudness.isEmpty() && preset->group == Preset::Group::Today && !m_model.soundLoudness.isEmpty()
-             && (preset->videoEncoding.isEmpty() || preset->videoEncoding == QLatin1String("none"))
-             && preset->audioEncoding != QLatin1String("copy") && !preset->soundAsItIs)
-        m_active->setLoudness(m_model.soundLoudness); // Preferences: even loudness for today's sound formats
+    if (const QString loudness = loudnessOf(*preset, own); !loudness.isEmpty())
+        m_active->setLoudness(loudness);
     if (own.targetBytes > 0)
         m_active->setTargetBytes(presets::canFitSize(*preset) ? own.targetBytes : 0);
     // The format is replaced in the title only, never in the folder.
@@ -372,15 +341,18 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
                                         : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(), QFileInfo(plain).fileName());
     if (copiedPart)
         note = note.isEmpty() ? keyframe : note + QLatin1Char('\n') + keyframe;
-    m_model.conversionList.setNote(m_model.conversionList.indexOf(m_runningRow), note);
+    m_model.conversionList.setNote(row, note);
     m_destination = destination;
     // History names the row's own choices beside the format.
     QString ownText = conversionchoices::describe(own);
     if (copiedPart)
         ownText += QStringLiteral(", ") + keyframe;
-    m_records.insert(m_runningRow, {destination, QDateTime::currentDateTime(),
-                                    ownText.isEmpty() ? FormatType : FormatType + QStringLiteral(" (") + ownText + QLatin1Char(')')});
-    m_model.conversionList.setProgress(m_model.conversionList.indexOf(m_runningRow), QString());
+    Job job = m_model.conversionList.job(row);
+    job.written = destination;
+    job.started = QDateTime::currentDateTime();
+    job.convertedWith = ownText.isEmpty() ? FormatType : FormatType + QStringLiteral(" (") + ownText + QLatin1Char(')');
+    m_model.conversionList.setJob(row, job);
+    m_model.conversionList.setProgress(row, QString());
     m_active->ConvertMedia(true);
     if (m_active->outcome() != AVC::Outcome::Running)
         return false;
@@ -428,9 +400,7 @@ bool ConversionQueue::showShare(const AVC &job)
 
 void ConversionQueue::onConverting()
 {
-    if (!showShare(m_job))
-        stepAnimation();
-    showJobTexts(m_job, m_model.currentSourceFormat, m_remark, m_records.value(m_runningRow).format);
+    onSlotConverting(0);
 }
 
 void ConversionQueue::showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format)
@@ -451,7 +421,7 @@ void ConversionQueue::showJobInPanel(const AVC &job, int row, const QString &rem
     }
     const JobList &list = m_model.conversionList;
     m_model.setText(PanelField::ConvertTitleText, list.cell(row, 0));
-    showJobTexts(job, list.cell(row, 2), remark, m_records.value(list.id(row)).format);
+    showJobTexts(job, list.cell(row, 2), remark, list.job(row).convertedWith);
 }
 
 void ConversionQueue::showDoneConverting()
@@ -467,30 +437,7 @@ void ConversionQueue::showDoneConverting()
 
 void ConversionQueue::onComplete()
 {
-    showDoneConverting();
-    m_remark.clear();
-
-    JobList &list = m_model.conversionList;
-    const int row = list.indexOf(m_runningRow);
-    if (m_stopping) {
-        // Ended by Stop: the row waits for the next run.
-        m_stopping = false;
-        list.setMark(row, RowMark::Waiting);
-        list.setNote(row, QString());
-        m_model.setText(PanelField::ConvertNoteText, QString());
-        return;
-    }
-    // The row of the job that ended, also where another row has its title;
-    // the last row stays selected, as after the walk over the list.
-    const QString failure = failureOfCompletedJob();
-    list.setSelected(list.rowCount() - 1);
-    finishRow(row, failure);
-    m_model.setText(PanelField::ConvertNoteText, failure);
-}
-
-QString ConversionQueue::failureOfCompletedJob() const
-{
-    return failureOf(m_job, m_destination);
+    onSlotComplete(0);
 }
 
 QString ConversionQueue::failureOf(const AVC &job, const QString &destination) const
@@ -527,17 +474,32 @@ void ConversionQueue::onErrorEvent(const QString &ErrorMessage)
 void ConversionQueue::addDownloaded(int row)
 {
     const JobList &downloads = m_model.downloadList;
+    // The job goes on to its convert step: its choices and what its fetch
+    // step made of it go with it, in a row of the conversion list.
+    const Job &fetched = downloads.job(row);
+    const auto jobOfFile = [&](const QString &file) {
+        Job job = fetched;
+        job.source = file;
+        job.pieces.clear();
+        job.written.clear();
+        job.convertedWith.clear();
+        job.started = QDateTime();
+        return job;
+    };
     // The video's real format: ".flv" from the 2008 site, or what yt-dlp
     // saved (".mp4", ".webm", ...).
     const QString path = downloads.cell(row, 2);
-    // A video cut into its chapters goes on as its pieces.
-    if (const QStringList pieces = m_model.downloadPieces.take(path); !pieces.isEmpty()) {
-        for (const QString &piece : pieces) {
+    // A video cut into its chapters goes on as its pieces, which keep their
+    // folder under the output folder.
+    if (!fetched.pieces.isEmpty()) {
+        for (const QString &piece : fetched.pieces) {
             const QFileInfo file(piece);
             m_model.pendingTitle = file.fileName();
             m_model.pendingLink = piece;
             m_model.pendingSourceFormat = file.suffix();
-            listops::Add(m_model);
+            Job job = jobOfFile(piece);
+            job.convert.subfolder = file.dir().dirName() + QLatin1Char('/');
+            listops::Add(m_model, job);
         }
         return;
     }
@@ -547,7 +509,7 @@ void ConversionQueue::addDownloaded(int row)
     m_model.pendingTitle = downloads.cell(row, 1) + QLatin1Char('.') + format;
     m_model.pendingLink = path;
     m_model.pendingSourceFormat = format;
-    listops::Add(m_model);
+    listops::Add(m_model, jobOfFile(path));
 }
 
 void ConversionQueue::takeDownload(int row)
@@ -623,14 +585,13 @@ void ConversionQueue::finishRow(int row, const QString &failure)
     // which the sound alone was asked for, converted to a sound format,
     // leaves the sound file, not the video beside it.
     const QString source = list.cell(row, 1);
-    if (!m_model.soundOnlyFiles.contains(source))
+    if (!list.job(row).soundOnly)
         return;
     static const QStringList sound{QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".m4a"), QStringLiteral(".aac"),
                                    QStringLiteral(".ogg"), QStringLiteral(".opus"), QStringLiteral(".flac"), QStringLiteral(".wma"),
                                    QStringLiteral(".ac3"), QStringLiteral(".mp2"), QStringLiteral(".aiff"), QStringLiteral(".aif")};
-    const QString written = m_records.value(list.id(row)).destination;
+    const QString written = list.job(row).written;
     if (!sound.contains(QFileInfo(written).suffix().prepend(QLatin1Char('.')).toLower()) || written == source)
         return;
-    m_model.soundOnlyFiles.remove(source);
     QFile::remove(source);
 }

@@ -112,17 +112,9 @@ public:
     QString figuresOf(quint64 row) const;
     // Where the running encoders write: the whole temporary name each told.
     QStringList unfinishedFiles() const;
-    // What the last job of a row wrote (or was to write) and when it started.
-    struct JobRecord
-    {
-        QString destination;
-        QDateTime started;
-        QString format; // the output format it was converted with
-    };
     // How large and how long row `row` will come out, as its own choices
     // (a part, a size to fit) make it; nullopt until the estimator knows.
     std::optional<Estimate> estimateOfRow(const Estimator &estimator, int row) const;
-    JobRecord recordOf(quint64 row) const { return m_records.value(row); }
     // The stored ConvertAtOnce (1 .. the number of cores), else the number
     // of cores, at most 4.
     static int storedJobsAtOnce();
@@ -141,6 +133,9 @@ public:
 
 private:
     bool statusIsIdle() const;
+    // The even loudness a job of `preset` applies: its own, else the
+    // Preferences' for today's sound formats; empty when none.
+    QString loudnessOf(const Preset &preset, const ConversionChoices &own) const;
     // The conversion row the cursor has loaded, -1 when none.
     int loadedRow() const;
     // Notes an error text for the end of the run, with the row it hit.
@@ -156,17 +151,17 @@ private:
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.
     int nextRowToStart() const;
-    // Why the job that just completed failed; empty when it succeeded.
-    QString failureOfCompletedJob() const;
     void failLoadedRow(const QString &reason);
     void showErrors();
     QString failureOf(const AVC &job, const QString &destination) const;
     void addDownloaded(int row);
 
-    // Several files at once: one slot per encoder job of the run.
+    // One slot per encoder job of the run: slot 0 holds AVC1 (one file at
+    // a time), slots 1..N jobs of their own (several at once).
     struct Slot
     {
-        std::unique_ptr<AVC> job; // its own, polled often
+        AVC *job = nullptr;
+        std::unique_ptr<AVC> own; // slots 1..N: their own job, polled often
         quint64 row = 0;          // the row it converts, 0 when free
         QString destination;
         QString remark;
@@ -181,7 +176,11 @@ private:
             stopping = false;
         }
     };
-    bool anySlotBusy() const;
+    // Whether a slot other than `except` converts a row.
+    bool anySlotBusy(size_t except = size_t(-1)) const;
+    // The slots of the run: [firstSlot, endOfSlots).
+    size_t firstSlot() const;
+    size_t endOfSlots() const;
     // A tick as soon as the events allow, where several run at once.
     void tickSoon();
     // One step of the panel's "Please wait" / "Converting" animation.
@@ -190,9 +189,8 @@ private:
     bool showShare(const AVC &job);
     // The panel's from, to (or what "sound as it is" does) and figures of a job.
     void showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format);
-    void preparePool();
+    void prepareSlots();
     int panelRow() const;
-    void tickPool();
     void startInSlot(Slot &slot, int row);
     void onSlotConverting(size_t slot);
     void onSlotComplete(size_t slot);
@@ -211,17 +209,14 @@ private:
     QSet<quint64> m_started;    // rows started in this run, by row id
     QString m_destination;      // destination of the job that runs
     quint64 m_runningRow = 0;   // the row of the job that runs, by id
-    bool m_stopping = false;    // the running job was ended by Stop
     NameBook::Hold m_nameHold{m_model.names}; // the run's hold on the names it hands out
     bool m_tookDownloads = false;          // this run took rows from a download run
     std::optional<DownloadEnd> m_downloadEnd; // how that download run ended
     QString m_remark;           // what "sound as it is" does with the running row
-    QHash<quint64, JobRecord> m_records;
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
     AVC *m_active = nullptr;    // the job ConvertFLV writes: AVC1, or a slot's
     int m_atOnce = 1;           // of the run that goes on or went last
-    bool m_pooled = false;      // this run goes through the slots
-    static constexpr int PoolPollMs = 10;
+    static constexpr int ManyPollMs = 10;
     QElapsedTimer m_panelPace;
     std::vector<Slot> m_slots;
     quint64 m_starts = 0; // jobs started in slots so far

@@ -86,6 +86,12 @@ Estimate forJob(const Estimate &whole, const Preset &preset, const ConversionCho
         if (preset.videoEncoding != QLatin1String("av1"))
             e.seconds *= 2; // a first pass, then the encode
     }
+    // The loudness is measured by reading the sound once more: about the
+    // time of a sound format's encode, a small share of a video's.
+    if (!own.loudness.isEmpty() || !preset.loudness.isEmpty()) {
+        const bool soundOnly = preset.videoEncoding.isEmpty() || preset.videoEncoding == QLatin1String("none");
+        e.seconds += soundOnly ? e.seconds : e.seconds * 0.1;
+    }
     return e;
 }
 

@@ -43,7 +43,9 @@ std::optional<Estimate> withoutEncoding(const Preset &preset, double duration, q
 Estimate fromSamples(const QList<qint64> &bytes, const QList<double> &seconds, double sampleLength, double duration, int cores);
 // The estimate of a whole file in a format, followed to what a job asks of
 // it: a part (its share of the length) and a size to fit in (the row's, or
-// the format's own; that size, in two passes where the codec has them).
+// the format's own; that size, in two passes where the codec has them), and
+// even loudness (`own.loudness` as the job will apply it, or the format's),
+// measured in a pass of its own before the encode.
 Estimate forJob(const Estimate &whole, const Preset &preset, const ConversionChoices &own);
 // "≈ 42 MB, ≈ 1:10".
 QString text(const Estimate &estimate);

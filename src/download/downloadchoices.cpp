@@ -416,10 +416,7 @@ void chooseForRow(MainModel &model, const QString &address, const RowChoices &ch
     RowChoices kept = choices;
     if (!kept.section.isEmpty() && !checkSection(kept.section).isEmpty())
         kept.section.clear();
-    if (kept == RowChoices())
-        model.rowChoices.remove(address);
-    else
-        model.rowChoices.insert(address, kept);
+    model.changeDownloadJob(address, [&kept](Job &job) { job.download = kept; });
     JobList &list = model.downloadList;
     const QString shown = describe(kept);
     for (int i = 0; i < list.rowCount(); ++i)

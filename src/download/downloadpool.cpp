@@ -137,7 +137,7 @@ void DownloadQueue::startInSlot(size_t index, const QString &address)
     slot.size = -1;
     m_started.insert(address);
     m_lastStarted = address;
-    m_startedAt.insert(address, QDateTime::currentDateTime());
+    m_model.changeDownloadJob(address, [](Job &job) { job.started = QDateTime::currentDateTime(); });
     m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
     // The page first, as one at a time: a page of today goes on to yt-dlp.
     slot.flv->start(address);

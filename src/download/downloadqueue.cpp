@@ -161,22 +161,26 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
         m_dialogs.inform(cut, MainModel::Title);
     // The entries take the row's place, in the list's order, at once.
     QList<QStringList> rows;
+    QList<Job> jobs;
     QSet<QString> gone;
     for (const YtDlp::Entry &entry : listing.entries) {
         gone.insert(entry.address);
         const QString shown = videotransfer::CleanTitle(entry.title);
         rows.append({entry.address, shown, QString()});
+        Job job;
+        job.source = entry.address;
         if (!shown.trimmed().isEmpty())
-            m_model.listedTitles.insert(entry.address, shown);
+            job.listedTitle = shown;
+        jobs.append(job);
     }
     gone.insert(address);
     list.removeWhereKeys(gone, 0);
-    list.appendRows(rows);
+    list.appendRows(rows, jobs);
 }
 
 void DownloadQueue::Download()
 {
-    m_startedAt.insert(m_model.downloadAddress, QDateTime::currentDateTime());
+    m_model.changeDownloadJob(m_model.downloadAddress, [](Job &job) { job.started = QDateTime::currentDateTime(); });
     m_model.downloadList.setProgressWhereKey(m_model.downloadAddress, QString());
     // A page of today's web goes to yt-dlp where one is available.
     bool external = false;
@@ -378,7 +382,7 @@ void DownloadQueue::noteWholeVideo(const QString &address)
 {
     // A page of the 2008 site gives its video whole: a part or the sound
     // alone, if asked for, is not what it got.
-    const RowChoices row = m_model.rowChoices.value(address);
+    const RowChoices row = m_model.downloadJob(address).download;
     const bool soundOnly = downloadchoices::soundOnly(m_ytdlp.choices.value_or(downloadchoices::load()), row);
     QStringList asked;
     if (!row.section.isEmpty())

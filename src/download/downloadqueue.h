@@ -90,8 +90,6 @@ Q_SIGNALS:
 public:
     // The addresses of the rows being downloaded now.
     QSet<QString> addressesDownloading() const;
-    // When the last download of `address` started (invalid when none did).
-    QDateTime startedAt(const QString &address) const { return m_startedAt.value(address); }
     static int storedAtOnce();
     static bool storeAtOnce(int n);
     static constexpr int MostAtOnce = 6;
@@ -145,6 +143,5 @@ private:
     int m_handedOver = 0;    // rows this run gave to the converter
     QStringList m_notHonoured; // "TITLE: why", of choices pages could not honour
     QString m_lastStarted;
-    QHash<QString, QDateTime> m_startedAt;
 
 };

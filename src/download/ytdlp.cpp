@@ -100,7 +100,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     const QRegularExpressionMatch numbered = firstOfPage.match(given);
     if (numbered.hasMatch() && m_id.endsWith(QLatin1String("-1")))
         given = numbered.captured(1);
-    const QString listed = m_model.listedTitles.value(m_key);
+    const QString listed = m_model.downloadJob(m_key).listedTitle;
     const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
                                                  dotExtension, &m_target);
     if (writesPanel)
@@ -148,7 +148,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     // Read back before it counts: a sound or a picture, and a part as long
     // as asked.
     m_stage = Stage::Checking;
-    m_check.start(m_file, downloadchoices::sectionSeconds(m_model.rowChoices.value(m_key).section));
+    m_check.start(m_file, downloadchoices::sectionSeconds(m_model.downloadJob(m_key).download.section));
 }
 
 void YtDlp::checked(const QString &problem)
@@ -182,7 +182,7 @@ void YtDlp::checked(const QString &problem)
 void YtDlp::complete()
 {
     const DownloadChoices chosen = choices.value_or(downloadchoices::load());
-    if (downloadchoices::splitChapters(chosen, m_model.rowChoices.value(m_key))) {
+    if (downloadchoices::splitChapters(chosen, m_model.downloadJob(m_key).download)) {
         m_stage = Stage::Splitting;
         m_split.start(m_file, chapters::fromYtDlp(m_chapters), QFileInfo(m_file).completeBaseName());
         return;
@@ -195,10 +195,8 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
     const DownloadChoices chosen = choices.value_or(downloadchoices::load());
     // A video cut into its chapters is its folder; the pieces go on to the
     // converter one by one.
-    if (!folder.isEmpty()) {
+    if (!folder.isEmpty())
         m_file = folder;
-        m_model.downloadPieces.insert(folder, pieces);
-    }
     if (chosen.archive)
         downloadchoices::remember(m_key);
     m_stage = Stage::Idle;
@@ -213,7 +211,7 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
             list.setCell(i, 2, m_file);
     // What was got, and any choice the page could not honour, said in the
     // row (and at the end of the run) rather than passed over.
-    const RowChoices row = m_model.rowChoices.value(m_key);
+    const RowChoices row = m_model.downloadJob(m_key).download;
     const bool soundOnly = downloadchoices::soundOnly(chosen, row);
     QStringList notes;
     if (!m_cookieProblem.isEmpty())
@@ -223,8 +221,6 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
         notes << said;
     };
     if (soundOnly) {
-        for (const QString &piece : pieces)
-            m_model.soundOnlyFiles.insert(piece);
         if (m_gotPicture)
             notHonoured(QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the video was saved."));
     }
@@ -247,7 +243,12 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
         got << m_gotLanguage;
     if (!folder.isEmpty())
         got << QCoreApplication::translate("Transfer", "%1 chapters").arg(pieces.size());
-    m_model.downloadGot.insert(m_key, got.join(QStringLiteral(", ")));
+    // The job keeps what came of its fetch step for the steps after it.
+    m_model.changeDownloadJob(m_key, [&](Job &job) {
+        job.got = got.join(QStringLiteral(", "));
+        job.pieces = folder.isEmpty() ? QStringList() : pieces;
+        job.soundOnly = soundOnly;
+    });
     if (!notes.isEmpty())
         for (int i = 0; i < list.rowCount(); ++i)
             if (list.cell(i, 0) == m_key)

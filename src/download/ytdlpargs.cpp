@@ -124,7 +124,7 @@ QStringList YtDlp::downloadArguments(const DownloadChoices &chosen, const QStrin
     };
     for (const auto &[when, what] : prints)
         args << QStringLiteral("--print") << QString::fromLatin1(when) + what;
-    args << downloadchoices::arguments(chosen, m_model.rowChoices.value(m_key), QString());
+    args << downloadchoices::arguments(chosen, m_model.downloadJob(m_key).download, QString());
     // Under our short name, whatever the title holds.
     args << QStringLiteral("--no-simulate") << QStringLiteral("-o")
          << QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s") << QStringLiteral("--")

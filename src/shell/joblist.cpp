@@ -1,8 +1,45 @@
 #include "shell/joblist.h"
 
-JobList::JobList(QStringList headers, QObject *parent)
-    : QObject(parent), m_headers(std::move(headers))
+JobList::JobList(QStringList headers, int sourceColumn, QObject *parent)
+    : QObject(parent), m_headers(std::move(headers)), m_sourceColumn(sourceColumn)
 {
+}
+
+const Job &JobList::job(int index) const
+{
+    static const Job none;
+    if (index < 0 || index >= rowCount())
+        return none;
+    return m_rows[static_cast<size_t>(index)].job;
+}
+
+void JobList::setJob(int index, const Job &job)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    Job &kept = m_rows[static_cast<size_t>(index)].job;
+    if (kept == job)
+        return;
+    kept = job;
+    Q_EMIT changed();
+}
+
+int JobList::findKey(const QString &key, int column) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (cell(i, column) == key)
+            return i;
+    return -1;
+}
+
+JobList::Row JobList::newRow(const QStringList &cells, RowMark mark, Job job)
+{
+    QStringList padded = cells;
+    while (padded.size() < m_headers.size())
+        padded << QString();
+    if (job.source.isEmpty())
+        job.source = padded.value(m_sourceColumn);
+    return {padded, mark, m_nextId++, {}, {}, std::move(job)};
 }
 
 QString JobList::cell(int index, int column) const
@@ -116,31 +153,24 @@ void JobList::setSelected(int index)
     Q_EMIT selectionChanged();
 }
 
-void JobList::append(const QStringList &cells, RowMark mark)
+void JobList::append(const QStringList &cells, RowMark mark, Job job)
 {
-    QStringList padded = cells;
-    while (padded.size() < m_headers.size())
-        padded << QString();
     const int at = rowCount();
     Q_EMIT rowsAboutToBeAppended(at, at);
-    m_rows.push_back({padded, mark, m_nextId++, {}, {}});
+    m_rows.push_back(newRow(cells, mark, std::move(job)));
     Q_EMIT rowsAppended(at, at);
     Q_EMIT changed();
 }
 
-void JobList::appendRows(const QList<QStringList> &rows)
+void JobList::appendRows(const QList<QStringList> &rows, const QList<Job> &jobs)
 {
     if (rows.isEmpty())
         return;
     const int first = rowCount();
     Q_EMIT rowsAboutToBeAppended(first, first + static_cast<int>(rows.size()) - 1);
     m_rows.reserve(m_rows.size() + static_cast<size_t>(rows.size()));
-    for (const QStringList &cells : rows) {
-        QStringList padded = cells;
-        while (padded.size() < m_headers.size())
-            padded << QString();
-        m_rows.push_back({padded, RowMark::Waiting, m_nextId++, {}, {}});
-    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_rows.push_back(newRow(rows[i], RowMark::Waiting, jobs.value(i)));
     Q_EMIT rowsAppended(first, rowCount() - 1);
     Q_EMIT changed();
 }

@@ -3,6 +3,8 @@
 // in which they were appended, and at most one selected row. Rows are
 // numbered from 1 in display order wherever the program speaks of them.
 
+#include "shell/job.h"
+
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -18,7 +20,9 @@ class JobList : public QObject
 {
     Q_OBJECT
 public:
-    explicit JobList(QStringList headers, QObject *parent = nullptr);
+    // `sourceColumn`: the column that names a row's source (its address or
+    // file), which a job appended without one takes.
+    explicit JobList(QStringList headers, int sourceColumn = 0, QObject *parent = nullptr);
 
     const QStringList &headers() const { return m_headers; }
     int rowCount() const { return static_cast<int>(m_rows.size()); }
@@ -44,13 +48,20 @@ public:
     // The row's 0-based index, -1 when the row has left the list.
     int indexOf(quint64 id) const;
 
+    // The row's job (an empty one when out of range), and a new value for it.
+    const Job &job(int index) const;
+    void setJob(int index, const Job &job);
+    // The first row whose `column` equals `key`, -1 when none.
+    int findKey(const QString &key, int column = 0) const;
+
     // 0-based index of the selected row, -1 when none is selected.
     int selected() const { return m_selected; }
     void setSelected(int index);
 
-    void append(const QStringList &cells, RowMark mark = RowMark::Waiting);
-    // Appends many rows at once, each waiting (one change for the views).
-    void appendRows(const QList<QStringList> &rows);
+    void append(const QStringList &cells, RowMark mark = RowMark::Waiting, Job job = {});
+    // Appends many rows at once, each waiting (one change for the views);
+    // `jobs`, where given, one for each row.
+    void appendRows(const QList<QStringList> &rows, const QList<Job> &jobs = {});
     void removeAt(int index);
     // Gives every row whose first column equals `key` the mark.
     void setMarkWhereKey(const QString &key, RowMark mark);
@@ -97,8 +108,11 @@ private:
         quint64 id;
         QString note;
         QString progress;
+        Job job;
     };
+    Row newRow(const QStringList &cells, RowMark mark, Job job);
     QStringList m_headers;
+    int m_sourceColumn = 0;
     std::vector<Row> m_rows;
     int m_selected = -1;
     quint64 m_nextId = 1;

@@ -16,13 +16,13 @@
 
 namespace listops {
 
-void Add(MainModel &model)
+void Add(MainModel &model, const Job &job)
 {
-    // The same file (the whole path) added again replaces its row; another
-    // file of the same name gets a row of its own.
+    // The same file (the whole path) added again replaces its row, and its
+    // job starts afresh; another file of the same name gets a row of its own.
     model.conversionList.removeWhereKeys({model.pendingLink}, 1);
     model.conversionList.append(
-        {model.pendingTitle, model.pendingLink, model.pendingSourceFormat, model.pendingOutputFormat});
+        {model.pendingTitle, model.pendingLink, model.pendingSourceFormat, model.pendingOutputFormat}, RowMark::Waiting, job);
 }
 
 void AddFiles(MainModel &model, Dialogs &dialogs)
@@ -96,7 +96,7 @@ int NameOrder(const QString &a, const QString &b)
     return a.compare(b);
 }
 
-int AddFilesAtOnce(MainModel &model, const QStringList &paths)
+int AddFilesAtOnce(MainModel &model, const QStringList &paths, const QHash<QString, QString> &subfolders)
 {
     // As AddFile for each in turn, in one change of the list: a file given
     // again replaces its earlier row, of the list or of these files.
@@ -104,10 +104,18 @@ int AddFilesAtOnce(MainModel &model, const QStringList &paths)
     for (qsizetype i = 0; i < paths.size(); ++i)
         lastOfPath.insert(paths[i], i);
     QList<QStringList> rows;
+    QList<Job> jobs;
     rows.reserve(lastOfPath.size());
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        if (lastOfPath.value(paths[i]) == i)
-            rows.append({QFileInfo(paths[i]).fileName(), paths[i], Needed::ExtensionOf(paths[i]), model.pendingOutputFormat});
+    jobs.reserve(lastOfPath.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (lastOfPath.value(paths[i]) != i)
+            continue;
+        rows.append({QFileInfo(paths[i]).fileName(), paths[i], Needed::ExtensionOf(paths[i]), model.pendingOutputFormat});
+        Job job;
+        job.source = paths[i];
+        job.convert.subfolder = subfolders.value(paths[i]);
+        jobs.append(job);
+    }
     if (rows.isEmpty())
         return 0;
     model.pendingLink = paths.last();
@@ -115,7 +123,7 @@ int AddFilesAtOnce(MainModel &model, const QStringList &paths)
     model.pendingSourceFormat = Needed::ExtensionOf(paths.last());
     const QList<QString> keys = lastOfPath.keys();
     model.conversionList.removeWhereKeys(QSet<QString>(keys.cbegin(), keys.cend()), 1);
-    model.conversionList.appendRows(rows);
+    model.conversionList.appendRows(rows, jobs);
     return static_cast<int>(paths.size());
 }
 
@@ -127,6 +135,7 @@ int AddDropped(MainModel &model, const QStringList &paths)
 int AddDropped(MainModel &model, const QStringList &paths, bool keepLayout)
 {
     QStringList all;
+    QHash<QString, QString> subfolders;
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
@@ -144,21 +153,15 @@ int AddDropped(MainModel &model, const QStringList &paths, bool keepLayout)
             // Where each file lies under the dropped folder.
             const QDir top(path);
             for (const QString &file : found) {
-                ConversionChoices own = model.conversionChoices.value(file);
                 const QString under = top.relativeFilePath(QFileInfo(file).path());
-                own.subfolder = keepLayout && under != QLatin1String(".") && !under.startsWith(QLatin1String(".."))
-                    ? under + QLatin1Char('/')
-                    : QString();
-                if (own.isEmpty())
-                    model.conversionChoices.remove(file);
-                else
-                    model.conversionChoices.insert(file, own);
+                if (keepLayout && under != QLatin1String(".") && !under.startsWith(QLatin1String("..")))
+                    subfolders.insert(file, under + QLatin1Char('/'));
             }
         } else if (info.isFile()) {
             all << path;
         }
     }
-    return AddFilesAtOnce(model, all);
+    return AddFilesAtOnce(model, all, subfolders);
 }
 
 void AddUrl(MainModel &model, Dialogs &dialogs)

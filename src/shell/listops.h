@@ -2,6 +2,9 @@
 // The list operations of the main window: adding files and addresses,
 // the Add operation, deleting rows and showing the selected conversion row.
 
+#include "shell/job.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +33,9 @@ qint64 SizeInBytes(const QString &text);
 QString SecondsText(double seconds);
 
 // Appends the pending item as a conversion row, after removing every row
-// of the same file (Input Path equal to pendingLink).
-void Add(MainModel &model);
+// of the same file (Input Path equal to pendingLink), with `job` as its job
+// (a new one, with the Preferences' choices, unless given).
+void Add(MainModel &model, const Job &job = {});
 // Asks for files (one or several) and adds each (conversion mode).
 void AddFiles(MainModel &model, Dialogs &dialogs);
 // Adds the file at `path` as Add Files adds a chosen one.
@@ -56,8 +60,9 @@ int AddDropped(MainModel &model, const QStringList &paths);
 // under that folder ("Album 1/") for the output folder.
 int AddDropped(MainModel &model, const QStringList &paths, bool keepLayout);
 // Adds `paths` (files) as AddFile adds each in turn, in one change of the
-// list. Returns how many were added.
-int AddFilesAtOnce(MainModel &model, const QStringList &paths);
+// list. Returns how many were added. `subfolders`: the folder under the
+// output folder that a file's job keeps ("Album 1/").
+int AddFilesAtOnce(MainModel &model, const QStringList &paths, const QHash<QString, QString> &subfolders = {});
 // Asks for an address (or several, one a line) and appends it (download mode).
 void AddUrl(MainModel &model, Dialogs &dialogs);
 // Appends every address of a pasted text, one a line, as Add URL would.

@@ -169,15 +169,21 @@ QString ListStore::restore()
         };
         fill(m_model.conversionList, root.value(QStringLiteral("conversion")).toArray(),
              int(m_model.conversionList.headers().size()), [this](const QJsonObject &o) {
-                 if (o.contains(QStringLiteral("own")))
-                     m_model.conversionChoices.insert(o.value(QStringLiteral("cells")).toArray().at(1).toString(),
-                                                      ownOf(o.value(QStringLiteral("own")).toObject()));
+                 if (o.contains(QStringLiteral("own"))) {
+                     JobList &rows = m_model.conversionList;
+                     Job job = rows.job(rows.rowCount() - 1);
+                     job.convert = ownOf(o.value(QStringLiteral("own")).toObject());
+                     rows.setJob(rows.rowCount() - 1, job);
+                 }
              });
         fill(m_model.downloadList, root.value(QStringLiteral("download")).toArray(), int(m_model.downloadList.headers().size()),
              [this](const QJsonObject &o) {
-                 if (o.contains(QStringLiteral("choices")))
-                     m_model.rowChoices.insert(o.value(QStringLiteral("cells")).toArray().at(0).toString(),
-                                               choicesOf(o.value(QStringLiteral("choices")).toObject()));
+                 if (o.contains(QStringLiteral("choices"))) {
+                     JobList &rows = m_model.downloadList;
+                     Job job = rows.job(rows.rowCount() - 1);
+                     job.download = choicesOf(o.value(QStringLiteral("choices")).toObject());
+                     rows.setJob(rows.rowCount() - 1, job);
+                 }
              });
     }
     // What terminal runs that died left behind goes too.
@@ -226,7 +232,7 @@ ListStore::Snapshot ListStore::snapshot()
     QStringList runFolders = {m_model.downloadOutputFolder(), m_model.convertOutputFolder()};
     // And the kept folders under the output folder.
     for (int i = 0; i < m_model.conversionList.rowCount(); ++i) {
-        const QString under = m_model.conversionChoices.value(m_model.conversionList.cell(i, 1)).subfolder;
+        const QString under = m_model.conversionList.job(i).convert.subfolder;
         if (!under.isEmpty())
             runFolders << Needed::AsFolder(m_model.convertOutputFolder()) + under;
     }
@@ -240,19 +246,17 @@ ListStore::Snapshot ListStore::snapshot()
         shot.partials += unfinishedFiles();
     const JobList &conversions = m_model.conversionList;
     for (int i = 0; i < conversions.rowCount(); ++i) {
-        const auto own = m_model.conversionChoices.constFind(conversions.cell(i, 1));
+        const ConversionChoices &own = conversions.job(i).convert;
         shot.conversion.append({conversions.rowCells(i), conversions.mark(i), conversions.note(i),
                                 converting.contains(conversions.id(i)), {},
-                                own != m_model.conversionChoices.cend() && !own->isEmpty() ? std::optional(*own) : std::nullopt});
+                                !own.isEmpty() ? std::optional(own) : std::nullopt});
     }
     const JobList &downloads = m_model.downloadList;
     for (int i = 0; i < downloads.rowCount(); ++i) {
         const QString address = downloads.cell(i, 0);
-        const auto found = m_model.rowChoices.constFind(address);
+        const RowChoices &own = downloads.job(i).download;
         shot.download.append({downloads.rowCells(i), downloads.mark(i), downloads.note(i), downloading.contains(address),
-                              found != m_model.rowChoices.cend() && !(*found == RowChoices()) ? std::optional(*found)
-                                                                                              : std::nullopt,
-                              std::nullopt});
+                              !(own == RowChoices()) ? std::optional(own) : std::nullopt, std::nullopt});
     }
     return shot;
 }

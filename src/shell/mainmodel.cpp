@@ -2,10 +2,38 @@
 
 #include <QCoreApplication>
 
+Job MainModel::downloadJob(const QString &address) const
+{
+    const int row = downloadList.findKey(address, 0);
+    if (row >= 0)
+        return downloadList.job(row);
+    Job blank;
+    blank.source = address;
+    return blank;
+}
+
+void MainModel::changeDownloadJob(const QString &address, const std::function<void(Job &)> &change)
+{
+    for (int i = 0; i < downloadList.rowCount(); ++i) {
+        if (downloadList.cell(i, 0) != address)
+            continue;
+        Job job = downloadList.job(i);
+        change(job);
+        downloadList.setJob(i, job);
+    }
+}
+
+ConversionChoices MainModel::conversionChoicesOf(int row) const
+{
+    const ConversionChoices &own = conversionList.job(row).convert;
+    return own.isEmpty() ? everyConversion : own;
+}
+
 MainModel::MainModel(QObject *parent)
     : QObject(parent),
       conversionList({QStringLiteral("Title"), QStringLiteral("Input Path"), QStringLiteral("Source Format"),
-                      QStringLiteral("Output Format")}),
+                      QStringLiteral("Output Format")},
+                     1),
       downloadList({QStringLiteral("Youtube URL:"), QStringLiteral("Title:"), QStringLiteral("Output Path:")})
 {
     // The word on the last run goes with the next thing the user adds or deletes.

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class Mode { Conversion, Download };
 
 enum class PanelField {
@@ -105,13 +107,13 @@ public:
     // downloaded (unless the title was known) and its path column says why.
     void failDownloadEntry(const QString &address, const QString &reason);
 
-    // Choices of download rows of their own, by the row's address (quality,
-    // sound only, a part, the entry of a page with several videos). The
-    // download code reads them; the list's rows are the Part's.
-    QHash<QString, RowChoices> rowChoices;
-    // Input path -> the conversion row's own choices; a row without its
-    // own takes `everyConversion` (the terminal's options for its run).
-    QHash<QString, ConversionChoices> conversionChoices;
+    // The job of the first download row of `address` (a blank one of that
+    // source when none), and a change to the job of every row of it.
+    Job downloadJob(const QString &address) const;
+    void changeDownloadJob(const QString &address, const std::function<void(Job &)> &change);
+    // The convert step's choices of conversion row `row`: its job's own,
+    // else `everyConversion` (the terminal's options for its run).
+    ConversionChoices conversionChoicesOf(int row) const;
     ConversionChoices everyConversion;
     // A dropped folder's files keep their folders under the output folder
     // (setting KeepFolderLayout, on by default).
@@ -124,21 +126,8 @@ public:
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;
-    // What a download really got, by its address ("720p", "sound only",
-    // with the part when only one was fetched), for the history.
-    QHash<QString, QString> downloadGot;
-    // A download cut into its chapters: its folder and the pieces in it, in
-    // order; the converter takes the pieces one by one.
-    QHash<QString, QStringList> downloadPieces;
     // The sound languages a page was found to offer, by address.
     QHash<QString, QList<SoundTrack>> soundTracks;
-    // Address -> the title a row got from the list of a page of several
-    // videos: the file is saved under the title the row shows.
-    QHash<QString, QString> listedTitles;
-    // Downloaded files whose sound alone was asked for: once converted to a
-    // sound format, only the sound file stays.
-    QSet<QString> soundOnlyFiles;
-
     // Panel fields.
     QString text(PanelField field) const { return m_panel.value(field); }
     void setText(PanelField field, const QString &text);

@@ -134,10 +134,10 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     // A download row with its own choices names its address and them in its tip.
     m_downloadList->jobModel()->extraTip = [&model](int row) {
         const QString address = model.downloadList.cell(row, 0);
-        const auto found = model.rowChoices.constFind(address);
-        if (found == model.rowChoices.cend() || *found == RowChoices{})
+        const RowChoices &own = model.downloadList.job(row).download;
+        if (own == RowChoices{})
             return QString();
-        const QString choices = downloadchoices::describe(*found);
+        const QString choices = downloadchoices::describe(own);
         return model.downloadList.note(row).contains(choices) ? address : address + QLatin1Char('\n') + choices;
     };
     connect(m_convertList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

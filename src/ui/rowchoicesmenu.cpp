@@ -109,7 +109,7 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
     attachRowMenu(view, model, model.downloadList, [view, &model, &dialogs](int row, const QPoint &where) {
         const QString address = model.downloadList.cell(row, 0);
-        const RowChoices current = model.rowChoices.value(address);
+        const RowChoices current = model.downloadList.job(row).download;
         QMenu menu(view);
         menu.setObjectName(QStringLiteral("rowChoicesMenu"));
         const QString asInPreferences = QCoreApplication::translate("RowChoicesMenu", "As in Preferences");
@@ -187,7 +187,7 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
     attachRowMenu(view, model, model.conversionList, [view, &model, &dialogs](int row, const QPoint &where) {
         const JobList &list = model.conversionList;
         const QString path = list.cell(row, 1);
-        const ConversionChoices current = model.conversionChoices.value(path);
+        const ConversionChoices current = list.job(row).convert;
         const Preset *format = presets::find(list.cell(row, 3));
         if (!format)
             format = presets::find(model.chooserText());

@@ -105,10 +105,12 @@ class TestKeptLists : public QObject
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/watch?v=a"), QStringLiteral("A title"), QStringLiteral("/dl/A title.flv")},
                                   RowMark::Done);
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/list.html"), QString(), QString()});
-        model.rowChoices.insert(QStringLiteral("http://127.0.0.1:9/list.html"),
-                                RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")});
-        model.conversionChoices.insert(QStringLiteral("/m/plain.flv"),
-                                       ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}});
+        Job listed = model.downloadList.job(1);
+        listed.download = RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")};
+        model.downloadList.setJob(1, listed);
+        Job plain = model.conversionList.job(0);
+        plain.convert = ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}};
+        model.conversionList.setJob(0, plain);
     }
     static QStringList describe(const MainModel &model)
     {
@@ -137,9 +139,9 @@ private Q_SLOTS:
         ListStore lists(again);
         QCOMPARE(lists.restore(), QString());
         QCOMPARE(describe(again), before);
-        QCOMPARE(again.rowChoices.value(QStringLiteral("http://127.0.0.1:9/list.html")),
+        QCOMPARE(again.downloadJob(QStringLiteral("http://127.0.0.1:9/list.html")).download,
                  (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")}));
-        QCOMPARE(again.conversionChoices.value(QStringLiteral("/m/plain.flv")),
+        QCOMPARE(again.conversionList.job(again.conversionList.findKey(QStringLiteral("/m/plain.flv"), 1)).convert,
                  (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}}));
         // Emptied lists stay empty.
         again.conversionList.clear();

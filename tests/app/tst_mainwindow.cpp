@@ -604,7 +604,7 @@ private Q_SLOTS:
                     }
         });
         Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
-        QTRY_COMPARE(f.form.model.rowChoices.value(address).section, QStringLiteral("0:01-0:02"));
+        QTRY_COMPARE(f.form.model.downloadJob(address).download.section, QStringLiteral("0:01-0:02"));
         // The error, then the question again with "9-1" as typed.
         std::vector<QString> prompts;
         for (const ScriptedDialogs::Shown &shown : f.dialogs.shown)
@@ -667,10 +667,10 @@ private Q_SLOTS:
         const QStringList entries = choose(QStringLiteral("Only a part..."));
         // A size is for today's video formats only.
         QVERIFY2(entries.contains(QStringLiteral("Fit in a size... (off)")), qPrintable(entries.join(QLatin1Char('|'))));
-        QTRY_COMPARE(f.form.model.conversionChoices.value(path).end, QStringLiteral("3"));
-        QCOMPARE(f.form.model.conversionChoices.value(path).start, QStringLiteral("1"));
+        QTRY_COMPARE(f.form.model.conversionList.job(0).convert.end, QStringLiteral("3"));
+        QCOMPARE(f.form.model.conversionList.job(0).convert.start, QStringLiteral("1"));
         choose(QStringLiteral("Even loudness"), QStringLiteral("-16 LUFS (usual)"));
-        QTRY_COMPARE(f.form.model.conversionChoices.value(path).loudness, QStringLiteral("-16"));
+        QTRY_COMPARE(f.form.model.conversionList.job(0).convert.loudness, QStringLiteral("-16"));
         QTextDocument tip;
         tip.setHtml(view->model()->index(0, 0).data(Qt::ToolTipRole).toString());
         QVERIFY2(tip.toPlainText().contains(QStringLiteral("0:01-0:03, even loudness -16 LUFS")), qPrintable(tip.toPlainText()));
@@ -1514,7 +1514,7 @@ private Q_SLOTS:
             });
         });
         Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
-        QCOMPARE(f.form.model.rowChoices.value(address).language, QStringLiteral("de"));
+        QCOMPARE(f.form.model.downloadJob(address).download.language, QStringLiteral("de"));
         QCOMPARE(f.dialogs.shown.back().defaultText, QStringLiteral("English\nDeutsch")); // the choice offered
         QCOMPARE(f.form.model.downloadList.note(0), QStringLiteral("This video's own choices: sound in Deutsch"));
     }

@@ -305,8 +305,10 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("downloaded: ") + more.filePath("Three Chapters/02 - The Middle  Part Two.mp4")),
                  qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("converted: ")), 4);
-        QCOMPARE(QDir(more.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name),
-                 QStringList({"01 - Opening.mp3", "02 - The Middle  Part Two.mp3", "03 - Closing.mp3", "Dubbed Twice.mp3"}));
+        // The pieces converted stay in their chapters' folder.
+        QCOMPARE(QDir(more.path()).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name), QStringList({"Dubbed Twice.mp3"}));
+        QCOMPARE(QDir(more.filePath("Three Chapters")).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name),
+                 QStringList({"01 - Opening.mp3", "02 - The Middle  Part Two.mp3", "03 - Closing.mp3"}));
         QCOMPARE(streamLanguages(more.filePath("Dubbed Twice.mp4")), QStringLiteral("video:und audio:deu"));
         QVERIFY(qAbs(tonePitch(more.filePath("Dubbed Twice.mp3")) - 880) < 40);
     }

@@ -753,7 +753,7 @@ private Q_SLOTS:
         f.queue.tick();
         QVERIFY(f.job.isRunning());
         QCOMPARE(f.model.conversionList.note(0).contains(QStringLiteral("keyframe")), said);
-        const QString history = f.queue.recordOf(f.model.conversionList.id(0)).format;
+        const QString history = f.model.conversionList.job(0).convertedWith;
         QCOMPARE(history.contains(QStringLiteral("keyframe")), said);
         QVERIFY2(history.contains(QStringLiteral("0:05-0:12")), qPrintable(history));
         f.finishJob();

@@ -291,19 +291,25 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("fit");
         QTest::addColumn<qint64>("ownFit"); // the format's own size
         QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("loudness"); // as the job applies it
         QTest::addColumn<double>("seconds");
         const QString video = QStringLiteral("MP4 H.264 + AAC (every player)");
         const QString sound = QStringLiteral("MP3 V0 (high-quality sound)");
-        QTest::newRow("the whole file") << video << "" << "" << qint64(0) << qint64(0) << qint64(1000000) << 10.0;
-        QTest::newRow("the middle half") << video << "25" << "75" << qint64(0) << qint64(0) << qint64(500000) << 5.0;
-        QTest::newRow("from 90 s to the end") << video << "90" << "" << qint64(0) << qint64(0) << qint64(100000) << 1.0;
-        QTest::newRow("up to 20 s") << sound << "" << "20" << qint64(0) << qint64(0) << qint64(200000) << 2.0;
-        QTest::newRow("an end past the file's") << video << "50" << "500" << qint64(0) << qint64(0) << qint64(500000) << 5.0;
-        QTest::newRow("a size to fit") << video << "" << "" << qint64(300000) << qint64(0) << qint64(300000) << 20.0;
-        QTest::newRow("a part and a size") << video << "0" << "50" << qint64(300000) << qint64(0) << qint64(300000) << 10.0;
-        QTest::newRow("a size a sound format cannot fit") << sound << "" << "" << qint64(300000) << qint64(0) << qint64(1000000) << 10.0;
-        QTest::newRow("the format's own size") << video << "" << "" << qint64(0) << qint64(250000) << qint64(250000) << 20.0;
-        QTest::newRow("the row's size before the format's") << video << "" << "" << qint64(300000) << qint64(250000) << qint64(300000) << 20.0;
+        QTest::newRow("the whole file") << video << "" << "" << qint64(0) << qint64(0) << qint64(1000000) << QString() << 10.0;
+        QTest::newRow("the middle half") << video << "25" << "75" << qint64(0) << qint64(0) << qint64(500000) << QString() << 5.0;
+        QTest::newRow("from 90 s to the end") << video << "90" << "" << qint64(0) << qint64(0) << qint64(100000) << QString() << 1.0;
+        QTest::newRow("up to 20 s") << sound << "" << "20" << qint64(0) << qint64(0) << qint64(200000) << QString() << 2.0;
+        QTest::newRow("an end past the file's") << video << "50" << "500" << qint64(0) << qint64(0) << qint64(500000) << QString() << 5.0;
+        QTest::newRow("a size to fit") << video << "" << "" << qint64(300000) << qint64(0) << qint64(300000) << QString() << 20.0;
+        QTest::newRow("a part and a size") << video << "0" << "50" << qint64(300000) << qint64(0) << qint64(300000) << QString() << 10.0;
+        QTest::newRow("a size a sound format cannot fit") << sound << "" << "" << qint64(300000) << qint64(0) << qint64(1000000) << QString() << 10.0;
+        QTest::newRow("the format's own size") << video << "" << "" << qint64(0) << qint64(250000) << qint64(250000) << QString() << 20.0;
+        QTest::newRow("the row's size before the format's") << video << "" << "" << qint64(300000) << qint64(250000) << qint64(300000) << QString() << 20.0;
+        // Even loudness is measured in a pass of its own: about a sound
+        // encode's time again, a tenth of a video encode's.
+        QTest::newRow("a sound at even loudness") << sound << "" << "" << qint64(0) << qint64(0) << qint64(1000000) << QStringLiteral("-16") << 20.0;
+        QTest::newRow("a video at even loudness") << video << "" << "" << qint64(0) << qint64(0) << qint64(1000000) << QStringLiteral("-16") << 11.0;
+        QTest::newRow("a part at even loudness") << sound << "0" << "50" << qint64(0) << qint64(0) << qint64(500000) << QStringLiteral("-23") << 10.0;
     }
     void estimatesFollowTheJob()
     {
@@ -313,6 +319,7 @@ private Q_SLOTS:
         QFETCH(qint64, fit);
         QFETCH(qint64, ownFit);
         QFETCH(qint64, bytes);
+        QFETCH(QString, loudness);
         QFETCH(double, seconds);
         Preset preset = *presets::find(format);
         preset.targetBytes = ownFit;
@@ -321,6 +328,7 @@ private Q_SLOTS:
         own.start = start;
         own.end = end;
         own.targetBytes = fit;
+        own.loudness = loudness;
         const Estimate e = estimates::forJob(whole, preset, own);
         QCOMPARE(e.bytes, bytes);
         QVERIFY2(qAbs(e.seconds - seconds) < 0.001, qPrintable(QString::number(e.seconds)));

@@ -462,6 +462,12 @@ private Q_SLOTS:
         own.section = QStringLiteral("0:01-0:02");
         const QString address = ladderOfItsOwn(f, own);
         QCOMPARE(f.model.downloadList.note(0), QStringLiteral("This video's own choices: up to 360p, 0:01-0:02"));
+        // The row's job when it is marked done, as History reads it.
+        Job whenDone;
+        connect(&f.model.downloadList, &JobList::rowRewritten, this, [&f, &whenDone](int row) {
+            if (f.model.downloadList.mark(row) == RowMark::Done && whenDone.got.isEmpty())
+                whenDone = f.model.downloadList.job(row);
+        });
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
         const QStringList files = f.files("dl");
@@ -473,7 +479,9 @@ private Q_SLOTS:
         probe.waitForFinished(20000);
         QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("360"));
         // What was got, for the history: the height and the part.
-        QCOMPARE(f.model.downloadGot.value(address), QStringLiteral("360p, part 0:01-0:02"));
+        QCOMPARE(whenDone.got, QStringLiteral("360p, part 0:01-0:02"));
+        QCOMPARE(whenDone.source, address);
+        QVERIFY(whenDone.started.isValid());
     }
 
     // A part past the end of the video: what yt-dlp writes is read back,
@@ -628,13 +636,16 @@ private Q_SLOTS:
             probe.waitForFinished(20000);
             QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), titles[i] + QStringLiteral(",%1/3").arg(i + 1));
             if (converted) {
-                const QString mp3 = f.folders.filePath("conv/") + QFileInfo(names[i]).completeBaseName() + QStringLiteral(".mp3");
+                // Converted, each piece keeps its folder under the conversion folder.
+                const QString mp3 = f.folders.filePath("conv/Three Chapters/") + QFileInfo(names[i]).completeBaseName() + QStringLiteral(".mp3");
                 QVERIFY2(QFileInfo::exists(mp3), qPrintable(f.files("conv").join(QLatin1Char('|'))));
                 QVERIFY2(qAbs(mediaDuration(mp3) - lengths[i]) <= 0.5, qPrintable(mp3));
             }
         }
-        if (converted)
-            QCOMPARE(f.files("conv").size(), 4);
+        if (converted) {
+            QCOMPARE(f.files("conv"), QStringList({"An HTML5 Clip.mp3"}));
+            QCOMPARE(QDir(f.folders.filePath("conv/Three Chapters")).entryList(QDir::Files).size(), 3);
+        }
     }
 
     void aPageOfSeveralVideosBecomesOneRowEach()

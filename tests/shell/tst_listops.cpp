@@ -3,6 +3,9 @@
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestListOps : public QObject
@@ -127,6 +130,44 @@ private Q_SLOTS:
         listops::Add(m);
         QCOMPARE(m.conversionList.rowCount(), 1);
         QCOMPARE(m.conversionList.rowCells(0), QStringList({"", "", "", ""}));
+    }
+
+    // A row's own choices belong to its job: the same file or address added
+    // again, by any way in, is a new job with the Preferences' choices; a
+    // file of a dropped folder keeps its folder in its job.
+    void aSourceAddedAgainStartsAFreshJob()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Album")));
+        const QString file = dir.filePath(QStringLiteral("Album/a.mp3"));
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        const std::vector<std::pair<const char *, std::function<void(MainModel &)>>> ways = {
+            {"Add Files", [&](MainModel &m) { listops::AddFile(m, file); }},
+            {"several at once", [&](MainModel &m) { listops::AddFilesAtOnce(m, {file}); }},
+            {"a dropped folder", [&](MainModel &m) { listops::AddDropped(m, {dir.path()}, true); }},
+        };
+        for (const auto &[way, add] : ways) {
+            MainModel m;
+            listops::AddFile(m, file);
+            Job own = m.conversionList.job(0);
+            QCOMPARE(own.source, file);
+            own.convert.start = QStringLiteral("1");
+            own.convert.loudness = QStringLiteral("-16");
+            m.conversionList.setJob(0, own);
+            add(m);
+            QCOMPARE(m.conversionList.rowCount(), 1);
+            QVERIFY2(m.conversionList.job(0).convert.start.isEmpty() && m.conversionList.job(0).convert.loudness.isEmpty(), way);
+            QCOMPARE(m.conversionList.job(0).convert.subfolder, QString::fromLatin1(way) == QLatin1String("a dropped folder") ? QStringLiteral("Album/") : QString());
+            QCOMPARE(m.conversionChoicesOf(0).start, QString());
+        }
+        MainModel m;
+        listops::AppendDownloadRow(m, QStringLiteral("http://x/watch?v=1"));
+        m.changeDownloadJob(QStringLiteral("http://x/watch?v=1"), [](Job &job) { job.download.quality = QStringLiteral("360"); });
+        QCOMPARE(m.downloadJob(QStringLiteral("http://x/watch?v=1")).download.quality, QStringLiteral("360"));
+        listops::AppendDownloadRow(m, QStringLiteral("http://x/watch?v=1"));
+        QCOMPARE(m.downloadJob(QStringLiteral("http://x/watch?v=1")).download, RowChoices());
     }
 
     void appendDownloadRowKeepsAddressesUnique()

@@ -1,6 +1,9 @@
-// Several conversions at once: how many, the slots that run them side by
-// side, and what the panel shows of them. One at a time is the queue's own
-// path (conversionqueue.cpp).
+// The conversion engine's slots: how many files a run converts at once, the
+// queue tick that starts rows in free slots, and what the panel and the rows
+// show of the jobs. One slot is the one-at-a-time path, step for step: AVC1's
+// slot, started when the panel is idle at the 400 ms tick, its panel moved at
+// every report. Several slots run the same steps side by side, each its own
+// encoder job, polled often, the next row started as soon as one ends.
 
 #include "convert/conversionqueue.h"
 
@@ -46,7 +49,7 @@ bool ConversionQueue::storeJobsAtOnce(int n)
 
 int ConversionQueue::runningJobs() const
 {
-    int running = m_job.isRunning() ? 1 : 0;
+    int running = 0;
     for (const Slot &slot : m_slots)
         running += slot.job->isRunning() ? 1 : 0;
     return running;
@@ -54,23 +57,17 @@ int ConversionQueue::runningJobs() const
 
 QString ConversionQueue::figuresOf(quint64 row) const
 {
-    const auto of = [](const AVC &job) {
-        const AVC::Progress p = job.progress();
-        return describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs);
-    };
-    if (m_job.isRunning() && m_runningRow == row)
-        return of(m_job);
     for (const Slot &slot : m_slots)
-        if (slot.busy() && slot.row == row)
-            return of(*slot.job);
+        if (slot.busy() && slot.row == row) {
+            const AVC::Progress p = slot.job->progress();
+            return describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs);
+        }
     return {};
 }
 
 QSet<quint64> ConversionQueue::rowsConverting() const
 {
     QSet<quint64> rows;
-    if (m_job.isRunning())
-        rows.insert(m_runningRow);
     for (const Slot &slot : m_slots)
         if (slot.busy())
             rows.insert(slot.row);
@@ -82,58 +79,72 @@ QStringList ConversionQueue::unfinishedFiles() const
     QStringList names;
     // The whole name each encoder told, never the start of names: a pid
     // used again after a restart names another program's files.
-    const auto add = [&names](const AVC &job) {
-        if (!job.temporaryName().isEmpty())
-            names << job.temporaryName();
-    };
-    add(m_job);
     for (const Slot &slot : m_slots)
-        if (slot.busy())
-            add(*slot.job);
+        if (!slot.job->temporaryName().isEmpty())
+            names << slot.job->temporaryName();
     return names;
 }
 
-void ConversionQueue::preparePool()
+void ConversionQueue::prepareSlots()
 {
     m_atOnce = jobsAtOnce ? qBound(1, jobsAtOnce(), 64) : 1;
-    m_pooled = m_atOnce > 1;
-    // Jobs of their own beside AVC1, which stays the job of one file at a
-    // time. They are polled often: the next file starts as soon as one ends.
-    while (m_pooled && int(m_slots.size()) < m_atOnce) {
+    // Slots 1..N have jobs of their own beside AVC1, polled often.
+    while (m_atOnce > 1 && int(m_slots.size()) <= m_atOnce) {
         Slot slot;
-        slot.job = std::make_unique<AVC>();
+        slot.own = std::make_unique<AVC>();
+        slot.job = slot.own.get();
         slot.job->setProgramFolder(m_job.programFolder());
-        slot.job->pollTimer().setInterval(PoolPollMs);
+        slot.job->pollTimer().setInterval(ManyPollMs);
         const size_t index = m_slots.size();
-        connect(slot.job.get(), &AVC::Converting, this, [this, index] { onSlotConverting(index); });
-        connect(slot.job.get(), &AVC::Complete, this, [this, index] { onSlotComplete(index); });
-        connect(slot.job.get(), &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
-        connect(slot.job.get(), &AVC::TemporaryNamed, this, &ConversionQueue::jobStarted);
+        connect(slot.job, &AVC::Converting, this, [this, index] { onSlotConverting(index); });
+        connect(slot.job, &AVC::Complete, this, [this, index] { onSlotComplete(index); });
+        connect(slot.job, &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
+        connect(slot.job, &AVC::TemporaryNamed, this, &ConversionQueue::jobStarted);
         m_slots.push_back(std::move(slot));
     }
 }
 
-bool ConversionQueue::anySlotBusy() const
+size_t ConversionQueue::firstSlot() const
 {
-    return std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.busy(); });
+    return m_atOnce > 1 ? 1 : 0;
+}
+
+size_t ConversionQueue::endOfSlots() const
+{
+    return m_atOnce > 1 ? size_t(m_atOnce) + 1 : 1;
+}
+
+bool ConversionQueue::anySlotBusy(size_t except) const
+{
+    for (size_t k = 0; k < m_slots.size(); ++k)
+        if (k != except && m_slots[k].busy())
+            return true;
+    return false;
 }
 
 void ConversionQueue::tickSoon()
 {
-    if (m_pooled && m_timer.isActive())
+    if (m_atOnce > 1 && m_timer.isActive())
         QTimer::singleShot(0, this, [this] {
-            if (m_pooled && m_timer.isActive())
+            if (m_atOnce > 1 && m_timer.isActive())
                 tick();
         });
 }
 
-void ConversionQueue::tickPool()
+void ConversionQueue::tick()
 {
+    if (m_inTick)
+        return;
+    m_inTick = true;
     JobList &list = m_model.conversionList;
-    if (m_timer.isActive()) {
-        for (size_t k = 0; k < m_slots.size() && int(k) < m_atOnce; ++k) {
+    const bool one = m_atOnce <= 1;
+    // Each free slot takes the next row not started in this run (rows
+    // appended since the start join it; a done row is not started again).
+    // One at a time waits until the panel is idle.
+    if (m_timer.isActive() || one) {
+        for (size_t k = firstSlot(); k < endOfSlots() && k < m_slots.size(); ++k) {
             Slot &slot = m_slots[k];
-            if (slot.busy())
+            if (slot.busy() || slot.job->outcome() == AVC::Outcome::Running || (one && !statusIsIdle()))
                 continue;
             const int row = nextRowToStart();
             if (row < 0)
@@ -141,15 +152,28 @@ void ConversionQueue::tickPool()
             startInSlot(slot, row);
         }
     }
-    // The position counts the rows this run has finished.
-    int finished = 0;
-    for (int i = 0; i < list.rowCount(); ++i)
-        if (m_started.contains(list.id(i)) && list.mark(i) != RowMark::Waiting)
-            ++finished;
-    m_model.setText(PanelField::ConvertPositionText, QString::number(finished));
-    m_model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
-    if (!anySlotBusy() && nextRowToStart() < 0 && m_timer.isActive() && !waitsForDownloads())
+    bool over = false;
+    if (one) {
+        // The cursor's position is the row started last: the run ends with
+        // the last row done, or when nothing is left to start.
+        const bool lastFinished = m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
+            && list.lastRow() == JobList::LastRow::Done;
+        const bool nothingLeft = nextRowToStart() < 0 && m_job.outcome() != AVC::Outcome::Running && statusIsIdle()
+            && list.rowCount() > 0 && !m_started.contains(list.id(list.rowCount() - 1));
+        over = lastFinished || nothingLeft;
+    } else {
+        // Several at once: the position counts the rows this run has finished.
+        int finished = 0;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (m_started.contains(list.id(i)) && list.mark(i) != RowMark::Waiting)
+                ++finished;
+        m_model.setText(PanelField::ConvertPositionText, QString::number(finished));
+        m_model.setText(PanelField::ConvertCountText, QString::number(list.rowCount()));
+        over = !anySlotBusy() && nextRowToStart() < 0;
+    }
+    if (over && m_timer.isActive() && !waitsForDownloads())
         endRun();
+    m_inTick = false;
 }
 
 void ConversionQueue::startInSlot(Slot &slot, int row)
@@ -162,17 +186,19 @@ void ConversionQueue::startInSlot(Slot &slot, int row)
     const quint64 id = list.id(row);
     m_started.insert(id);
     m_runningRow = id;
-    m_active = slot.job.get();
+    m_active = slot.job;
     m_destination.clear();
     Convert();
     m_active = &m_job;
-    if (slot.job->outcome() == AVC::Outcome::Running && slot.job->isRunning()) {
+    if (slot.job->outcome() == AVC::Outcome::Running) {
         slot.row = id;
         slot.startedAs = ++m_starts;
         slot.destination = m_destination;
         slot.remark = m_remark;
         slot.stopping = false;
-        list.setProgress(list.indexOf(id), QStringLiteral("0 %"));
+        // Several at once: each running row tells its share.
+        if (m_atOnce > 1)
+            list.setProgress(list.indexOf(id), QStringLiteral("0 %"));
     }
 }
 
@@ -203,6 +229,13 @@ void ConversionQueue::onSlotConverting(size_t index)
     const Slot &slot = m_slots[index];
     JobList &list = m_model.conversionList;
     const int row = list.indexOf(slot.row);
+    if (index == 0) {
+        // One at a time: the panel follows the job at each report.
+        if (!showShare(*slot.job))
+            stepAnimation();
+        showJobTexts(*slot.job, m_model.currentSourceFormat, slot.remark, list.job(row).convertedWith);
+        return;
+    }
     if (row < 0)
         return;
     const AVC::Progress p = slot.job->progress();
@@ -224,17 +257,28 @@ void ConversionQueue::onSlotComplete(size_t index)
     Slot &slot = m_slots[index];
     JobList &list = m_model.conversionList;
     const int row = list.indexOf(slot.row);
+    const bool one = index == 0;
     list.setProgress(row, QString());
-    // A job ended by Stop leaves its row as it was: waiting.
-    if (!slot.stopping && row >= 0) {
+    if (!anySlotBusy(index))
+        showDoneConverting();
+    if (slot.stopping) {
+        // Ended by Stop: the row waits for the next run.
+        list.setMark(row, RowMark::Waiting);
+        list.setNote(row, QString());
+        if (one)
+            m_model.setText(PanelField::ConvertNoteText, QString());
+    } else {
         const QString failure = failureOf(*slot.job, slot.destination);
+        const bool inPanel = one || (row >= 0 && row == panelRow());
+        // One at a time, the last row ends selected, as after the walk over
+        // the list.
+        if (one)
+            list.setSelected(list.rowCount() - 1);
         finishRow(row, failure);
-        if (row == panelRow())
+        if (inPanel)
             m_model.setText(PanelField::ConvertNoteText, failure);
     }
     slot.free();
-    if (!anySlotBusy())
-        showDoneConverting();
-    // The freed job takes the next row at once, not at the next tick.
+    // Several at once: the freed slot takes the next row at once.
     tickSoon();
 }
