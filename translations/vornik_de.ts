@@ -468,10 +468,6 @@
 <context>
     <name>Form1</name>
     <message>
-        <source>No program could be started to play %1. Open it with a player of your choice.</source>
-        <translation>Es konnte kein Programm gestartet werden, um %1 abzuspielen. Öffnen Sie die Datei mit einem Abspielprogramm Ihrer Wahl.</translation>
-    </message>
-    <message>
         <source>No web browser could be started for %1. Open the address in a browser of your choice.</source>
         <translation>Für %1 konnte kein Webbrowser gestartet werden. Öffnen Sie die Adresse in einem Browser Ihrer Wahl.</translation>
     </message>
@@ -514,18 +510,6 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Vornik: downloads and conversions finished</source>
         <translation>Vornik: Downloads und Umwandlungen beendet</translation>
-    </message>
-    <message>
-        <source>%1 is not a media file, so Vornik does not open it.</source>
-        <translation>%1 ist keine Mediendatei, darum öffnet Vornik sie nicht.</translation>
-    </message>
-    <message>
-        <source>The folder %1 is not there any more.</source>
-        <translation>Der Ordner %1 ist nicht mehr da.</translation>
-    </message>
-    <message>
-        <source>No program could be started to show the folder %1.</source>
-        <translation>Es konnte kein Programm gestartet werden, um den Ordner %1 zu zeigen.</translation>
     </message>
 </context>
 <context>
@@ -1136,6 +1120,29 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>Show Vornik</source>
         <translation>Vornik zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>Opener</name>
+    <message>
+        <source>%1 is not there any more.</source>
+        <translation>%1 ist nicht mehr da.</translation>
+    </message>
+    <message>
+        <source>%1 is not a media file, so Vornik does not open it.</source>
+        <translation>%1 ist keine Mediendatei, darum öffnet Vornik sie nicht.</translation>
+    </message>
+    <message>
+        <source>No program could be started to play %1. Open it with a player of your choice.</source>
+        <translation>Es konnte kein Programm gestartet werden, um %1 abzuspielen. Öffnen Sie die Datei mit einem Abspielprogramm Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not there any more.</source>
+        <translation>Der Ordner %1 ist nicht mehr da.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder %1.</source>
+        <translation>Es konnte kein Programm gestartet werden, um den Ordner %1 zu zeigen.</translation>
     </message>
 </context>
 <context>

@@ -6,12 +6,8 @@
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
-#include "convert/estimates.h"
 #include "convert/presets.h"
-#include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
-#include "download/inettransfer.h"
-#include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
@@ -24,14 +20,9 @@
 #include "shell/sites.h"
 #include "update/updatecheck.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QLocale>
-#include <QTimer>
 
-#include <algorithm>
-#include <exception>
+
 
 namespace {
 
@@ -41,15 +32,10 @@ const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserN
 
 Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
-      m_updateFetcher(std::make_unique<InetTransfer>()),
+      m_updateFetcher(std::make_unique<InetTransfer>()), m_estimates(model), m_opener(dialogs, launcher),
       m_upkeep(model, dialogs, [this] { return busy(); }, [this] { return m_downloads.get(); }),
       m_intake(model, dialogs, m_settings, [this] { return busy(); }, [this] { return m_downloads.get(); })
 {
-    // Estimates while nothing converts, one core, rows as they come.
-    m_estimator = std::make_unique<Estimator>(folders::programFolder());
-    m_estimator->paused = [this] { return m_queue && m_queue->isRunning(); };
-    connect(&model.conversionList, &JobList::rowsAppended, this, &Form1::requestEstimates);
-    connect(&model, &MainModel::chooserChanged, this, &Form1::requestEstimates);
     // A file of the same name as one a run writes is handled as the user
     // chose in Preferences: a free name, replaced, or asked.
     model.names.when = &NameBook::stored;
@@ -97,20 +83,15 @@ bool Form1::startUp()
     // 6. The default folder for either one that is empty.
     // A machine without a desktop folder gets one, so that the first
     // download or conversion has somewhere to go.
-    guarded([this] {
-        if (model.convertOutputFolder().isEmpty())
-            if (auto folder = Needed::DefaultOutputFolder()) {
-                QDir().mkpath(*folder);
-                model.setConvertOutputFolder(*folder);
-            }
-    });
-    guarded([this] {
-        if (model.downloadOutputFolder().isEmpty())
-            if (auto folder = Needed::DefaultOutputFolder()) {
-                QDir().mkpath(*folder);
-                model.setDownloadOutputFolder(*folder);
-            }
-    });
+    for (const auto &[folder, set] : {std::pair(&MainModel::convertOutputFolder, &MainModel::setConvertOutputFolder),
+                                      std::pair(&MainModel::downloadOutputFolder, &MainModel::setDownloadOutputFolder)})
+        guarded([this, folder, set] {
+            if ((model.*folder)().isEmpty())
+                if (auto made = Needed::DefaultOutputFolder()) {
+                    QDir().mkpath(*made);
+                    (model.*set)(*made);
+                }
+        });
     // 7. The progress bar runs from 0 to 40.
     guarded([this] { model.setConvertProgressMax(40); });
     // 8. Conversion mode.
@@ -154,8 +135,8 @@ bool Form1::startUp()
         ownytdlp::cleanUp();
         QTimer::singleShot(3000, &m_upkeep, &YtDlpUpkeep::keepCurrent);
     });
-    restoreLists();
-    openHistory();
+    m_lists = openLists(model, m_queue.get(), m_downloads.get(), m_dialogs);
+    m_history = openHistory(model, m_dialogs);
     guarded([this] { tellRunEnds(); });
     return true;
 }
@@ -168,10 +149,7 @@ void Form1::makeQueues()
     m_downloads = std::make_unique<DownloadQueue>(model, m_dialogs, *m_queue, m_launcher);
     m_downloads->atOnce = &DownloadQueue::storedAtOnce;
     followRuns(m_runs, model, *m_queue, m_downloads.get());
-    connect(m_queue.get(), &ConversionQueue::runEnded, this, [this] {
-        m_estimator->resume();
-        requestEstimates();
-    });
+    m_estimates.follow(m_queue.get());
     m_downloads->beforeRun = [this] { return m_upkeep.offer(); };
     m_downloads->updateAndRetry = [this] { m_upkeep.updateThenDownload(); };
     m_downloads->repaintPanel = [this] {
@@ -183,72 +161,14 @@ void Form1::makeQueues()
 void Form1::readStoredChoices()
 {
     m_intake.readWatchClipboard();
-    model.keepFolderLayout =
-        Settings::parseTruth(m_settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
-    const QString lufs = m_settings.read(MainModel::SoundLoudnessKey).value_or(QString());
-    model.soundLoudness = conversionchoices::loudnessTargets().contains(lufs) ? lufs : QString();
-}
-
-void Form1::restoreLists()
-{
-    // The lists as they were left, also after a crash.
-    QString listsProblem;
-    guarded([this, &listsProblem] {
-        m_lists = std::make_unique<ListStore>(model);
-        m_lists->convertingRows = [this] { return m_queue ? m_queue->rowsConverting() : QSet<quint64>(); };
-        m_lists->downloadingAddresses = [this] { return m_downloads ? m_downloads->addressesDownloading() : QSet<QString>(); };
-        m_lists->unfinishedFiles = [this] { return m_queue ? m_queue->unfinishedFiles() : QStringList(); };
-        listsProblem = m_lists->restore();
-        if (m_queue)
-            connect(m_queue.get(), &ConversionQueue::jobStarted, m_lists.get(), &ListStore::changed);
-    });
-    if (!listsProblem.isEmpty())
-        m_dialogs.message(listsProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-}
-
-void Form1::openHistory()
-{
-    // The history of what ended, done or failed.
-    QString historyProblem;
-    guarded([this, &historyProblem] {
-        m_history = std::make_unique<History>();
-        historyProblem = m_history->load();
-        feedHistory(*m_history, model);
-    });
-    if (!historyProblem.isEmpty())
-        m_dialogs.message(historyProblem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    conversionchoices::readStored(model, m_settings);
 }
 
 void Form1::tellRunEnds()
 {
     m_notifier = std::make_unique<Notifier>();
     connect(m_notifier.get(), &Notifier::clicked, this, &Form1::raiseRequested);
-    // One word a run; a download run whose files were converted as they
-    // came is told with its conversions, once, when both have ended.
-    if (m_queue)
-        connect(m_queue.get(), &ConversionQueue::runEnded, this, [this](int done, int failed) {
-            const auto downloads = m_queue->downloadEndOfLastRun();
-            if (downloads)
-                runEnded(tr("Vornik: downloads and conversions finished"), done, failed + downloads->failed);
-            else
-                runEnded(tr("Vornik: conversion finished"), done, failed);
-        });
-    if (m_downloads)
-        connect(m_downloads.get(), &DownloadQueue::runEnded, this, [this](int done, int failed) {
-            if (!(m_queue && m_queue->isRunning() && m_queue->tookDownloads()))
-                runEnded(tr("Vornik: downloads finished"), done, failed);
-        });
-}
-
-void Form1::requestEstimates()
-{
-    if (!m_estimator || !m_queue)
-        return;
-    const JobList &rows = model.conversionList;
-    m_estimator->shareCores(std::min(m_queue->jobsAtOnce ? m_queue->jobsAtOnce() : 1, rows.notDone()));
-    for (int i = 0; i < rows.rowCount(); ++i)
-        if (rows.mark(i) == RowMark::Waiting)
-            m_estimator->request(rows.cell(i, 1), m_queue->formatOfRow(i));
+    noticeRunEnds(this, *m_notifier, m_queue.get(), m_downloads.get(), [this] { return hooks.windowActive && hooks.windowActive(); });
 }
 
 void Form1::readOptionSettings()
@@ -302,27 +222,6 @@ void Form1::exitNow()
     if (m_history && m_history->saveTimer().isActive())
         m_history->saveNow();
     Q_EMIT quitRequested();
-}
-
-void Form1::runEnded(const QString &what, int done, int failed)
-{
-    if (!m_notifier || !Notifier::enabled() || (hooks.windowActive && hooks.windowActive()))
-        return;
-    m_notifier->notify(what, Notifier::bodyOf(done, failed));
-}
-
-void Form1::tryAgain(const QString &kind, const QString &source)
-{
-    if (kind == History::Download) {
-        listops::AppendDownloadRow(model, source);
-        selectMode(Mode::Download);
-    } else if (QFileInfo(source).isFile()) {
-        listops::AddFile(model, source);
-        selectMode(Mode::Conversion);
-    } else {
-        m_dialogs.message(tr("%1 is not there any more.").arg(QDir::toNativeSeparators(source)), MainModel::Title,
-                          DialogButtons::Ok, DialogIcon::Exclamation);
-    }
 }
 
 void Form1::checkForUpdates()
@@ -388,51 +287,11 @@ void Form1::playClip()
         if (row < 0)
             return;
         const QString clip = list.cell(row, model.mode() == Mode::Conversion ? 1 : 0);
-        if (model.mode() == Mode::Conversion) {
-            playFile(clip);
-            return;
-        }
-        if (!Needed::ShellOpen(clip, m_launcher))
-            m_dialogs.message(tr("No program could be started to play %1. Open it with a player of your choice.").arg(clip),
-                              MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+        if (model.mode() == Mode::Conversion)
+            m_opener.playFile(clip);
+        else
+            m_opener.playAddress(clip);
     });
-}
-
-bool Form1::playFile(const QString &file)
-{
-    // Only a media file that is there is handed to the desktop: a name
-    // that came from outside never opens another type of file.
-    QString problem;
-    if (!QFileInfo(file).isFile())
-        problem = tr("%1 is not there any more.").arg(QDir::toNativeSeparators(file));
-    else if (!listops::IsMediaFile(file))
-        problem = tr("%1 is not a media file, so Vornik does not open it.").arg(QDir::toNativeSeparators(file));
-    else if (!Needed::ShellOpen(file, m_launcher))
-        problem = tr("No program could be started to play %1. Open it with a player of your choice.").arg(QDir::toNativeSeparators(file));
-    return saidWhy(problem);
-}
-
-bool Form1::saidWhy(const QString &problem)
-{
-    if (!problem.isEmpty())
-        m_dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
-    return problem.isEmpty();
-}
-
-bool Form1::openFolderOf(const QString &file)
-{
-    return openFolder(QFileInfo(file).absolutePath());
-}
-
-bool Form1::openFolder(const QString &given)
-{
-    const QString folder = QDir::cleanPath(given);
-    QString problem;
-    if (!QFileInfo(folder).isDir())
-        problem = tr("The folder %1 is not there any more.").arg(QDir::toNativeSeparators(folder));
-    else if (!Needed::OpenAddress(folder, m_launcher))
-        problem = tr("No program could be started to show the folder %1.").arg(QDir::toNativeSeparators(folder));
-    return saidWhy(problem);
 }
 
 void Form1::openPage(const QString &page)

@@ -6,7 +6,9 @@
 // keeper of runs, the intake of files and addresses, the upkeep of Vornik's
 // own yt-dlp, the history's feed and the estimates.
 
+#include "app/estimatefeed.h"
 #include "app/intake.h"
+#include "app/opener.h"
 #include "app/ytdlpupkeep.h"
 #include "convert/ownformats.h"
 #include "shell/runs.h"
@@ -89,11 +91,8 @@ public:
     void selectConversionRow(int index);
     void browse();
     void playClip();
-    // Plays a media file that is there, opens the folder of a file; each
-    // says why when nothing was started.
-    bool playFile(const QString &file);
-    bool openFolderOf(const QString &file);
-    bool openFolder(const QString &folder);
+    // Plays a media file, opens the folder of a file or a folder.
+    Opener &opener() { return m_opener; }
     void howToUse();
     void feedback();
     void chooseOption(int pair, bool yes);
@@ -122,14 +121,10 @@ public:
     AVC *job() const { return m_job.get(); }
     ConversionQueue *conversionQueue() const { return m_queue.get(); }
     // The estimates of the waiting conversion rows, worked out beside the window.
-    Estimator *estimator() const { return m_estimator.get(); }
-    // Asks for the estimate of each waiting conversion row in its format.
-    void requestEstimates();
+    Estimator *estimator() const { return m_estimates.estimator(); }
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
-    // "Try again" of the history: the source back in its list, waiting.
-    void tryAgain(const QString &kind, const QString &source);
     // Vornik's own yt-dlp: its update, shared by the Preferences page, the
     // offer before a YouTube download and the end of a run.
     YtDlpUpdate *ytdlpUpdate() const { return m_upkeep.update(); }
@@ -150,14 +145,10 @@ Q_SIGNALS:
 private:
     // The chooser and the rows show `name`, as a pick does, without keeping it.
     void showOutputFormat(const QString &name);
-    // Shows `problem` when there is one; true when there is none.
-    bool saidWhy(const QString &problem);
     void readOptionSettings();
     // The steps of the start that came after the Part's thirteen.
     void makeQueues();
     void readStoredChoices();
-    void restoreLists();
-    void openHistory();
     void tellRunEnds();
     QList<OwnFormat> m_ownFormats;
     QString m_ownFormatsProblem; // why the stored formats could not be read
@@ -170,15 +161,13 @@ private:
     Settings m_settings;
     std::unique_ptr<AVC> m_job;
     std::unique_ptr<ConversionQueue> m_queue;
-    std::unique_ptr<Estimator> m_estimator;
     std::unique_ptr<DownloadQueue> m_downloads;
     std::unique_ptr<ListStore> m_lists;
     std::unique_ptr<History> m_history;
     std::unique_ptr<Notifier> m_notifier;
-    // A word on the desktop for a run that ended while the window was in
-    // the background.
-    void runEnded(const QString &what, int done, int failed);
     std::unique_ptr<InetTransfer> m_updateFetcher;
+    EstimateFeed m_estimates;
+    Opener m_opener;
     QTimer m_refresher;
     Runs m_runs;
     YtDlpUpkeep m_upkeep;

@@ -1,10 +1,19 @@
 #include "app/historyfeed.h"
 
+#include "convert/conversionqueue.h"
 #include "download/downloadchoices.h"
+#include "download/downloadqueue.h"
+#include "shell/dialogs.h"
+#include "shell/guarded.h"
 #include "shell/history.h"
+#include "shell/listops.h"
+#include "shell/liststore.h"
 #include "shell/mainmodel.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 void feedHistory(History &history, MainModel &model)
 {
@@ -33,4 +42,50 @@ void feedHistory(History &history, MainModel &model)
         e.durationMs = job.started.isValid() ? job.started.msecsTo(QDateTime::currentDateTime()) : -1;
         return e;
     });
+}
+
+std::unique_ptr<History> openHistory(MainModel &model, Dialogs &dialogs)
+{
+    std::unique_ptr<History> history;
+    QString problem;
+    guarded([&] {
+        history = std::make_unique<History>();
+        problem = history->load();
+        feedHistory(*history, model);
+    });
+    if (!problem.isEmpty())
+        dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    return history;
+}
+
+std::unique_ptr<ListStore> openLists(MainModel &model, ConversionQueue *conversions, DownloadQueue *downloads, Dialogs &dialogs)
+{
+    std::unique_ptr<ListStore> lists;
+    QString problem;
+    guarded([&] {
+        lists = std::make_unique<ListStore>(model);
+        lists->convertingRows = [conversions] { return conversions ? conversions->rowsConverting() : QSet<quint64>(); };
+        lists->downloadingAddresses = [downloads] { return downloads ? downloads->addressesDownloading() : QSet<QString>(); };
+        lists->unfinishedFiles = [conversions] { return conversions ? conversions->unfinishedFiles() : QStringList(); };
+        problem = lists->restore();
+        if (conversions)
+            QObject::connect(conversions, &ConversionQueue::jobStarted, lists.get(), &ListStore::changed);
+    });
+    if (!problem.isEmpty())
+        dialogs.message(problem, MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    return lists;
+}
+
+void againFromHistory(MainModel &model, Dialogs &dialogs, const QString &kind, const QString &source)
+{
+    if (kind == History::Download) {
+        listops::AppendDownloadRow(model, source);
+        model.switchMode(Mode::Download);
+    } else if (QFileInfo(source).isFile()) {
+        listops::AddFile(model, source);
+        model.switchMode(Mode::Conversion);
+    } else {
+        dialogs.message(QCoreApplication::translate("Form1", "%1 is not there any more.").arg(QDir::toNativeSeparators(source)),
+                        MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/menutable.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace menutable {
@@ -11,9 +12,11 @@ namespace {
                                                      QT_TRANSLATE_NOOP("MainWindow", "&Help")};
 } // namespace
 
-const QList<Entry> &entries()
+namespace {
+
+const QList<Entry> &table()
 {
-    static const QList<Entry> table = {
+    static const QList<Entry> all = {
         // Options: the three option pairs, Restore options; what came later;
         // the separator and "Check For New Updates" last, as the Part has it.
         {"&Options", Kind::OptionPair, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&Automatically convert videos after successfully downloaded"),
@@ -64,8 +67,67 @@ const QList<Entry> &entries()
         {"&Help", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "How To Use"), "menuHowToUse", Command::HowToUse, "F1"},
         {"&Help", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "About"), "menuAbout", Command::About},
         {"Feedback", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Feedback"), "menuFeedback", Command::Feedback},
+
+        // A download row's menu: its own choices beside the Preferences'.
+        {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Quality"), "rowQualityMenu",
+         Command::RowQuality},
+        {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Sound only"), "rowSoundOnlyMenu",
+         Command::RowSoundOnly},
+        {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Sound language"), "soundLanguageMenu",
+         Command::RowLanguage},
+        {DownloadRowMenu, Kind::Separator, "", "", "", Command::None, "", Enabled::Always, false, false, -1, "soundLanguageMenu"},
+        {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Languages of this video..."),
+         "rowFindLanguages", Command::RowFindLanguages, "", Enabled::Always, false, false, -1, "soundLanguageMenu"},
+        {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Chapters"), "rowChaptersMenu",
+         Command::RowChapters},
+        {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Only a part..."), "rowPart",
+         Command::RowPart},
+        {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "The whole video"), "rowWholeVideo",
+         Command::RowWholeVideo, "", Enabled::RowHasPart},
+
+        // A conversion row's menu: a part, a size to fit, even loudness.
+        {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Only a part..."),
+         "filePart", Command::FilePart},
+        {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "The whole file"),
+         "fileWhole", Command::FileWhole, "", Enabled::RowHasPart},
+        {ConversionRowMenu, Kind::Separator, "", "", ""},
+        {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Fit in a size..."),
+         "fileFit", Command::FileFit, "", Enabled::RowCanFit},
+        {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Any size"),
+         "fileAnySize", Command::FileAnySize, "", Enabled::RowHasSize},
+        {ConversionRowMenu, Kind::Separator, "", "", ""},
+        {ConversionRowMenu, Kind::Choices, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Even loudness"),
+         "fileLoudnessMenu", Command::FileLoudness},
     };
-    return table;
+    return all;
+}
+
+bool isRowMenu(const char *menu)
+{
+    return QByteArray(menu).startsWith("row:");
+}
+
+} // namespace
+
+const QList<Entry> &entries()
+{
+    static const QList<Entry> bar = [] {
+        QList<Entry> kept;
+        for (const Entry &e : table())
+            if (!isRowMenu(e.menu))
+                kept << e;
+        return kept;
+    }();
+    return bar;
+}
+
+QList<Entry> rowEntries(const char *menu)
+{
+    QList<Entry> kept;
+    for (const Entry &e : table())
+        if (QByteArray(e.menu) == menu)
+            kept << e;
+    return kept;
 }
 
 } // namespace menutable

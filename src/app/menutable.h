@@ -1,7 +1,8 @@
 #pragma once
-// The menu bar as data: one table of entries (menu, caption with its
+// The menus as data: one table of entries (menu, caption with its
 // underlined letter, shortcut, command, when it can be chosen, whether it is
-// checked) from which the window builds its menus. The Part's entries keep
+// checked) from which the window builds its menu bar and the two lists' row
+// menus. The Part's entries keep
 // their order and captions; what later rounds added stands before each
 // menu's final entries. A test walks the table against the menus and the
 // Part's order.
@@ -17,6 +18,7 @@ enum class Kind {
     Separator,
     OptionPair,  // a submenu "Yes" / "No" of one of the three option pairs
     WhenRunsEnd, // the submenu of what happens when the runs end
+    Choices,     // a row menu's submenu of values, one of which holds (checked)
 };
 
 // What an entry does; the window binds each to its handler.
@@ -41,10 +43,30 @@ enum class Command {
     HowToUse,
     About,
     Feedback,
+    // A download row's own choices.
+    RowQuality,
+    RowSoundOnly,
+    RowLanguage,
+    RowFindLanguages,
+    RowChapters,
+    RowPart,
+    RowWholeVideo,
+    // A conversion row's own choices.
+    FilePart,
+    FileWhole,
+    FileFit,
+    FileAnySize,
+    FileLoudness,
 };
 
 // When an entry can be chosen: always, or as the command states say.
-enum class Enabled { Always, CanAdd, CanDelete, CanDeleteAll, CanStart, CanDownload, CanAddToConvert, InDownloadMode };
+// A row menu's entries: as the row's job and format allow.
+enum class Enabled {
+    Always, CanAdd, CanDelete, CanDeleteAll, CanStart, CanDownload, CanAddToConvert, InDownloadMode,
+    RowHasPart,  // the row's job asks for a part
+    RowHasSize,  // the row's job asks for a size to fit
+    RowCanFit,   // the row's format can be fitted to a size
+};
 
 struct Entry
 {
@@ -59,9 +81,16 @@ struct Entry
     bool checkable = false;
     bool selfUpdateOnly = false; // left out of a distribution's edition
     int pair = -1;               // OptionPair: which one (0..2)
+    const char *within = "";     // a row menu's entry inside the submenu of this name
 };
 
-// Every entry, menu by menu, in the order shown.
+// The row menus' names in the table.
+inline constexpr const char *DownloadRowMenu = "row:download";
+inline constexpr const char *ConversionRowMenu = "row:conversion";
+
+// Every entry of the menu bar, menu by menu, in the order shown.
 const QList<Entry> &entries();
+// The entries of a row menu (DownloadRowMenu, ConversionRowMenu), in order.
+QList<Entry> rowEntries(const char *menu);
 
 } // namespace menutable

@@ -9,3 +9,15 @@ class MainModel;
 class Runs;
 
 void followRuns(Runs &runs, MainModel &model, ConversionQueue &conversions, DownloadQueue *downloads);
+
+#include <QObject>
+
+#include <functional>
+
+class Notifier;
+
+// A word on the desktop for each run that ends while the window is in the
+// background (`windowActive` false): one a run, and a download run whose
+// files were converted as they came told with its conversions, once.
+void noticeRunEnds(QObject *context, Notifier &notifier, ConversionQueue *conversions, DownloadQueue *downloads,
+                   const std::function<bool()> &windowActive);

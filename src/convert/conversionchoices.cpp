@@ -2,6 +2,7 @@
 
 #include "convert/avc.h"
 #include "shell/mainmodel.h"
+#include "shell/settings.h"
 
 #include <QCoreApplication>
 
@@ -41,6 +42,14 @@ QString describe(const ConversionChoices &c)
     if (!c.loudness.isEmpty())
         parts << tr("even loudness %1 LUFS").arg(c.loudness);
     return parts.join(QStringLiteral(", "));
+}
+
+void readStored(MainModel &model, const Settings &settings)
+{
+    model.keepFolderLayout =
+        Settings::parseTruth(settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
+    const QString lufs = settings.read(MainModel::SoundLoudnessKey).value_or(QString());
+    model.soundLoudness = loudnessTargets().contains(lufs) ? lufs : QString();
 }
 
 void chooseForRow(MainModel &model, const QString &path, const ConversionChoices &choices)

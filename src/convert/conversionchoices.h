@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class MainModel;
+class Settings;
 
 namespace conversionchoices {
 
@@ -18,5 +19,8 @@ QString describe(const ConversionChoices &choices);
 // Keeps `choices` for the rows of the file `path` (none: forgets them) and
 // says them in those rows' notes.
 void chooseForRow(MainModel &model, const QString &path, const ConversionChoices &choices);
+// The stored choices every conversion follows: whether a dropped folder's
+// layout is kept, and the even loudness of today's sound formats.
+void readStored(MainModel &model, const Settings &settings);
 
 } // namespace conversionchoices

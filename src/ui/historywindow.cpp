@@ -1,6 +1,7 @@
 #include "ui/historywindow.h"
 
 #include "app/form1.h"
+#include "app/historyfeed.h"
 #include "convert/avc.h"
 #include "download/downloadchoices.h"
 #include "shell/dialogs.h"
@@ -134,7 +135,7 @@ void HistoryWindow::openFolder()
     const QString file = !e.output.isEmpty() ? e.output : e.kind == History::Conversion ? e.source : QString();
     if (file.isEmpty())
         return;
-    m_form.openFolderOf(file);
+    m_form.opener().openFolderOf(file);
 }
 
 void HistoryWindow::play()
@@ -142,7 +143,7 @@ void HistoryWindow::play()
     const int index = selectedEntry();
     if (index < 0 || m_history.entries()[index].output.isEmpty())
         return;
-    m_form.playFile(m_history.entries()[index].output);
+    m_form.opener().playFile(m_history.entries()[index].output);
 }
 
 void HistoryWindow::tryAgain()
@@ -151,7 +152,7 @@ void HistoryWindow::tryAgain()
     if (index < 0)
         return;
     const HistoryEntry e = m_history.entries()[index];
-    m_form.tryAgain(e.kind, e.source);
+    againFromHistory(m_form.model, *m_form.dialogs(), e.kind, e.source);
 }
 
 void HistoryWindow::clearHistory()

@@ -7,11 +7,13 @@
 #include "shell/listops.h"
 #include "shell/dialogs.h"
 #include "shell/mainmodel.h"
+#include "app/menutable.h"
 #include "ui/joblistview.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 
 #include <algorithm>
@@ -83,24 +85,61 @@ std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, cons
     return tracks[*index].language;
 }
 
-// A menu of choices of which one holds: each entry checkable, carrying its
-// value, the one of `current` checked.
-QActionGroup *addChoices(QMenu *menu, const QList<std::pair<QString, QString>> &choices, const QString &current)
-{
-    auto *group = new QActionGroup(menu);
-    for (const auto &[text, value] : choices) {
-        QAction *a = menu->addAction(text);
-        a->setCheckable(true);
-        a->setChecked(current == value);
-        a->setData(value);
-        group->addAction(a);
-    }
-    return group;
-}
-
 QString asSection(const QString &typed)
 {
     return typed.trimmed().remove(QLatin1Char(' '));
+}
+
+// What was chosen in a row menu: the entry's command and, for one of a
+// submenu's values, that value.
+struct Picked
+{
+    menutable::Command command = menutable::Command::None;
+    QString value;
+};
+
+// Shows a row menu built from the menu table: `values` gives a submenu's
+// values (text, value), `current` the one that holds (checked), `enabled`
+// whether an entry can be chosen as the row's job and format are.
+std::optional<Picked> showRowMenu(QWidget *parent, const char *which, const char *name, const QPoint &where,
+                                  const std::function<QList<std::pair<QString, QString>>(menutable::Command)> &values,
+                                  const std::function<QString(menutable::Command)> &current,
+                                  const std::function<bool(menutable::Enabled)> &enabled)
+{
+    using namespace menutable;
+    QMenu menu(parent);
+    menu.setObjectName(QString::fromLatin1(name));
+    QHash<QString, QMenu *> submenus;
+    QHash<QAction *, Picked> picks;
+    for (const Entry &e : rowEntries(which)) {
+        QMenu *into = *e.within ? submenus.value(QString::fromLatin1(e.within), &menu) : &menu;
+        const QString caption = QCoreApplication::translate(e.context, e.caption);
+        if (e.kind == Kind::Separator) {
+            into->addSeparator();
+        } else if (e.kind == Kind::Choices) {
+            QMenu *sub = into->addMenu(caption);
+            sub->setObjectName(QString::fromLatin1(e.name));
+            submenus.insert(sub->objectName(), sub);
+            auto *group = new QActionGroup(sub);
+            const QString holds = current(e.command);
+            for (const auto &[text, value] : values(e.command)) {
+                QAction *a = sub->addAction(text);
+                a->setCheckable(true);
+                a->setChecked(holds == value);
+                group->addAction(a);
+                picks.insert(a, {e.command, value});
+            }
+        } else {
+            QAction *a = into->addAction(caption);
+            a->setObjectName(QString::fromLatin1(e.name));
+            a->setEnabled(enabled(e.enabled));
+            picks.insert(a, {e.command, QString()});
+        }
+    }
+    QAction *chosen = menu.exec(where);
+    if (!chosen || !picks.contains(chosen))
+        return std::nullopt;
+    return picks.value(chosen);
 }
 
 } // namespace
@@ -108,75 +147,84 @@ QString asSection(const QString &typed)
 void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
     attachRowMenu(view, model, model.downloadList, [view, &model, &dialogs](int row, const QPoint &where) {
+        using menutable::Command;
         const QString address = model.downloadList.cell(row, 0);
         const RowChoices current = model.downloadList.job(row).download;
-        QMenu menu(view);
-        menu.setObjectName(QStringLiteral("rowChoicesMenu"));
         const QString asInPreferences = QCoreApplication::translate("RowChoicesMenu", "As in Preferences");
-        QList<std::pair<QString, QString>> qualityItems = {{asInPreferences, QString()}};
-        for (const QString &q : downloadchoices::qualities())
-            qualityItems.append({q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best")
-                                                            : QCoreApplication::translate("RowChoicesMenu", "Up to %1p").arg(q),
-                                 q});
-        QActionGroup *qualities = addChoices(menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Quality")), qualityItems, current.quality);
-        QActionGroup *sounds = addChoices(menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound only")),
-                                          {{asInPreferences, QString()},
-                                           {QCoreApplication::translate("RowChoicesMenu", "Sound only"), QStringLiteral("yes")},
-                                           {QCoreApplication::translate("RowChoicesMenu", "With the picture"), QStringLiteral("no")}},
-                                          current.audioOnly);
-        // The sound language: the Preferences', the original, all tracks,
-        // or one of the languages the page offers (found when asked for).
-        QMenu *language = menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Sound language"));
-        language->setObjectName(QStringLiteral("soundLanguageMenu"));
-        QList<std::pair<QString, QString>> languageItems = {
-            {asInPreferences, QString()},
-            {QCoreApplication::translate("RowChoicesMenu", "The original"), QStringLiteral("original")},
-            {QCoreApplication::translate("RowChoicesMenu", "Keep all sound tracks"), QStringLiteral("all")}};
-        const QList<YtDlp::SoundTrack> known = model.soundTracks.value(address);
-        for (const YtDlp::SoundTrack &track : known)
-            languageItems.append({track.name, track.language});
-        if (std::none_of(languageItems.cbegin(), languageItems.cend(), [&](const auto &item) { return item.second == current.language; }))
-            languageItems.append({downloadchoices::languageName(current.language), current.language});
-        QActionGroup *languages = addChoices(language, languageItems, current.language);
-        language->addSeparator();
-        QAction *findLanguages = language->addAction(QCoreApplication::translate("RowChoicesMenu", "Languages of this video..."));
-        QActionGroup *chapterChoices = addChoices(menu.addMenu(QCoreApplication::translate("RowChoicesMenu", "Chapters")),
-                                                  {{asInPreferences, QString()},
-                                                   {QCoreApplication::translate("RowChoicesMenu", "One file per chapter"), QStringLiteral("yes")},
-                                                   {QCoreApplication::translate("RowChoicesMenu", "One file"), QStringLiteral("no")}},
-                                                  current.chapters);
-        QAction *part = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "Only a part..."));
-        QAction *whole = menu.addAction(QCoreApplication::translate("RowChoicesMenu", "The whole video"));
-        whole->setEnabled(!current.section.isEmpty());
-        QAction *chosen = menu.exec(where);
-        if (!chosen)
+        const auto values = [&](Command command) -> QList<std::pair<QString, QString>> {
+            QList<std::pair<QString, QString>> items = {{asInPreferences, QString()}};
+            switch (command) {
+            case Command::RowQuality:
+                for (const QString &q : downloadchoices::qualities())
+                    items.append({q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best") : QCoreApplication::translate("RowChoicesMenu", "Up to %1p").arg(q), q});
+                break;
+            case Command::RowSoundOnly:
+                items += {{QCoreApplication::translate("RowChoicesMenu", "Sound only"), QStringLiteral("yes")}, {QCoreApplication::translate("RowChoicesMenu", "With the picture"), QStringLiteral("no")}};
+                break;
+            case Command::RowLanguage:
+                // The Preferences', the original, all tracks, or one of the
+                // languages the page offers (found when asked for).
+                items += {{QCoreApplication::translate("RowChoicesMenu", "The original"), QStringLiteral("original")}, {QCoreApplication::translate("RowChoicesMenu", "Keep all sound tracks"), QStringLiteral("all")}};
+                for (const YtDlp::SoundTrack &track : model.soundTracks.value(address))
+                    items.append({track.name, track.language});
+                if (std::none_of(items.cbegin(), items.cend(), [&](const auto &item) { return item.second == current.language; }))
+                    items.append({downloadchoices::languageName(current.language), current.language});
+                break;
+            case Command::RowChapters:
+                items += {{QCoreApplication::translate("RowChoicesMenu", "One file per chapter"), QStringLiteral("yes")}, {QCoreApplication::translate("RowChoicesMenu", "One file"), QStringLiteral("no")}};
+                break;
+            default:
+                break;
+            }
+            return items;
+        };
+        const auto holds = [&current](Command command) {
+            return command == Command::RowQuality     ? current.quality
+                   : command == Command::RowSoundOnly ? current.audioOnly
+                   : command == Command::RowLanguage  ? current.language
+                                                      : current.chapters;
+        };
+        const auto picked = showRowMenu(view, menutable::DownloadRowMenu, "rowChoicesMenu", where, values, holds,
+                                        [&current](menutable::Enabled rule) {
+                                            return rule != menutable::Enabled::RowHasPart || !current.section.isEmpty();
+                                        });
+        if (!picked)
             return;
         RowChoices next = current;
-        if (chosen->actionGroup() == qualities)
-            next.quality = chosen->data().toString();
-        else if (chosen->actionGroup() == sounds)
-            next.audioOnly = chosen->data().toString();
-        else if (chosen->actionGroup() == languages)
-            next.language = chosen->data().toString();
-        else if (chosen->actionGroup() == chapterChoices)
-            next.chapters = chosen->data().toString();
-        else if (chosen == findLanguages) {
-            const auto picked = chooseSoundTrack(model, dialogs, address, current.language);
-            if (!picked)
+        switch (picked->command) {
+        case Command::RowQuality:
+            next.quality = picked->value;
+            break;
+        case Command::RowSoundOnly:
+            next.audioOnly = picked->value;
+            break;
+        case Command::RowLanguage:
+            next.language = picked->value;
+            break;
+        case Command::RowChapters:
+            next.chapters = picked->value;
+            break;
+        case Command::RowFindLanguages: {
+            const auto found = chooseSoundTrack(model, dialogs, address, current.language);
+            if (!found)
                 return;
-            next.language = *picked;
+            next.language = *found;
+            break;
         }
-        else if (chosen == whole)
+        case Command::RowWholeVideo:
             next.section.clear();
-        else if (chosen == part) {
+            break;
+        case Command::RowPart: {
             const auto typed = askUntilRight(
-                dialogs,
-                QCoreApplication::translate("RowChoicesMenu", "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                QCoreApplication::translate("RowChoicesMenu", "Only a part"), current.section,
-                [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
+                dialogs, QCoreApplication::translate("RowChoicesMenu", "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"), QCoreApplication::translate("RowChoicesMenu", "Only a part"),
+                current.section, [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
             if (!typed)
                 return;
             next.section = asSection(*typed);
+            break;
+        }
+        default:
+            return;
         }
         downloadchoices::chooseForRow(model, address, next);
     });
@@ -185,46 +233,45 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
 {
     attachRowMenu(view, model, model.conversionList, [view, &model, &dialogs](int row, const QPoint &where) {
+        using menutable::Command;
+        using menutable::Enabled;
         const JobList &list = model.conversionList;
         const QString path = list.cell(row, 1);
         const ConversionChoices current = list.job(row).convert;
         const Preset *format = presets::find(list.cell(row, 3));
         if (!format)
             format = presets::find(model.chooserText());
-        QMenu menu(view);
-        menu.setObjectName(QStringLiteral("conversionChoicesMenu"));
-        QAction *part = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Only a part..."));
-        QAction *whole = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "The whole file"));
-        whole->setEnabled(!current.start.isEmpty() || !current.end.isEmpty());
-        menu.addSeparator();
-        QAction *fit = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size..."));
-        fit->setEnabled(format && presets::canFitSize(*format));
-        QAction *anySize = menu.addAction(QCoreApplication::translate("ConversionChoicesMenu", "Any size"));
-        anySize->setEnabled(current.targetBytes > 0);
-        menu.addSeparator();
-        QList<std::pair<QString, QString>> levelItems = {{QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString()}};
-        for (const QString &lufs : conversionchoices::loudnessTargets())
-            levelItems.append({lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs)
-                                                             : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs),
-                               lufs});
-        QActionGroup *levels = addChoices(menu.addMenu(QCoreApplication::translate("ConversionChoicesMenu", "Even loudness")), levelItems,
-                                          current.loudness);
-        QAction *chosen = menu.exec(where);
-        if (!chosen)
+        const auto levels = [](Command) {
+            QList<std::pair<QString, QString>> items = {{QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString()}};
+            for (const QString &lufs : conversionchoices::loudnessTargets())
+                items.append({lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs) : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs), lufs});
+            return items;
+        };
+        const auto picked = showRowMenu(view, menutable::ConversionRowMenu, "conversionChoicesMenu", where, levels,
+                                        [&current](Command) { return current.loudness; },
+                                        [&](Enabled rule) {
+                                            return rule == Enabled::RowHasPart   ? !current.start.isEmpty() || !current.end.isEmpty()
+                                                   : rule == Enabled::RowHasSize ? current.targetBytes > 0
+                                                   : rule == Enabled::RowCanFit  ? format && presets::canFitSize(*format)
+                                                                                 : true;
+                                        });
+        if (!picked)
             return;
         ConversionChoices next = current;
-        if (chosen->actionGroup() == levels) {
-            next.loudness = chosen->data().toString();
-        } else if (chosen == whole) {
+        switch (picked->command) {
+        case Command::FileLoudness:
+            next.loudness = picked->value;
+            break;
+        case Command::FileWhole:
             next.start.clear();
             next.end.clear();
-        } else if (chosen == anySize) {
+            break;
+        case Command::FileAnySize:
             next.targetBytes = 0;
-        } else if (chosen == part) {
+            break;
+        case Command::FilePart: {
             const auto typed = askUntilRight(
-                dialogs,
-                QCoreApplication::translate("ConversionChoicesMenu", "The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                QCoreApplication::translate("ConversionChoicesMenu", "Only a part"),
+                dialogs, QCoreApplication::translate("ConversionChoicesMenu", "The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"), QCoreApplication::translate("ConversionChoicesMenu", "Only a part"),
                 current.start.isEmpty() && current.end.isEmpty() ? QString()
                                                                  : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end,
                 [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
@@ -234,21 +281,23 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             bool ok = false;
             next.start = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 0, 0), &ok));
             next.end = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 1, 1), &ok));
-        } else if (chosen == fit) {
+            break;
+        }
+        case Command::FileFit: {
             const auto typed = askUntilRight(
                 dialogs,
-                QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K "
-                                                                     "(1 MB = 1,000,000 bytes):"),
-                QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
+                QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K (1 MB = 1,000,000 bytes):"), QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
                 current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M") : QStringLiteral("25M"),
                 [](const QString &t) {
-                    return listops::SizeInBytes(t) >= 10000
-                        ? QString()
-                        : QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.");
+                    return listops::SizeInBytes(t) >= 10000 ? QString() : QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.");
                 });
             if (!typed)
                 return;
             next.targetBytes = listops::SizeInBytes(*typed);
+            break;
+        }
+        default:
+            return;
         }
         conversionchoices::chooseForRow(model, path, next);
     });

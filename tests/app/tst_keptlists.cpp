@@ -6,6 +6,7 @@
 // --child-convert or --child-download: a Form1 that starts a run and waits.
 
 #include "app/form1.h"
+#include "app/historyfeed.h"
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
 #include "platform/files.h"
@@ -340,7 +341,7 @@ private Q_SLOTS:
             QVERIFY(failed.output.isEmpty());
             // Try again puts the failed file back in its list, waiting.
             form.model.conversionList.clear();
-            form.tryAgain(failed.kind, failed.source);
+            againFromHistory(form.model, *form.dialogs(), failed.kind, failed.source);
             QCOMPARE(form.model.conversionList.rowCount(), 1);
             QCOMPARE(form.model.conversionList.cell(0, 1), media.filePath("bad.flv"));
             QCOMPARE(form.model.conversionList.mark(0), RowMark::Waiting);

@@ -8,6 +8,7 @@
 #include "app/menutable.h"
 #include "shell/dialogs.h"
 #include "support/testsupport.h"
+#include "ui/joblistview.h"
 #include "ui/mainwindow.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 class TestLetters : public QObject
@@ -182,6 +184,70 @@ private Q_SLOTS:
             if (*e.name)
                 QVERIFY2(window.findChild<QObject *>(QString::fromLatin1(e.name)), e.name);
     }
+    // Both row menus are built from the menu table: its entries, in its
+    // order, in the user's language, each enabled as the row's job allows,
+    // and the entries of a submenu inside it.
+    void theRowMenusFollowTheTable_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("download");
+        QTest::newRow("download row") << false << true;
+        QTest::newRow("conversion row") << false << false;
+        QTest::newRow("download row, German") << true << true;
+        QTest::newRow("conversion row, German") << true << false;
+    }
+    void theRowMenusFollowTheTable()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, download);
+        QTranslator catalogue;
+        if (german) {
+            QVERIFY(catalogue.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        const auto removeCatalogue = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+        Window w;
+        w.form.selectMode(download ? Mode::Download : Mode::Conversion);
+        if (download)
+            w.form.model.downloadList.append({QStringLiteral("http://127.0.0.1:9/v"), QStringLiteral("A video"), QString()});
+        else
+            w.form.model.conversionList.append({QStringLiteral("a.wav"), QStringLiteral("/m/a.wav"), "wav", "MP3 Sound (MP3)"});
+        auto *view = w.window.findChild<JobListView *>(download ? QStringLiteral("ListView2") : QStringLiteral("ListView1"));
+        QVERIFY(view);
+        QStringList shown, inner;
+        QMap<QString, bool> enabled;
+        QTimer::singleShot(100, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions()) {
+                    shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+                    enabled.insert(action->text(), action->isEnabled());
+                    if (action->menu() && action->menu()->objectName() == QLatin1String("soundLanguageMenu"))
+                        for (QAction *a : action->menu()->actions())
+                            inner << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                }
+                menu->close();
+            }
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        QStringList table, within;
+        for (const menutable::Entry &e : menutable::rowEntries(download ? menutable::DownloadRowMenu : menutable::ConversionRowMenu)) {
+            const QString text = e.kind == menutable::Kind::Separator ? QStringLiteral("-") : QCoreApplication::translate(e.context, e.caption);
+            (*e.within ? within : table) << text;
+        }
+        QVERIFY(!table.isEmpty());
+        QCOMPARE(shown, table);
+        // A row without its own part or size: "the whole" and "any size" wait.
+        const QString whole = QCoreApplication::translate(download ? "RowChoicesMenu" : "ConversionChoicesMenu",
+                                                          download ? "The whole video" : "The whole file");
+        QCOMPARE(enabled.value(whole, true), false);
+        if (download) {
+            QCOMPARE(inner.mid(inner.size() - within.size()), within);
+            QCOMPARE(german, inner.contains(QStringLiteral("Das Original")));
+        } else {
+            QCOMPARE(enabled.value(QCoreApplication::translate("ConversionChoicesMenu", "Any size"), true), false);
+        }
+    }
+
     void everyLetterReachesItsField_data()
     {
         QTest::addColumn<bool>("german");
