@@ -176,7 +176,7 @@ void DownloadQueue::onSlotProgress(size_t index)
     if (panelSlot() != int(index))
         return;
     // While its title is fetched, the panel says so, as one at a time does.
-    m_model.setText(PanelField::DownloadTitleText, slot.title.isEmpty() ? QStringLiteral("Getting Video Name") : slot.title);
+    m_model.setText(PanelField::DownloadTitleText, slot.title.isEmpty() ? MainModel::GettingVideoName : slot.title);
     if (slot.size >= 0)
         videotransfer::ShowFigures(m_model, slot.saved, slot.size);
 }

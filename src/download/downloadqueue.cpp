@@ -278,7 +278,7 @@ void DownloadQueue::endRun()
     if (failed > 0) {
         const auto titleOf = [&list](int row) {
             const QString title = list.cell(row, 1);
-            return title.isEmpty() || title == QLatin1String("Getting Video Name") || title == QLatin1String("Not downloaded")
+            return title.isEmpty() || title == MainModel::GettingVideoName || title == QLatin1String("Not downloaded")
                 ? list.cell(row, 0)
                 : title;
         };

@@ -45,7 +45,7 @@ void FlvFetch::start(const QString &address)
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.cell(i, 0) == address) {
-            list.setCell(i, 1, QStringLiteral("Getting Video Name"));
+            list.setCell(i, 1, MainModel::GettingVideoName);
             list.setCell(i, 2, QStringLiteral("Getting The Link"));
         }
     }

@@ -57,12 +57,12 @@ bool GetVideoFile(MainModel &model, Dialogs &dialogs, InetTransfer &fetcher, con
         return false;
     };
     try {
-        model.setText(PanelField::DownloadTitleText, QStringLiteral("Getting Video Name"));
+        model.setText(PanelField::DownloadTitleText, MainModel::GettingVideoName);
         JobList &list = model.downloadList;
         for (int i = 0; i < list.rowCount(); ++i) {
             list.setSelected(i);
             if (list.cell(i, 0) == model.downloadAddress) {
-                list.setCell(i, 1, QStringLiteral("Getting Video Name"));
+                list.setCell(i, 1, MainModel::GettingVideoName);
                 list.setCell(i, 2, QStringLiteral("Getting The Link"));
             }
         }

@@ -126,7 +126,7 @@ void MainModel::failDownloadEntry(const QString &address, const QString &reason)
         if (downloadList.cell(i, 0) != address)
             continue;
         const QString title = downloadList.cell(i, 1);
-        if (title.isEmpty() || title == QLatin1String("Getting Video Name"))
+        if (title.isEmpty() || title == GettingVideoName)
             downloadList.setCell(i, 1, QStringLiteral("Not downloaded"));
         downloadList.setCell(i, 2, QCoreApplication::translate("JobList", "Failed: %1").arg(oneLine));
         downloadList.setNote(i, reason.trimmed());

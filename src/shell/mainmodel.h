@@ -69,6 +69,9 @@ class MainModel : public QObject
 public:
     static inline const QString Caption = QStringLiteral("Vornik ") + QString::number(VORNIK_VERSION_MAJOR);
     static inline const QString Title = QStringLiteral("Vornik");
+    // What a download's title says while its page is read, one at a time
+    // and side by side alike.
+    static inline const QString GettingVideoName = QStringLiteral("Getting Video Name");
 
     explicit MainModel(QObject *parent = nullptr);
 
