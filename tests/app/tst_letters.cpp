@@ -29,6 +29,19 @@ class TestLetters : public QObject
 {
     Q_OBJECT
 
+    // The German catalogue, installed for as long as it lives where asked for.
+    struct Catalogue
+    {
+        QTranslator german;
+        bool ok = true;
+        explicit Catalogue(bool wanted)
+        {
+            if (wanted)
+                ok = german.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")) && QCoreApplication::installTranslator(&german);
+        }
+        ~Catalogue() { QCoreApplication::removeTranslator(&german); }
+    };
+
     // The real main window on its own settings, started.
     struct Window
     {
@@ -200,12 +213,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, german);
         QFETCH(bool, download);
-        QTranslator catalogue;
-        if (german) {
-            QVERIFY(catalogue.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
-            QCoreApplication::installTranslator(&catalogue);
-        }
-        const auto removeCatalogue = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+        const Catalogue catalogue(german);
+        QVERIFY(catalogue.ok);
         Window w;
         w.form.selectMode(download ? Mode::Download : Mode::Conversion);
         if (download)
@@ -257,12 +266,8 @@ private Q_SLOTS:
     void everyLetterReachesItsField()
     {
         QFETCH(bool, german);
-        QTranslator catalogue;
-        if (german) {
-            QVERIFY(catalogue.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
-            QCoreApplication::installTranslator(&catalogue);
-        }
-        const auto removeCatalogue = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+        const Catalogue catalogue(german);
+        QVERIFY(catalogue.ok);
         Window w;
         Form1 &form = w.form;
         MainWindow &window = w.window;
