@@ -2407,6 +2407,14 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>vornik: not powering off: the run did not succeed (exit status 1).</source>
         <translation>vornik: kein Ausschalten: der Lauf ist nicht gelungen (Exit-Status 1).</translation>
     </message>
+    <message>
+        <source>vornik: suspend cancelled.</source>
+        <translation>vornik: Ruhezustand abgebrochen.</translation>
+    </message>
+    <message>
+        <source>vornik: power-off cancelled.</source>
+        <translation>vornik: Ausschalten abgebrochen.</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>

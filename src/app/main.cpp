@@ -165,6 +165,18 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Vornik"));
         return terminal::run(core);
     }
+    // A usage error is said as one, with or without a display.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QCommandLineParser parser;
+        commandLine(&parser);
+        if (!parser.parse(arguments)) {
+            std::fprintf(stderr, "vornik: %s\n", qPrintable(parser.errorText()));
+            return 2;
+        }
+    }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The window needs a display; without one Vornik says so instead of
     // aborting in the toolkit.

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -47,6 +48,18 @@ QString forTerminal(const QString &text)
     }
     return plain;
 }
+
+namespace {
+
+// Ctrl+C during the countdown before a suspend or power-off: noted here,
+// acted on by the countdown's own timer.
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void noteInterrupt(int)
+{
+    interrupted = 1;
+}
+
+} // namespace
 
 namespace {
 
@@ -542,8 +555,25 @@ int run(QCoreApplication &app)
             if (!runs.word().isEmpty())
                 say(QStringLiteral("vornik: ") + runs.word());
         });
+        // Ctrl+C cancels the countdown: said, and the run's own status.
+        interrupted = 0;
+        const auto previous = std::signal(SIGINT, noteInterrupt);
+        bool cancelled = false;
+        QTimer watch;
+        watch.setInterval(100);
+        QObject::connect(&watch, &QTimer::timeout, &app, [&] {
+            if (!interrupted)
+                return;
+            cancelled = true;
+            after.cancel();
+            after.setAction(WhenDone::Action::Nothing);
+            say(afterwards == WhenDone::Action::Suspend ? QCoreApplication::translate("main", "vornik: suspend cancelled.")
+                                                        : QCoreApplication::translate("main", "vornik: power-off cancelled."));
+        });
+        watch.start();
         runs.settle();
-        waitWhile([&] { return !asked; });
+        waitWhile([&] { return !asked && !cancelled; });
+        std::signal(SIGINT, previous);
     }
     return failed > 0 ? 1 : 0;
 }

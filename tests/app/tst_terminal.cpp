@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+
 class TestTerminal : public QObject
 {
     Q_OBJECT
@@ -436,8 +438,34 @@ private Q_SLOTS:
             err += QString::fromLocal8Bit(p.readAllStandardError());
         }
         QVERIFY2(err.contains(QStringLiteral("vornik: powering off in 60 s; Ctrl+C cancels.")), qPrintable(err));
-        p.kill();
-        p.waitForFinished();
+        // Ctrl+C cancels it: said, nothing asked, and the run's own status.
+        QVERIFY(::kill(pid_t(p.processId()), SIGINT) == 0);
+        QVERIFY(p.waitForFinished(10000));
+        err += QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(err.trimmed().endsWith(QStringLiteral("vornik: power-off cancelled.")), qPrintable(err));
+    }
+
+    // An option Vornik does not know is a usage error, said as one, with a
+    // display, without one, and beside a terminal command.
+    void anUnknownOptionIsAUsageError()
+    {
+        QTemporaryDir home;
+        for (const QStringList &arguments : {QStringList{"--bogus"}, QStringList{"--download", "--bogus", "http://127.0.0.1:9/v"}}) {
+            for (const bool display : {false, true}) {
+                QProcessEnvironment env = environmentOf(home.path());
+                if (display)
+                    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                QProcess p;
+                p.setProcessEnvironment(env);
+                p.start(binFolder() + QStringLiteral("/Vornik"), arguments);
+                QVERIFY(p.waitForFinished(30000));
+                const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+                QCOMPARE(p.exitCode(), 2);
+                QVERIFY2(err.startsWith(QStringLiteral("vornik: Unknown option 'bogus'.")), qPrintable(arguments.join(' ') + err));
+            }
+        }
     }
 
     // A part past the end of the file is not "converted": the terminal
