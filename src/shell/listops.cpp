@@ -197,13 +197,48 @@ bool IsAddress(const QString &text)
         && !url.host().isEmpty();
 }
 
+namespace {
+
+// A host of today's videos that yt-dlp reads (or one of its subdomains).
+bool IsVideoHost(const QString &name)
+{
+    static const QStringList hosts = {
+        QStringLiteral("youtube.com"), QStringLiteral("youtu.be"), QStringLiteral("youtube-nocookie.com"), QStringLiteral("vimeo.com"),
+        QStringLiteral("dailymotion.com"), QStringLiteral("twitch.tv"), QStringLiteral("tiktok.com"), QStringLiteral("soundcloud.com"),
+        QStringLiteral("bandcamp.com"), QStringLiteral("bilibili.com"), QStringLiteral("instagram.com"), QStringLiteral("facebook.com"),
+        QStringLiteral("x.com"), QStringLiteral("twitter.com"), QStringLiteral("reddit.com"), QStringLiteral("archive.org"),
+        QStringLiteral("rumble.com"), QStringLiteral("odysee.com"), QStringLiteral("mixcloud.com"), QStringLiteral("ted.com"),
+        QStringLiteral("nicovideo.jp"), QStringLiteral("vk.com"), QStringLiteral("streamable.com"), QStringLiteral("ardmediathek.de"),
+        QStringLiteral("zdf.de"), QStringLiteral("arte.tv"), QStringLiteral("bbc.co.uk")};
+    const QString host = name.toLower();
+    for (const QString &known : hosts)
+        if (host == known || host.endsWith(QLatin1Char('.') + known))
+            return true;
+    return false;
+}
+
+// A line that is plainly a web address written without its scheme
+// ("www.example.org/v", "youtu.be/abc"): that address with https://; the
+// line itself otherwise.
+QString WithScheme(const QString &line)
+{
+    if (line.contains(QLatin1String("://")) || line.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return line;
+    const QString host = line.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0);
+    if (host.startsWith(QLatin1String("www."), Qt::CaseInsensitive) || IsVideoHost(host))
+        return QStringLiteral("https://") + line;
+    return line;
+}
+
+} // namespace
+
 AddressList ReadAddresses(const QString &text)
 {
     AddressList read;
     int number = 0;
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         ++number;
-        const QString line = raw.trimmed();
+        const QString line = WithScheme(raw.trimmed());
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (IsAddress(line)) {
@@ -228,18 +263,8 @@ QString VideoAddress(const QString &text)
         == site.port(site.scheme() == QLatin1String("https") ? 443 : 80))
         return address;
     // ... the hosts of today's videos that yt-dlp reads, ...
-    static const QStringList hosts = {
-        QStringLiteral("youtube.com"), QStringLiteral("youtu.be"), QStringLiteral("youtube-nocookie.com"), QStringLiteral("vimeo.com"),
-        QStringLiteral("dailymotion.com"), QStringLiteral("twitch.tv"), QStringLiteral("tiktok.com"), QStringLiteral("soundcloud.com"),
-        QStringLiteral("bandcamp.com"), QStringLiteral("bilibili.com"), QStringLiteral("instagram.com"), QStringLiteral("facebook.com"),
-        QStringLiteral("x.com"), QStringLiteral("twitter.com"), QStringLiteral("reddit.com"), QStringLiteral("archive.org"),
-        QStringLiteral("rumble.com"), QStringLiteral("odysee.com"), QStringLiteral("mixcloud.com"), QStringLiteral("ted.com"),
-        QStringLiteral("nicovideo.jp"), QStringLiteral("vk.com"), QStringLiteral("streamable.com"), QStringLiteral("ardmediathek.de"),
-        QStringLiteral("zdf.de"), QStringLiteral("arte.tv"), QStringLiteral("bbc.co.uk")};
-    const QString host = url.host().toLower();
-    for (const QString &known : hosts)
-        if (host == known || host.endsWith(QLatin1Char('.') + known))
-            return address;
+    if (IsVideoHost(url.host()))
+        return address;
     // ... and a media file or stream named by its address.
     static const QStringList streams = {QStringLiteral("m3u8"), QStringLiteral("mpd")};
     const QString suffix = QFileInfo(url.path()).suffix().toLower();

@@ -1532,15 +1532,21 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString list = dir.filePath("list.txt");
         QVERIFY(writeProgram(list, "# my videos\n\nhttps://www.youtube.com/watch?v=abc\n  http://127.0.0.1:9/clip.mp4  \n"
-                                   "www.example.com/no-scheme\nftp://host/file.mp4\nhttps://www.youtube.com/watch?v=abc\n"));
+                                   "www.example.com/no-scheme\nftp://host/file.mp4\nhttps://www.youtube.com/watch?v=abc\n"
+                                   "youtu.be/xyz\nexample.com/page\n"));
         f.dialogs.files.push_back(list);
         import->trigger();
-        QCOMPARE(m.downloadList.rowCount(), 2);
-        QCOMPARE(m.downloadList.cell(0, 0), QStringLiteral("https://www.youtube.com/watch?v=abc"));
-        QCOMPARE(m.downloadList.cell(1, 0), QStringLiteral("http://127.0.0.1:9/clip.mp4"));
+        // Plainly web addresses without their scheme are taken as https.
+        QStringList rows;
+        for (int i = 0; i < m.downloadList.rowCount(); ++i)
+            rows << m.downloadList.cell(i, 0);
+        QCOMPARE(rows, QStringList({"https://www.youtube.com/watch?v=abc", "http://127.0.0.1:9/clip.mp4",
+                                    "https://www.example.com/no-scheme", "https://youtu.be/xyz"}));
         QCOMPARE(f.dialogs.messageTexts(),
-                 QStringList({"2 addresses added. These lines are not addresses and were left out:\n5: www.example.com/no-scheme\n"
-                              "6: ftp://host/file.mp4"}));
+                 QStringList({"4 addresses added. These lines are not addresses and were left out:\n6: ftp://host/file.mp4\n"
+                              "9: example.com/page"}));
+        while (m.downloadList.rowCount() > 2)
+            m.downloadList.removeAt(m.downloadList.rowCount() - 1);
 
         // The clipboard: off by default; on, a video address becomes a row
         // once, with a word in the status line; other text is passed over.
