@@ -8,6 +8,7 @@
 #include "shell/history.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
+#include "ui/marks.h"
 #include "ui/plaintext.h"
 
 #include <QDir>
@@ -20,6 +21,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+
+namespace {
+constexpr int ResultColumn = 2;
+} // namespace
 
 HistoryWindow::HistoryWindow(Form1 &form, QWidget *parent)
     : QDialog(parent), m_form(form), m_history(*form.history())
@@ -33,7 +40,9 @@ HistoryWindow::HistoryWindow(Form1 &form, QWidget *parent)
     m_filter->setClearButtonEnabled(true);
     m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("historyTable"));
-    m_table->setHorizontalHeaderLabels({tr("When"), tr("Source"), tr("Output"), tr("Format"), tr("Duration"), tr("Result")});
+    // What came of it right after what it was, so that a failure is seen
+    // without scrolling.
+    m_table->setHorizontalHeaderLabels({tr("When"), tr("Source"), tr("Result"), tr("Output"), tr("Format"), tr("Duration")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -86,23 +95,29 @@ void HistoryWindow::fill()
         const HistoryEntry &e = entries[index];
         const QStringList cells = {locale.toString(e.when, QLocale::ShortFormat),
                                    e.kind == History::Download ? e.source : QDir::toNativeSeparators(e.source),
+                                   e.ok ? tr("Done") : tr("Failed: %1").arg(e.reason.simplified()),
                                    QDir::toNativeSeparators(e.output),
                                    // A download's quality as asked ("best", "720") reads
                                    // as the choices do, in the user's language.
                                    e.kind == History::Download && downloadchoices::qualities().contains(e.format)
                                        ? downloadchoices::describe(RowChoices{e.format, QString(), QString(), 0})
                                        : e.format,
-                                   e.durationMs < 0 ? QString() : clockText((e.durationMs + 500) / 1000),
-                                   e.ok ? tr("Done") : tr("Failed: %1").arg(e.reason.simplified())};
+                                   e.durationMs < 0 ? QString() : clockText((e.durationMs + 500) / 1000)};
+        const bool dark = palette().base().color().lightness() < 128;
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            item->setToolTip(ui::plainTip(column == 5 && !e.ok ? e.reason : cells[column]));
+            item->setToolTip(ui::plainTip(column == ResultColumn && !e.ok ? e.reason : cells[column]));
+            // The result carries the lists' marks: a failure stands out.
+            if (column == ResultColumn)
+                item->setIcon(marks::icon(e.ok ? RowMark::Done : RowMark::Failed, dark));
             if (column == 0)
                 item->setData(Qt::UserRole, index);
             m_table->setItem(line, column, item);
         }
     }
     m_table->resizeColumnsToContents();
+    // A long reason keeps the columns after it in view; its tip has it whole.
+    m_table->setColumnWidth(ResultColumn, std::min(m_table->columnWidth(ResultColumn), std::max(160, width() / 3)));
     updateButtons();
 }
 

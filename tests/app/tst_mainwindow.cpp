@@ -442,8 +442,8 @@ private Q_SLOTS:
         f.action("history")->trigger();
         auto *table = f.window.historyWindow()->findChild<QTableWidget *>(QStringLiteral("historyTable"));
         QVERIFY(table && table->rowCount() == 1);
-        QCOMPARE(table->item(0, 3)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}));
-        QVERIFY(table->item(0, 3)->text() != QStringLiteral("best"));
+        QCOMPARE(table->item(0, 4)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}));
+        QVERIFY(table->item(0, 4)->text() != QStringLiteral("best"));
         f.window.historyWindow()->close();
     }
 
@@ -823,8 +823,13 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 2);
         // Newest first, with the reason and the duration.
         QCOMPARE(table->item(0, 1)->text(), failed.source);
-        QVERIFY(table->item(0, 5)->text().contains(QStringLiteral("404")));
-        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("1:02"));
+        // The result right after the source, a failure marked as in the lists.
+        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Result"));
+        QVERIFY(table->item(0, 2)->text().contains(QStringLiteral("404")));
+        const QImage failedMark = marks::icon(RowMark::Failed, false).pixmap(13, 13).toImage();
+        QCOMPARE(table->item(0, 2)->icon().pixmap(13, 13).toImage(), failedMark);
+        QCOMPARE(table->item(1, 2)->icon().pixmap(13, 13).toImage(), marks::icon(RowMark::Done, false).pixmap(13, 13).toImage());
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("1:02"));
         window->findChild<QLineEdit *>(QStringLiteral("historyFilter"))->setText(QStringLiteral("MP3"));
         QCOMPARE(table->rowCount(), 1);
         table->selectRow(0);
