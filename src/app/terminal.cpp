@@ -459,10 +459,16 @@ int run(QCoreApplication &app)
         model.switchMode(Mode::Download);
         JobList &addresses = model.downloadList;
         QSet<quint64> downloaded;
-        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded](int row) {
+        // A download of which only the sound is wanted, converted to a sound
+        // format, leaves the sound file alone: it is named once converted.
+        const Preset *convertedTo = presets::find(format);
+        const bool soundKeptAlone = convertedTo && (convertedTo->videoEncoding.isEmpty() || convertedTo->videoEncoding == QLatin1String("none"));
+        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded, soundKeptAlone](int row) {
             if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty()
                 && !downloaded.contains(addresses.id(row))) {
                 downloaded.insert(addresses.id(row));
+                if (soundKeptAlone && addresses.job(row).soundOnly)
+                    return;
                 // A video cut into its chapters: each piece.
                 const QStringList pieces = addresses.job(row).pieces;
                 for (const QString &file : pieces.isEmpty() ? QStringList{addresses.cell(row, 2)} : pieces)

@@ -286,6 +286,17 @@ private Q_SLOTS:
                      home.path());
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QCOMPARE(QDir(one.path()).entryList(QDir::Files).size(), 1);
+        // The sound only, converted to MP3: the sound file alone stays, and
+        // no line names the download its sound was taken from.
+        QTemporaryDir sound;
+        run = vornik({"--download", "--no-playlist", "--audio-only", "--convert", "mp3 sound", "--output-folder", sound.path(),
+                      site.root() + QStringLiteral("three.html")},
+                     home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QStringList left = QDir(sound.path()).entryList(QDir::Files);
+        QVERIFY2(left.size() == 1 && left[0].endsWith(QStringLiteral(".mp3")), qPrintable(left.join('|')));
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
+        QVERIFY2(run.err.contains(QStringLiteral("converted: ") + QDir::toNativeSeparators(sound.filePath(left[0]))), qPrintable(run.err));
         run = vornik({"--download", "--quality", "4320", site.root() + QStringLiteral("three.html")}, home.path());
         QCOMPARE(run.status, 2);
         for (const QStringList &wrong : {QStringList{"--fragments", "0"}, QStringList{"--fragments", "many"},
