@@ -12,6 +12,7 @@
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
@@ -88,6 +89,18 @@ std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, cons
 QString asSection(const QString &typed)
 {
     return typed.trimmed().remove(QLatin1Char(' '));
+}
+
+// The size first offered for a file to fit in: 25 MB, or half the file's
+// own size where that is smaller (never less than the least one taken).
+QString smallerSize(const QString &path)
+{
+    const qint64 half = QFileInfo(path).size() / 2;
+    if (half <= 0 || half >= 25000000)
+        return QStringLiteral("25M");
+    if (half >= 1000000)
+        return QString::number(half / 1000000) + QStringLiteral("M");
+    return QString::number(std::max<qint64>(10, half / 1000)) + QStringLiteral("K");
 }
 
 // What was chosen in a row menu: the entry's command and, for one of a
@@ -287,7 +300,7 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             const auto typed = askUntilRight(
                 dialogs,
                 QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K (1 MB = 1,000,000 bytes):"), QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
-                current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M") : QStringLiteral("25M"),
+                current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M") : smallerSize(path),
                 [](const QString &t) {
                     return listops::SizeInBytes(t) >= 10000 ? QString() : QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.");
                 });

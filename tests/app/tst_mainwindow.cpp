@@ -13,6 +13,7 @@
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "shell/dialogs.h"
+#include "shell/listops.h"
 #include "shell/history.h"
 #include "shell/outputnames.h"
 #include "shell/settings.h"
@@ -680,6 +681,40 @@ private Q_SLOTS:
         const QList<HistoryEntry> entriesOfHistory = f.form.history()->entries();
         QVERIFY(!entriesOfHistory.isEmpty());
         QCOMPARE(entriesOfHistory.last().format, QStringLiteral("MP3 Sound (MP3) (0:01-0:03, even loudness -16 LUFS)"));
+    }
+
+    // "Fit in a size..." first offers a size below the file's own.
+    void fitInASizeOffersLessThanTheFile_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("large") << qint64(60000000) << QStringLiteral("25M");
+        QTest::newRow("ten megabytes") << qint64(10000000) << QStringLiteral("5M");
+        QTest::newRow("small") << qint64(300000) << QStringLiteral("150K");
+    }
+    void fitInASizeOffersLessThanTheFile()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, offered);
+        Fixture f;
+        QTemporaryDir media;
+        QFile file(media.filePath("big.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
+        file.close();
+        f.form.pickOutputFormat(QStringLiteral("MP4 H.264 + AAC (every player)"));
+        listops::AddFile(f.form.model, file.fileName());
+        auto *view = f.child<JobListView>("ListView1");
+        QTimer::singleShot(100, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+                if (action->text() == QStringLiteral("Fit in a size...")) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        QTRY_VERIFY(!f.dialogs.shown.empty());
+        QCOMPARE(f.dialogs.shown.back().defaultText, offered);
     }
 
     // A waiting row shows how large its file will be and how long it takes,
