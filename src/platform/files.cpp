@@ -140,6 +140,15 @@ QString writeAll(QFileDevice &file, const QByteArray &data)
     return {};
 }
 
+QString privateRuntimeFolder(const QString &name)
+{
+    const QString runtime = privateRuntimeFolder();
+    if (runtime.isEmpty())
+        return {};
+    const QString folder = QDir(runtime).filePath(name);
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
 QString privateFilesFolder()
 {
     const QString runtime = privateRuntimeFolder();

@@ -288,15 +288,6 @@ bool endProcessGroup(qint64 leader, int graceMs)
     return waitGone(qMax(graceMs, 5000));
 }
 
-QString privateRuntimeFolder(const QString &name)
-{
-    const QString runtime = privateRuntimeFolder();
-    if (runtime.isEmpty())
-        return {};
-    const QString folder = QDir(runtime).filePath(name);
-    return QDir().mkpath(folder) ? folder : QString();
-}
-
 qintptr holdMark(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);

@@ -163,15 +163,6 @@ bool endProcessGroup(qint64 leader, int graceMs)
     return !processGroupAlive(leader);
 }
 
-QString privateRuntimeFolder(const QString &name)
-{
-    const QString runtime = privateRuntimeFolder();
-    if (runtime.isEmpty())
-        return {};
-    const QString folder = QDir(runtime).filePath(name);
-    return QDir().mkpath(folder) ? folder : QString();
-}
-
 qintptr holdMark(const QString &path)
 {
     const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();

@@ -222,7 +222,7 @@ bool IsVideoHost(const QString &name)
 // line itself otherwise.
 QString WithScheme(const QString &line)
 {
-    if (line.contains(QLatin1String("://")) || line.contains(QRegularExpression(QStringLiteral("\\s"))))
+    if (line.contains(QLatin1String("://")))
         return line;
     const QString host = line.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0);
     if (host.startsWith(QLatin1String("www."), Qt::CaseInsensitive) || IsVideoHost(host))
@@ -238,12 +238,13 @@ AddressList ReadAddresses(const QString &text)
     int number = 0;
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         ++number;
-        const QString line = WithScheme(raw.trimmed());
+        const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        if (IsAddress(line)) {
-            if (!read.addresses.contains(line))
-                read.addresses << line;
+        // A line refused is named as it was written.
+        if (const QString address = WithScheme(line); IsAddress(address)) {
+            if (!read.addresses.contains(address))
+                read.addresses << address;
         } else {
             read.notAddresses << QStringLiteral("%1: %2").arg(number).arg(line.left(200));
         }

@@ -23,6 +23,16 @@
 
 namespace {
 
+// The translation contexts of the two row menus.
+struct RowChoicesMenu
+{
+    Q_DECLARE_TR_FUNCTIONS(RowChoicesMenu)
+};
+struct ConversionChoicesMenu
+{
+    Q_DECLARE_TR_FUNCTIONS(ConversionChoicesMenu)
+};
+
 // Opens a row's own menu: `open` gets the row of `list` under the click and
 // where to show the menu. Never while a run goes: the rows keep their
 // choices then.
@@ -60,15 +70,15 @@ std::optional<QString> askUntilRight(Dialogs &dialogs, const QString &question, 
 // take one: its code, nullopt when there is no choice or none was made.
 std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, const QString &address, const QString &current)
 {
-    const QString caption = QCoreApplication::translate("RowChoicesMenu", "Sound language");
+    const QString caption = RowChoicesMenu::tr("Sound language");
     QString problem;
     // yt-dlp reads the page for a few seconds: the pointer says so.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<YtDlp::SoundTrack> tracks = YtDlp::soundTracks(YtDlp::program(), address, &problem);
     QGuiApplication::restoreOverrideCursor();
     if (tracks.isEmpty()) {
-        dialogs.message(problem.isEmpty() ? QCoreApplication::translate("RowChoicesMenu", "This video has its sound in one language only.")
-                                          : QCoreApplication::translate("RowChoicesMenu", "The languages of this video could not be read: %1").arg(problem),
+        dialogs.message(problem.isEmpty() ? RowChoicesMenu::tr("This video has its sound in one language only.")
+                                          : RowChoicesMenu::tr("The languages of this video could not be read: %1").arg(problem),
                         caption, DialogButtons::Ok, DialogIcon::Information);
         return std::nullopt;
     }
@@ -80,7 +90,7 @@ std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, cons
             offered = int(names.size());
         names << t.name;
     }
-    const auto index = dialogs.choose(QCoreApplication::translate("RowChoicesMenu", "The sound of this video in:"), caption, names, offered);
+    const auto index = dialogs.choose(RowChoicesMenu::tr("The sound of this video in:"), caption, names, offered);
     if (!index || *index < 0 || *index >= tracks.size())
         return std::nullopt;
     return tracks[*index].language;
@@ -101,6 +111,21 @@ QString smallerSize(const QString &path)
     if (half >= 1000000)
         return QString::number(half / 1000000) + QStringLiteral("M");
     return QString::number(std::max<qint64>(10, half / 1000)) + QStringLiteral("K");
+}
+
+// The choice of a download row that a submenu of values sets.
+QString RowChoices::*choiceField(menutable::Command command)
+{
+    switch (command) {
+    case menutable::Command::RowQuality:
+        return &RowChoices::quality;
+    case menutable::Command::RowSoundOnly:
+        return &RowChoices::audioOnly;
+    case menutable::Command::RowLanguage:
+        return &RowChoices::language;
+    default:
+        return &RowChoices::chapters;
+    }
 }
 
 // What was chosen in a row menu: the entry's command and, for one of a
@@ -163,40 +188,39 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         using menutable::Command;
         const QString address = model.downloadList.cell(row, 0);
         const RowChoices current = model.downloadList.job(row).download;
-        const QString asInPreferences = QCoreApplication::translate("RowChoicesMenu", "As in Preferences");
+        const QString asInPreferences = RowChoicesMenu::tr("As in Preferences");
         const auto values = [&](Command command) -> QList<std::pair<QString, QString>> {
             QList<std::pair<QString, QString>> items = {{asInPreferences, QString()}};
             switch (command) {
             case Command::RowQuality:
                 for (const QString &q : downloadchoices::qualities())
-                    items.append({q == QLatin1String("best") ? QCoreApplication::translate("RowChoicesMenu", "Best") : QCoreApplication::translate("RowChoicesMenu", "Up to %1p").arg(q), q});
+                    items.append({q == QLatin1String("best") ? RowChoicesMenu::tr("Best") : RowChoicesMenu::tr("Up to %1p").arg(q),
+                                  q});
                 break;
             case Command::RowSoundOnly:
-                items += {{QCoreApplication::translate("RowChoicesMenu", "Sound only"), QStringLiteral("yes")}, {QCoreApplication::translate("RowChoicesMenu", "With the picture"), QStringLiteral("no")}};
+                items += {{RowChoicesMenu::tr("Sound only"), QStringLiteral("yes")},
+                          {RowChoicesMenu::tr("With the picture"), QStringLiteral("no")}};
                 break;
             case Command::RowLanguage:
                 // The Preferences', the original, all tracks, or one of the
                 // languages the page offers (found when asked for).
-                items += {{QCoreApplication::translate("RowChoicesMenu", "The original"), QStringLiteral("original")}, {QCoreApplication::translate("RowChoicesMenu", "Keep all sound tracks"), QStringLiteral("all")}};
+                items += {{RowChoicesMenu::tr("The original"), QStringLiteral("original")},
+                          {RowChoicesMenu::tr("Keep all sound tracks"), QStringLiteral("all")}};
                 for (const YtDlp::SoundTrack &track : model.soundTracks.value(address))
                     items.append({track.name, track.language});
                 if (std::none_of(items.cbegin(), items.cend(), [&](const auto &item) { return item.second == current.language; }))
                     items.append({downloadchoices::languageName(current.language), current.language});
                 break;
             case Command::RowChapters:
-                items += {{QCoreApplication::translate("RowChoicesMenu", "One file per chapter"), QStringLiteral("yes")}, {QCoreApplication::translate("RowChoicesMenu", "One file"), QStringLiteral("no")}};
+                items += {{RowChoicesMenu::tr("One file per chapter"), QStringLiteral("yes")},
+                          {RowChoicesMenu::tr("One file"), QStringLiteral("no")}};
                 break;
             default:
                 break;
             }
             return items;
         };
-        const auto holds = [&current](Command command) {
-            return command == Command::RowQuality     ? current.quality
-                   : command == Command::RowSoundOnly ? current.audioOnly
-                   : command == Command::RowLanguage  ? current.language
-                                                      : current.chapters;
-        };
+        const auto holds = [&current](Command command) { return current.*choiceField(command); };
         const auto picked = showRowMenu(view, menutable::DownloadRowMenu, "rowChoicesMenu", where, values, holds,
                                         [&current](menutable::Enabled rule) {
                                             return rule != menutable::Enabled::RowHasPart || !current.section.isEmpty();
@@ -206,16 +230,10 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
         RowChoices next = current;
         switch (picked->command) {
         case Command::RowQuality:
-            next.quality = picked->value;
-            break;
         case Command::RowSoundOnly:
-            next.audioOnly = picked->value;
-            break;
         case Command::RowLanguage:
-            next.language = picked->value;
-            break;
         case Command::RowChapters:
-            next.chapters = picked->value;
+            next.*choiceField(picked->command) = picked->value;
             break;
         case Command::RowFindLanguages: {
             const auto found = chooseSoundTrack(model, dialogs, address, current.language);
@@ -229,7 +247,8 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             break;
         case Command::RowPart: {
             const auto typed = askUntilRight(
-                dialogs, QCoreApplication::translate("RowChoicesMenu", "The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"), QCoreApplication::translate("RowChoicesMenu", "Only a part"),
+                dialogs, RowChoicesMenu::tr("The part to fetch, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                RowChoicesMenu::tr("Only a part"),
                 current.section, [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
             if (!typed)
                 return;
@@ -255,9 +274,11 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         if (!format)
             format = presets::find(model.chooserText());
         const auto levels = [](Command) {
-            QList<std::pair<QString, QString>> items = {{QCoreApplication::translate("ConversionChoicesMenu", "Off (as the source)"), QString()}};
+            QList<std::pair<QString, QString>> items = {{ConversionChoicesMenu::tr("Off (as the source)"), QString()}};
             for (const QString &lufs : conversionchoices::loudnessTargets())
-                items.append({lufs == QLatin1String("-16") ? QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS (usual)").arg(lufs) : QCoreApplication::translate("ConversionChoicesMenu", "%1 LUFS").arg(lufs), lufs});
+                items.append({lufs == QLatin1String("-16") ? ConversionChoicesMenu::tr("%1 LUFS (usual)").arg(lufs)
+                                                            : ConversionChoicesMenu::tr("%1 LUFS").arg(lufs),
+                              lufs});
             return items;
         };
         const auto picked = showRowMenu(view, menutable::ConversionRowMenu, "conversionChoicesMenu", where, levels,
@@ -284,7 +305,8 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             break;
         case Command::FilePart: {
             const auto typed = askUntilRight(
-                dialogs, QCoreApplication::translate("ConversionChoicesMenu", "The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"), QCoreApplication::translate("ConversionChoicesMenu", "Only a part"),
+                dialogs, ConversionChoicesMenu::tr("The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
+                ConversionChoicesMenu::tr("Only a part"),
                 current.start.isEmpty() && current.end.isEmpty() ? QString()
                                                                  : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end,
                 [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
@@ -299,10 +321,13 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         case Command::FileFit: {
             const auto typed = askUntilRight(
                 dialogs,
-                QCoreApplication::translate("ConversionChoicesMenu", "The size the file must fit in, such as 25M, 8MB, 1.5G or 700K (1 MB = 1,000,000 bytes):"), QCoreApplication::translate("ConversionChoicesMenu", "Fit in a size"),
+                ConversionChoicesMenu::tr("The size the file must fit in, such as 25M, 8MB, 1.5G or 700K (1 MB = 1,000,000 bytes):"),
+                ConversionChoicesMenu::tr("Fit in a size"),
                 current.targetBytes > 0 ? QString::number(current.targetBytes / 1e6, 'g', 4) + QStringLiteral("M") : smallerSize(path),
                 [](const QString &t) {
-                    return listops::SizeInBytes(t) >= 10000 ? QString() : QCoreApplication::translate("ConversionChoicesMenu", "Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.");
+                    return listops::SizeInBytes(t) >= 10000
+                        ? QString()
+                        : ConversionChoicesMenu::tr("Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.");
                 });
             if (!typed)
                 return;
