@@ -7,6 +7,7 @@
 #include "shell/needed.h"
 #include "ui/mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -36,6 +37,8 @@ Start startOnce(const QString &componentDir)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     env.insert(QStringLiteral("VORNIK_COMPONENT_DIR"), componentDir);
     env.insert(QStringLiteral("VORNIK_PRODUCT_SITE"), QStringLiteral("http://127.0.0.1:9/"));
+    // The first start's messages answer themselves, as in the smoke run.
+    env.insert(QStringLiteral("VORNIK_AUTOMATION_LOG"), config.filePath(QStringLiteral("automation.log")));
     p.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
@@ -90,12 +93,36 @@ int main(int argc, char *argv[])
     server.waitForReadyRead(10000);
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
     qputenv("VORNIK_VIDEO_SITE", line.mid(line.indexOf(QLatin1String("http://"))).toUtf8());
+    // The window's own settings and lists, not the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     ScriptedDialogs dialogs;
     NoLauncher launcher;
     Form1 form(dialogs, launcher);
     MainWindow window(form);
     form.startUp();
     window.show();
+    // Import of 20,000 addresses: the time the window is busy, from the
+    // command to the rows shown.
+    {
+        QTemporaryDir dir;
+        QFile list(dir.filePath(QStringLiteral("list.txt")));
+        list.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 20000; ++i)
+            list.write(QStringLiteral("https://www.youtube.com/watch?v=%1\n").arg(i, 11, 10, QLatin1Char('0')).toUtf8());
+        list.close();
+        form.model.switchMode(Mode::Download);
+        dialogs.files.push_back(list.fileName());
+        QElapsedTimer clock;
+        clock.start();
+        window.findChild<QAction *>(QStringLiteral("importAddresses"))->trigger();
+        QCoreApplication::processEvents();
+        std::printf("import of 20,000 addresses: %lld ms of window time (%d rows)\n", static_cast<long long>(clock.elapsed()),
+                    form.model.downloadList.rowCount());
+        form.model.downloadList.clear();
+        form.model.switchMode(Mode::Conversion);
+    }
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer clock;
         clock.start();

@@ -136,6 +136,12 @@ bool Form1::startUp()
         QTimer::singleShot(3000, &m_upkeep, &YtDlpUpkeep::keepCurrent);
     });
     m_lists = openLists(model, m_queue.get(), m_downloads.get(), m_dialogs);
+    if (m_lists) {
+        // What waits for the run's end is written with the lists at once.
+        m_lists->waitingFiles = [this] { return m_intake.waitingFiles(); };
+        m_lists->waitingAddresses = [this] { return m_intake.waitingAddresses(); };
+        connect(&m_intake, &Intake::waitingChanged, m_lists.get(), &ListStore::saveInBackground);
+    }
     m_history = openHistory(model, m_dialogs);
     guarded([this] { tellRunEnds(); });
     return true;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QFileInfo>
 
 #include <utility>
@@ -48,6 +49,7 @@ void Intake::dropFiles(const QStringList &paths)
 
 void Intake::receiveFiles(const QStringList &paths)
 {
+    const qsizetype waitedBefore = m_waitingFiles.size() + m_waitingAddresses.size();
     for (const QString &path : paths) {
         if (listops::IsAddress(path)) {
             if (!m_waitingAddresses.contains(path))
@@ -58,8 +60,11 @@ void Intake::receiveFiles(const QStringList &paths)
         if (file.isAbsolute() && file.isFile())
             m_waitingFiles << path;
     }
-    if (!somethingWaits() || m_busy() || !m_model.commands().add)
+    if (!somethingWaits() || m_busy() || !m_model.commands().add) {
+        if (m_waitingFiles.size() + m_waitingAddresses.size() != waitedBefore)
+            Q_EMIT waitingChanged();
         return;
+    }
     const QStringList files = std::exchange(m_waitingFiles, {});
     const QStringList addresses = std::exchange(m_waitingAddresses, {});
     guarded([this, &files, &addresses] {
@@ -92,10 +97,7 @@ void Intake::importAddresses()
     }
     const listops::AddressList read = listops::ReadAddresses(QString::fromUtf8(file.readAll()));
     const int before = m_model.downloadList.rowCount();
-    guarded([this, &read] {
-        for (const QString &address : read.addresses)
-            listops::AppendDownloadRow(m_model, address);
-    });
+    guarded([this, &read] { listops::AppendDownloadRows(m_model, read.addresses); });
     offerEntries(before);
     if (!read.notAddresses.isEmpty())
         m_dialogs.message((read.addresses.size() == 1 ? tr("1 address added.") : tr("%1 addresses added.").arg(read.addresses.size()))
@@ -141,12 +143,18 @@ void Intake::clipboardChanged(const QString &text)
     m_clipboardTaken.insert(address);
     // During a run it waits, as a handed-over address does, and joins when
     // the run has ended.
+    // The status line names only the host: the rest of an address may be
+    // private (a token, a list of someone's).
+    const QString host = QUrl(address).host();
     if (m_busy() || !m_model.commands().add) {
-        if (!m_waitingAddresses.contains(address))
+        if (!m_waitingAddresses.contains(address)) {
             m_waitingAddresses << address;
-    } else {
-        listops::AppendDownloadRow(m_model, address);
+            Q_EMIT waitingChanged();
+        }
+        m_model.setRunWord(tr("From the clipboard: a video of %1 joins the download list when the run ends").arg(host), QString());
+        return;
     }
+    listops::AppendDownloadRow(m_model, address);
     // Said after the row is there: a new row takes the last run's word away.
-    m_model.setRunWord(tr("Added from the clipboard: %1").arg(address), QString());
+    m_model.setRunWord(tr("Added to the download list from the clipboard: %1").arg(host), QString());
 }

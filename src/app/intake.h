@@ -36,6 +36,7 @@ public:
     void receiveFiles(const QStringList &paths);
     bool somethingWaits() const { return !m_waitingFiles.isEmpty() || !m_waitingAddresses.isEmpty(); }
     const QStringList &waitingFiles() const { return m_waitingFiles; }
+    const QStringList &waitingAddresses() const { return m_waitingAddresses; }
     // Reads a text file of addresses, one a line (blank lines and lines
     // starting with "#" skipped), into the download list; one message names
     // the lines that are not addresses.
@@ -55,6 +56,8 @@ public:
 Q_SIGNALS:
     // The clipboard switch was turned on or off.
     void watchChanged(bool on);
+    // Something more waits for the run to end (kept with the lists at once).
+    void waitingChanged();
 
 private:
     MainModel &m_model;

@@ -8,6 +8,8 @@
 #include "shell/mainmodel.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 
@@ -70,10 +72,15 @@ bool YtDlpUpkeep::offer()
     if (current && YtDlp::knowsJsRuntimes(available.version) && YtDlp::runtimeFor(program).found())
         return false;
     const QDate made = YtDlp::madeOn(available.version);
+    // Vornik's own is called so; a yt-dlp of the system is named by its path.
+    const bool own = ownytdlp::exists() && QFileInfo(program) == QFileInfo(ownytdlp::programIn(ownytdlp::folder()));
     const QString question = days < 0
         ? tr("Vornik has no yt-dlp that can reach YouTube reliably. Get the current one now (about 60 MB)?")
-        : tr("Vornik's yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?")
-              .arg(QLocale().toString(made, QLocale::ShortFormat));
+        : own ? tr("Vornik's yt-dlp is from %1 and cannot reach YouTube reliably. Get the current one now (about 60 MB)?")
+                    .arg(QLocale().toString(made, QLocale::ShortFormat))
+              : tr("The yt-dlp of this computer (%1) is from %2 and cannot reach YouTube reliably. Get a current one of "
+                   "Vornik's own now (about 60 MB)?")
+                    .arg(QDir::toNativeSeparators(program), QLocale().toString(made, QLocale::ShortFormat));
     if (!m_dialogs.ask(question, MainModel::Title)) {
         ownytdlp::declineOfferToday();
         return false;

@@ -310,10 +310,10 @@ void DownloadQueue::endRun()
             else
                 advice = QStringLiteral("\n\n") + said + QLatin1Char(' ') + tr("The current yt-dlp: vornik --update-yt-dlp");
         } else if (m_usedYtDlp && std::any_of(failedNotes.cbegin(), failedNotes.cend(), [](const QString &note) {
-                       return !note.startsWith(YtDlp::noVideoText());
+                       return !note.startsWith(YtDlp::noVideoText()) && !listops::IsNetworkTrouble(note);
                    })) {
-            // Not where the pages simply hold no video: a newer yt-dlp
-            // would not find one either.
+            // Not where the pages simply hold no video, nor where the site
+            // could not be reached: a newer yt-dlp would not do better.
             const YtDlp::Availability available = YtDlp::check(YtDlp::program());
             const int days = available.ok ? YtDlp::ageInDays(available.version) : -1;
             if (days > YtDlp::OldAfterDays)

@@ -235,6 +235,7 @@ QString WithScheme(const QString &line)
 AddressList ReadAddresses(const QString &text)
 {
     AddressList read;
+    QSet<QString> seen;
     int number = 0;
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         ++number;
@@ -243,8 +244,10 @@ AddressList ReadAddresses(const QString &text)
             continue;
         // A line refused is named as it was written.
         if (const QString address = WithScheme(line); IsAddress(address)) {
-            if (!read.addresses.contains(address))
+            if (!seen.contains(address)) {
+                seen.insert(address);
                 read.addresses << address;
+            }
         } else {
             read.notAddresses << QStringLiteral("%1: %2").arg(number).arg(line.left(200));
         }
@@ -258,6 +261,10 @@ QString VideoAddress(const QString &text)
     if (!IsAddress(address))
         return {};
     const QUrl url(address);
+    // An address that carries a user name or a password is someone's login,
+    // not a video to fetch: never taken.
+    if (!url.userInfo().isEmpty())
+        return {};
     // The video site's own pages (the page step's), ...
     const QUrl site(sites::videoSite());
     if (url.host() == site.host() && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
@@ -287,6 +294,23 @@ void AppendDownloadRow(MainModel &model, const QString &address)
 {
     model.downloadList.removeWhereKey(address);
     model.downloadList.append({address, QString(), QString()});
+}
+
+void AppendDownloadRows(MainModel &model, const QStringList &addresses)
+{
+    // As one row after the other would: a row already there for an address
+    // moves to the end; the list is told once.
+    const QSet<QString> keys(addresses.cbegin(), addresses.cend());
+    model.downloadList.removeWhereKeys(keys, 0);
+    QList<QStringList> rows;
+    rows.reserve(keys.size());
+    QSet<QString> added;
+    for (const QString &address : addresses)
+        if (!added.contains(address)) {
+            added.insert(address);
+            rows.append({address, QString(), QString()});
+        }
+    model.downloadList.appendRows(rows, {});
 }
 
 void AddCommand(MainModel &model, Dialogs &dialogs)
@@ -424,13 +448,48 @@ QString NumberedPath(const QString &path, int n)
     return path.left(at) + QStringLiteral(" (%1)").arg(n) + path.mid(at);
 }
 
+bool IsNetworkTrouble(const QString &text)
+{
+    // curl's, Python's and the resolver's words for a site that cannot be
+    // reached at all (not for a page the site refused).
+    static const QStringList signs = {
+        QStringLiteral("Could not resolve"), QStringLiteral("Couldn't resolve"), QStringLiteral("Failed to resolve"),
+        QStringLiteral("Name or service not known"), QStringLiteral("Temporary failure in name resolution"),
+        QStringLiteral("getaddrinfo failed"), QStringLiteral("nodename nor servname"), QStringLiteral("No address associated"),
+        QStringLiteral("Couldn't connect to server"), QStringLiteral("Failed to connect"), QStringLiteral("Connection refused"),
+        QStringLiteral("Network is unreachable"), QStringLiteral("No route to host"), QStringLiteral("timed out"),
+        QStringLiteral("Connection reset"), QStringLiteral("Unable to connect to proxy"), QStringLiteral("ProxyError"),
+        QStringLiteral("Tunnel connection failed"), QStringLiteral("Remote end closed connection")};
+    for (const QString &sign : signs)
+        if (text.contains(sign, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString NetworkAdvice()
+{
+    return QCoreApplication::translate("listops", "The site could not be reached: check the network connection and the proxy "
+                                                  "(Preferences, page Downloads), then try again.");
+}
+
+QString ShownReason(const QString &note)
+{
+    // The plain sentence is the last line; the encoder's own lines before it
+    // stay for the tip. A line of the encoder's own keeps no program name.
+    QString last = note.trimmed().section(QLatin1Char('\n'), -1).trimmed();
+    static const QString encoderName = QStringLiteral("avformat.dll:");
+    if (last.startsWith(encoderName))
+        last = last.mid(encoderName.size()).trimmed();
+    return last;
+}
+
 QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf)
 {
     QStringList lines;
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.mark(i) != RowMark::Failed)
             continue;
-        const QString reason = list.note(i).trimmed().section(QLatin1Char('\n'), -1).trimmed();
+        const QString reason = ShownReason(list.note(i));
         lines << (reason.isEmpty() ? titleOf(i) : titleOf(i) + QStringLiteral(": ") + reason);
     }
     return AtMostTwenty(lines);

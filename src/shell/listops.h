@@ -70,6 +70,8 @@ void PasteAddresses(MainModel &model, const QString &text);
 // Appends an address to the download list, after removing every row that
 // holds the same address.
 void AppendDownloadRow(MainModel &model, const QString &address);
+// The same for many addresses at once (an import): one pass over the list.
+void AppendDownloadRows(MainModel &model, const QStringList &addresses);
 // "Add Files" / "Add URL" by mode.
 void AddCommand(MainModel &model, Dialogs &dialogs);
 // Deletes the selected row of the current mode's list, after asking.
@@ -79,6 +81,16 @@ void DeleteAll(MainModel &model, Dialogs &dialogs);
 // Selects conversion row `index` (0-based, -1 for none) and shows it in the
 // conversion panel.
 void SelectConversionRow(MainModel &model, int index);
+
+// Whether a failure's text says that the site could not be reached (no
+// name, no connection, a time-out, a proxy that refused); the advice then.
+bool IsNetworkTrouble(const QString &text);
+QString NetworkAdvice();
+
+// The reason a row failed as lists, the panel, History and messages show
+// it: the last line of its note (the plain sentence), without the encoder's
+// name before it.
+QString ShownReason(const QString &note);
 
 // The end-of-run text when rows failed: "2 of 3 files could not be
 // converted. The others were saved to (folder)"; the second sentence only

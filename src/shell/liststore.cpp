@@ -4,6 +4,7 @@
 #include "shell/datafile.h"
 #include "shell/folders.h"
 #include "shell/leftovers.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
@@ -185,6 +186,14 @@ QString ListStore::restore()
                      rows.setJob(rows.rowCount() - 1, job);
                  }
              });
+        // What was handed over during a run and had not joined yet joins now.
+        for (const QJsonValue &value : root.value(QStringLiteral("waitingFiles")).toArray())
+            if (const QString path = value.toString(); QFileInfo(path).isFile()
+                && m_model.conversionList.findKey(path, 1) < 0)
+                listops::AddFile(m_model, path);
+        for (const QJsonValue &value : root.value(QStringLiteral("waitingAddresses")).toArray())
+            if (const QString address = value.toString(); listops::IsAddress(address))
+                listops::AppendDownloadRow(m_model, address);
     }
     // What terminal runs that died left behind goes too.
     leftovers::removeDeadRuns();
@@ -244,6 +253,10 @@ ListStore::Snapshot ListStore::snapshot()
     shot.folders = m_folders;
     if (unfinishedFiles)
         shot.partials += unfinishedFiles();
+    if (waitingFiles)
+        shot.waitingFiles = waitingFiles();
+    if (waitingAddresses)
+        shot.waitingAddresses = waitingAddresses();
     const JobList &conversions = m_model.conversionList;
     for (int i = 0; i < conversions.rowCount(); ++i) {
         const ConversionChoices &own = conversions.job(i).convert;
@@ -284,7 +297,9 @@ QJsonObject ListStore::toJson(const Snapshot &shot)
             {QStringLiteral("conversion"), rowsOf(shot.conversion)},
             {QStringLiteral("download"), rowsOf(shot.download)},
             {QStringLiteral("partials"), QJsonArray::fromStringList(shot.partials)},
-            {QStringLiteral("folders"), QJsonArray::fromStringList(shot.folders)}};
+            {QStringLiteral("folders"), QJsonArray::fromStringList(shot.folders)},
+            {QStringLiteral("waitingFiles"), QJsonArray::fromStringList(shot.waitingFiles)},
+            {QStringLiteral("waitingAddresses"), QJsonArray::fromStringList(shot.waitingAddresses)}};
 }
 
 bool ListStore::saveNow()

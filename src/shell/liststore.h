@@ -45,6 +45,11 @@ public:
     // The unfinished files of jobs run by other programs (the encoder):
     // the whole temporary name each writes.
     std::function<QStringList()> unfinishedFiles;
+    // What was handed over (files, addresses) and waits for the run to end;
+    // kept with the lists, so that a crash loses none of it: the next start
+    // puts it in the lists.
+    std::function<QStringList()> waitingFiles;
+    std::function<QStringList()> waitingAddresses;
 
     // Reads the kept lists into the model's (empty) lists and from then on
     // saves every change. Returns a message for the user when the file had
@@ -76,6 +81,7 @@ private:
         QList<Row> conversion, download;
         QStringList partials;
         QStringList folders;
+        QStringList waitingFiles, waitingAddresses;
     };
     Snapshot snapshot();
     static QJsonObject toJson(const Snapshot &shot);

@@ -1,5 +1,7 @@
 #include "shell/mainmodel.h"
 
+#include "shell/listops.h"
+
 #include <QCoreApplication>
 
 Job MainModel::downloadJob(const QString &address) const
@@ -119,9 +121,14 @@ void MainModel::selectDownloadCursor(int index)
     setText(PanelField::DownloadPositionText, downloadCursor.entries[index]);
 }
 
-void MainModel::failDownloadEntry(const QString &address, const QString &reason)
+void MainModel::failDownloadEntry(const QString &address, const QString &given)
 {
-    const QString oneLine = reason.simplified();
+    // A site that cannot be reached is said so, in the user's words; what
+    // the program said stays before it (the row's tip).
+    const QString reason = listops::IsNetworkTrouble(given) && !given.contains(listops::NetworkAdvice())
+        ? given.trimmed() + QLatin1Char('\n') + listops::NetworkAdvice()
+        : given;
+    const QString oneLine = listops::ShownReason(reason);
     for (int i = 0; i < downloadList.rowCount(); ++i) {
         if (downloadList.cell(i, 0) != address)
             continue;

@@ -6,6 +6,7 @@
 #include "download/downloadchoices.h"
 #include "shell/dialogs.h"
 #include "shell/history.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 #include "ui/marks.h"
@@ -95,7 +96,7 @@ void HistoryWindow::fill()
         const HistoryEntry &e = entries[index];
         const QStringList cells = {locale.toString(e.when, QLocale::ShortFormat),
                                    e.kind == History::Download ? e.source : QDir::toNativeSeparators(e.source),
-                                   e.ok ? tr("Done") : tr("Failed: %1").arg(e.reason.simplified()),
+                                   e.ok ? tr("Done") : tr("Failed: %1").arg(listops::ShownReason(e.reason)),
                                    QDir::toNativeSeparators(e.output),
                                    // A download's quality as asked ("best", "720") reads
                                    // as the choices do, in the user's language.

@@ -1,28 +1,29 @@
 #include "ui/mainwindow.h"
 
 #include "app/form1.h"
-#include "download/downloadchoices.h"
-#include "download/ytdlp.h"
-#include "shell/folders.h"
-#include "shell/settings.h"
-#include "ui/aboutwindow.h"
-#include "ui/browserhost.h"
-#include "ui/plaintext.h"
 #include "convert/conversionqueue.h"
 #include "convert/estimates.h"
 #include "convert/presets.h"
+#include "download/downloadchoices.h"
+#include "download/ytdlp.h"
+#include "shell/folders.h"
+#include "shell/listops.h"
+#include "shell/settings.h"
+#include "ui/aboutwindow.h"
+#include "ui/awaymenus.h"
+#include "ui/browserhost.h"
 #include "ui/fittinglabel.h"
 #include "ui/formateditor.h"
-#include "ui/historywindow.h"
-#include "ui/preferenceswindow.h"
-#include "ui/awaymenus.h"
-#include "ui/rowchoicesmenu.h"
 #include "ui/growinglayout.h"
+#include "ui/historywindow.h"
 #include "ui/joblistview.h"
 #include "ui/marks.h"
+#include "ui/plaintext.h"
+#include "ui/preferenceswindow.h"
+#include "ui/qtdialogs.h"
+#include "ui/rowchoicesmenu.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
-#include "ui/qtdialogs.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -267,7 +268,7 @@ void MainWindow::syncPanel(PanelField field)
         return;
     }
     // Why the row failed: its last line in the panel, all of it in the tip.
-    label->setText(text.section(QLatin1Char('\n'), -1));
+    label->setText(listops::ShownReason(text));
     label->setToolTip(ui::plainTip(text));
     showLastPanelRow();
 }

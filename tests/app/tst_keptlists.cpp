@@ -82,9 +82,10 @@ int child(const QString &mode, const QStringList &items, const QString &output)
     } else {
         form.model.setOption(0, false, true); // no conversion after
         form.selectMode(Mode::Download);
-        for (const QString &address : items)
-            listops::AppendDownloadRow(form.model, address);
+        listops::AppendDownloadRow(form.model, items.value(0));
         form.downloadQueue()->pressDownloadStop();
+        // The rest is handed over during the run, as a later start would.
+        form.receiveFiles(items.mid(1));
     }
     return QCoreApplication::exec();
 }
@@ -452,9 +453,21 @@ private Q_SLOTS:
         const QString address = server.root() + QStringLiteral("file/watch.html");
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QCoreApplication::applicationFilePath(), {"--child-download", out.path(), address});
+        // Handed over during the run: an address and a file, kept with the
+        // lists at once though they have not joined yet.
+        const QString handedAddress = server.root() + QStringLiteral("file/later.html");
+        const QString handedFile = root.filePath(QStringLiteral("handed.flv"));
+        {
+            QFile handed(handedFile);
+            QVERIFY(handed.open(QIODevice::WriteOnly));
+            handed.write("FLV");
+        }
+        program.start(QCoreApplication::applicationFilePath(), {"--child-download", out.path(), address, handedAddress, handedFile});
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(anyRunning("download") && !partialsOnDisk().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(anyRunning("download") && !partialsOnDisk().isEmpty()
+                                     && keptLists().value(QStringLiteral("waitingAddresses")).toArray().size() == 1
+                                     && keptLists().value(QStringLiteral("waitingFiles")).toArray().size() == 1,
+                                 60000);
         const QStringList partials = partialsOnDisk();
         program.kill();
         QVERIFY(program.waitForFinished());
@@ -467,10 +480,15 @@ private Q_SLOTS:
         form.hooks.silentUpdateCheck = [] { return false; };
         QVERIFY(form.startUp());
         const JobList &rows = form.model.downloadList;
-        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.cell(0, 0), address);
         QCOMPARE(rows.mark(0), RowMark::Waiting);
         QCOMPARE(rows.note(0), QStringLiteral("Interrupted"));
+        // What was handed over joined the lists.
+        QCOMPARE(rows.cell(1, 0), handedAddress);
+        QCOMPARE(form.model.conversionList.rowCount(), 1);
+        QCOMPARE(form.model.conversionList.cell(0, 1), handedFile);
+        form.model.downloadList.removeAt(1);
         for (const QString &partial : partials)
             QVERIFY2(!QFileInfo::exists(partial), qPrintable(partial));
         QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

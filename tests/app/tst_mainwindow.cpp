@@ -848,7 +848,7 @@ private Q_SLOTS:
         failed.when = QDateTime::currentDateTime();
         failed.kind = History::Download;
         failed.source = QStringLiteral("http://127.0.0.1:9/watch?v=gone");
-        failed.reason = QStringLiteral("The server answered 404 No such video.");
+        failed.reason = QStringLiteral("ERROR: [generic] Unable to download webpage: HTTP Error 404\nThe server answered 404 No such video.");
         f.form.history()->add(done);
         f.form.history()->add(failed);
         f.action("history")->trigger();
@@ -860,7 +860,9 @@ private Q_SLOTS:
         QCOMPARE(table->item(0, 1)->text(), failed.source);
         // The result right after the source, a failure marked as in the lists.
         QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Result"));
-        QVERIFY(table->item(0, 2)->text().contains(QStringLiteral("404")));
+        // The plain reason first; the program's own lines in the tip.
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Failed: The server answered 404 No such video."));
+        QVERIFY(table->item(0, 2)->toolTip().contains(QStringLiteral("HTTP Error 404")));
         const QImage failedMark = marks::icon(RowMark::Failed, false).pixmap(13, 13).toImage();
         QCOMPARE(table->item(0, 2)->icon().pixmap(13, 13).toImage(), failedMark);
         QCOMPARE(table->item(1, 2)->icon().pixmap(13, 13).toImage(), marks::icon(RowMark::Done, false).pixmap(13, 13).toImage());
@@ -1598,14 +1600,16 @@ private Q_SLOTS:
         QCOMPARE(m.downloadList.rowCount(), 2);
         watch->trigger();
         QVERIFY(Settings().read(Form1::WatchClipboardKey) == QStringLiteral("True"));
-        for (const char *copied : {"https://vimeo.com/456", "just words", "https://example.com/an-article.html", " https://vimeo.com/456 "}) {
+        for (const char *copied : {"https://vimeo.com/456", "just words", "https://example.com/an-article.html", " https://vimeo.com/456 ",
+                                   "https://someone:secret@vimeo.com/999", "https://someone@vimeo.com/998"}) {
             clipboard->setText(QString::fromLatin1(copied));
             QTRY_VERIFY(clipboard->text() == QString::fromLatin1(copied));
             QCoreApplication::processEvents();
         }
         QCOMPARE(m.downloadList.rowCount(), 3);
         QCOMPARE(m.downloadList.cell(2, 0), QStringLiteral("https://vimeo.com/456"));
-        QCOMPARE(m.runWord(), QStringLiteral("Added from the clipboard: https://vimeo.com/456"));
+        // Only the host is named, and where the address went.
+        QCOMPARE(m.runWord(), QStringLiteral("Added to the download list from the clipboard: vimeo.com"));
         // Deleted, copied again: not twice in one run of Vornik.
         m.downloadList.removeAt(2);
         clipboard->setText(QStringLiteral("https://vimeo.com/456"));

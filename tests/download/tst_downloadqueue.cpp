@@ -185,11 +185,21 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(f.folders.filePath("dl/whole.flv")).size(), 5000);
     }
 
+    void aRunWithBadAddressesReachesItsEndUnattended_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
     void aRunWithBadAddressesReachesItsEndUnattended()
     {
         // Good, missing, refused, good: nobody answers anything during the
-        // run, and it ends with two files and one message with two reasons.
+        // run, and it ends with two files and one message with two reasons;
+        // the site that cannot be reached gets the network advice.
+        QFETCH(int, atOnce);
         Fixture f;
+        if (atOnce > 1)
+            f.queue.atOnce = [atOnce] { return atOnce; };
         f.model.setOption(0, false, true);
         const QString refused = QStringLiteral("http://127.0.0.1:%1/watch?v=x").arg(freePort());
         f.add(watch(m_site, 0));
@@ -197,15 +207,18 @@ private Q_SLOTS:
         f.add(refused);
         f.add(watch(m_site, 2));
         f.queue.pressDownloadStop();
-        for (int i = 0; i < 8 && f.queue.isRunning(); ++i)
-            f.queue.tick();
-        QVERIFY(!f.queue.isRunning());
+        QVERIFY(runToEnd(f));
         QCOMPARE(f.files("dl").size(), 2);
         const QStringList texts = f.dialogs.messageTexts();
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].startsWith(QStringLiteral("2 of 4 videos could not be downloaded.")), qPrintable(texts[0]));
         QVERIFY2(texts[0].contains(QStringLiteral("watch?v=NoSuchVideo: The server answered 404")), qPrintable(texts[0]));
-        QVERIFY2(texts[0].contains(refused + QStringLiteral(": ")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(refused + QStringLiteral(": ") + listops::NetworkAdvice()), qPrintable(texts[0]));
+        QVERIFY2(!texts[0].contains(QStringLiteral("yt-dlp")), qPrintable(texts[0]));
+        const int row = f.model.downloadList.findKey(refused, 0);
+        QCOMPARE(f.model.downloadList.cell(row, 2), QStringLiteral("Failed: ") + listops::NetworkAdvice());
+        // What curl said stays in the row's tip.
+        QVERIFY2(f.model.downloadList.note(row).contains(QStringLiteral("onnect")), qPrintable(f.model.downloadList.note(row)));
     }
 
     void twoVideosOfOneTitleGiveTwoFiles()

@@ -179,6 +179,26 @@ private Q_SLOTS:
         QCOMPARE(m.downloadList.rowCells(1), QStringList({"http://x/watch?v=1", "", ""}));
     }
 
+    // The reason shown for a failed row: its plain last line, never the
+    // encoder program's name.
+    void theShownReasonIsThePlainLine_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("encoder lines, then the sentence")
+            << "Invalid data found when processing input\nnot a video or sound file\n" << "not a video or sound file";
+        QTest::newRow("the encoder's own last line") << "avformat.dll: the destination is the source file itself"
+                                                     << "the destination is the source file itself";
+        QTest::newRow("one plain line") << "The server answered 404." << "The server answered 404.";
+        QTest::newRow("nothing") << "" << "";
+    }
+    void theShownReasonIsThePlainLine()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        QCOMPARE(listops::ShownReason(note), shown);
+    }
+
     void cancelledDialogsChangeNothing()
     {
         MainModel m;
