@@ -1,10 +1,13 @@
 #include "convert/conversionchoices.h"
 
 #include "convert/avc.h"
+#include "encoder/outputfacts.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 namespace conversionchoices {
 
@@ -42,6 +45,50 @@ QString describe(const ConversionChoices &c)
     if (!c.loudness.isEmpty())
         parts << tr("even loudness %1 LUFS").arg(c.loudness);
     return parts.join(QStringLiteral(", "));
+}
+
+QString partText(const ConversionChoices &c)
+{
+    if (c.start.isEmpty() && c.end.isEmpty())
+        return {};
+    return (c.start.isEmpty() ? QStringLiteral("0:00") : clock(c.start)) + QLatin1Char('-') + (c.end.isEmpty() ? QString() : clock(c.end));
+}
+
+double lengthOf(const QString &path)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(path));
+    if (!probe.waitForFinished(5000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return -1;
+    }
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return -1;
+    return outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput())).duration;
+}
+
+QString checkPart(const QString &section, double length)
+{
+    // Either end may be left open, not both: "0:30-" to the end, "-0:30"
+    // from the start.
+    const qsizetype dash = section.indexOf(QLatin1Char('-'));
+    const QString startText = section.left(qMax<qsizetype>(dash, 0));
+    const QString endText = dash >= 0 ? section.mid(dash + 1) : QString();
+    bool okStart = startText.isEmpty(), okEnd = endText.isEmpty();
+    const double start = startText.isEmpty() ? 0 : listops::TimeSeconds(startText, &okStart);
+    const double end = endText.isEmpty() ? -1 : listops::TimeSeconds(endText, &okEnd);
+    if (dash < 0 || !okStart || !okEnd || (startText.isEmpty() && endText.isEmpty()))
+        return tr("Give the part as START-END, each in seconds or as [H:]MM:SS, such as 0:30-1:15 (0:30- to the end).");
+    if (end >= 0 && end <= start)
+        return tr("The part must end after it starts.");
+    if (length > 0 && start >= length)
+        return tr("The file lasts %1: a part cannot start at %2.").arg(clock(QString::number(length)), clock(QString::number(start)));
+    if (length > 0 && end > length + 0.05)
+        return tr("The file lasts %1: a part cannot end at %2. Leave the end open (such as %3-) to convert to the end.")
+            .arg(clock(QString::number(length)), clock(QString::number(end)), clock(QString::number(start)));
+    return {};
 }
 
 void readStored(MainModel &model, const Settings &settings)

@@ -1,5 +1,6 @@
 #include "ui/rowchoicesmenu.h"
 
+#include "convert/avc.h"
 #include "convert/conversionchoices.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
@@ -304,18 +305,22 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             next.targetBytes = 0;
             break;
         case Command::FilePart: {
-            const auto typed = askUntilRight(
-                dialogs, ConversionChoicesMenu::tr("The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:"),
-                ConversionChoicesMenu::tr("Only a part"),
-                current.start.isEmpty() && current.end.isEmpty() ? QString()
-                                                                 : listops::SecondsText(current.start.toDouble()) + QLatin1Char('-') + current.end,
-                [](const QString &t) { return downloadchoices::checkSection(asSection(t)); });
+            // The file's length is said, and a part past it refused; the box
+            // offers again what was typed.
+            const double length = conversionchoices::lengthOf(path);
+            QString question = ConversionChoicesMenu::tr("The part to convert, from START to END (seconds or [H:]MM:SS), such as 0:30-1:15:");
+            if (length > 0)
+                question = ConversionChoicesMenu::tr("The file lasts %1.").arg(clockText(qint64(length + 0.5))) + QLatin1Char(' ') + question;
+            const auto typed = askUntilRight(dialogs, question, ConversionChoicesMenu::tr("Only a part"), conversionchoices::partText(current),
+                                             [length](const QString &t) { return conversionchoices::checkPart(asSection(t), length); });
             if (!typed)
                 return;
             const QString section = asSection(*typed);
+            const QString startText = section.section(QLatin1Char('-'), 0, 0);
+            const QString endText = section.section(QLatin1Char('-'), 1, 1);
             bool ok = false;
-            next.start = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 0, 0), &ok));
-            next.end = listops::SecondsText(listops::TimeSeconds(section.section(QLatin1Char('-'), 1, 1), &ok));
+            next.start = startText.isEmpty() ? QString() : listops::SecondsText(listops::TimeSeconds(startText, &ok));
+            next.end = endText.isEmpty() ? QString() : listops::SecondsText(listops::TimeSeconds(endText, &ok));
             break;
         }
         case Command::FileFit: {

@@ -664,12 +664,25 @@ private Q_SLOTS:
             return seen;
         };
         const QString path = f.form.model.conversionList.cell(0, 1);
+        // The box says how long the file is and refuses a part past its end.
+        f.dialogs.clear();
+        f.dialogs.prompts.push_back(QStringLiteral("0:03-0:09"));
         f.dialogs.prompts.push_back(QStringLiteral("0:01-0:03"));
         const QStringList entries = choose(QStringLiteral("Only a part..."));
         // A size is for today's video formats only.
         QVERIFY2(entries.contains(QStringLiteral("Fit in a size... (off)")), qPrintable(entries.join(QLatin1Char('|'))));
         QTRY_COMPARE(f.form.model.conversionList.job(0).convert.end, QStringLiteral("3"));
         QCOMPARE(f.form.model.conversionList.job(0).convert.start, QStringLiteral("1"));
+        QVERIFY2(f.dialogs.shown.front().text.startsWith(QStringLiteral("The file lasts 0:04. ")), qPrintable(f.dialogs.shown.front().text));
+        QCOMPARE(f.dialogs.messageTexts(),
+                 QStringList({QStringLiteral("The file lasts 0:04: a part cannot end at 0:09. Leave the end open (such as 0:03-) "
+                                             "to convert to the end.")}));
+        // Asked again, the box holds the part as it was typed.
+        f.dialogs.clear();
+        f.dialogs.prompts.push_back(std::nullopt);
+        choose(QStringLiteral("Only a part..."));
+        QTRY_VERIFY(!f.dialogs.shown.empty());
+        QCOMPARE(f.dialogs.shown.front().defaultText, QStringLiteral("0:01-0:03"));
         choose(QStringLiteral("Even loudness"), QStringLiteral("-16 LUFS (usual)"));
         QTRY_COMPARE(f.form.model.conversionList.job(0).convert.loudness, QStringLiteral("-16"));
         QTextDocument tip;
