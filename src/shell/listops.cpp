@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QStorageInfo>
 #include <QUrl>
 
 namespace listops {
@@ -396,18 +398,65 @@ QString FailureSummary(int failed, int total, const QString &what, const QString
     return text;
 }
 
+QString FolderUnwritable(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QCoreApplication::translate("listops", "not found");
+    if (!info.isDir())
+        return QCoreApplication::translate("listops", "it is a file, not a folder");
+    // Written to as a job would: a file made and removed.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vornik-check-XXXXXX")));
+    if (probe.open()) {
+        const bool written = probe.write("x", 1) == 1 && probe.flush();
+        probe.close();
+        const QStorageInfo disk(folder);
+        if (written && (!disk.isValid() || disk.bytesAvailable() > 0))
+            return {};
+    }
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.isReadOnly())
+        return QCoreApplication::translate("listops", "read-only");
+    if (disk.isValid() && disk.bytesAvailable() == 0)
+        return QCoreApplication::translate("listops", "no space left on its disk");
+    return QCoreApplication::translate("listops", "you may not write there");
+}
+
 bool OutputFolderReady(const QString &typed, Dialogs &dialogs)
 {
     const QString folder = QDir::toNativeSeparators(Needed::AsFolder(typed));
-    if (folder.isEmpty() || QFileInfo(folder).isDir())
+    if (folder.isEmpty())
         return true;
+    // Found once, before the run, with its cause; not file after file.
+    const auto refuse = [&](const QString &why) {
+        dialogs.message(QCoreApplication::translate("listops", "The output folder %1 cannot be written: %2. Choose another one with Browse.")
+                            .arg(folder, why),
+                        MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+        return false;
+    };
+    // Asked without the separator: "file.txt/" is not there, "file.txt" is.
+    const QString plainPath = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    if (QFileInfo(plainPath).isDir()) {
+        const QString why = FolderUnwritable(plainPath);
+        return why.isEmpty() || refuse(why);
+    }
+    if (QFileInfo::exists(plainPath))
+        return refuse(FolderUnwritable(plainPath));
     if (!dialogs.ask(QCoreApplication::translate("listops", "The output folder %1 does not exist. Create folder %1?").arg(folder),
                      MainModel::Title))
         return false;
-    if (QDir().mkpath(folder))
-        return true;
-    dialogs.message(QCoreApplication::translate("listops", "The folder %1 could not be created.").arg(folder), MainModel::Title,
-                    DialogButtons::Ok, DialogIcon::Exclamation);
+    if (QDir().mkpath(plainPath)) {
+        const QString why = FolderUnwritable(plainPath);
+        return why.isEmpty() || refuse(why);
+    }
+    // The nearest folder that is there says why it could not be made.
+    QString parent = QFileInfo(plainPath).absolutePath();
+    while (!QFileInfo::exists(parent) && parent != QFileInfo(parent).absolutePath())
+        parent = QFileInfo(parent).absolutePath();
+    const QString why = FolderUnwritable(parent);
+    dialogs.message(QCoreApplication::translate("listops", "The folder %1 could not be created.").arg(folder)
+                        + (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)),
+                    MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
     return false;
 }
 

@@ -96,9 +96,13 @@ QString ShownReason(const QString &note);
 // converted. The others were saved to (folder)"; the second sentence only
 // where some rows succeeded.
 QString FailureSummary(int failed, int total, const QString &what, const QString &folder);
+// Why nothing can be written into `folder` ("read-only", "not found", "no
+// space left on its disk", ...); empty when a file can be written there.
+QString FolderUnwritable(const QString &folder);
 // Whether `folder` (as typed, with or without its separator) is there to
-// write into: a missing one is offered for creation ("Create folder ...?").
-// False when it is missing and was not made, so nothing is to start.
+// write into: a missing one is offered for creation ("Create folder ...?"),
+// one that cannot be written is said once with its cause. False when it is
+// not ready, so nothing is to start.
 bool OutputFolderReady(const QString &folder, Dialogs &dialogs);
 // The first 20 of `lines`, then "and N more" for the rest, one a line.
 QString AtMostTwenty(const QStringList &lines);

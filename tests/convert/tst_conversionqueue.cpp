@@ -20,6 +20,8 @@
 #include <QDirIterator>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestConversionQueue : public QObject
 {
     Q_OBJECT
@@ -439,6 +441,46 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder + QStringLiteral("/a.mp3")));
         QVERIFY(!QFile::exists(f.media.path() + QStringLiteral("/madea.mp3")));
         f.queue.timer().stop();
+    }
+
+    // A folder that cannot be written is found once, before the run, with
+    // its cause; no row is tried.
+    void anOutputFolderThatCannotBeWrittenIsSaidOnce_data()
+    {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a file") << "taken.txt" << 1 << "The output folder %1/ cannot be written: it is a file, not a folder. Choose another one with Browse.";
+        QTest::newRow("a file, two at once") << "taken.txt" << 2 << "The output folder %1/ cannot be written: it is a file, not a folder. Choose another one with Browse.";
+        QTest::newRow("under a file") << "taken.txt/sub" << 2 << "The folder %1/ could not be created. (it is a file, not a folder)";
+        QTest::newRow("not allowed") << "locked" << 2 << "The output folder %1/ cannot be written: you may not write there. Choose another one with Browse.";
+    }
+    void anOutputFolderThatCannotBeWrittenIsSaidOnce()
+    {
+        QFETCH(QString, under);
+        QFETCH(int, atOnce);
+        QFETCH(QString, said);
+        Fixture f;
+        if (atOnce > 1)
+            f.queue.jobsAtOnce = [atOnce] { return atOnce; };
+        f.addFile(QStringLiteral("a.flv"));
+        f.addFile(QStringLiteral("b.flv"));
+        QFile taken(f.media.filePath(QStringLiteral("taken.txt")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        QDir().mkpath(f.media.filePath(QStringLiteral("locked")));
+        QFile::setPermissions(f.media.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (under == QLatin1String("locked") && ::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        const QString folder = f.media.filePath(under);
+        f.model.setConvertOutputFolder(folder + QLatin1Char('/'));
+        f.dialogs.answers.push_back(DialogAnswer::Yes); // make it, where it is missing
+        f.queue.pressStartStop();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.dialogs.messageTexts().last(), said.arg(QDir::toNativeSeparators(folder)));
+        for (int i = 0; i < f.model.conversionList.rowCount(); ++i)
+            QCOMPARE(f.model.conversionList.mark(i), RowMark::Waiting);
+        QCOMPARE(f.model.commands().startCaption, QStringLiteral("Start"));
     }
 
     void theSourceIsNeverTheDestination_data()
