@@ -593,5 +593,15 @@ void ConversionQueue::finishRow(int row, const QString &failure)
     const QString written = list.job(row).written;
     if (!sound.contains(QFileInfo(written).suffix().prepend(QLatin1Char('.')).toLower()) || written == source)
         return;
-    QFile::remove(source);
+    if (!QFile::remove(source))
+        return;
+    // The download's row names what is there now: the sound, not the video
+    // it came from.
+    JobList &downloads = m_model.downloadList;
+    for (int i = 0; i < downloads.rowCount(); ++i)
+        if (downloads.cell(i, 2) == source) {
+            downloads.setCell(i, 2, written);
+            downloads.setNote(i, tr("Only the sound was kept: %1 (the video was removed once its sound was taken).")
+                                     .arg(QDir::toNativeSeparators(written)));
+        }
 }

@@ -391,7 +391,7 @@ void DownloadQueue::noteWholeVideo(const QString &address)
         asked << tr("the sound only");
     if (asked.isEmpty())
         return;
-    const QString why = tr("This page gives its video whole only (%1 cannot be had): the whole video was saved.")
+    const QString why = tr("This page gives its video whole only (%1 cannot be had): the whole video was fetched.")
                             .arg(asked.join(tr(" and ")));
     JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i)

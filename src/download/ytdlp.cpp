@@ -222,7 +222,7 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
     };
     if (soundOnly) {
         if (m_gotPicture)
-            notHonoured(QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the video was saved."));
+            notHonoured(QCoreApplication::translate("Transfer", "This page has no sound apart from the picture: the whole video was fetched."));
     }
     if (!m_splitProblem.isEmpty())
         notHonoured(m_splitProblem);

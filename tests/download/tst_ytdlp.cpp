@@ -424,8 +424,17 @@ private Q_SLOTS:
         f.queue.pressDownloadStop();
         QTRY_VERIFY2_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), qPrintable(f.messages()), 90000);
         // The sample page has no sound apart from its picture: that is said.
-        if (choice == QLatin1String("audio"))
+        if (choice == QLatin1String("audio")) {
             QVERIFY2(f.messages().contains(QStringLiteral("Not as chosen:")), qPrintable(f.messages()));
+            // The video was removed once its sound was taken: nothing says
+            // it was saved, and no row names it.
+            QVERIFY2(!f.messages().contains(QStringLiteral("saved")), qPrintable(f.messages()));
+            for (int i = 0; i < f.model.downloadList.rowCount(); ++i) {
+                const QString named = f.model.downloadList.cell(i, 2);
+                QVERIFY2(named.isEmpty() || QFileInfo::exists(named), qPrintable(named));
+            }
+            QVERIFY(QDir(f.folders.filePath("dl")).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty());
+        }
         else
             QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
         auto streams = [](const QString &file) {
