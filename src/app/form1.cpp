@@ -9,6 +9,7 @@
 #include "convert/presets.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlpupdate.h"
+#include "encoder/translate.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
 #include "shell/guarded.h"
@@ -133,6 +134,8 @@ bool Form1::startUp()
         // What a killed update of Vornik's own yt-dlp left half-built goes;
         // the index is asked for a newer one once the window is up.
         ownytdlp::cleanUp();
+        // And the two-pass logs of a fit whose encoder was killed.
+        encoder::removeDeadPassLogs();
         QTimer::singleShot(3000, &m_upkeep, &YtDlpUpkeep::keepCurrent);
     });
     m_lists = openLists(model, m_queue.get(), m_downloads.get(), m_dialogs);

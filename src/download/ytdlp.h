@@ -63,6 +63,13 @@ public:
         QString text() const;
     };
     static Runtime runtimeFor(const QString &program);
+    // Which runtimes yt-dlp may be given (setting "YtDlpJsRuntime"): Deno
+    // alone by default, the sandboxed one, as yt-dlp itself does; Node, Bun
+    // or QuickJS only when chosen ("node", "bun", "quickjs"), then before
+    // Deno.
+    static inline const QString RuntimeKey = QStringLiteral("YtDlpJsRuntime");
+    static QStringList allowedRuntimes();
+    static bool chooseRuntime(const QString &name);
     // Reads a runtime's answer to --version ("deno 2.6.1 (stable, ...)",
     // "v22.3.0", "1.1.8"); empty when it names no version.
     static QString runtimeVersion(const QString &name, const QString &answer);

@@ -212,7 +212,9 @@ YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
             runtime.version = runtimeVersion(name, answer);
         return runtime;
     };
-    // The Deno of its own environment (beside the program) comes first.
+    // Those allowed, in their order: Deno is the one of yt-dlp's own
+    // environment (beside the program) where there is one, else the PATH's;
+    // each at a version yt-dlp can use.
     const QString resolved = pathOf(program);
 #ifdef Q_OS_WIN
     const QString denoName = QStringLiteral("deno.exe");
@@ -220,31 +222,44 @@ YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
     const QString denoName = QStringLiteral("deno");
 #endif
     const QString beside = resolved.isEmpty() ? QString() : QFileInfo(resolved).dir().filePath(denoName);
-    if (!beside.isEmpty() && QFileInfo(beside).isExecutable()) {
-        found = ask(QStringLiteral("deno"), beside);
-    } else {
-        // Else the PATH's, in yt-dlp's order of preference, each at a
-        // version yt-dlp can use.
-        const QList<std::pair<QString, QString>> onPath{{QStringLiteral("deno"), QStringLiteral("deno")},
-                                                        {QStringLiteral("node"), QStringLiteral("node")},
-                                                        {QStringLiteral("bun"), QStringLiteral("bun")},
-                                                        {QStringLiteral("quickjs"), QStringLiteral("qjs")}};
-        for (const auto &[name, file] : onPath) {
-            const QString path = QStandardPaths::findExecutable(file);
-            if (path.isEmpty())
-                continue;
-            const Runtime runtime = ask(name, path);
-            const int major = runtime.version.section(QLatin1Char('.'), 0, 0).toInt();
-            if (runtime.version.isEmpty() || (name == QLatin1String("deno") && major < 2)
-                || (name == QLatin1String("node") && major < 22))
-                continue;
-            found = runtime;
+    static const QHash<QString, QString> files{{QStringLiteral("deno"), QStringLiteral("deno")},
+                                               {QStringLiteral("node"), QStringLiteral("node")},
+                                               {QStringLiteral("bun"), QStringLiteral("bun")},
+                                               {QStringLiteral("quickjs"), QStringLiteral("qjs")}};
+    for (const QString &name : allowedRuntimes()) {
+        if (name == QLatin1String("deno") && !beside.isEmpty() && QFileInfo(beside).isExecutable()) {
+            found = ask(name, beside);
             break;
         }
+        const QString path = QStandardPaths::findExecutable(files.value(name));
+        if (path.isEmpty())
+            continue;
+        const Runtime runtime = ask(name, path);
+        const int major = runtime.version.section(QLatin1Char('.'), 0, 0).toInt();
+        if (runtime.version.isEmpty() || (name == QLatin1String("deno") && major < 2) || (name == QLatin1String("node") && major < 22))
+            continue;
+        found = runtime;
+        break;
     }
     if (!stopped)
         g_runtimes.insert(key, found);
     return found;
+}
+
+QStringList YtDlp::allowedRuntimes()
+{
+    const QString chosen = Settings().read(RuntimeKey).value_or(QString());
+    if (chosen == QLatin1String("node") || chosen == QLatin1String("bun") || chosen == QLatin1String("quickjs"))
+        return {chosen, QStringLiteral("deno")};
+    return {QStringLiteral("deno")};
+}
+
+bool YtDlp::chooseRuntime(const QString &name)
+{
+    const bool stored = Settings().store(RuntimeKey, name == QLatin1String("deno") ? QString() : name);
+    // What was learnt of the runtimes holds for the choice it was made under.
+    g_runtimes.clear();
+    return stored;
 }
 
 bool YtDlp::knowsJsRuntimes(const QString &version)

@@ -40,6 +40,9 @@ namespace {
 // What the signal handler needs, prepared before it can run.
 volatile pid_t g_child = 0;
 char g_temporary[4096] = {};
+// The two-pass logs of a fit: each file the encoders write there, then the
+// folder itself.
+char g_passFiles[8][4096] = {};
 
 void onTerminate(int sig)
 {
@@ -47,7 +50,28 @@ void onTerminate(int sig)
         ::kill(g_child, SIGKILL);
     if (g_temporary[0] != '\0')
         ::unlink(g_temporary);
+    for (const char *file : g_passFiles) {
+        if (file[0] == '\0')
+            continue;
+        if (::unlink(file) != 0)
+            ::rmdir(file);
+    }
     ::_exit(128 + sig);
+}
+
+// Names what a stopped fit must remove: the logs of libx264, libx265 and
+// libvpx under `prefix`, and the folder they are in last.
+void preparePassFiles(const QString &prefix, const QString &folder)
+{
+    const QStringList names = {prefix + QStringLiteral("-0.log"), prefix + QStringLiteral("-0.log.temp"),
+                               prefix + QStringLiteral("-0.log.mbtree"), prefix + QStringLiteral("-0.log.mbtree.temp"),
+                               prefix + QStringLiteral("-0.log.cutree"), prefix + QStringLiteral("-0.log.cutree.temp"),
+                               prefix + QStringLiteral("-0.log.temp.cutree"), folder};
+    for (qsizetype i = 0; i < names.size() && i < 8; ++i) {
+        const QByteArray bytes = QFile::encodeName(names[i]);
+        if (static_cast<size_t>(bytes.size()) < sizeof g_passFiles[i])
+            std::memcpy(g_passFiles[i], bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+    }
 }
 #endif
 
@@ -395,6 +419,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     encoder::Request request = parsed.request;
+    // What the fit of an encoder that was killed left goes first.
+    encoder::removeDeadPassLogs();
     if (!request.overwrite && QFileInfo::exists(request.destination)) {
         std::fprintf(stdout, "avformat.dll: %s already exists (use -y to replace it)\n", qPrintable(request.destination));
         return 1;
@@ -477,10 +503,13 @@ int main(int argc, char *argv[])
         // Two passes where the encoder has them; the logs in a folder of
         // their own, gone afterwards. A result over the size is made once
         // more at a rate lowered by the excess.
-        QTemporaryDir logs;
+        QTemporaryDir logs(encoder::passLogPattern(QCoreApplication::applicationPid()));
         if (!logs.isValid())
             return failed(QStringLiteral("no folder for the pass logs"));
         request.passLog = QDir(logs.path()).filePath(QStringLiteral("pass"));
+#ifndef Q_OS_WIN
+        preparePassFiles(request.passLog, logs.path());
+#endif
         const bool twoPass = request.videoEncoding != QLatin1String("av1");
         for (int round = 0; round < 3; ++round) {
             relay(QStringLiteral("avformat.dll: fitting in %1 bytes: video %2 kbit/s%3%4")

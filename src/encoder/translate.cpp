@@ -1,7 +1,10 @@
 #include "encoder/translate.h"
 
+#include "platform/platform.h"
+
 #include "platform/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -166,6 +169,26 @@ QString formatWhitelist(const QString &demuxersListing)
     }
     return names.join(QLatin1Char(','));
 }
+QString passLogPattern(qint64 pid)
+{
+    return QDir::temp().filePath(QStringLiteral("vornik-passes-%1-XXXXXX").arg(pid));
+}
+
+void removeDeadPassLogs()
+{
+    const QDir temp = QDir::temp();
+    static const QRegularExpression name(QStringLiteral("^vornik-passes-([0-9]+)-[A-Za-z0-9]+$"));
+    for (const QString &folder : temp.entryList({QStringLiteral("vornik-passes-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = name.match(folder);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || platform::processAlive(pid))
+            continue;
+        QDir(temp.filePath(folder)).removeRecursively();
+    }
+}
+
 QString temporaryFor(const QString &destination)
 {
     // Short whatever the destination's length; the suffix tells ffmpeg the

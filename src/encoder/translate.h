@@ -110,6 +110,12 @@ QString containerOf(const Request &request);
 // The temporary file beside `destination` that ffmpeg writes first: a short
 // hidden name of this process with the destination's suffix.
 QString temporaryFor(const QString &destination);
+// The folder of a fit's two-pass logs, in the temporary folder and named
+// after the encoder's process ("vornik-passes-PID-XXXXXX", a pattern for
+// QTemporaryDir); the logs of an encoder that was killed are removed by
+// removeDeadPassLogs() at the next start of an encoder or of Vornik.
+QString passLogPattern(qint64 pid);
+void removeDeadPassLogs();
 
 QString usage();
 

@@ -170,6 +170,23 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     named(m_keepCurrent, "keepYtdlpCurrent");
     m_keepCurrent->setChecked(ownytdlp::keepCurrent());
     connect(m_keepCurrent, &QCheckBox::toggled, this, [this](bool on) { storedOrSay(ownytdlp::setKeepCurrent(on)); });
+    // The JavaScript runtime yt-dlp is handed: Deno unless chosen here.
+    auto *runtime = new QComboBox(ytdlp);
+    named(runtime, "ytdlpJsRuntime");
+    runtime->addItem(tr("Deno only (sandboxed, as yt-dlp itself uses it)"), QStringLiteral("deno"));
+    runtime->addItem(tr("Node, else Deno"), QStringLiteral("node"));
+    runtime->addItem(tr("Bun, else Deno"), QStringLiteral("bun"));
+    runtime->addItem(tr("QuickJS, else Deno"), QStringLiteral("quickjs"));
+    runtime->setCurrentIndex(qMax(0, runtime->findData(YtDlp::allowedRuntimes().first())));
+    connect(runtime, &QComboBox::currentIndexChanged, this, [this, runtime] {
+        storedOrSay(YtDlp::chooseRuntime(runtime->currentData().toString()));
+        showProgram();
+    });
+    auto *runtimeRow = new QHBoxLayout;
+    auto *runtimeLabel = new QLabel(tr("&JavaScript runtime for YouTube:"), ytdlp);
+    runtimeLabel->setBuddy(runtime);
+    runtimeRow->addWidget(runtimeLabel);
+    runtimeRow->addWidget(runtime, 1);
     auto *choose = new QPushButton(tr("yt-dlp program..."), ytdlp);
     named(choose, "chooseYtdlp");
     auto *advice = new QLabel(tr("Sites change faster than the yt-dlp of a distribution, and YouTube needs a JavaScript "
@@ -183,6 +200,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     ytdlpLayout->addLayout(buttons);
     ytdlpLayout->addWidget(m_updateState);
     ytdlpLayout->addWidget(m_keepCurrent);
+    ytdlpLayout->addLayout(runtimeRow);
     ytdlpLayout->addSpacing(8);
     ytdlpLayout->addWidget(choose, 0, Qt::AlignLeft);
     ytdlpLayout->addWidget(advice);

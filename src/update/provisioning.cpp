@@ -22,16 +22,25 @@ namespace {
 bool startRegistrationTool()
 {
 #ifdef Q_OS_WIN
-    const QString tool = QStringLiteral("regsvr32");
+    const bool windows = true;
 #else
-    const QString tool = folders::programFile(QStringLiteral("vornik-regsvr"));
+    const bool windows = false;
 #endif
-    // Silent where all goes well: the first start says nothing of a
-    // registration that succeeded.
-    return folders::startMinimized(tool, {QStringLiteral("/s"), Provisioning::ComponentName}, folders::componentFolder());
+    const QStringList command = Provisioning::registrationCommand(windows);
+    return folders::startMinimized(command.first(), command.mid(1), folders::componentFolder());
 }
 
 } // namespace
+
+QStringList Provisioning::registrationCommand(bool windows)
+{
+    // The system's tool is started without its silent switch, so that it
+    // shows its own result, a failure above all. Vornik's own tool says a
+    // failure also with /s, and is silent only where all went well.
+    if (windows)
+        return {QStringLiteral("regsvr32"), ComponentName};
+    return {folders::programFile(QStringLiteral("vornik-regsvr")), QStringLiteral("/s"), ComponentName};
+}
 
 Provisioning::Provisioning(Dialogs &dialogs, InetTransfer &fetcher)
     : startRegistration(startRegistrationTool), publicKey(signing::trustedKey()), m_dialogs(dialogs), m_fetcher(fetcher)

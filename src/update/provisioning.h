@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +19,9 @@ public:
     Provisioning(Dialogs &dialogs, InetTransfer &fetcher);
 
     static inline const QString ComponentName = QStringLiteral("ACTSKIN4.OCX");
+    // The registration tool's command line at the first start: the program
+    // and its arguments, on Windows (`windows`) or elsewhere.
+    static QStringList registrationCommand(bool windows);
     // The two messages, in English; they are shown in the user's language.
     static constexpr const char *CopyFailureText = QT_TRANSLATE_NOOP(
         "Provisioning", "Cannot copy ACTSKIN4.OCX: It's being used by another person or program. Close any programs "

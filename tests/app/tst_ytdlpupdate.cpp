@@ -148,6 +148,8 @@ private Q_SLOTS:
 
     // Without a Deno beside it, a yt-dlp is given the PATH's runtime at a
     // version it can use: node 20 and deno 1 are passed over.
+    // yt-dlp is handed Deno alone unless the user chose another runtime on
+    // the yt-dlp page; a runtime too old for yt-dlp is passed over.
     void theRuntimeOnThePath()
     {
         PrivateSettings store;
@@ -159,14 +161,30 @@ private Q_SLOTS:
         QVERIFY(writeProgram(path.filePath("bun"), "#!/bin/sh\necho 1.2.4\n"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", path.path().toUtf8());
-        YtDlp::forgetChecks();
-        const QStringList arguments = YtDlp::runtimeArguments(own.filePath("yt-dlp"));
+        const auto given = [&](const char *chosen) {
+            YtDlp::chooseRuntime(QString::fromLatin1(chosen));
+            YtDlp::forgetChecks();
+            return YtDlp::runtimeArguments(own.filePath("yt-dlp"));
+        };
+        // Deno only, and this one is too old: none (not the Bun beside it).
+        const QStringList byDefault = given("deno");
+        const QStringList withBun = given("bun");
+        const QStringList withOldNode = given("node");
+        QVERIFY(writeProgram(path.filePath("deno"), "#!/bin/sh\necho 'deno 2.6.1 (stable)'\n"));
+        const QStringList denoAfterOldNode = given("node");
+        const QStringList deno = given("deno");
         QVERIFY(writeProgram(path.filePath("node"), "#!/bin/sh\necho v22.12.0\n"));
+        YtDlp::chooseRuntime(QStringLiteral("node"));
         YtDlp::forgetChecks();
         const YtDlp::Runtime node = YtDlp::runtimeFor(own.filePath("yt-dlp"));
         qputenv("PATH", oldPath);
+        YtDlp::chooseRuntime(QStringLiteral("deno"));
         YtDlp::forgetChecks();
-        QCOMPARE(arguments, QStringList({QStringLiteral("--js-runtimes"), QStringLiteral("bun:") + path.filePath("bun")}));
+        QCOMPARE(byDefault, QStringList());
+        QCOMPARE(withBun, QStringList({QStringLiteral("--js-runtimes"), QStringLiteral("bun:") + path.filePath("bun")}));
+        QCOMPARE(withOldNode, QStringList());
+        QCOMPARE(denoAfterOldNode, QStringList({QStringLiteral("--js-runtimes"), QStringLiteral("deno:") + path.filePath("deno")}));
+        QCOMPARE(deno, denoAfterOldNode);
         QCOMPARE(node.text(), QStringLiteral("Node 22.12.0"));
     }
 

@@ -321,6 +321,47 @@ private Q_SLOTS:
         QCOMPARE(leftovers(dir.path()), QStringList());
     }
 
+    // A fit that is stopped leaves no pass logs; one that is killed leaves
+    // them only until the next encoder starts.
+    void aStoppedFitLeavesNoPassLogs()
+    {
+        QTemporaryDir dir, temp;
+        const QString source = dir.filePath("long.mkv");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-t", "40",
+                                                              "-c:v", "libx264", "-preset", "ultrafast", source}),
+                 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        const auto logs = [&temp] {
+            QStringList found;
+            for (const QString &folder : QDir(temp.path()).entryList({QStringLiteral("vornik-passes-*")}, QDir::Dirs))
+                for (const QString &file : QDir(temp.filePath(folder)).entryList(QDir::Files))
+                    found << folder + QLatin1Char('/') + file;
+            return found;
+        };
+        const auto fitThenEnd = [&](int sig) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(encoder(), {"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-target_size", "2000000", dir.filePath("fit.mp4")});
+            if (!p.waitForStarted())
+                return false;
+            for (int i = 0; i < 600 && logs().isEmpty(); ++i)
+                QTest::qWait(100);
+            if (logs().isEmpty())
+                return false;
+            ::kill(static_cast<pid_t>(p.processId()), sig);
+            return p.waitForFinished(10000);
+        };
+        QVERIFY(fitThenEnd(SIGTERM));
+        QCOMPARE(QDir(temp.path()).entryList({QStringLiteral("vornik-passes-*")}, QDir::Dirs), QStringList());
+        QVERIFY(fitThenEnd(SIGKILL));
+        QVERIFY(!logs().isEmpty());
+        QByteArray said;
+        QCOMPARE(run({"-i", m_clip, "-y", dir.filePath("next.mp3")}, &said, env), 0);
+        QCOMPARE(QDir(temp.path()).entryList({QStringLiteral("vornik-passes-*")}, QDir::Dirs), QStringList());
+        QVERIFY(!QFile::exists(dir.filePath("fit.mp4")));
+    }
+
     // Even loudness: a quiet and a loud source end at the target, the true
     // peak under -1 dBTP, as ffmpeg's own EBU R128 meter reads them.
     void quietAndLoudEndEquallyLoud_data()

@@ -103,6 +103,10 @@ private Q_SLOTS:
         const auto missing = run({"/s", "NOSUCH.OCX"});
         QCOMPARE(missing.first, 3);
         QVERIFY2(missing.second.contains(QStringLiteral("failed")), qPrintable(missing.second));
+        // The first start runs ours with /s here; the system's regsvr32,
+        // which says nothing at all under /s, without it.
+        QCOMPARE(Provisioning::registrationCommand(false).mid(1), QStringList({"/s", "ACTSKIN4.OCX"}));
+        QCOMPARE(Provisioning::registrationCommand(true), QStringList({"regsvr32", "ACTSKIN4.OCX"}));
     }
 
     void flagsAreWholeNumbers_data()
