@@ -22,6 +22,7 @@
 #include "update/updatecheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 
 
@@ -40,11 +41,7 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     // A file of the same name as one a run writes is handled as the user
     // chose in Preferences: a free name, replaced, or asked.
     model.names.when = &NameBook::stored;
-    model.names.askReplace = [this](const QString &path) {
-        return m_dialogs.ask(tr("%1 exists already. Replace it?\n\nNo gives the new file a free name.")
-                                 .arg(QDir::toNativeSeparators(path)),
-                             MainModel::Title);
-    };
+    model.names.askExisting = [this](const QString &path) { return listops::AskAboutExisting(model, m_dialogs, path); };
     m_ownFormats = ownformats::load(&m_ownFormatsProblem);
     ownformats::install(m_ownFormats);
     model.chooserEntries = presets::chooserOrder();

@@ -331,8 +331,13 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     const QString destination = m_model.names.claim(
         QStringLiteral("conversion:%1").arg(m_runningRow),
         [&](int n) { return platform::fitPath(listops::NumberedPath(folder + title, n)); }, SrcPath);
-    m_active->setDestFile(destination);
     const QString plain = platform::fitPath(folder + title);
+    if (destination.isEmpty()) {
+        // Asked about a file of that name, the user chose to skip this one.
+        m_model.conversionList.setNote(row, tr("Skipped: %1 exists already.").arg(QFileInfo(plain).fileName()));
+        return false;
+    }
+    m_active->setDestFile(destination);
     // A part copied as it is starts at the keyframe before its start: the
     // row, the panel's "To:" line and History say so.
     const bool copiedPart = !own.start.isEmpty() && preset->videoEncoding == QLatin1String("copy");

@@ -148,6 +148,8 @@ void FlvFetch::pollHeaders()
     // The title the row and the converter see: cleaned, shortened to fit a
     // file name, numbered where another row writes that file.
     m_title = videotransfer::RowName(m_model, m_address, videotransfer::CleanTitle(m_title), QStringLiteral(".flv"), &m_path);
+    if (m_path.isEmpty())
+        throw TransferError(videotransfer::SkippedReason(m_title + QStringLiteral(".flv")));
     m_file.setFileName(videotransfer::TemporaryFor(m_path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw TransferError(QCoreApplication::translate("Transfer", "Cannot create %1: %2.")

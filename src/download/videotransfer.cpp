@@ -80,6 +80,11 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     return named;
 }
 
+QString SkippedReason(const QString &name)
+{
+    return QCoreApplication::translate("Transfer", "Skipped: %1 exists already.").arg(name);
+}
+
 int PercentOf(qint64 saved, qint64 size)
 {
     if (size <= 0)
@@ -147,6 +152,8 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         // name, numbered where another row writes that file.
         QString path;
         title = RowName(model, model.downloadAddress, title, QStringLiteral(".flv"), &path);
+        if (path.isEmpty())
+            throw TransferError(SkippedReason(title + QStringLiteral(".flv")));
         model.setText(PanelField::DownloadTitleText, title);
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -103,6 +103,13 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     const QString listed = m_model.downloadJob(m_key).listedTitle;
     const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
                                                  dotExtension, &m_target);
+    if (m_target.isEmpty()) {
+        // Asked about a file of that name, the user chose to skip it.
+        const QString reason = videotransfer::SkippedReason(title + dotExtension);
+        cancel();
+        fail(reason);
+        return;
+    }
     if (writesPanel)
         m_model.setText(PanelField::DownloadTitleText, title);
     JobList &list = m_model.downloadList;

@@ -76,6 +76,20 @@ QString ScriptedDialogs::browseFolder(const QString &text)
     return folder;
 }
 
+Dialogs::Pressed ScriptedDialogs::askWithButtons(const QString &text, const QString &caption, const QStringList &buttons,
+                                                 const QString &checkBox)
+{
+    shown.push_back({Kind::Message, text, caption, DialogButtons::YesNo, DialogIcon::Question,
+                     (buttons + QStringList(checkBox)).join(QLatin1Char('\n'))});
+    if (whileOpen)
+        std::exchange(whileOpen, {})();
+    if (pressed.empty())
+        return {};
+    const Pressed answer = pressed.front();
+    pressed.pop_front();
+    return answer;
+}
+
 QStringList ScriptedDialogs::messageTexts() const
 {
     QStringList texts;

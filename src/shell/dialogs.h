@@ -41,6 +41,23 @@ public:
         Q_UNUSED(current);
         return std::nullopt;
     }
+    // A question with buttons of its own (`buttons`, the first the default)
+    // and, where `checkBox` is not empty, a box to tick under it: the index
+    // of the button pressed (-1 when the question was closed or there is no
+    // one to ask) and whether the box was ticked.
+    struct Pressed
+    {
+        int button = -1;
+        bool checked = false;
+    };
+    virtual Pressed askWithButtons(const QString &text, const QString &caption, const QStringList &buttons, const QString &checkBox)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(caption);
+        Q_UNUSED(buttons);
+        Q_UNUSED(checkBox);
+        return {};
+    }
     // An open-file dialog for one file. `filter` is the "description|patterns|..."
     // text; the result is the chosen full path, empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
@@ -91,6 +108,9 @@ public:
     // Shown as a prompt whose offered text is the items, one a line; the
     // next of `prompts` names the item taken.
     std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override;
+    // Shown as a message whose offered text is the buttons, one a line; the
+    // next of `pressed` answers (-1 where none is left).
+    Pressed askWithButtons(const QString &text, const QString &caption, const QStringList &buttons, const QString &checkBox) override;
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseFolder(const QString &text) override;
@@ -100,6 +120,7 @@ public:
     // Runs once, while the next dialog is open (as other handlers can).
     std::function<void()> whileOpen;
     std::deque<std::optional<QString>> prompts;     // for prompts
+    std::deque<Pressed> pressed;                    // for questions with buttons of their own
     std::deque<QString> files;                      // for open-file dialogs
     std::deque<QStringList> fileLists;              // several files from one dialog, taken first
     std::deque<QString> folders;                    // for folder browsers
@@ -131,6 +152,10 @@ public:
     std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override
     {
         return m_shown.choose(text, caption, items, current);
+    }
+    Pressed askWithButtons(const QString &text, const QString &caption, const QStringList &buttons, const QString &checkBox) override
+    {
+        return m_shown.askWithButtons(text, caption, buttons, checkBox);
     }
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QStringList openFiles(const QString &title, const QString &filter) override { return m_shown.openFiles(title, filter); }

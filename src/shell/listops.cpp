@@ -521,6 +521,27 @@ QString NetworkAdvice()
                                                   "(Preferences, page Downloads), then try again.");
 }
 
+NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QString &path)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("listops", text); };
+    // The panel and the status line say what the run waits for.
+    const QString waiting = tr("Waiting for your answer: %1 exists already").arg(QFileInfo(path).fileName());
+    const QString figures = model.text(PanelField::ConvertFiguresText);
+    model.setText(PanelField::ConvertFiguresText, waiting);
+    model.setRunWord(waiting, QString());
+    const Dialogs::Pressed pressed = dialogs.askWithButtons(tr("%1 exists already.").arg(QDir::toNativeSeparators(path)),
+                                                            MainModel::Title,
+                                                            {tr("Keep both (free name)"), tr("Replace"), tr("Skip")},
+                                                            tr("Do this for all"));
+    model.setText(PanelField::ConvertFiguresText, figures);
+    model.clearRunWord();
+    // Closed without an answer: both are kept.
+    static constexpr ExistsChoice choices[] = {ExistsChoice::KeepBoth, ExistsChoice::Replace, ExistsChoice::Skip};
+    if (pressed.button < 0 || pressed.button > 2)
+        return {};
+    return {choices[pressed.button], pressed.checked};
+}
+
 QString ShownReason(const QString &note)
 {
     // The plain sentence is the last line; the encoder's own lines before it

@@ -3,6 +3,7 @@
 // the Add operation, deleting rows and showing the selected conversion row.
 
 #include "shell/job.h"
+#include "shell/outputnames.h"
 
 #include <QHash>
 #include <QString>
@@ -81,6 +82,11 @@ void DeleteAll(MainModel &model, Dialogs &dialogs);
 // Selects conversion row `index` (0-based, -1 for none) and shows it in the
 // conversion panel.
 void SelectConversionRow(MainModel &model, int index);
+
+// The question under "When the output file exists: Ask" about `path`:
+// "Keep both (free name)", "Replace" or "Skip", and "Do this for all";
+// meanwhile the panel and the status line say that the run waits.
+NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QString &path);
 
 // Whether a failure's text says that the site could not be reached (no
 // name, no connection, a time-out, a proxy that refused); the advice then.

@@ -80,6 +80,7 @@ void NameBook::endRun()
     if (m_runs == 0) {
         letGoForOthers(QString());
         m_byPath.clear();
+        m_forAll.reset();
     }
 }
 
@@ -90,6 +91,8 @@ QString NameBook::claim(const QString &owner, const std::function<QString(int)> 
     const QString sourceKey = source.isEmpty() ? QString() : keyOf(source);
     const QString sourceCanonical = source.isEmpty() ? QString() : QFileInfo(source).canonicalFilePath();
     release(owner);
+    m_skipped = false;
+    bool keepBoth = false; // asked once: the free names after are not asked about
     QString path;
     for (int n = 1;; ++n) {
         path = candidate(n);
@@ -104,10 +107,28 @@ QString NameBook::claim(const QString &owner, const std::function<QString(int)> 
             && (key == sourceKey || (file.exists() && !sourceCanonical.isEmpty() && file.canonicalFilePath() == sourceCanonical)))
             continue;
         if (file.exists() || file.isSymLink()) {
-            if (whenExists == WhenExists::FreeName || file.isDir())
+            if (whenExists == WhenExists::FreeName || file.isDir() || keepBoth)
                 continue;
-            if (whenExists == WhenExists::Ask && !(askReplace && askReplace(path)))
-                continue;
+            if (whenExists == WhenExists::Ask) {
+                ExistsChoice choice = ExistsChoice::KeepBoth;
+                if (m_forAll) {
+                    choice = *m_forAll;
+                } else if (askExisting) {
+                    const Answer answer = askExisting(path);
+                    choice = answer.choice;
+                    if (answer.forAll)
+                        m_forAll = choice;
+                }
+                if (choice == ExistsChoice::Skip) {
+                    m_skipped = true;
+                    path.clear();
+                    break;
+                }
+                if (choice == ExistsChoice::KeepBoth) {
+                    keepBoth = true;
+                    continue;
+                }
+            }
             break;
         }
         // During a run the name is held for the other Vornik programs too;

@@ -15,8 +15,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 enum class WhenExists { FreeName, Replace, Ask };
+// The answer to the question under "ask" for one file that exists.
+enum class ExistsChoice { KeepBoth, Replace, Skip };
 
 class NameBook
 {
@@ -34,9 +37,17 @@ public:
 
     // What happens to an existing file of another run; read at each claim.
     std::function<WhenExists()> when;
-    // Asked under "ask": true replaces `path`, false gives a free name.
-    // Unset: a free name.
-    std::function<bool(const QString &path)> askReplace;
+    // Asked under "ask" about `path`: keep both (the new file takes a free
+    // name, about which nothing more is asked), replace it, or skip the job;
+    // `forAll` holds the answer for the rest of the runs. Unset: a free name.
+    struct Answer
+    {
+        ExistsChoice choice = ExistsChoice::KeepBoth;
+        bool forAll = false;
+    };
+    std::function<Answer(const QString &path)> askExisting;
+    // Whether the last claim came back empty because the user chose to skip.
+    bool skipped() const { return m_skipped; }
 
     // The first of candidate(1), candidate(2), ... that is free for
     // `owner`: reserved by no other owner, never `source` itself (the file
@@ -92,4 +103,6 @@ private:
     QHash<QString, QString> m_byPath; // path key -> owner
     QHash<QString, Held> m_held;      // path key -> its mark, for the other programs
     int m_runs = 0;
+    std::optional<ExistsChoice> m_forAll; // "Do this for all", until the runs end
+    bool m_skipped = false;
 };

@@ -4,13 +4,15 @@
 #include "shell/settings.h"
 #include "ui/translations.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 DialogAnswer QtDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
 {
@@ -40,6 +42,32 @@ DialogAnswer QtDialogs::message(const QString &text, const QString &caption, Dia
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return DialogAnswer::Ok;
+}
+
+Dialogs::Pressed QtDialogs::askWithButtons(const QString &text, const QString &caption, const QStringList &buttons,
+                                           const QString &checkBox)
+{
+    if (automation::enabled()) {
+        automation::log(QStringLiteral("question [") + caption + QStringLiteral("] ") + text);
+        return {0, false};
+    }
+    QMessageBox box(m_owner);
+    box.setWindowTitle(caption);
+    if (m_inFront && !m_owner)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton *> made;
+    for (const QString &caption : buttons)
+        made << box.addButton(caption, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
+    if (!made.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    QCheckBox *tick = checkBox.isEmpty() ? nullptr : new QCheckBox(checkBox, &box);
+    if (tick)
+        box.setCheckBox(tick);
+    box.exec();
+    return {int(made.indexOf(box.clickedButton())), tick && tick->isChecked()};
 }
 
 std::optional<QString> QtDialogs::prompt(const QString &text, const QString &caption, const QString &defaultText)

@@ -17,6 +17,7 @@ public:
     void setStayInFront(bool inFront) { m_inFront = inFront; }
 
     DialogAnswer message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon) override;
+    Pressed askWithButtons(const QString &text, const QString &caption, const QStringList &buttons, const QString &checkBox) override;
     std::optional<QString> prompt(const QString &text, const QString &caption, const QString &defaultText) override;
     std::optional<QString> promptLines(const QString &text, const QString &caption, const QString &defaultText) override;
     std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override;

@@ -318,30 +318,39 @@ private Q_SLOTS:
     void twoRowsNeverWriteOneFile_data()
     {
         QTest::addColumn<int>("when");
-        QTest::addColumn<int>("answer"); // to the questions under "ask"; 0: none asked
-        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("answers"); // under "ask", one a question: the button, "+all" for "Do this for all"
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("earlierKept");
+        QTest::addColumn<int>("skipped");
         const QStringList free{"song (2).mp3", "song (3).mp3", "song.mp3"};
         const QStringList replaced{"song (2).mp3", "song.mp3"};
-        QTest::newRow("a free name (the default)") << int(WhenExists::FreeName) << 0 << 0 << free << true;
-        QTest::newRow("replace") << int(WhenExists::Replace) << 0 << 0 << replaced << false;
-        // No: each row asks about the user's file. Yes: the first row's file
-        // replaces it, and the second row's takes the next name unasked.
-        QTest::newRow("ask, No") << int(WhenExists::Ask) << int(DialogAnswer::No) << 2 << free << true;
-        QTest::newRow("ask, Yes") << int(WhenExists::Ask) << int(DialogAnswer::Yes) << 1 << replaced << false;
+        QTest::newRow("a free name (the default)") << int(WhenExists::FreeName) << "" << free << true << 0;
+        QTest::newRow("replace") << int(WhenExists::Replace) << "" << replaced << false << 0;
+        // Keep both: each row asks about the user's file, never about the
+        // free name it then takes; for all: asked once.
+        QTest::newRow("ask, keep both") << int(WhenExists::Ask) << "0 0" << free << true << 0;
+        QTest::newRow("ask, keep both for all") << int(WhenExists::Ask) << "0+all" << free << true << 0;
+        // Replace: the first row's file replaces it, and the second row's
+        // takes the next name unasked.
+        QTest::newRow("ask, replace") << int(WhenExists::Ask) << "1" << replaced << false << 0;
+        QTest::newRow("ask, skip, then keep both") << int(WhenExists::Ask) << "2 0" << replaced << true << 1;
+        QTest::newRow("ask, skip for all") << int(WhenExists::Ask) << "2+all" << QStringList{"song.mp3"} << true << 2;
+        // Closed without an answer: both kept.
+        QTest::newRow("ask, closed") << int(WhenExists::Ask) << "-1 -1" << free << true << 0;
     }
 
     void twoRowsNeverWriteOneFile()
     {
         QFETCH(int, when);
-        QFETCH(int, answer);
-        QFETCH(int, asked);
+        QFETCH(QString, answers);
         QFETCH(QStringList, files);
         QFETCH(bool, earlierKept);
+        QFETCH(int, skipped);
         Fixture f;
         f.model.names.when = [when] { return WhenExists(when); };
-        f.model.names.askReplace = [&f](const QString &path) { return f.dialogs.ask(path, QStringLiteral("Replace?")); };
+        f.model.names.askExisting = [&f](const QString &path) { return listops::AskAboutExisting(f.model, f.dialogs, path); };
+        QString waitingWord;
+        f.dialogs.whileOpen = [&f, &waitingWord] { waitingWord = f.model.text(PanelField::ConvertFiguresText); };
         // Two files of one name from two folders, and a file of the user's
         // in the output folder.
         QDir().mkpath(f.media.path() + QStringLiteral("/one"));
@@ -354,17 +363,31 @@ private Q_SLOTS:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("the user's own");
         earlier.close();
-        for (int i = 0; i < asked; ++i)
-            f.dialogs.answers.push_back(DialogAnswer(answer));
+        const QStringList given = answers.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &answer : given)
+            f.dialogs.pressed.push_back({answer.section(QLatin1Char('+'), 0, 0).toInt(), answer.endsWith(QLatin1String("+all"))});
         f.model.setOption(1, false, true);
         f.queue.pressStartStop();
         f.runToEnd();
         QVERIFY(!f.queue.isRunning());
-        QCOMPARE(f.dialogs.messageTexts().size(), asked);
+        // One question for each answer given, each with its three answers.
+        int asked = 0;
+        for (const ScriptedDialogs::Shown &shown : f.dialogs.shown)
+            if (shown.text.endsWith(QStringLiteral("/out/song.mp3 exists already."))) {
+                ++asked;
+                QCOMPARE(shown.defaultText, QStringLiteral("Keep both (free name)\nReplace\nSkip\nDo this for all"));
+            }
+        QCOMPARE(asked, int(given.size()));
+        if (!given.isEmpty())
+            QCOMPARE(waitingWord, QStringLiteral("Waiting for your answer: song.mp3 exists already"));
         // The user's file stays unless replacing was chosen; the rows of
         // this run never share a name.
         QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), files);
         QCOMPARE(fileContents(f.media.path() + QStringLiteral("/out/song.mp3")) == "the user's own", earlierKept);
+        // A skipped row stays, saying so.
+        QCOMPARE(f.model.conversionList.rowCount(), skipped);
+        for (int i = 0; i < skipped; ++i)
+            QCOMPARE(f.model.conversionList.note(i), QStringLiteral("Skipped: song.mp3 exists already."));
         // The names are free again once the run has ended.
         QCOMPARE(f.model.names.reservations(), 0);
     }
