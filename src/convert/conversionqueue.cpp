@@ -163,11 +163,21 @@ void ConversionQueue::endRun()
     if (failed > 0)
         failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
                 + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });
+    // Every file the run wrote is named, with a free name or a file replaced.
+    QStringList writtenFiles, writtenNotes;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) == RowMark::Done && !list.job(i).written.isEmpty()) {
+            writtenFiles << list.job(i).written;
+            writtenNotes << list.note(i);
+        }
+    const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
     if (!failures.isEmpty())
-        m_dialogs.inform(failures.join(QStringLiteral("\n\n")), MainModel::Title);
+        m_dialogs.inform(failures.join(QStringLiteral("\n\n")) + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written),
+                         MainModel::Title);
     else if (m_model.optionYes(1))
         m_dialogs.inform((m_downloadEnd ? m_downloadEnd->success + QLatin1Char('\n') : QString())
-                             + tr("Successfully Extract Audio and Saved to %1").arg(folder),
+                             + tr("Successfully Extract Audio and Saved to %1").arg(folder)
+                             + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written),
                          MainModel::Title);
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
@@ -179,12 +189,17 @@ void ConversionQueue::endRun()
             if (list.mark(i) == RowMark::Done && !list.note(i).isEmpty())
                 renamed = list.note(i);
         const QString where = QDir::toNativeSeparators(Needed::AsFolder(m_model.convertOutputFolder()));
-        QString word = done == 1 ? tr("1 file converted to %1").arg(where) : tr("%1 files converted to %2").arg(done).arg(where);
+        QString word = done == 1 && !writtenFiles.isEmpty()
+            ? tr("%1 converted to %2").arg(QFileInfo(writtenFiles.first()).fileName(), where)
+            : done == 1 ? tr("1 file converted to %1").arg(where) : tr("%1 files converted to %2").arg(done).arg(where);
         if (failed > 0)
             word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
         if (!renamed.isEmpty())
             word += QStringLiteral("; ") + renamed;
         m_model.setRunWord(word, Needed::AsFolder(m_model.convertOutputFolder()));
+    } else if (failed > 0) {
+        m_model.setRunWord(failed == 1 ? tr("Nothing was converted: 1 file failed") : tr("Nothing was converted: %1 files failed").arg(failed),
+                           QString());
     }
     // Converted rows leave the list; the others stay, with their reasons,
     // for another Start.
@@ -344,6 +359,8 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     const QString keyframe = copiedPart ? tr("copied from the keyframe at or before the start") : QString();
     QString note = destination == plain ? QString()
                                         : tr("Saved as %1 (%2 was taken)").arg(QFileInfo(destination).fileName(), QFileInfo(plain).fileName());
+    if (QFileInfo::exists(destination))
+        note = tr("Replaces the earlier %1").arg(QFileInfo(destination).fileName());
     if (copiedPart)
         note = note.isEmpty() ? keyframe : note + QLatin1Char('\n') + keyframe;
     m_model.conversionList.setNote(row, note);

@@ -274,7 +274,21 @@ void DownloadQueue::endRun()
     // One message for the run: what failed and why, whatever the option
     // says; the success message as the option says.
     const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
-    const QString success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder);
+    // Every file the run saved is named (each piece of a video cut into its
+    // chapters), with the row's note where it has one.
+    QStringList savedFiles, savedNotes;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.mark(i) != RowMark::Done || list.cell(i, 2).isEmpty())
+            continue;
+        const QStringList pieces = list.job(i).pieces;
+        for (const QString &file : pieces.isEmpty() ? QStringList{list.cell(i, 2)} : pieces) {
+            savedFiles << file;
+            savedNotes << QString();
+        }
+    }
+    const QString saved = listops::WrittenLines(savedFiles, savedNotes);
+    const QString success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder)
+        + (saved.isEmpty() ? QString() : QStringLiteral("\n\n") + saved);
     if (failed > 0) {
         const auto titleOf = [&list](int row) {
             const QString title = list.cell(row, 1);
@@ -296,7 +310,8 @@ void DownloadQueue::endRun()
                     signs << sign;
         }
         const QString summary = listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
-            + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + notHonouredText();
+            + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + notHonouredText()
+            + (saved.isEmpty() ? QString() : QStringLiteral("\n\n") + saved);
         // An old yt-dlp is the likeliest reason a page of today fails: one
         // calm line says how to get a current one.
         QString advice;
@@ -348,6 +363,10 @@ void DownloadQueue::endRun()
         if (failed > 0)
             word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
         m_model.setRunWord(word, Needed::AsFolder(m_model.downloadOutputFolder()));
+    } else if (failed > 0 && !linked) {
+        m_model.setRunWord(failed == 1 ? tr("Nothing was downloaded: 1 video failed")
+                                       : tr("Nothing was downloaded: %1 videos failed").arg(failed),
+                           QString());
     }
     if (m_model.optionNo(0)) {
         // The downloaded entries leave the list; the failed ones stay, with

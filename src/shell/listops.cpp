@@ -411,13 +411,14 @@ QString FolderUnwritable(const QString &folder)
         const bool written = probe.write("x", 1) == 1 && probe.flush();
         probe.close();
         const QStorageInfo disk(folder);
-        if (written && (!disk.isValid() || disk.bytesAvailable() > 0))
+        if (written && (!disk.isValid() || disk.bytesTotal() <= 0 || disk.bytesAvailable() > 0))
             return {};
     }
     const QStorageInfo disk(folder);
     if (disk.isValid() && disk.isReadOnly())
         return QCoreApplication::translate("listops", "read-only");
-    if (disk.isValid() && disk.bytesAvailable() == 0)
+    // (A disk of the system's own, such as /proc, tells no size at all.)
+    if (disk.isValid() && disk.bytesTotal() > 0 && disk.bytesAvailable() == 0)
         return QCoreApplication::translate("listops", "no space left on its disk");
     return QCoreApplication::translate("listops", "you may not write there");
 }
@@ -540,6 +541,19 @@ NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QStr
     if (pressed.button < 0 || pressed.button > 2)
         return {};
     return {choices[pressed.button], pressed.checked};
+}
+
+QString WrittenLines(const QStringList &files, const QStringList &notes)
+{
+    if (files.isEmpty())
+        return {};
+    QStringList lines;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        // A free name or a file replaced is said beside the name.
+        const QString note = notes.value(i).section(QLatin1Char('\n'), 0, 0).trimmed();
+        lines << QDir::toNativeSeparators(files[i]) + (note.isEmpty() ? QString() : QStringLiteral("  (%1)").arg(note));
+    }
+    return QCoreApplication::translate("listops", "Written:") + QLatin1Char('\n') + AtMostTwenty(lines);
 }
 
 QString ShownReason(const QString &note)

@@ -93,6 +93,11 @@ NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QStr
 bool IsNetworkTrouble(const QString &text);
 QString NetworkAdvice();
 
+// The files a run wrote, one a line, for its end message: "Written:" and
+// each path, with its note where it has one (a free name taken, a file
+// replaced); empty where nothing was written.
+QString WrittenLines(const QStringList &files, const QStringList &notes);
+
 // The reason a row failed as lists, the panel, History and messages show
 // it: the last line of its note (the plain sentence), without the encoder's
 // name before it.

@@ -132,9 +132,11 @@ private Q_SLOTS:
         QCOMPARE(f.caption(), QStringLiteral("Start"));
         QCOMPARE(f.model.conversionList.rowCount(), 0);
         QCOMPARE(f.position(), QStringLiteral("0/0"));
+        // The Part's sentence, then every file the run wrote.
         QCOMPARE(f.dialogs.messageTexts(),
                  QStringList({QStringLiteral("Successfully Extract Audio and Saved to (") + f.model.convertOutputFolder()
-                              + QStringLiteral(")")}));
+                              + QStringLiteral(")\n\nWritten:\n") + f.model.convertOutputFolder() + QStringLiteral("song.mp3")}));
+        QCOMPARE(f.model.runWord(), QStringLiteral("song.mp3 converted to ") + f.model.convertOutputFolder());
         QCOMPARE(f.launcher.opened.size(), 1);
         QCOMPARE(f.launcher.opened[0].toLocalFile(), f.model.convertOutputFolder());
     }
@@ -230,7 +232,8 @@ private Q_SLOTS:
             QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), QStringList({other + ".mp3"}));
             QCOMPARE(f.model.conversionList.rowCount(), 0); // both done, both leave
             QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("Successfully Extract Audio and Saved to (")
-                                                            + f.model.convertOutputFolder() + QLatin1Char(')')}));
+                                                            + f.model.convertOutputFolder() + QStringLiteral(")\n\nWritten:\n")
+                                                            + f.model.convertOutputFolder() + other + QStringLiteral(".mp3")}));
         }
     }
 
@@ -477,6 +480,7 @@ private Q_SLOTS:
         QTest::newRow("a file, two at once") << "taken.txt" << 2 << "The output folder %1/ cannot be written: it is a file, not a folder. Choose another one with Browse.";
         QTest::newRow("under a file") << "taken.txt/sub" << 2 << "The folder %1/ could not be created. (it is a file, not a folder)";
         QTest::newRow("not allowed") << "locked" << 2 << "The output folder %1/ cannot be written: you may not write there. Choose another one with Browse.";
+        QTest::newRow("not allowed even to root") << "/proc/sys" << 1 << "The output folder %1/ cannot be written: you may not write there. Choose another one with Browse.";
     }
     void anOutputFolderThatCannotBeWrittenIsSaidOnce()
     {
@@ -495,7 +499,7 @@ private Q_SLOTS:
         QFile::setPermissions(f.media.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (under == QLatin1String("locked") && ::geteuid() == 0)
             QSKIP("root writes into any folder");
-        const QString folder = f.media.filePath(under);
+        const QString folder = under.startsWith(QLatin1Char('/')) ? under : f.media.filePath(under);
         f.model.setConvertOutputFolder(folder + QLatin1Char('/'));
         f.dialogs.answers.push_back(DialogAnswer::Yes); // make it, where it is missing
         f.queue.pressStartStop();
@@ -607,7 +611,6 @@ private Q_SLOTS:
         QTest::newRow("text") << "text" << "" << "not a video or sound file" << "Invalid data found";
         QTest::newRow("no index") << "cut before its index" << "" << "the file is damaged or incomplete (no index)"
                                   << "moov atom not found";
-        QTest::newRow("folder") << "" << "/proc/sys" << "the output folder /proc/sys cannot be written" << "good.mp3";
     }
     void reasonsAreWordsAPersonReads()
     {

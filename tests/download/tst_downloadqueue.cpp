@@ -107,9 +107,11 @@ private Q_SLOTS:
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.downloadList.rowCount(), 0);
         QCOMPARE(f.files("dl"), QStringList({"Colour Bars & Tones.flv", "Night Day  What  Sample.flv", "Test Pattern Sunrise.flv"}));
+        const QString dl = f.model.downloadOutputFolder();
         QCOMPARE(f.dialogs.messageTexts(),
-                 QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (") + f.model.downloadOutputFolder()
-                              + QStringLiteral(")")}));
+                 QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (") + dl + QStringLiteral(")\n\nWritten:\n")
+                              + dl + QStringLiteral("Test Pattern Sunrise.flv\n") + dl + QStringLiteral("Colour Bars & Tones.flv\n") + dl
+                              + QStringLiteral("Night Day  What  Sample.flv")}));
         QCOMPARE(f.launcher.opened.value(0).toLocalFile(), f.model.downloadOutputFolder());
         QCOMPARE(f.position(), QStringLiteral("0/0"));
         QCOMPARE(f.model.text(PanelField::DownloadSizeText), QStringLiteral("in bits"));
@@ -267,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
         QCOMPARE(f.dialogs.messageTexts().last(), QStringLiteral("1 of 2 videos could not be downloaded. The others were saved to (")
                                                       + f.model.downloadOutputFolder() + QStringLiteral(")\n\n") + later
-                                                      + QStringLiteral(": The server answered 404 No such video."));
+                                                      + QStringLiteral(": The server answered 404 No such video.\n\nWritten:\n")
+                                                      + f.model.downloadOutputFolder() + QStringLiteral("Test Pattern Sunrise.flv"));
 
         // The page is published; Download tries the row again.
         const QString site = m_dir.filePath("site");
@@ -288,7 +291,8 @@ private Q_SLOTS:
         f.queue.tick();
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.dialogs.messageTexts(), QStringList({QStringLiteral("Successfully Downloaded Videos and Saved to (")
-                                                        + f.model.downloadOutputFolder() + QLatin1Char(')')}));
+                                                        + f.model.downloadOutputFolder() + QStringLiteral(")\n\nWritten:\n")
+                                                        + f.model.downloadOutputFolder() + QStringLiteral("Colour Bars & Tones.flv")}));
     }
 
     void nothingDownloadedLeavesNothingToConvert()
