@@ -206,6 +206,10 @@
         <source>Give a size such as 25M, 8MB, 1.5G or 700K, at least 10K.</source>
         <translation>Geben Sie eine Größe wie 25M, 8MB, 1.5G oder 700K an, mindestens 10K.</translation>
     </message>
+    <message>
+        <source>The file lasts %1.</source>
+        <translation>Die Datei dauert %1.</translation>
+    </message>
 </context>
 <context>
     <name>ConversionQueue</name>
@@ -294,6 +298,30 @@
     <message>
         <source>copied from the keyframe at or before the start</source>
         <translation>ab dem Schlüsselbild am oder vor dem Anfang kopiert</translation>
+    </message>
+    <message>
+        <source>%1 converted to %2</source>
+        <translation>%1 nach %2 umgewandelt</translation>
+    </message>
+    <message>
+        <source>Nothing was converted: 1 file failed</source>
+        <translation>Nichts wurde umgewandelt: 1 Datei ist gescheitert</translation>
+    </message>
+    <message>
+        <source>Nothing was converted: %1 files failed</source>
+        <translation>Nichts wurde umgewandelt: %1 Dateien sind gescheitert</translation>
+    </message>
+    <message>
+        <source>Skipped: %1 exists already.</source>
+        <translation>Übersprungen: %1 gibt es schon.</translation>
+    </message>
+    <message>
+        <source>Replaces the earlier %1</source>
+        <translation>Ersetzt die frühere %1</translation>
+    </message>
+    <message>
+        <source>Only the sound was kept: %1 (the video was removed once its sound was taken).</source>
+        <translation>Nur der Ton wurde behalten: %1 (das Video wurde entfernt, nachdem sein Ton entnommen war).</translation>
     </message>
 </context>
 <context>
@@ -394,10 +422,6 @@
         <translation>nur der Ton</translation>
     </message>
     <message>
-        <source>This page gives its video whole only (%1 cannot be had): the whole video was saved.</source>
-        <translation>Diese Seite gibt ihr Video nur ganz heraus (%1 geht nicht): Das ganze Video wurde gespeichert.</translation>
-    </message>
-    <message>
         <source> and </source>
         <translation> und </translation>
     </message>
@@ -416,6 +440,18 @@
     <message>
         <source>%1 failed</source>
         <translation>%1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: 1 video failed</source>
+        <translation>Nichts wurde heruntergeladen: 1 Video ist gescheitert</translation>
+    </message>
+    <message>
+        <source>Nothing was downloaded: %1 videos failed</source>
+        <translation>Nichts wurde heruntergeladen: %1 Videos sind gescheitert</translation>
+    </message>
+    <message>
+        <source>This page gives its video whole only (%1 cannot be had): the whole video was fetched.</source>
+        <translation>Diese Seite gibt ihr Video nur ganz heraus (%1 ist nicht zu haben): Das ganze Video wurde geholt.</translation>
     </message>
 </context>
 <context>
@@ -498,14 +534,6 @@
     <message>
         <source>Vornik: downloads finished</source>
         <translation>Vornik: Downloads beendet</translation>
-    </message>
-    <message>
-        <source>%1 exists already. Replace it?
-
-No gives the new file a free name.</source>
-        <translation>%1 gibt es schon. Ersetzen?
-
-Nein gibt der neuen Datei einen freien Namen.</translation>
     </message>
     <message>
         <source>Vornik: downloads and conversions finished</source>
@@ -768,8 +796,12 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
         <translation>%1 enthält keine Adresse.</translation>
     </message>
     <message>
-        <source>Added from the clipboard: %1</source>
-        <translation>Aus der Zwischenablage hinzugefügt: %1</translation>
+        <source>From the clipboard: a video of %1 joins the download list when the run ends</source>
+        <translation>Aus der Zwischenablage: Ein Video von %1 kommt in die Download-Liste, wenn der Lauf endet</translation>
+    </message>
+    <message>
+        <source>Added to the download list from the clipboard: %1</source>
+        <translation>Aus der Zwischenablage zur Download-Liste hinzugefügt: %1</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1131,33 @@ Nein gibt der neuen Datei einen freien Namen.</translation>
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>NameBook</name>
+    <message>
+        <source>Waiting for your answer: %1 exists already</source>
+        <translation>Wartet auf Ihre Antwort: %1 gibt es schon</translation>
+    </message>
+    <message>
+        <source>%1 exists already.</source>
+        <translation>%1 gibt es schon.</translation>
+    </message>
+    <message>
+        <source>Keep both (free name)</source>
+        <translation>Beide behalten (freier Name)</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Do this for all</source>
+        <translation>Für alle so verfahren</translation>
     </message>
 </context>
 <context>
@@ -1496,6 +1555,26 @@ Es kann nicht verwendet werden: %2</translation>
         <source>Cookies from b&amp;rowser:</source>
         <translation>Cookies aus &amp;Browser:</translation>
     </message>
+    <message>
+        <source>Deno only (sandboxed, as yt-dlp itself uses it)</source>
+        <translation>Nur Deno (abgeschirmt, wie yt-dlp selbst es nutzt)</translation>
+    </message>
+    <message>
+        <source>Node, else Deno</source>
+        <translation>Node, sonst Deno</translation>
+    </message>
+    <message>
+        <source>Bun, else Deno</source>
+        <translation>Bun, sonst Deno</translation>
+    </message>
+    <message>
+        <source>QuickJS, else Deno</source>
+        <translation>QuickJS, sonst Deno</translation>
+    </message>
+    <message>
+        <source>&amp;JavaScript runtime for YouTube:</source>
+        <translation>&amp;JavaScript-Laufzeit für YouTube:</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1746,10 +1825,6 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <translation>es gibt keinen</translation>
     </message>
     <message>
-        <source>This page has no sound apart from the picture: the video was saved.</source>
-        <translation>Diese Seite hat keinen Ton getrennt vom Bild: Das Video wurde gespeichert.</translation>
-    </message>
-    <message>
         <source>sound only</source>
         <translation>nur Ton</translation>
     </message>
@@ -1796,6 +1871,14 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>The file written lasts %1, not the %2 asked: the part lies (partly) past the end of the video.</source>
         <translation>Die geschriebene Datei dauert %1, nicht die gewünschten %2: der Teil liegt (teilweise) hinter dem Ende des Videos.</translation>
+    </message>
+    <message>
+        <source>Skipped: %1 exists already.</source>
+        <translation>Übersprungen: %1 gibt es schon.</translation>
+    </message>
+    <message>
+        <source>This page has no sound apart from the picture: the whole video was fetched.</source>
+        <translation>Diese Seite hat keinen Ton getrennt vom Bild: Das ganze Video wurde geholt.</translation>
     </message>
 </context>
 <context>
@@ -1988,6 +2071,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>yt-dlp cannot be used: %1</source>
         <translation>yt-dlp kann nicht verwendet werden: %1</translation>
     </message>
+    <message>
+        <source>The yt-dlp of this computer (%1) is from %2 and cannot reach YouTube reliably. Get a current one of Vornik&apos;s own now (about 60 MB)?</source>
+        <translation>Das yt-dlp dieses Computers (%1) ist vom %2 und erreicht YouTube nicht zuverlässig. Jetzt ein aktuelles eigenes von Vornik holen (etwa 60 MB)?</translation>
+    </message>
 </context>
 <context>
     <name>conversionchoices</name>
@@ -2006,6 +2093,22 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>This file&apos;s own choices: %1</source>
         <translation>Eigene Wahl dieser Datei: %1</translation>
+    </message>
+    <message>
+        <source>Give the part as START-END, each in seconds or as [H:]MM:SS, such as 0:30-1:15 (0:30- to the end).</source>
+        <translation>Geben Sie den Teil als START-ENDE an, jeweils in Sekunden oder als [H:]MM:SS, etwa 0:30-1:15 (0:30- bis zum Ende).</translation>
+    </message>
+    <message>
+        <source>The part must end after it starts.</source>
+        <translation>Der Teil muss nach seinem Anfang enden.</translation>
+    </message>
+    <message>
+        <source>The file lasts %1: a part cannot start at %2.</source>
+        <translation>Die Datei dauert %1: Ein Teil kann nicht bei %2 beginnen.</translation>
+    </message>
+    <message>
+        <source>The file lasts %1: a part cannot end at %2. Leave the end open (such as %3-) to convert to the end.</source>
+        <translation>Die Datei dauert %1: Ein Teil kann nicht bei %2 enden. Lassen Sie das Ende offen (etwa %3-), um bis zum Ende umzuwandeln.</translation>
     </message>
 </context>
 <context>
@@ -2199,6 +2302,38 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Converting %1 files</source>
         <translation>%1 Dateien werden umgewandelt</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>it is a file, not a folder</source>
+        <translation>es ist eine Datei, kein Ordner</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>no space left on its disk</source>
+        <translation>auf seinem Datenträger ist kein Platz mehr</translation>
+    </message>
+    <message>
+        <source>you may not write there</source>
+        <translation>Sie dürfen dort nicht schreiben</translation>
+    </message>
+    <message>
+        <source>The output folder %1 cannot be written: %2. Choose another one with Browse.</source>
+        <translation>In den Ausgabeordner %1 kann nicht geschrieben werden: %2. Wählen Sie mit Suchen einen anderen.</translation>
+    </message>
+    <message>
+        <source>The site could not be reached: check the network connection and the proxy (Preferences, page Downloads), then try again.</source>
+        <translation>Die Seite war nicht zu erreichen: Prüfen Sie die Netzwerkverbindung und den Proxy (Einstellungen, Seite Downloads) und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Written:</source>
+        <translation>Geschrieben:</translation>
     </message>
 </context>
 <context>
