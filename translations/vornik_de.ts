@@ -112,6 +112,10 @@
         <source>%1 cannot be written: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>My %1</source>
+        <translation>Mein %1</translation>
+    </message>
 </context>
 <context>
     <name>BrowserWindow</name>
@@ -689,6 +693,18 @@
     <message>
         <source>Channe&amp;ls:</source>
         <translation>&amp;Kanäle:</translation>
+    </message>
+    <message>
+        <source>Co&amp;py to my formats...</source>
+        <translation>In meine Formate ko&amp;pieren...</translation>
+    </message>
+    <message>
+        <source>The built-in format to start from:</source>
+        <translation>Das eingebaute Format, von dem aus begonnen wird:</translation>
+    </message>
+    <message>
+        <source>Copy to my formats</source>
+        <translation>In meine Formate kopieren</translation>
     </message>
 </context>
 <context>
@@ -1575,6 +1591,30 @@ Es kann nicht verwendet werden: %2</translation>
         <source>&amp;JavaScript runtime for YouTube:</source>
         <translation>&amp;JavaScript-Laufzeit für YouTube:</translation>
     </message>
+    <message>
+        <source>Quality and sound</source>
+        <translation>Qualität und Ton</translation>
+    </message>
+    <message>
+        <source>Subtitles and chapters</source>
+        <translation>Untertitel und Kapitel</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Build Vornik&apos;s yt-dlp anew</source>
+        <translation>Vorniks yt-dlp neu anlegen</translation>
+    </message>
+    <message>
+        <source>Vornik&apos;s own yt-dlp does not start any more (the system&apos;s Python may have changed); until it is built anew, downloads use the one on the PATH where there is one.</source>
+        <translation>Vorniks eigenes yt-dlp startet nicht mehr (das Python des Systems hat sich wohl geändert); bis es neu angelegt ist, laden Downloads mit dem yt-dlp im PATH, wo es eines gibt.</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1674,6 +1714,14 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>One file</source>
         <translation>Eine Datei</translation>
+    </message>
+    <message>
+        <source>Reading the languages of this video...</source>
+        <translation>Die Sprachen dieses Videos werden gelesen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1880,6 +1928,22 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <source>This page has no sound apart from the picture: the whole video was fetched.</source>
         <translation>Diese Seite hat keinen Ton getrennt vom Bild: Das ganze Video wurde geholt.</translation>
     </message>
+    <message>
+        <source>This video has %1 chapters; at most %2 are cut into pieces, so it stays one file.</source>
+        <translation>Dieses Video hat %1 Kapitel; höchstens %2 werden in Stücke geschnitten, daher bleibt es eine Datei.</translation>
+    </message>
+    <message>
+        <source>The video could not be cut into its chapters: %1 cannot be renamed.</source>
+        <translation>Das Video konnte nicht in seine Kapitel geschnitten werden: %1 kann nicht umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>yt-dlp does not start; it can be built anew on the yt-dlp page of Preferences.</source>
+        <translation>yt-dlp startet nicht; es lässt sich auf der Seite yt-dlp der Einstellungen neu anlegen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp took longer than %1 s.</source>
+        <translation>yt-dlp brauchte länger als %1 s.</translation>
+    </message>
 </context>
 <context>
     <name>Update</name>
@@ -2035,6 +2099,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Another Vornik program is getting yt-dlp now.</source>
         <translation>Ein anderes Vornik-Programm holt gerade yt-dlp.</translation>
+    </message>
+    <message>
+        <source>the package index offered yt-dlp %1, older than the %2 in use.</source>
+        <translation>der Paketindex bot yt-dlp %1 an, älter als das verwendete %2.</translation>
     </message>
 </context>
 <context>

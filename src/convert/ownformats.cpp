@@ -216,6 +216,34 @@ Preset toPreset(const OwnFormat &f)
     return p;
 }
 
+std::optional<OwnFormat> fromPreset(const Preset &p)
+{
+    if (p.group != Preset::Group::Today || p.soundAsItIs)
+        return std::nullopt;
+    OwnFormat f;
+    f.name = p.name;
+    const Container *container = nullptr;
+    for (const Container &c : table())
+        if ((!p.forceFormat.isEmpty() && p.forceFormat == QLatin1String(c.muxer))
+            || (p.forceFormat.isEmpty() && p.extension == QLatin1String(c.extension)))
+            container = container ? container : &c;
+    if (!container)
+        return std::nullopt;
+    f.container = QString::fromLatin1(container->name);
+    f.video = p.videoEncoding.isEmpty() ? QStringLiteral("none") : p.videoEncoding;
+    f.audio = p.audioEncoding.isEmpty() ? QStringLiteral("none") : p.audioEncoding;
+    f.quality = p.videoQuality.toInt();
+    f.videoKbps = p.videoBitrate.toInt();
+    f.maxHeight = p.maxVideoHeight.toInt();
+    f.frameRate = p.videoFrameRate;
+    f.audioKbps = p.audioBitrate.toInt();
+    f.channels = p.audioChannels.toInt();
+    f.evenLoudness = !p.loudness.isEmpty();
+    if (!videoCodecs().contains(f.video) || !audioCodecs().contains(f.audio))
+        return std::nullopt;
+    return f;
+}
+
 QByteArray toJson(const QList<OwnFormat> &formats)
 {
     QJsonArray list;
@@ -388,6 +416,29 @@ int Book::duplicate(int index)
         return -1;
     OwnFormat f = m_formats[index];
     f.name = freeName(tr("%1 copy").arg(f.name.trimmed()));
+    m_formats << f;
+    return int(m_formats.size()) - 1;
+}
+
+QStringList Book::copyableBuiltIns()
+{
+    QStringList names;
+    for (const Preset &p : presets::today())
+        if (fromPreset(p))
+            names << p.name;
+    return names;
+}
+
+int Book::copyBuiltIn(const QString &name)
+{
+    const Preset *preset = presets::find(name);
+    const std::optional<OwnFormat> made = preset ? fromPreset(*preset) : std::nullopt;
+    if (!made)
+        return -1;
+    OwnFormat f = *made;
+    f.name = freeName(tr("My %1").arg(name));
+    if (!check(f, takenNames(-1)).isEmpty())
+        return -1;
     m_formats << f;
     return int(m_formats.size()) - 1;
 }

@@ -54,6 +54,9 @@ struct Problem
 QList<Problem> check(const OwnFormat &format, const QStringList &takenNames);
 
 Preset toPreset(const OwnFormat &format);
+// The fields of a built-in format of today (nullopt for one they cannot
+// hold); its name stays, for the caller to make free.
+std::optional<OwnFormat> fromPreset(const Preset &preset);
 
 QByteArray toJson(const QList<OwnFormat> &formats);
 // The formats of a file written by toJson; nullopt with the reason when the
@@ -89,6 +92,12 @@ public:
     int create();
     // A copy of format `index` under a free name; its index.
     int duplicate(int index);
+    // A format of one's own made from the built-in format of today named
+    // `name` ("Copy to my formats"), under a free name: its index, or -1
+    // where that format has nothing the fields can hold (sound as it is).
+    int copyBuiltIn(const QString &name);
+    // The built-in formats of today that can be copied so.
+    static QStringList copyableBuiltIns();
     void remove(int index);
     // Replaces format `index` when `format` passes the checks; the problems
     // otherwise, and nothing changes.

@@ -50,7 +50,14 @@ QString pieceName(int number, int count, const QString &title, const QString &ex
     QString clean = videotransfer::CleanTitle(title).trimmed();
     if (clean.isEmpty())
         clean = QCoreApplication::translate("Transfer", "Chapter %1").arg(number);
-    return numberText + QStringLiteral(" - ") + clean + QLatin1Char('.') + extension;
+    // A name fits the file system's 255 bytes (a title in Chinese or
+    // Japanese takes three a character), with room for the hidden prefix
+    // a piece is written under.
+    const QString ending = QLatin1Char('.') + extension;
+    const qsizetype room = 255 - QByteArray(PartPrefix).size() - (numberText + QStringLiteral(" - ") + ending).toUtf8().size();
+    while (!clean.isEmpty() && clean.toUtf8().size() > room)
+        clean.chop(clean.size() >= 2 && clean.at(clean.size() - 1).isLowSurrogate() ? 2 : 1);
+    return numberText + QStringLiteral(" - ") + clean.trimmed() + ending;
 }
 
 QString ffmpegProgram()
@@ -160,6 +167,12 @@ void ChapterSplit::next()
             }
         }
     }
+    if (m_next == 0 && m_chapters.size() > chapters::MostPieces) {
+        end(false, QCoreApplication::translate("Transfer", "This video has %1 chapters; at most %2 are cut into pieces, so it stays one file.")
+                       .arg(m_chapters.size())
+                       .arg(chapters::MostPieces));
+        return;
+    }
     if (m_next >= m_chapters.size()) {
         end(true, {});
         return;
@@ -167,18 +180,25 @@ void ChapterSplit::next()
     const chapters::Chapter &c = m_chapters[m_next];
     const int number = ++m_next;
     const int count = int(m_chapters.size());
-    const QString piece = QDir(m_folder).filePath(chapters::pieceName(number, count, c.title, QFileInfo(m_file).suffix()));
+    // Written under a hidden name until the whole split is done: a piece
+    // that is there under its own name is a whole one.
+    const QString named = chapters::pieceName(number, count, c.title, QFileInfo(m_file).suffix());
+    const QString piece = QDir(m_folder).filePath(QString::fromLatin1(chapters::PartPrefix) + named);
     m_pieces << piece;
     const QString title = c.title.trimmed().isEmpty() ? QFileInfo(piece).completeBaseName() : c.title;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(chapters::ffmpegProgram(),
                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-n"),
-                     QStringLiteral("-ss"), QString::number(c.start, 'f', 3), QStringLiteral("-i"), m_file, QStringLiteral("-t"),
+                     // The file is read as the encoder reads a source: as a
+                     // local file, by a demuxer that reads no other file.
+                     QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-format_whitelist"),
+                     QString::fromLatin1(chapters::SplitDemuxers), QStringLiteral("-ss"), QString::number(c.start, 'f', 3),
+                     QStringLiteral("-i"), QStringLiteral("file:") + QDir::fromNativeSeparators(m_file), QStringLiteral("-t"),
                      QString::number(c.end - c.start, 'f', 3), QStringLiteral("-map"), QStringLiteral("0"),
                      QStringLiteral("-map_chapters"), QStringLiteral("-1"), QStringLiteral("-c"), QStringLiteral("copy"),
                      QStringLiteral("-metadata"), QStringLiteral("title=") + title, QStringLiteral("-metadata"),
                      QStringLiteral("album=") + m_folderName, QStringLiteral("-metadata"),
-                     QStringLiteral("track=%1/%2").arg(number).arg(count), piece});
+                     QStringLiteral("track=%1/%2").arg(number).arg(count), QStringLiteral("file:") + QDir::fromNativeSeparators(piece)});
 }
 
 void ChapterSplit::end(bool ok, const QString &reason)
@@ -188,8 +208,20 @@ void ChapterSplit::end(bool ok, const QString &reason)
         Q_EMIT finished(false, {}, QString(), reason);
         return;
     }
+    // Every piece written: each takes its own name.
+    QStringList pieces;
+    for (const QString &written : std::as_const(m_pieces)) {
+        const QFileInfo info(written);
+        const QString final = info.dir().filePath(info.fileName().mid(qsizetype(qstrlen(chapters::PartPrefix))));
+        if (!QFile::rename(written, final)) {
+            end(false, QCoreApplication::translate("Transfer", "The video could not be cut into its chapters: %1 cannot be renamed.")
+                           .arg(QDir::toNativeSeparators(written)));
+            return;
+        }
+        pieces << final;
+    }
+    m_pieces.clear();
     m_running = false;
     QFile::remove(m_file);
-    const QStringList pieces = std::exchange(m_pieces, {});
     Q_EMIT finished(true, pieces, m_folder, QString());
 }

@@ -14,6 +14,14 @@
 
 namespace chapters {
 
+// At most this many pieces: a video of more chapters stays one file.
+constexpr int MostPieces = 500;
+// The hidden name a piece is written under until the split is done.
+constexpr const char *PartPrefix = ".vornik-piece-";
+// The demuxers the split reads a download with: those of the videos and
+// sounds yt-dlp writes, none that reads other files (playlists, concat).
+constexpr const char *SplitDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,flv,mpegts,ogg,mp3,aac,flac,wav";
+
 struct Chapter
 {
     double start = 0; // seconds

@@ -62,6 +62,10 @@ void DownloadQueue::pressDownloadStop()
             return;
         if (beforeRun && beforeRun())
             return;
+        // Every read of the run goes through the proxy the user chose.
+        const QString proxy = downloadchoices::proxyOf(downloadchoices::load());
+        m_pageFetcher.setProxy(proxy);
+        m_fileTransfer.setProxy(proxy);
         // Entries that failed in an earlier run get another try.
         m_model.downloadList.retryFailed();
         resetPanel();

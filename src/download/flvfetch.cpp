@@ -1,5 +1,6 @@
 #include "download/flvfetch.h"
 
+#include "download/downloadchoices.h"
 #include "download/pagestep.h"
 #include "download/videotransfer.h"
 #include "platform/files.h"
@@ -50,6 +51,8 @@ void FlvFetch::start(const QString &address)
         }
     }
     m_stage = Stage::Page;
+    // Through the proxy the user chose, as every read of a download.
+    m_transfer.setProxy(downloadchoices::proxyOf(downloadchoices::load()));
     m_transfer.Execute(address);
     m_poll.start();
 }

@@ -140,7 +140,7 @@ struct InetTransfer::Request
     // `deadline`: the whole request must be done within the time-out (a
     // page or a small file). Otherwise the body may take as long as it
     // needs, as long as at least 1 KB arrives in every time-out period.
-    void run(QByteArray address, int timeoutSeconds, bool deadline)
+    void run(QByteArray address, int timeoutSeconds, bool deadline, QByteArray proxy)
     {
         CURL *curl = curl_easy_init();
         char error[CURL_ERROR_SIZE] = {};
@@ -157,7 +157,14 @@ struct InetTransfer::Request
                 curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>((MinimumBytes + timeoutSeconds - 1) / timeoutSeconds));
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSeconds));
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+            if (proxy.isEmpty()) {
+                curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+            } else {
+                // The proxy the user chose carries every request, also to
+                // this machine.
+                curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+                curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+            }
             curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
             curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::onHeader);
             curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
@@ -219,7 +226,8 @@ void InetTransfer::start(const QString &address, bool deadline)
     request->limit = m_bufferLimit;
     const QByteArray encoded = QUrl(address, QUrl::TolerantMode).toEncoded();
     const int timeout = m_timeoutSeconds;
-    request->worker = std::thread([raw = request.get(), encoded, timeout, deadline] { raw->run(encoded, timeout, deadline); });
+    const QByteArray proxy = m_proxy.toUtf8();
+    request->worker = std::thread([raw = request.get(), encoded, timeout, deadline, proxy] { raw->run(encoded, timeout, deadline, proxy); });
     m_request = std::move(request);
 }
 

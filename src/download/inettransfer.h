@@ -51,6 +51,9 @@ public:
     std::function<void()> whileWaiting;
     // Bytes the worker may hold ahead of GetChunk.
     void setBufferLimit(qsizetype bytes) { m_bufferLimit = bytes; }
+    // The proxy every request goes through ("http://user:word@host:port");
+    // empty: none, whatever the environment names.
+    void setProxy(const QString &proxy) { m_proxy = proxy; }
 
     // The whole body, as bytes or as text (UTF-8). Throws TransferError when
     // the request fails or the server answers with an error status.
@@ -104,4 +107,5 @@ private:
     bool m_interrupted = false;
     int m_timeoutSeconds = 60;
     qsizetype m_bufferLimit = 1024 * 1024;
+    QString m_proxy;
 };

@@ -63,6 +63,9 @@ public:
         QString text() const;
     };
     static Runtime runtimeFor(const QString &program);
+    // Whether Vornik's own yt-dlp `own` does not start (asked once per
+    // program file).
+    static bool ownIsBroken(const QString &own);
     // Which runtimes yt-dlp may be given (setting "YtDlpJsRuntime"): Deno
     // alone by default, the sandboxed one, as yt-dlp itself does; Node, Bun
     // or QuickJS only when chosen ("node", "bun", "quickjs"), then before

@@ -8,6 +8,7 @@
 #include "download/downloadchoices.h"
 #include "download/ytdlpupdate.h"
 #include "platform/platform.h"
+#include "shell/listops.h"
 #include "shell/settings.h"
 
 #include <QCoreApplication>
@@ -36,9 +37,16 @@ QString YtDlp::program()
     const QString stored = chosenProgram();
     if (!stored.isEmpty())
         return stored;
-    if (ownytdlp::exists())
-        return ownytdlp::programIn(ownytdlp::folder());
-    return QStringLiteral("yt-dlp");
+    if (!ownytdlp::exists())
+        return QStringLiteral("yt-dlp");
+    // Vornik's own that no longer starts (the system's Python moved on)
+    // does not hide a working one on the PATH: that one downloads until
+    // the own one is built anew.
+    const QString own = ownytdlp::programIn(ownytdlp::folder());
+    if (!ownIsBroken(own))
+        return own;
+    const QString onPath = pathOf(QStringLiteral("yt-dlp"));
+    return !onPath.isEmpty() && check(onPath).ok ? onPath : own;
 }
 
 bool YtDlp::setProgram(const QString &program)
@@ -101,10 +109,25 @@ QHash<QString, YtDlp::Availability> g_available;
 QHash<QString, YtDlp::Runtime> g_runtimes;
 } // namespace
 
+namespace {
+// Vornik's own yt-dlp found broken, by its path and change time: asked once
+// per program file, not at each download.
+QHash<QString, bool> g_ownBroken;
+} // namespace
+
 void YtDlp::forgetChecks()
 {
     g_available.clear();
     g_runtimes.clear();
+    g_ownBroken.clear();
+}
+
+bool YtDlp::ownIsBroken(const QString &own)
+{
+    const QString key = learntKey(own);
+    if (!g_ownBroken.contains(key))
+        g_ownBroken.insert(key, !check(own).ok);
+    return g_ownBroken.value(key);
 }
 
 YtDlp::Availability YtDlp::check(const QString &program)
@@ -121,18 +144,28 @@ YtDlp::Availability YtDlp::check(const QString &program)
     probe.setArguments({QStringLiteral("--version")});
     probe.setStandardInputFile(QProcess::nullDevice());
     platform::startInOwnGroup(probe);
-    const QString setting = QStringLiteral("Options / \"yt-dlp program...\" names \"%1\"").arg(program);
+    // What is broken is named as it came to be used: the user's own choice,
+    // Vornik's own yt-dlp, or the PATH's.
+    const bool own = ownytdlp::exists() && QFileInfo(pathOf(program)) == QFileInfo(ownytdlp::programIn(ownytdlp::folder()));
+    const QString setting = !chosenProgram().isEmpty() && program == chosenProgram()
+        ? QStringLiteral("Options / \"yt-dlp program...\" names \"%1\"").arg(program)
+        : own ? QStringLiteral("Vornik's own yt-dlp (%1)").arg(program)
+              : QStringLiteral("The yt-dlp on the PATH (%1)").arg(program);
     // The window goes on meanwhile; Stop ends the wait.
     const bool interrupted = runWaiting(probe, 30000);
+    const QString ownBroken = QStringLiteral("%1 does not start any more (the system's Python may have changed): build it anew with "
+                                             "\"Build Vornik's yt-dlp anew\" on the yt-dlp page of Preferences.")
+                                  .arg(setting);
     if (probe.error() == QProcess::FailedToStart) {
-        result.problem = QStringLiteral("%1, which cannot be started (%2).").arg(setting, probe.errorString());
+        result.problem = own ? ownBroken : QStringLiteral("%1, which cannot be started (%2).").arg(setting, probe.errorString());
     } else if (probe.state() != QProcess::NotRunning || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
         if (probe.state() != QProcess::NotRunning) {
             platform::endProcessGroup(probe.processId(), 200);
             probe.waitForFinished(1000);
         }
         result.problem = interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
-                                     : QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
+                                     : own ? ownBroken
+                                           : QStringLiteral("%1, which does not answer --version: it is not yt-dlp, or too old.").arg(setting);
     } else {
         result.version = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
         result.ok = !result.version.isEmpty();
@@ -289,7 +322,27 @@ namespace {
 // the events going meanwhile: empty where it failed, took over two
 // minutes or said more than 64 MB; `problem`, where given, gets its last
 // line of complaint.
-QByteArray readJson(const QString &program, const QStringList &options, const QString &address, QString *problem = nullptr)
+// yt-dlp's complaint in words a person reads: a site that cannot be
+// reached, a yt-dlp that does not start (its Python's own error), or its
+// own last line without "ERROR:" and the extractor's marks.
+QString plainProblem(const QStringList &lines)
+{
+    const QString all = lines.join(QLatin1Char('\n'));
+    if (listops::IsNetworkTrouble(all))
+        return listops::NetworkAdvice();
+    static const QRegularExpression pythonError(QStringLiteral("^(Traceback|[A-Za-z]+Error: )"), QRegularExpression::MultilineOption);
+    if (pythonError.match(all).hasMatch() && !all.contains(QLatin1String("ERROR:")))
+        return QCoreApplication::translate("Transfer", "yt-dlp does not start; it can be built anew on the yt-dlp page of Preferences.");
+    if (lines.isEmpty())
+        return QCoreApplication::translate("Transfer", "yt-dlp could not read the page.");
+    QString last = lines.last().trimmed();
+    static const QRegularExpression marks(QStringLiteral("^ERROR: (\\[[^\\]]*\\] )?([^:\\s]+: )?"));
+    last.remove(marks);
+    return last;
+}
+
+QByteArray readJson(const QString &program, const QStringList &options, const QString &address, QString *problem = nullptr,
+                    int limitMs = 120000)
 {
     QProcess reader;
     reader.setProgram(program);
@@ -297,28 +350,40 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
                         << YtDlp::runtimeArguments(program) << options
                         << QStringList{QStringLiteral("-J"), QStringLiteral("--"), address});
     reader.setStandardInputFile(QProcess::nullDevice());
+    // The proxy the user chose carries this read too; it may hold a
+    // password, so it goes in the child's environment (the user's alone),
+    // never on its command line.
+    const QString proxy = downloadchoices::proxyOf(downloadchoices::load());
+    if (!proxy.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            environment.insert(QString::fromLatin1(name), proxy);
+        environment.remove(QStringLiteral("no_proxy"));
+        environment.remove(QStringLiteral("NO_PROXY"));
+        reader.setProcessEnvironment(environment);
+    }
     platform::startInOwnGroup(reader);
     constexpr qint64 MaxBytes = 64 * 1024 * 1024;
     QByteArray json;
     QByteArray errors;
     QObject::connect(&reader, &QProcess::readyReadStandardError, &reader,
                      [&] { errors = (errors + reader.readAllStandardError()).right(4096); });
-    runWaiting(reader, 120000, [&] {
+    const bool interrupted = runWaiting(reader, limitMs, [&] {
         json += reader.readAllStandardOutput();
         return json.size() <= MaxBytes;
     });
     if (reader.state() != QProcess::NotRunning) {
         platform::endProcessGroup(reader.processId(), 200);
         reader.waitForFinished(1000);
+        if (problem)
+            *problem = interrupted ? QCoreApplication::translate("Transfer", "The request was cancelled.")
+                                   : QCoreApplication::translate("Transfer", "yt-dlp took longer than %1 s.").arg(limitMs / 1000);
         return {};
     }
     json += reader.readAllStandardOutput();
     if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || json.size() > MaxBytes) {
-        if (problem) {
-            const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            *problem = lines.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp could not read the page.")
-                                       : lines.last().trimmed();
-        }
+        if (problem)
+            *problem = plainProblem(QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
         return {};
     }
     return json;
@@ -333,7 +398,8 @@ YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
 
 QList<YtDlp::SoundTrack> YtDlp::soundTracks(const QString &program, const QString &address, QString *problem)
 {
-    const QByteArray json = readJson(program, {QStringLiteral("--no-playlist")}, address, problem);
+    // Asked by the user, who waits: at most a minute.
+    const QByteArray json = readJson(program, {QStringLiteral("--no-playlist")}, address, problem, 60000);
     return json.isEmpty() ? QList<SoundTrack>() : readSoundTracks(json);
 }
 

@@ -420,6 +420,15 @@ void YtDlpUpdate::check()
         return;
     }
     m_version = available.version;
+    // Never an older one than the one in use: an index (or a mirror) that
+    // lags behind is said, and the one in use stays.
+    if (ownytdlp::exists()) {
+        const YtDlp::Availability inUse = YtDlp::check(ownytdlp::programIn(ownytdlp::folder()));
+        if (inUse.ok && ownytdlp::compareVersions(available.version, inUse.version) < 0) {
+            end(false, failure(tr("the package index offered yt-dlp %1, older than the %2 in use.").arg(available.version, inUse.version)));
+            return;
+        }
+    }
     const YtDlp::Runtime runtime = YtDlp::runtimeFor(program);
     if (!isRunning())
         return;

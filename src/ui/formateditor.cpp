@@ -72,6 +72,10 @@ FormatEditor::FormatEditor(Form1 &form, Dialogs &dialogs, QWidget *parent)
     for (QPushButton *b : {create, m_duplicate, m_delete})
         listButtons->addWidget(b);
     left->addLayout(listButtons);
+    // A built-in format of today as the start of one's own.
+    QPushButton *copyBuiltIn = button(tr("Co&py to my formats..."), "copyBuiltIn");
+    left->addWidget(copyBuiltIn);
+    connect(copyBuiltIn, &QPushButton::clicked, this, &FormatEditor::copyBuiltInFormat);
     auto *fileButtons = new QHBoxLayout;
     QPushButton *import = button(tr("&Import..."), "importFormats");
     QPushButton *exportButton = button(tr("&Export..."), "exportFormats");
@@ -333,6 +337,23 @@ void FormatEditor::duplicateFormat()
         return;
     m_unsavedNew = true;
     fillList(index);
+}
+
+void FormatEditor::copyBuiltInFormat()
+{
+    if (!settle())
+        return;
+    const QStringList names = ownformats::Book::copyableBuiltIns();
+    const auto chosen = m_dialogs.choose(tr("The built-in format to start from:"), tr("Copy to my formats"), names, 0);
+    if (!chosen || *chosen < 0 || *chosen >= names.size())
+        return;
+    const int index = m_book.copyBuiltIn(names[*chosen]);
+    if (index < 0)
+        return;
+    m_unsavedNew = true;
+    fillList(index);
+    m_name->setFocus();
+    m_name->selectAll();
 }
 
 void FormatEditor::deleteFormat()

@@ -32,6 +32,7 @@ public:
     bool saveFields();
     void createFormat();
     void duplicateFormat();
+    void copyBuiltInFormat();
     void deleteFormat();
     void importFormats();
     void exportFormats();

@@ -16,16 +16,52 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+// The caption of a check box, wrapped where it is long; a click on it
+// ticks the box, as a click on the box's own caption would.
+class ClickLabel : public QLabel
+{
+public:
+    ClickLabel(const QString &text, QWidget *parent, std::function<void()> clicked)
+        : QLabel(text, parent), m_clicked(std::move(clicked))
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+    // Wrapped at the width the page gives it; it asks for no more than a
+    // column's worth.
+    QSize sizeHint() const override
+    {
+        const QSize natural = QLabel::sizeHint();
+        const int width = qMin(natural.width(), 300);
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_clicked)
+            m_clicked();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+} // namespace
 
 PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, MainModel *model, QWidget *parent,
                                      WhenDone *whenDone)
@@ -35,8 +71,22 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     setWindowTitle(tr("Preferences"));
     auto *tabs = new QTabWidget(this);
 
+    // The page in four groups, in two columns, so that it fits a small
+    // screen (800 x 600) in every language.
     auto *downloads = new QWidget(tabs);
-    auto *form = new QFormLayout(downloads);
+    auto *columns = new QHBoxLayout(downloads);
+    auto *leftColumn = new QVBoxLayout;
+    auto *rightColumn = new QVBoxLayout;
+    columns->addLayout(leftColumn, 1);
+    columns->addLayout(rightColumn, 1);
+    const auto group = [downloads](QVBoxLayout *column, const QString &title, const char *name) {
+        auto *box = new QGroupBox(title, downloads);
+        box->setObjectName(QString::fromLatin1(name));
+        auto *rows = new QFormLayout(box);
+        rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        column->addWidget(box);
+        return rows;
+    };
     auto withProblem = [&](QWidget *field, const char *key) {
         return fieldWithProblem(field, QString::fromLatin1(key), downloads, m_problems);
     };
@@ -45,6 +95,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
         return w;
     };
 
+    QFormLayout *form = group(leftColumn, tr("Quality and sound"), "qualityGroup");
     m_quality = new QComboBox(downloads);
     named(m_quality, "quality");
     for (const QString &q : downloadchoices::qualities())
@@ -56,6 +107,19 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     m_audioOnly = new QCheckBox(tr("Sound only (the converter makes the sound file)"), downloads);
     named(m_audioOnly, "audioOnly");
     form->addRow(QString(), m_audioOnly);
+    m_soundLanguage = new QComboBox(downloads);
+    named(m_soundLanguage, "soundLanguage");
+    m_soundLanguage->addItem(tr("The original"), QString());
+    for (const char *code : {"en", "de", "fr", "es", "it", "pt", "nl", "pl", "ru", "uk", "tr", "ar", "hi", "ja", "ko", "zh",
+                             "sv", "da", "nb", "fi", "cs", "hu", "el", "he"})
+        m_soundLanguage->addItem(downloadchoices::languageName(QString::fromLatin1(code)), QString::fromLatin1(code));
+    m_soundLanguage->setToolTip(tr("Where a video comes with its sound in several languages (dubbed), this one is downloaded."));
+    form->addRow(tr("Preferred sound lan&guage:"), m_soundLanguage);
+    m_allSoundTracks = new QCheckBox(tr("Keep all sound tracks (in one file, each with its language)"), downloads);
+    named(m_allSoundTracks, "allSoundTracks");
+    form->addRow(QString(), m_allSoundTracks);
+
+    form = group(leftColumn, tr("Subtitles and chapters"), "subtitlesGroup");
     m_subtitles = new QLineEdit(downloads);
     named(m_subtitles, "subtitles");
     m_subtitles->setPlaceholderText(tr("none; languages such as en,de, or all"));
@@ -73,7 +137,12 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     form->addRow(tr("Embed:"), m_embedMetadata);
     form->addRow(QString(), m_embedThumbnail);
     form->addRow(QString(), m_embedChapters);
+    m_splitChapters = new QCheckBox(tr("One file per chapter (in a folder named after the video)"), downloads);
+    named(m_splitChapters, "splitChapters");
+    form->addRow(QString(), m_splitChapters);
+    leftColumn->addStretch(1);
 
+    form = group(rightColumn, tr("Network"), "networkGroup");
     auto *cookiesRow = new QWidget(downloads);
     auto *cookiesLine = new QHBoxLayout(cookiesRow);
     cookiesLine->setContentsMargins(0, 0, 0, 0);
@@ -108,26 +177,6 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     m_fragments->setRange(1, DownloadChoices::MostFragments);
     m_fragments->setToolTip(tr("A video sent in pieces (HLS, DASH) comes faster when several pieces are fetched at once."));
     form->addRow(tr("P&ieces of one video at once:"), m_fragments);
-    m_soundLanguage = new QComboBox(downloads);
-    named(m_soundLanguage, "soundLanguage");
-    m_soundLanguage->addItem(tr("The original"), QString());
-    for (const char *code : {"en", "de", "fr", "es", "it", "pt", "nl", "pl", "ru", "uk", "tr", "ar", "hi", "ja", "ko", "zh",
-                             "sv", "da", "nb", "fi", "cs", "hu", "el", "he"})
-        m_soundLanguage->addItem(downloadchoices::languageName(QString::fromLatin1(code)), QString::fromLatin1(code));
-    m_soundLanguage->setToolTip(tr("Where a video comes with its sound in several languages (dubbed), this one is downloaded."));
-    form->addRow(tr("Preferred sound lan&guage:"), m_soundLanguage);
-    m_allSoundTracks = new QCheckBox(tr("Keep all sound tracks (in one file, each with its language)"), downloads);
-    named(m_allSoundTracks, "allSoundTracks");
-    form->addRow(QString(), m_allSoundTracks);
-    m_splitChapters = new QCheckBox(tr("One file per chapter (in a folder named after the video)"), downloads);
-    named(m_splitChapters, "splitChapters");
-    form->addRow(QString(), m_splitChapters);
-    m_archive = new QCheckBox(tr("Remember what was downloaded, and ask before fetching it again"), downloads);
-    named(m_archive, "archive");
-    form->addRow(QString(), m_archive);
-    m_clearArchive = new QPushButton(downloads);
-    named(m_clearArchive, "clearArchive");
-    form->addRow(QString(), m_clearArchive);
     m_downloadAtOnce = new QSpinBox(downloads);
     named(m_downloadAtOnce, "downloadAtOnce");
     m_downloadAtOnce->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // a number, not a line of text
@@ -137,6 +186,15 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     connect(m_downloadAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
         storedOrSay(DownloadQueue::storeAtOnce(n));
     });
+
+    form = group(rightColumn, tr("Files"), "filesGroup");
+    m_archive = new QCheckBox(tr("Remember what was downloaded, and ask before fetching it again"), downloads);
+    named(m_archive, "archive");
+    form->addRow(QString(), m_archive);
+    m_clearArchive = new QPushButton(downloads);
+    named(m_clearArchive, "clearArchive");
+    form->addRow(m_clearArchive);
+    rightColumn->addStretch(1);
     tabs->addTab(downloads, tr("Downloads"));
 
     auto *ytdlp = new QWidget(tabs);
@@ -369,7 +427,47 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     for (QLineEdit *edit : {m_subtitles, m_cookiesFile, m_rateLimit, m_proxy})
         connect(edit, &QLineEdit::editingFinished, this, &PreferencesWindow::apply);
     aimLabelsAtFields(this);
-    resize(620, 560);
+    // Every page fits a small screen in every language: a check box whose
+    // caption is long has its words wrapped beside it.
+    for (QCheckBox *box : tabs->findChildren<QCheckBox *>()) {
+        if (box->text().size() <= 45 || !box->parentWidget() || !box->parentWidget()->layout())
+            continue;
+        QLayout *holder = box->parentWidget()->layout();
+        const QString caption = box->text();
+        box->setText(QString());
+        QWidget *row = new QWidget(box->parentWidget());
+        if (QLayoutItem *replaced = holder->replaceWidget(box, row)) {
+            delete replaced;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            box->setParent(row);
+            auto *label = new ClickLabel(caption, row, [box] { box->toggle(); });
+            label->setWordWrap(true);
+            box->setAccessibleName(caption);
+            line->addWidget(box, 0, Qt::AlignTop);
+            line->addWidget(label, 1);
+            row->setFocusProxy(box);
+            box->show();
+        } else {
+            box->setText(caption);
+            delete row;
+        }
+    }
+    // The pages' wrapped captions ask for wide rows; the window takes the
+    // least it needs (at its first showing) and opens at a size of its own.
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    resize(760, 560);
+}
+
+void PreferencesWindow::showEvent(QShowEvent *event)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        setMinimumSize(minimumSizeHint());
+        resize(size().expandedTo(minimumSize()));
+    }
+    QDialog::showEvent(event);
 }
 
 void PreferencesWindow::fill(const DownloadChoices &c)
@@ -530,7 +628,12 @@ void PreferencesWindow::showProgram()
         const QSignalBlocker quiet(m_keepCurrent);
         m_keepCurrent->setChecked(ownytdlp::keepCurrent());
     }
-    m_getYtdlp->setText(ownytdlp::exists() ? tr("Update yt-dlp") : tr("Get the current yt-dlp"));
+    // Vornik's own that no longer starts is said, and offered anew.
+    const bool broken = ownytdlp::exists() && YtDlp::ownIsBroken(ownytdlp::programIn(ownytdlp::folder()));
+    m_getYtdlp->setText(broken ? tr("Build Vornik's yt-dlp anew") : ownytdlp::exists() ? tr("Update yt-dlp") : tr("Get the current yt-dlp"));
+    if (broken && !running)
+        m_updateState->setText(tr("Vornik's own yt-dlp does not start any more (the system's Python may have changed); "
+                                  "until it is built anew, downloads use the one on the PATH where there is one."));
     m_getYtdlp->setEnabled(m_update && !running);
     m_goBack->setEnabled(!running && ownytdlp::previousExists());
     m_cancelUpdate->setVisible(running);

@@ -48,8 +48,12 @@ public:
 
 protected:
     void done(int result) override;
+    // At the first showing, once the pages are laid out: the least size the
+    // window needs, and a size of its own within a small screen.
+    void showEvent(QShowEvent *event) override;
 
 private:
+    bool m_shownOnce = false;
     void fill(const DownloadChoices &c);
     void showProgram();
     void showUpdate();

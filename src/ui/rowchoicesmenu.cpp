@@ -12,6 +12,8 @@
 #include "ui/joblistview.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -73,10 +75,20 @@ std::optional<QString> chooseSoundTrack(MainModel &model, Dialogs &dialogs, cons
 {
     const QString caption = RowChoicesMenu::tr("Sound language");
     QString problem;
-    // yt-dlp reads the page for a few seconds: the pointer says so.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // yt-dlp reads the page for a few seconds, beside the window; Cancel
+    // ends it, and so does a minute gone by.
+    QProgressDialog reading(RowChoicesMenu::tr("Reading the languages of this video..."), RowChoicesMenu::tr("Cancel"), 0, 0,
+                            QApplication::activeWindow());
+    reading.setObjectName(QStringLiteral("readingLanguages"));
+    reading.setWindowTitle(caption);
+    reading.setWindowModality(Qt::WindowModal);
+    reading.setMinimumDuration(300);
+    QObject::connect(&reading, &QProgressDialog::canceled, [] { YtDlp::interruptCheck(); });
     const QList<YtDlp::SoundTrack> tracks = YtDlp::soundTracks(YtDlp::program(), address, &problem);
-    QGuiApplication::restoreOverrideCursor();
+    const bool cancelled = reading.wasCanceled();
+    reading.reset();
+    if (cancelled)
+        return std::nullopt;
     if (tracks.isEmpty()) {
         dialogs.message(problem.isEmpty() ? RowChoicesMenu::tr("This video has its sound in one language only.")
                                           : RowChoicesMenu::tr("The languages of this video could not be read: %1").arg(problem),

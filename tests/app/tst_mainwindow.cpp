@@ -268,6 +268,13 @@ private Q_SLOTS:
         click("importFormats");
         QCOMPARE(ownformats::load(&error), stored);
         QCOMPARE(chooser->itemText(int(presets::today().size()) + 2), QStringLiteral("Phone 480"));
+        // A built-in format of today as the start of one's own.
+        f.dialogs.prompts.push_back(QStringLiteral("WebM VP9 + Opus"));
+        click("copyBuiltIn");
+        QCOMPARE(qobject_cast<QLineEdit *>(field("formatName"))->text(), QStringLiteral("My WebM VP9 + Opus"));
+        QCOMPARE(qobject_cast<QComboBox *>(field("formatContainer"))->currentData().toString(), QStringLiteral("webm"));
+        click("saveFormat");
+        QCOMPARE(presets::find(QStringLiteral("My WebM VP9 + Opus"))->videoEncoding, QStringLiteral("vp9"));
         editor->close();
         ownformats::install({});
     }
@@ -355,7 +362,16 @@ private Q_SLOTS:
         QVERIFY(f.form.model.optionYes(1) && !f.form.model.optionNo(1));
         f.form.chooseOption(0, false);
         QVERIFY(!convertAfter->isChecked());
-        QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("notifyAtEnd"))->parentWidget() == message->parentWidget());
+        // On the same page (a long caption sits in a row of its own).
+        const auto pageOf = [window](QWidget *w) {
+            auto *tabs = window->findChild<QTabWidget *>();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w))
+                    return i;
+            return -1;
+        };
+        QVERIFY(pageOf(window->findChild<QCheckBox *>(QStringLiteral("notifyAtEnd"))) == pageOf(message));
+        QVERIFY(pageOf(message) >= 0);
         window->close();
         QCOMPARE(f.dialogs.messageTexts().size(), 1); // nothing wrong this time
     }
@@ -559,6 +575,14 @@ private Q_SLOTS:
         proxy->setText(QStringLiteral("localhost"));
         Q_EMIT proxy->editingFinished();
         takeWindow(preferences);
+        // In German too, the Downloads page in its four groups fits a
+        // screen of 800 x 600.
+        for (const char *group : {"qualityGroup", "subtitlesGroup", "networkGroup", "filesGroup"})
+            QVERIFY2(preferences->findChild<QGroupBox *>(QString::fromLatin1(group)), group);
+        QVERIFY2(preferences->minimumSizeHint().width() <= 800 && preferences->minimumSizeHint().height() <= 600,
+                 qPrintable(QStringLiteral("%1x%2").arg(preferences->minimumSizeHint().width()).arg(preferences->minimumSizeHint().height())));
+        QVERIFY2(preferences->width() <= 800 && preferences->height() <= 600,
+                 qPrintable(QStringLiteral("%1x%2").arg(preferences->width()).arg(preferences->height())));
         preferences->close();
         // The format editor with a new format, a wrong field and its questions.
         f.action("outputFormats")->trigger();

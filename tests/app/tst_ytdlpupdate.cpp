@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -146,8 +147,32 @@ private Q_SLOTS:
                  QStringLiteral("2025-04-26"));
     }
 
-    // Without a Deno beside it, a yt-dlp is given the PATH's runtime at a
-    // version it can use: node 20 and deno 1 are passed over.
+    // Vornik's own yt-dlp that no longer starts (its Python gone) does not
+    // hide the PATH's: downloads use that one, and what is said names the
+    // own one as broken, not a setting the user never made.
+    void aBrokenOwnYtDlpGivesWayToThePaths()
+    {
+        PrivateSettings store;
+        QVERIFY(QDir().mkpath(QFileInfo(ownytdlp::programIn(ownytdlp::folder())).absolutePath()));
+        QVERIFY(writeProgram(ownytdlp::programIn(ownytdlp::folder()),
+                             "#!/nonexistent/python3.11\nimport yt_dlp\n"));
+        YtDlp::forgetChecks();
+        QVERIFY(ownytdlp::exists());
+        const QString own = ownytdlp::programIn(ownytdlp::folder());
+        QVERIFY(YtDlp::ownIsBroken(own));
+        QCOMPARE(YtDlp::program(), QStandardPaths::findExecutable(QStringLiteral("yt-dlp")));
+        const YtDlp::Availability said = YtDlp::check(own);
+        QVERIFY2(said.problem.startsWith(QStringLiteral("Vornik's own yt-dlp (%1) does not start any more").arg(own)),
+                 qPrintable(said.problem));
+        QVERIFY2(!said.problem.contains(QStringLiteral("Options")), qPrintable(said.problem));
+        // Built anew (here: a working one in its place), it is used again.
+        QVERIFY(writeProgram(own, "#!/bin/sh\n[ \"$1\" = --version ] && echo 2026.12.09\nexit 0\n"));
+        YtDlp::forgetChecks();
+        QCOMPARE(YtDlp::program(), own);
+        QDir(ownytdlp::folder()).removeRecursively();
+        YtDlp::forgetChecks();
+    }
+
     // yt-dlp is handed Deno alone unless the user chose another runtime on
     // the yt-dlp page; a runtime too old for yt-dlp is passed over.
     void theRuntimeOnThePath()
@@ -250,6 +275,17 @@ private Q_SLOTS:
         YtDlpUpdate u;
         useIndex("current");
         QCOMPARE(update(u), QStringLiteral("yt-dlp %1 with Deno 2.6.1 is ready").arg(m_current));
+
+        // An index that offers an older one than the one in use: said, and
+        // the one in use stays.
+        useIndex("old");
+        const QString older = update(u);
+        QCOMPARE(older, QStringLiteral("yt-dlp could not be updated: the package index offered yt-dlp %1, older than the %2 in use. "
+                                       "The yt-dlp in use stays.")
+                            .arg(m_old, m_current));
+        QCOMPARE(versionOf(YtDlp::program()), m_current);
+        QVERIFY(!QFileInfo::exists(ownytdlp::newFolder()));
+        QVERIFY(!ownytdlp::previousExists());
 
         useIndex("broken");
         const QString broken = update(u);

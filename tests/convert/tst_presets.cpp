@@ -159,6 +159,34 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(), destination);
     }
 
+    // "Copy to my formats": each built-in format of today becomes one's own
+    // that encodes the same way (all but "Sound as it is", which no fields
+    // hold).
+    void aBuiltInFormatCopiesIntoOnesOwn()
+    {
+        const QStringList copyable = ownformats::Book::copyableBuiltIns();
+        QCOMPARE(copyable.size(), int(presets::today().size()) - 1);
+        ownformats::Book book;
+        for (const QString &name : copyable) {
+            const Preset &built = *presets::find(name);
+            const int index = book.copyBuiltIn(name);
+            QVERIFY2(index >= 0, qPrintable(name));
+            const OwnFormat &own = book.formats()[index];
+            QCOMPARE(own.name, QStringLiteral("My ") + name);
+            const Preset made = ownformats::toPreset(own);
+            QCOMPARE(made.extension, built.extension);
+            QCOMPARE(made.videoEncoding, built.videoEncoding.isEmpty() ? QStringLiteral("none") : built.videoEncoding);
+            QCOMPARE(made.audioEncoding, built.audioEncoding.isEmpty() ? QStringLiteral("none") : built.audioEncoding);
+            QCOMPARE(made.videoQuality, built.videoQuality);
+            QCOMPARE(made.maxVideoHeight, built.maxVideoHeight);
+            QCOMPARE(made.audioBitrate, built.audioBitrate);
+            QCOMPARE(made.audioChannels, built.audioChannels);
+        }
+        // Copied again, it takes a free name.
+        QCOMPARE(book.formats()[book.copyBuiltIn(copyable.first())].name, QStringLiteral("My %1 (2)").arg(copyable.first()));
+        QCOMPARE(book.copyBuiltIn(QStringLiteral("MP3 Sound (MP3)")), -1); // one of the 27: no fields hold it
+    }
+
     void aFileOfManyOwnFormatsIsCutWithAMessage()
     {
         // 1,500 formats: the first 1,000, and why; a name twice is refused.

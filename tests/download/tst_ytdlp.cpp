@@ -4,6 +4,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "download/chapters.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
@@ -591,6 +592,22 @@ private Q_SLOTS:
         const QList<YtDlp::SoundTrack> dubbed = YtDlp::soundTracks(QStringLiteral("yt-dlp"), m_site.root() + QStringLiteral("dubbed.html"));
         QCOMPARE(dubbed, QList<YtDlp::SoundTrack>({{"en", "English", false}, {"de", "Deutsch", false}}));
         QCOMPARE(YtDlp::soundTracks(QStringLiteral("yt-dlp"), m_site.root() + QStringLiteral("html5.html")), QList<YtDlp::SoundTrack>());
+        // Where they cannot be read, a sentence says why: a yt-dlp whose
+        // Python fails, a site that cannot be reached, a read cancelled.
+        QTemporaryDir stand;
+        const QString broken = stand.filePath(QStringLiteral("broken"));
+        QVERIFY(writeProgram(broken, "#!/bin/sh\necho 'Traceback (most recent call last):' >&2\n"
+                                     "echo \"ModuleNotFoundError: No module named 'yt_dlp'\" >&2\nexit 1\n"));
+        const QString slow = stand.filePath(QStringLiteral("slow"));
+        QVERIFY(writeProgram(slow, "#!/bin/sh\n[ \"$1\" = --version ] && echo 2026.12.09 && exit 0\nexec sleep 100\n"));
+        QString problem;
+        QVERIFY(YtDlp::soundTracks(broken, m_site.root() + QStringLiteral("dubbed.html"), &problem).isEmpty());
+        QCOMPARE(problem, QStringLiteral("yt-dlp does not start; it can be built anew on the yt-dlp page of Preferences."));
+        QVERIFY(YtDlp::soundTracks(QStringLiteral("yt-dlp"), QStringLiteral("http://127.0.0.1:%1/v").arg(freePort()), &problem).isEmpty());
+        QCOMPARE(problem, listops::NetworkAdvice());
+        QTimer::singleShot(500, [] { YtDlp::interruptCheck(); });
+        QVERIFY(YtDlp::soundTracks(slow, m_site.root() + QStringLiteral("dubbed.html"), &problem).isEmpty());
+        QCOMPARE(problem, QStringLiteral("The request was cancelled."));
         // As today's big site tells them: several qualities a language, the
         // original named in the note.
         const QByteArray json = R"({"formats": [
@@ -655,6 +672,54 @@ private Q_SLOTS:
             QCOMPARE(f.files("conv"), QStringList({"An HTML5 Clip.mp3"}));
             QCOMPARE(QDir(f.folders.filePath("conv/Three Chapters")).entryList(QDir::Files).size(), 3);
         }
+    }
+
+    // The split's own limits: names that fit the file system in bytes
+    // (a long Japanese title), at most MostPieces pieces (more: one file,
+    // said), and pieces under hidden names until every one is written.
+    void theChapterSplitKeepsToItsLimits()
+    {
+        const QString japanese = QString(200, QChar(0x7AE0));
+        const QString name = chapters::pieceName(1, 3, japanese, QStringLiteral("mp4"));
+        QVERIFY(name.startsWith(QStringLiteral("01 - ")) && name.endsWith(QStringLiteral(".mp4")));
+        QVERIFY2(name.toUtf8().size() + int(qstrlen(chapters::PartPrefix)) <= 255, qPrintable(QString::number(name.toUtf8().size())));
+        QVERIFY(name.size() > 60); // cut, not emptied
+
+        QTemporaryDir dir;
+        const QString video = dir.filePath(QStringLiteral("Many.mp4"));
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10", "-t", "3",
+                                                              "-c:v", "libx264", "-g", "5", video}),
+                 0);
+        ChapterSplit split;
+        QSignalSpy done(&split, &ChapterSplit::finished);
+        QList<chapters::Chapter> many;
+        for (int i = 0; i <= chapters::MostPieces; ++i)
+            many.append({i * 0.005, (i + 1) * 0.005, QStringLiteral("c%1").arg(i)});
+        split.start(video, many, QStringLiteral("Many"));
+        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(done.first().at(0).toBool(), false);
+        QCOMPARE(done.first().at(3).toString(),
+                 QStringLiteral("This video has 501 chapters; at most 500 are cut into pieces, so it stays one file."));
+        QVERIFY(QFileInfo::exists(video));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+        // While it cuts, nothing but hidden names is in the folder.
+        QStringList seenWhileCutting;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (const QString &file : QDir(dir.filePath(QStringLiteral("Many"))).entryList(QDir::Files))
+                seenWhileCutting << file;
+        });
+        watch.start(1);
+        connect(&split, &ChapterSplit::finished, &watch, &QTimer::stop);
+        split.start(video, {{0, 1, QStringLiteral("One")}, {1, 2, QStringLiteral("Two")}, {2, 3, QStringLiteral("Three")}},
+                    QStringLiteral("Many"));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 30000);
+        watch.stop();
+        QVERIFY2(done.last().at(0).toBool(), qPrintable(done.last().at(3).toString()));
+        QCOMPARE(seenWhileCutting, QStringList());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("Many"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"01 - One.mp4", "02 - Two.mp4", "03 - Three.mp4"}));
     }
 
     void aPageOfSeveralVideosBecomesOneRowEach()
@@ -750,12 +815,19 @@ private Q_SLOTS:
         QVERIFY(downloadchoices::store(c));
         const QString address = m_site.root() + QStringLiteral("html5.html");
         listops::AppendDownloadRow(f.model, address);
+        // The list check when the row is added and the read of its sound's
+        // languages go through the proxy as well as the download.
+        f.queue.addressAdded(address);
+        QString problem;
+        YtDlp::soundTracks(YtDlp::program(), address, &problem);
+        const auto timesRead = [&log](const QString &what) { return int(fileContents(log).count(what.toUtf8())); };
+        QVERIFY2(timesRead(address) >= 2, fileContents(log).constData());
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
         QVERIFY2(f.model.downloadList.rowCount() == 0, qPrintable(f.messages() + f.model.downloadList.note(0)));
         QCOMPARE(f.files("dl").size(), 1);
         // Through the proxy, with the login.
-        QVERIFY2(fileContents(log).contains(address.toUtf8()), fileContents(log).constData());
+        QVERIFY2(timesRead(address) >= 3, fileContents(log).constData());
         const QByteArray seen = fileContents(noted);
         const QList<QByteArray> lines = seen.split('\n');
         const qsizetype mode = lines.indexOf("mode 600");
@@ -768,6 +840,15 @@ private Q_SLOTS:
         const QString file = QString::fromUtf8(lines.value(lines.indexOf("--config-locations") + 1));
         QVERIFY(!file.isEmpty());
         QVERIFY(!QFileInfo::exists(file));
+
+        // A page of the 2008 site: its page and its video through the proxy.
+        const QString page = m_site.root() + QStringLiteral("watch?v=") + sampleVideos().at(0).id;
+        listops::AppendDownloadRow(f.model, page);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.model.downloadList.rowCount() == 0, qPrintable(f.messages() + f.model.downloadList.note(0)));
+        QVERIFY2(timesRead(page) >= 1, fileContents(log).constData());
+        QVERIFY2(timesRead(QStringLiteral("get_video")) >= 1, fileContents(log).constData());
     }
 
     void whatWasFetchedIsNotFetchedAgainByMistake()
