@@ -1150,33 +1150,6 @@
     </message>
 </context>
 <context>
-    <name>NameBook</name>
-    <message>
-        <source>Waiting for your answer: %1 exists already</source>
-        <translation>Wartet auf Ihre Antwort: %1 gibt es schon</translation>
-    </message>
-    <message>
-        <source>%1 exists already.</source>
-        <translation>%1 gibt es schon.</translation>
-    </message>
-    <message>
-        <source>Keep both (free name)</source>
-        <translation>Beide behalten (freier Name)</translation>
-    </message>
-    <message>
-        <source>Replace</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Skip</source>
-        <translation>Überspringen</translation>
-    </message>
-    <message>
-        <source>Do this for all</source>
-        <translation>Für alle so verfahren</translation>
-    </message>
-</context>
-<context>
     <name>Notifier</name>
     <message numerus="yes">
         <source>%n done</source>
@@ -2104,6 +2077,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>the package index offered yt-dlp %1, older than the %2 in use.</source>
         <translation>der Paketindex bot yt-dlp %1 an, älter als das verwendete %2.</translation>
     </message>
+    <message>
+        <source>Another Vornik program is running with this yt-dlp; go back once its run has ended.</source>
+        <translation>Ein anderes Vornik-Programm läuft mit diesem yt-dlp; gehen Sie zurück, wenn sein Lauf geendet hat.</translation>
+    </message>
 </context>
 <context>
     <name>YtDlpUpkeep</name>
@@ -2402,6 +2379,30 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Written:</source>
         <translation>Geschrieben:</translation>
+    </message>
+    <message>
+        <source>Waiting for your answer: %1 exists already</source>
+        <translation>Wartet auf Ihre Antwort: %1 gibt es schon</translation>
+    </message>
+    <message>
+        <source>Keep both (free name)</source>
+        <translation>Beide behalten (freier Name)</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>%1 exists already.</source>
+        <translation>%1 gibt es schon.</translation>
+    </message>
+    <message>
+        <source>Do this for all</source>
+        <translation>Für alle so verfahren</translation>
     </message>
 </context>
 <context>

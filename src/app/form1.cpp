@@ -50,9 +50,14 @@ Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     m_refresher.setInterval(100);
     connect(&m_refresher, &QTimer::timeout, this, &Form1::refresherTick);
     connect(&model, &MainModel::downloadTriggerChanged, this, &Form1::onDownloadTrigger);
+    // Vornik's own yt-dlp is not swapped under another program's run.
+    YtDlpUpdate::usedElsewhere = [this] { return m_runs.othersGoing(); };
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    YtDlpUpdate::usedElsewhere = {};
+}
 
 bool Form1::startUp()
 {

@@ -150,7 +150,21 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
     bool stillThere = false;
     for (int i = 0; i < list.rowCount() && !stillThere; ++i)
         stillThere = list.cell(i, 0) == address;
-    if (listing.entries.size() < 2 || firstOnly || !stillThere)
+    if (!stillThere)
+        return;
+    // A single video: its row shows its title at once, from this same read,
+    // and the download names its file after it.
+    if (listing.entries.size() < 2 && !listing.title.trimmed().isEmpty()) {
+        const QString shown = videotransfer::CleanTitle(listing.title);
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == address && list.cell(i, 1).isEmpty() && list.mark(i) == RowMark::Waiting) {
+                list.setCell(i, 1, shown);
+                Job job = list.job(i);
+                job.listedTitle = shown;
+                list.setJob(i, job);
+            }
+    }
+    if (listing.entries.size() < 2 || firstOnly)
         return;
     // A list longer than a download list holds well gives its first entries.
     const QString cut = listing.total > int(listing.entries.size())

@@ -47,6 +47,10 @@ std::unique_ptr<QLockFile> takeLock()
 
 // Folders set aside to be removed beside the window: "yt-dlp-env.gone-*".
 const QString GoneMark = QStringLiteral(".gone-");
+// The folder the one in use is set aside as during a step back.
+const QString SwapMark = QStringLiteral(".swap");
+// Written into the new environment once it passed its check.
+const QString CheckedMark = QStringLiteral(".vornik-checked");
 
 // Removes a folder of thousands of files (an environment) without holding
 // the window: it is renamed aside at once and removed by a thread of its
@@ -208,11 +212,30 @@ bool cleanUp()
     const QDir data(folders::dataFolder());
     const QStringList aside = data.entryList({QFileInfo(folder()).fileName() + GoneMark + QLatin1Char('*')},
                                              QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (!QFileInfo::exists(newFolder()) && aside.isEmpty())
+    const QString swap = folder() + SwapMark;
+    if (!QFileInfo::exists(newFolder()) && aside.isEmpty() && QFileInfo::exists(folder()) && !QFileInfo::exists(swap))
         return false;
     const std::unique_ptr<QLockFile> lock = takeLock();
     if (!lock)
         return false; // another program is building it now
+    // A swap killed between its renames left no yt-dlp in use: the one it
+    // was putting in place goes there (a checked new one, or the previous
+    // one of a step back), else the one it had set aside comes back; never
+    // a silent fall back to the system's.
+    if (!QFileInfo::exists(folder())) {
+        if (QFileInfo::exists(QDir(newFolder()).filePath(CheckedMark)) && pointScriptsAt(newFolder(), folder())) {
+            QDir().rename(newFolder(), folder());
+        } else if (QFileInfo::exists(previousFolder())) {
+            QDir().rename(previousFolder(), folder());
+            if (QFileInfo::exists(swap))
+                QDir().rename(swap, previousFolder());
+        } else if (QFileInfo::exists(swap)) {
+            QDir().rename(swap, folder());
+        }
+    }
+    if (QFileInfo::exists(swap) && QFileInfo::exists(folder()) && !QFileInfo::exists(previousFolder()))
+        QDir().rename(swap, previousFolder());
+    removeFolder(swap);
     for (const QString &name : aside)
         removeFolder(data.filePath(name));
     return QFileInfo::exists(newFolder()) && removeFolder(newFolder());
@@ -437,6 +460,13 @@ void YtDlpUpdate::check()
         return;
     }
     m_runtime = runtime.found() ? runtime.text() : QString();
+    // Checked: a start after a kill during the swap puts this one in place.
+    QFile checked(QDir(ownytdlp::newFolder()).filePath(CheckedMark));
+    if (!checked.open(QIODevice::WriteOnly)) {
+        end(false, failure(tr("the scripts of the new yt-dlp cannot be written.")));
+        return;
+    }
+    checked.close();
     putInPlaceWhenFree();
 }
 
@@ -444,7 +474,7 @@ void YtDlpUpdate::putInPlaceWhenFree()
 {
     if (!isRunning())
         return;
-    if (mayPutInPlace && !mayPutInPlace()) {
+    if ((mayPutInPlace && !mayPutInPlace()) || (usedElsewhere && usedElsewhere())) {
         if (m_step != Step::Waiting)
             setStep(Step::Waiting);
         QTimer::singleShot(500, this, &YtDlpUpdate::putInPlaceWhenFree);
@@ -519,10 +549,13 @@ QString YtDlpUpdate::goBack()
     const QString previous = ownytdlp::previousFolder();
     if (!ownytdlp::previousExists())
         return tr("There is no previous yt-dlp.");
+    // A download of another Vornik program would lose its yt-dlp's files.
+    if (usedElsewhere && usedElsewhere())
+        return tr("Another Vornik program is running with this yt-dlp; go back once its run has ended.");
     const std::unique_ptr<QLockFile> lock = takeLock();
     if (!lock)
         return tr("Another Vornik program is getting yt-dlp now.");
-    const QString aside = current + QStringLiteral(".swap");
+    const QString aside = current + SwapMark;
     removeFolder(aside);
     const bool hadCurrent = QFileInfo::exists(current);
     if (hadCurrent && !QDir().rename(current, aside))

@@ -118,6 +118,10 @@ public:
     // Swaps the previous yt-dlp back into place (the current one becomes the
     // previous); the reason when it could not.
     static QString goBack();
+    // Whether another Vornik program of the user runs something now (and
+    // may download with the yt-dlp in use): the swap waits, a step back is
+    // refused meanwhile. Set by the program.
+    static inline std::function<bool()> usedElsewhere;
 
     // Asks the index, beside the window, whether a newer yt-dlp than Vornik's
     // own is published; newerFound() when one is. Nothing when the index

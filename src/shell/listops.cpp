@@ -524,16 +524,17 @@ QString NetworkAdvice()
 
 NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QString &path)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("listops", text); };
     // The panel and the status line say what the run waits for.
-    const QString waiting = tr("Waiting for your answer: %1 exists already").arg(QFileInfo(path).fileName());
+    const QString waiting =
+        QCoreApplication::translate("listops", "Waiting for your answer: %1 exists already").arg(QFileInfo(path).fileName());
     const QString figures = model.text(PanelField::ConvertFiguresText);
     model.setText(PanelField::ConvertFiguresText, waiting);
     model.setRunWord(waiting, QString());
-    const Dialogs::Pressed pressed = dialogs.askWithButtons(tr("%1 exists already.").arg(QDir::toNativeSeparators(path)),
-                                                            MainModel::Title,
-                                                            {tr("Keep both (free name)"), tr("Replace"), tr("Skip")},
-                                                            tr("Do this for all"));
+    const QStringList answers = {QCoreApplication::translate("listops", "Keep both (free name)"),
+                                 QCoreApplication::translate("listops", "Replace"), QCoreApplication::translate("listops", "Skip")};
+    const Dialogs::Pressed pressed =
+        dialogs.askWithButtons(QCoreApplication::translate("listops", "%1 exists already.").arg(QDir::toNativeSeparators(path)),
+                               MainModel::Title, answers, QCoreApplication::translate("listops", "Do this for all"));
     model.setText(PanelField::ConvertFiguresText, figures);
     model.clearRunWord();
     // Closed without an answer: both are kept.

@@ -4,6 +4,7 @@
 #include "ui/mainwindow.h"
 
 #include "app/form1.h"
+#include "app/intake.h"
 #include "app/menutable.h"
 #include "shell/folders.h"
 #include "ui/awaymenus.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QMenuBar>
 
 void MainWindow::buildMenus()
@@ -98,6 +100,12 @@ void MainWindow::buildMenus()
             action->setCheckable(true);
             action->setChecked(m_form.watchesClipboard());
             connect(action, &QAction::toggled, this, [this](bool on) { m_form.setWatchClipboard(on); });
+            // The stored switch is read at start-up, after the menus are
+            // made: the entry follows it, as the status line does.
+            connect(&m_form.intake(), &Intake::watchChanged, action, [action](bool on) {
+                const QSignalBlocker quiet(action);
+                action->setChecked(on);
+            });
         } else if (const auto handler = commands.value(e.command)) {
             connect(action, &QAction::triggered, this, handler);
         }

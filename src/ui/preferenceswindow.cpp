@@ -430,7 +430,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     // Every page fits a small screen in every language: a check box whose
     // caption is long has its words wrapped beside it.
     for (QCheckBox *box : tabs->findChildren<QCheckBox *>()) {
-        if (box->text().size() <= 45 || !box->parentWidget() || !box->parentWidget()->layout())
+        if (box->text().size() <= 30 || !box->parentWidget() || !box->parentWidget()->layout())
             continue;
         QLayout *holder = box->parentWidget()->layout();
         const QString caption = box->text();
@@ -443,7 +443,9 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
             box->setParent(row);
             auto *label = new ClickLabel(caption, row, [box] { box->toggle(); });
             label->setWordWrap(true);
-            box->setAccessibleName(caption);
+            // Its letter reaches the box, as the box's own caption's did.
+            label->setBuddy(box);
+            box->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
             line->addWidget(box, 0, Qt::AlignTop);
             line->addWidget(label, 1);
             row->setFocusProxy(box);

@@ -600,6 +600,12 @@ private Q_SLOTS:
         f.action("history")->trigger();
         takeWindow(f.window.historyWindow());
         f.window.historyWindow()->close();
+        // The question about a file that exists, its answers, and what the
+        // panel says meanwhile.
+        f.dialogs.whileOpen = [&] { take(f.form.model.runWord()); };
+        listops::AskAboutExisting(f.form.model, f.dialogs, QStringLiteral("/m/song.mp3"));
+        for (const QString &answer : f.dialogs.shown.back().defaultText.split(QLatin1Char('\n')))
+            take(answer);
         for (const QString &message : f.dialogs.messageTexts())
             take(message);
         QVERIFY(shown.size() > 150);
@@ -855,6 +861,11 @@ private Q_SLOTS:
         QCOMPARE(word->text(), QStringLiteral("Watching the clipboard"));
         f.action("watchClipboard")->trigger();
         QVERIFY(!word->isVisible());
+        // The switch stored on and read at start-up: the entry is ticked too.
+        QVERIFY(Settings().store(Form1::WatchClipboardKey, QStringLiteral("True")));
+        f.form.intake().readWatchClipboard();
+        QVERIFY(word->isVisible());
+        QVERIFY(f.action("watchClipboard")->isChecked());
     }
 
     void menusHaveLettersAndShortcuts()

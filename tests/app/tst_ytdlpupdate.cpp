@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -317,6 +318,92 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(ownytdlp::newFolder()));
         QVERIFY(lockIsFree());
         QCOMPARE(versionOf(YtDlp::program()), m_current);
+    }
+
+    // A swap killed between its two renames leaves no yt-dlp in use; the
+    // next start puts in place the one it was putting there (the checked
+    // new one, or the previous one of a step back), never the system's.
+    void aSwapKilledHalfWayIsMendedAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("killedIn");
+        QTest::addColumn<QString>("inUse");    // the version in use after the start
+        QTest::addColumn<QString>("previous"); // and the one kept for a step back
+        QTest::newRow("an update, after setting the old one aside") << "update" << "2026.12.09" << "2025.10.22";
+        QTest::newRow("an update whose new one was not checked") << "unchecked" << "2025.10.22" << "";
+        QTest::newRow("a step back, after setting the current one aside") << "back" << "2025.10.22" << "2026.12.09";
+    }
+    void aSwapKilledHalfWayIsMendedAtTheNextStart()
+    {
+        QFETCH(QString, killedIn);
+        QFETCH(QString, inUse);
+        QFETCH(QString, previous);
+        PrivateSettings store;
+        const auto environment = [](const QString &folder, const char *version) {
+            const QString program = ownytdlp::programIn(folder);
+            QDir().mkpath(QFileInfo(program).absolutePath());
+            // Its scripts name their environment, as pip writes them.
+            return writeProgram(program, QStringLiteral("#!/bin/sh\n# %1/bin/python\n[ \"$1\" = --version ] && echo %2\nexit 0\n")
+                                             .arg(folder, QString::fromLatin1(version))
+                                             .toUtf8());
+        };
+        if (killedIn == QLatin1String("back")) {
+            QVERIFY(environment(ownytdlp::folder() + QStringLiteral(".swap"), "2026.12.09"));
+            QVERIFY(environment(ownytdlp::previousFolder(), "2025.10.22"));
+        } else {
+            QVERIFY(environment(ownytdlp::previousFolder(), "2025.10.22"));
+            QVERIFY(environment(ownytdlp::newFolder(), "2026.12.09"));
+            if (killedIn == QLatin1String("update")) {
+                QFile checked(ownytdlp::newFolder() + QStringLiteral("/.vornik-checked"));
+                QVERIFY(checked.open(QIODevice::WriteOnly));
+            }
+        }
+        QVERIFY(!ownytdlp::exists());
+        ownytdlp::cleanUp();
+        YtDlp::forgetChecks();
+        QVERIFY(ownytdlp::exists());
+        QCOMPARE(YtDlp::program(), ownProgram());
+        QCOMPARE(versionOf(ownProgram()), inUse);
+        QVERIFY(fileContents(ownProgram()).contains((ownytdlp::folder() + QStringLiteral("/bin/python")).toUtf8()));
+        QCOMPARE(ownytdlp::previousExists() ? versionOf(ownytdlp::programIn(ownytdlp::previousFolder())) : QString(), previous);
+        QVERIFY(!QFileInfo::exists(ownytdlp::newFolder()));
+        QVERIFY(!QFileInfo::exists(ownytdlp::folder() + QStringLiteral(".swap")));
+        for (const QString &folder : {ownytdlp::folder(), ownytdlp::previousFolder()})
+            QDir(folder).removeRecursively();
+        YtDlp::forgetChecks();
+    }
+
+    // While another Vornik program of the user runs something, a step back
+    // is refused (and an update waits before its swap): its download would
+    // lose the files of its yt-dlp.
+    void noSwapUnderAnotherProgramsRun()
+    {
+        QTemporaryDir runtime;
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        {
+            PrivateSettings store;
+            for (const QString &folder : {ownytdlp::folder(), ownytdlp::previousFolder()}) {
+                QDir().mkpath(folder + QStringLiteral("/bin"));
+                QVERIFY(writeProgram(ownytdlp::programIn(folder), "#!/bin/sh\necho 2026.12.09\n"));
+            }
+            ScriptedDialogs dialogs;
+            RecordingLauncher launcher;
+            Form1 form(dialogs, launcher);
+            const QString marks = runtime.filePath(QStringLiteral("vornik/runs"));
+            QVERIFY(QDir().mkpath(marks));
+            QProcess other;
+            other.start(QStringLiteral("python3"), {"-c", "import fcntl,sys; f=open(sys.argv[1],'w'); fcntl.flock(f, fcntl.LOCK_EX); "
+                                                          "print('held', flush=True); sys.stdin.read()",
+                                                    marks + QStringLiteral("/1")});
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(YtDlpUpdate::goBack(),
+                     QStringLiteral("Another Vornik program is running with this yt-dlp; go back once its run has ended."));
+            other.kill();
+            other.waitForFinished();
+            QCOMPARE(YtDlpUpdate::goBack(), QString());
+        }
+        QVERIFY(!YtDlpUpdate::usedElsewhere); // gone with the program
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
 
     // A second program never builds while one does; an update killed

@@ -822,6 +822,8 @@ private Q_SLOTS:
         YtDlp::soundTracks(YtDlp::program(), address, &problem);
         const auto timesRead = [&log](const QString &what) { return int(fileContents(log).count(what.toUtf8())); };
         QVERIFY2(timesRead(address) >= 2, fileContents(log).constData());
+        // The row has its title from that same read, before any run.
+        QCOMPARE(f.model.downloadList.cell(0, 1), QStringLiteral("An HTML5 Clip"));
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
         QVERIFY2(f.model.downloadList.rowCount() == 0, qPrintable(f.messages() + f.model.downloadList.note(0)));
