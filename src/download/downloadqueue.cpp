@@ -154,8 +154,11 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
         return;
     // A single video: its row shows its title at once, from this same read,
     // and the download names its file after it.
-    if (listing.entries.size() < 2 && !listing.title.trimmed().isEmpty()) {
-        const QString shown = videotransfer::CleanTitle(listing.title);
+    const QString single = listing.entries.size() == 1 ? listing.entries.first().title
+        : listing.entries.isEmpty()                    ? listing.title
+                                                       : QString();
+    if (!single.trimmed().isEmpty()) {
+        const QString shown = videotransfer::CleanTitle(single);
         for (int i = 0; i < list.rowCount(); ++i)
             if (list.cell(i, 0) == address && list.cell(i, 1).isEmpty() && list.mark(i) == RowMark::Waiting) {
                 list.setCell(i, 1, shown);

@@ -5,6 +5,7 @@
 #include "shell/listops.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QString>
@@ -46,5 +47,10 @@ inline qint64 number(const QString &text, bool *ok)
     *ok = *ok && value >= 0;
     return *ok ? static_cast<qint64>(value) : 0;
 }
+
+// The system's environment with every proxy variable naming `proxy` (and
+// no exceptions to it): how a child is given a proxy that may hold a
+// password, never on its command line.
+QProcessEnvironment environmentWithProxy(const QString &proxy);
 
 } // namespace ytdlpdetail

@@ -36,6 +36,16 @@ QString writePrivateFile(const QString &suffix, const QByteArray &bytes, QString
     return {};
 }
 
+QProcessEnvironment environmentWithProxy(const QString &proxy)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        environment.insert(QString::fromLatin1(name), proxy);
+    environment.remove(QStringLiteral("no_proxy"));
+    environment.remove(QStringLiteral("NO_PROXY"));
+    return environment;
+}
+
 } // namespace ytdlpdetail
 
 QStringList YtDlp::proxyArguments(const QString &proxy)
@@ -55,12 +65,7 @@ QStringList YtDlp::proxyArguments(const QString &proxy)
         m_proxyFile = path;
         return {QStringLiteral("--config-locations"), path};
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-        environment.insert(QString::fromLatin1(name), proxy);
-    environment.remove(QStringLiteral("no_proxy"));
-    environment.remove(QStringLiteral("NO_PROXY"));
-    m_process.setProcessEnvironment(environment);
+    m_process.setProcessEnvironment(ytdlpdetail::environmentWithProxy(proxy));
     return {};
 }
 

@@ -354,14 +354,8 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
     // password, so it goes in the child's environment (the user's alone),
     // never on its command line.
     const QString proxy = downloadchoices::proxyOf(downloadchoices::load());
-    if (!proxy.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            environment.insert(QString::fromLatin1(name), proxy);
-        environment.remove(QStringLiteral("no_proxy"));
-        environment.remove(QStringLiteral("NO_PROXY"));
-        reader.setProcessEnvironment(environment);
-    }
+    if (!proxy.isEmpty())
+        reader.setProcessEnvironment(ytdlpdetail::environmentWithProxy(proxy));
     platform::startInOwnGroup(reader);
     constexpr qint64 MaxBytes = 64 * 1024 * 1024;
     QByteArray json;

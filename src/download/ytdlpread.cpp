@@ -23,9 +23,10 @@ YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address
 {
     Listing listing;
     const QJsonObject root = QJsonDocument::fromJson(json).object();
+    listing.title = root.value(QStringLiteral("title")).toString();
+    // A single video: its title alone, no entries.
     if (root.value(QStringLiteral("_type")).toString() != QLatin1String("playlist"))
         return listing;
-    listing.title = root.value(QStringLiteral("title")).toString();
     const QString page = root.value(QStringLiteral("webpage_url")).toString(address);
     const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
     listing.total = int(entries.size());

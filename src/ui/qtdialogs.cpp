@@ -14,6 +14,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+void QtDialogs::dress(QMessageBox &box, const QString &caption, const QString &text) const
+{
+    box.setWindowTitle(caption);
+    if (m_inFront && !m_owner)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // What a page or server said is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
 DialogAnswer QtDialogs::message(const QString &text, const QString &caption, DialogButtons buttons, DialogIcon icon)
 {
     if (automation::enabled()) {
@@ -21,12 +31,7 @@ DialogAnswer QtDialogs::message(const QString &text, const QString &caption, Dia
         return buttons == DialogButtons::YesNo ? DialogAnswer::Yes : DialogAnswer::Ok;
     }
     QMessageBox box(m_owner);
-    box.setWindowTitle(caption);
-    if (m_inFront && !m_owner)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // What a page or server said is shown as it is, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    dress(box, caption, text);
     switch (icon) {
     case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case DialogIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -52,11 +57,7 @@ Dialogs::Pressed QtDialogs::askWithButtons(const QString &text, const QString &c
         return {0, false};
     }
     QMessageBox box(m_owner);
-    box.setWindowTitle(caption);
-    if (m_inFront && !m_owner)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    dress(box, caption, text);
     box.setIcon(QMessageBox::Question);
     QList<QAbstractButton *> made;
     for (const QString &caption : buttons)

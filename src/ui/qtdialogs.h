@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMessageBox;
+
 class QtDialogs : public Dialogs
 {
 public:
@@ -30,6 +32,9 @@ public:
     static QStringList nameFilters(const QString &filter);
 
 private:
+    // A message box of this program: caption, the text as plain text, in
+    // front where asked.
+    void dress(QMessageBox &box, const QString &caption, const QString &text) const;
     QStringList chooseFiles(const QString &title, const QString &filter, int mode);
     QPointer<QWidget> m_owner;
     bool m_inFront = false;

@@ -338,20 +338,23 @@ private Q_SLOTS:
         QFETCH(QString, inUse);
         QFETCH(QString, previous);
         PrivateSettings store;
-        const auto environment = [](const QString &folder, const char *version) {
+        // Its scripts name the environment they run in, as pip writes them:
+        // the place in use for one that was in use, the new place for one
+        // just built.
+        const auto environment = [](const QString &folder, const QString &named, const char *version) {
             const QString program = ownytdlp::programIn(folder);
             QDir().mkpath(QFileInfo(program).absolutePath());
-            // Its scripts name their environment, as pip writes them.
             return writeProgram(program, QStringLiteral("#!/bin/sh\n# %1/bin/python\n[ \"$1\" = --version ] && echo %2\nexit 0\n")
-                                             .arg(folder, QString::fromLatin1(version))
+                                             .arg(named, QString::fromLatin1(version))
                                              .toUtf8());
         };
+        const QString place = ownytdlp::folder();
         if (killedIn == QLatin1String("back")) {
-            QVERIFY(environment(ownytdlp::folder() + QStringLiteral(".swap"), "2026.12.09"));
-            QVERIFY(environment(ownytdlp::previousFolder(), "2025.10.22"));
+            QVERIFY(environment(place + QStringLiteral(".swap"), place, "2026.12.09"));
+            QVERIFY(environment(ownytdlp::previousFolder(), place, "2025.10.22"));
         } else {
-            QVERIFY(environment(ownytdlp::previousFolder(), "2025.10.22"));
-            QVERIFY(environment(ownytdlp::newFolder(), "2026.12.09"));
+            QVERIFY(environment(ownytdlp::previousFolder(), place, "2025.10.22"));
+            QVERIFY(environment(ownytdlp::newFolder(), ownytdlp::newFolder(), "2026.12.09"));
             if (killedIn == QLatin1String("update")) {
                 QFile checked(ownytdlp::newFolder() + QStringLiteral("/.vornik-checked"));
                 QVERIFY(checked.open(QIODevice::WriteOnly));

@@ -220,7 +220,9 @@ private Q_SLOTS:
         QCOMPARE(listing.entries.size(), 2);
         QCOMPARE(listing.entries[0].address, QStringLiteral("https://v.example/watch?v=1"));
         // One video is no list.
-        QVERIFY(YtDlp::readListing(json("{'id': 'x', 'title': 'One'}"), QStringLiteral("http://h/x")).entries.isEmpty());
+        const YtDlp::Listing single = YtDlp::readListing(json("{'id': 'x', 'title': 'One'}"), QStringLiteral("http://h/x"));
+        QVERIFY(single.entries.isEmpty());
+        QCOMPARE(single.title, QStringLiteral("One")); // a single video's title, for its row
         // A list of 40,000, some twice: each address once, the first 5,000.
         QByteArray many = "{\"_type\": \"playlist\", \"title\": \"Many\", \"entries\": [";
         for (int i = 0; i < 40000; ++i)
