@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -154,9 +155,12 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
         return;
     // A single video: its row shows its title at once, from this same read,
     // and the download names its file after it.
-    const QString single = listing.entries.size() == 1 ? listing.entries.first().title
-        : listing.entries.isEmpty()                    ? listing.title
-                                                       : QString();
+    // (A page of one video is listed as its page, whose title it keeps, as
+    // the download's own naming does.)
+    QString single;
+    if (listing.entries.size() <= 1)
+        single = !listing.title.trimmed().isEmpty() || listing.entries.isEmpty() ? listing.title : listing.entries.first().title;
+    single = YtDlp::withoutPageNumber(single, listing.id);
     if (!single.trimmed().isEmpty()) {
         const QString shown = videotransfer::CleanTitle(single);
         for (int i = 0; i < list.rowCount(); ++i)

@@ -95,11 +95,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     // A row of a page's list keeps the title it shows. yt-dlp numbers the
     // videos it finds on a page ("Page (1)", with the id "page-1"): a page
     // of one video keeps the page's title.
-    QString given = rawTitle;
-    static const QRegularExpression firstOfPage(QStringLiteral("^(.+) \\(1\\)$"));
-    const QRegularExpressionMatch numbered = firstOfPage.match(given);
-    if (numbered.hasMatch() && m_id.endsWith(QLatin1String("-1")))
-        given = numbered.captured(1);
+    const QString given = withoutPageNumber(rawTitle, m_id);
     const QString listed = m_model.downloadJob(m_key).listedTitle;
     const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
                                                  dotExtension, &m_target);

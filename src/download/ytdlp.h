@@ -110,11 +110,15 @@ public:
     struct Listing
     {
         QString title;
+        QString id; // of a single video
         QList<Entry> entries; // at most MostEntries, each address once
         int total = 0;        // how many entries the list has
     };
     static constexpr int MostEntries = 5000;
     static Listing list(const QString &program, const QString &address);
+    // yt-dlp numbers the videos it finds on a page ("Page (1)", with the id
+    // "page-1"): a page of one video keeps the page's title.
+    static QString withoutPageNumber(const QString &title, const QString &id);
 
     // The sound tracks a page offers in several languages (HLS/DASH sound
     // renditions, formats with a language): each language once, the

@@ -19,11 +19,19 @@
 
 using namespace ytdlpdetail;
 
+QString YtDlp::withoutPageNumber(const QString &title, const QString &id)
+{
+    static const QRegularExpression firstOfPage(QStringLiteral("^(.+) \\(1\\)$"));
+    const QRegularExpressionMatch numbered = firstOfPage.match(title);
+    return numbered.hasMatch() && id.endsWith(QLatin1String("-1")) ? numbered.captured(1) : title;
+}
+
 YtDlp::Listing YtDlp::readListing(const QByteArray &json, const QString &address)
 {
     Listing listing;
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     listing.title = root.value(QStringLiteral("title")).toString();
+    listing.id = root.value(QStringLiteral("id")).toString();
     // A single video: its title alone, no entries.
     if (root.value(QStringLiteral("_type")).toString() != QLatin1String("playlist"))
         return listing;
