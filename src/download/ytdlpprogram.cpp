@@ -8,6 +8,7 @@
 #include "download/downloadchoices.h"
 #include "download/ytdlpupdate.h"
 #include "platform/platform.h"
+#include "shell/datafile.h"
 #include "shell/listops.h"
 #include "shell/settings.h"
 
@@ -15,14 +16,19 @@
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using namespace ytdlpdetail;
 
@@ -103,10 +109,47 @@ QString learntKey(const QString &program)
 {
     const QString path = YtDlp::pathOf(program);
     const QFileInfo file(path.isEmpty() ? program : path);
-    return file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+    return file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
+        + QString::number(file.metadataChangeTime().toMSecsSinceEpoch()) + QLatin1Char('|') + QString::number(file.size());
 }
 QHash<QString, YtDlp::Availability> g_available;
 QHash<QString, YtDlp::Runtime> g_runtimes;
+
+// The versions learnt are kept in the data folder ("ytdlp-known.json", by
+// the program's path, change times and size), so that a later start, a
+// terminal download above all, does not ask a yt-dlp it asked before: a
+// start of yt-dlp costs seconds of processor time. A file that cannot be
+// read is as none: it is only a memory.
+const QString KnownFile = QStringLiteral("ytdlp-known.json");
+bool g_knownRead = false;
+
+void readKnown()
+{
+    if (std::exchange(g_knownRead, true))
+        return;
+    QFile file(datafile::pathOf(KnownFile));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    if (root.value(QStringLiteral("version")).toInt() != 1)
+        return;
+    for (const QJsonValue &value : root.value(QStringLiteral("programs")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const QString key = o.value(QStringLiteral("key")).toString();
+        const QString version = o.value(QStringLiteral("version")).toString();
+        if (!key.isEmpty() && !version.isEmpty() && !g_available.contains(key))
+            g_available.insert(key, YtDlp::Availability{true, version, {}});
+    }
+}
+
+void keepKnown()
+{
+    QJsonArray programs;
+    for (auto it = g_available.cbegin(); it != g_available.cend(); ++it)
+        if (it.value().ok && QFileInfo::exists(it.key().section(QLatin1Char('|'), 0, 0)))
+            programs.append(QJsonObject{{QStringLiteral("key"), it.key()}, {QStringLiteral("version"), it.value().version}});
+    datafile::save(KnownFile, {{QStringLiteral("version"), 1}, {QStringLiteral("programs"), programs}});
+}
 } // namespace
 
 namespace {
@@ -135,6 +178,7 @@ YtDlp::Availability YtDlp::check(const QString &program)
     // Only a program that answered is remembered: one that failed is asked
     // again next time, when it may have been installed or mended.
     QHash<QString, Availability> &known = g_available;
+    readKnown();
     const QString key = learntKey(program);
     if (known.contains(key))
         return known.value(key);
@@ -172,8 +216,10 @@ YtDlp::Availability YtDlp::check(const QString &program)
         if (!result.ok)
             result.problem = QStringLiteral("%1, which does not tell its version.").arg(setting);
     }
-    if (result.ok)
+    if (result.ok) {
         known.insert(key, result);
+        keepKnown();
+    }
     return result;
 }
 

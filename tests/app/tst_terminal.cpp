@@ -263,6 +263,32 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(record));
     }
 
+    // yt-dlp's version is asked once per program file, not at each
+    // download: a second terminal download starts yt-dlp without asking it
+    // again (counted by a yt-dlp that notes its first argument).
+    void theYtDlpVersionIsAskedOnceAcrossRuns()
+    {
+        QTemporaryDir home, first, second;
+        QVERIFY(makeSampleSite(home.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        const QString log = home.filePath("calls.log");
+        const QString counting = home.filePath("yt-dlp-counting");
+        QVERIFY(writeProgram(counting, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexec yt-dlp \"$@\"\n").arg(log).toUtf8()));
+        QVERIFY(QDir().mkpath(home.filePath("config/Vornik")));
+        QFile settings(home.filePath("config/Vornik/Vornik.conf"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Datainfo]\nYtDlpProgram=" + counting.toUtf8() + "\n");
+        settings.close();
+        for (const QTemporaryDir *out : {&first, &second}) {
+            const Run run = vornik({"--download", "--output-folder", out->path(), site.root() + QStringLiteral("html5.html")}, home.path());
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QCOMPARE(QDir(out->path()).entryList(QDir::Files).size(), 1);
+        }
+        const QStringList calls = QString::fromUtf8(fileContents(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(calls.count(QStringLiteral("--version")) == 1, qPrintable(calls.join(QLatin1Char(' '))));
+    }
+
     void downloadsFromTheTerminal()
     {
         QTemporaryDir home;
