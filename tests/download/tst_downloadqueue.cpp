@@ -223,6 +223,45 @@ private Q_SLOTS:
         QVERIFY2(f.model.downloadList.note(row).contains(QStringLiteral("onnect")), qPrintable(f.model.downloadList.note(row)));
     }
 
+    // "When the output file exists: Ask" for downloads: Skip leaves the
+    // user's file as it was and the row failed with the reason; Keep both
+    // takes a free name, one at a time and two at once alike.
+    void aDownloadAskedAboutAFileThatExists_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("skip, one at a time") << 1 << int(ExistsChoice::Skip);
+        QTest::newRow("skip, two at once") << 2 << int(ExistsChoice::Skip);
+        QTest::newRow("keep both, two at once") << 2 << int(ExistsChoice::KeepBoth);
+    }
+    void aDownloadAskedAboutAFileThatExists()
+    {
+        QFETCH(int, atOnce);
+        QFETCH(int, answer);
+        Fixture f;
+        if (atOnce > 1)
+            f.queue.atOnce = [atOnce] { return atOnce; };
+        f.model.setOption(0, false, true);
+        f.model.names.when = [] { return WhenExists::Ask; };
+        f.model.names.askExisting = [&f](const QString &path) { return listops::AskAboutExisting(f.model, f.dialogs, path); };
+        QFile mine(f.folders.filePath("dl/Test Pattern Sunrise.flv"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's own");
+        mine.close();
+        f.dialogs.pressed.push_back({answer, false});
+        f.add(watch(m_site, 0));
+        f.queue.pressDownloadStop();
+        QVERIFY(runToEnd(f));
+        QCOMPARE(fileContents(f.folders.filePath("dl/Test Pattern Sunrise.flv")), QByteArray("the user's own"));
+        if (answer == int(ExistsChoice::Skip)) {
+            QCOMPARE(f.files("dl"), QStringList({"Test Pattern Sunrise.flv"}));
+            QCOMPARE(f.model.downloadList.mark(0), RowMark::Failed);
+            QCOMPARE(listops::ShownReason(f.model.downloadList.note(0)), QStringLiteral("Skipped: Test Pattern Sunrise.flv exists already."));
+        } else {
+            QCOMPARE(f.files("dl"), QStringList({"Test Pattern Sunrise (2).flv", "Test Pattern Sunrise.flv"}));
+        }
+    }
+
     void twoVideosOfOneTitleGiveTwoFiles()
     {
         QTemporaryDir root;
