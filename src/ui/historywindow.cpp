@@ -101,7 +101,7 @@ void HistoryWindow::fill()
                                    // A download's quality as asked ("best", "720") reads
                                    // as the choices do, in the user's language.
                                    e.kind == History::Download && downloadchoices::qualities().contains(e.format)
-                                       ? downloadchoices::describe(RowChoices{e.format, QString(), QString(), 0})
+                                       ? downloadchoices::describe(RowChoices{e.format, {}, {}, 0, {}, {}})
                                        : e.format,
                                    e.durationMs < 0 ? QString() : clockText((e.durationMs + 500) / 1000)};
         const bool dark = palette().base().color().lightness() < 128;

@@ -88,6 +88,7 @@ void MainWindow::buildMenus()
                 continue;
             }
             case Kind::Action:
+            case Kind::Choices: // (row menus only)
                 action = menu->addAction(caption);
                 break;
             }
@@ -145,7 +146,10 @@ void MainWindow::syncMenuStates()
         case Enabled::CanDownload: action->setEnabled(c.download); break;
         case Enabled::CanAddToConvert: action->setEnabled(c.addToConvert); break;
         case Enabled::InDownloadMode: action->setEnabled(m_form.model.mode() == Mode::Download); break;
-        case Enabled::Always: break;
+        case Enabled::Always:
+        case Enabled::RowHasPart: // (the row menus' rules)
+        case Enabled::RowHasSize:
+        case Enabled::RowCanFit: break;
         }
     }
 }

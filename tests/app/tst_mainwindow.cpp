@@ -447,7 +447,7 @@ private Q_SLOTS:
         QCOMPARE(book.formats().at(made).name, QStringLiteral("Mein Format"));
         OwnFormat unnamed;
         QCOMPARE(ownformats::check(unnamed, {}).value(0).message, QStringLiteral("Geben Sie dem Format einen Namen."));
-        QCOMPARE(downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}), QStringLiteral("beste"));
+        QCOMPARE(downloadchoices::describe(RowChoices{QStringLiteral("best"), {}, {}, 0, {}, {}}), QStringLiteral("beste"));
         // History's quality of a download as asked.
         HistoryEntry fetched;
         fetched.when = QDateTime::currentDateTime();
@@ -459,7 +459,7 @@ private Q_SLOTS:
         f.action("history")->trigger();
         auto *table = f.window.historyWindow()->findChild<QTableWidget *>(QStringLiteral("historyTable"));
         QVERIFY(table && table->rowCount() == 1);
-        QCOMPARE(table->item(0, 4)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), QString(), QString(), 0}));
+        QCOMPARE(table->item(0, 4)->text(), downloadchoices::describe(RowChoices{QStringLiteral("best"), {}, {}, 0, {}, {}}));
         QVERIFY(table->item(0, 4)->text() != QStringLiteral("best"));
         f.window.historyWindow()->close();
     }
@@ -1033,7 +1033,7 @@ private Q_SLOTS:
         const QString address = QStringLiteral("http://127.0.0.1:9/watch?v=a");
         f.form.model.downloadList.append({address, QStringLiteral("A"), QString()});
         f.form.model.downloadList.append({QStringLiteral("http://127.0.0.1:9/watch?v=b"), QStringLiteral("B"), QString()});
-        const RowChoices own{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("0:10-0:20"), 0};
+        const RowChoices own{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("0:10-0:20"), 0, {}, {}};
         downloadchoices::chooseForRow(f.form.model, address, own);
         auto *view = f.child<JobListView>("ListView2");
         const QString tip = view->model()->index(0, 1).data(Qt::ToolTipRole).toString();
