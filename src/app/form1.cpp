@@ -22,7 +22,6 @@
 #include "update/updatecheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 
 

@@ -9,8 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <utility>
 
