@@ -316,10 +316,6 @@
         <translation>Nichts wurde umgewandelt: %1 Dateien sind gescheitert</translation>
     </message>
     <message>
-        <source>Skipped: %1 exists already.</source>
-        <translation>Übersprungen: %1 gibt es schon.</translation>
-    </message>
-    <message>
         <source>Replaces the earlier %1</source>
         <translation>Ersetzt die frühere %1</translation>
     </message>
@@ -1894,10 +1890,6 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <translation>Die geschriebene Datei dauert %1, nicht die gewünschten %2: der Teil liegt (teilweise) hinter dem Ende des Videos.</translation>
     </message>
     <message>
-        <source>Skipped: %1 exists already.</source>
-        <translation>Übersprungen: %1 gibt es schon.</translation>
-    </message>
-    <message>
         <source>This page has no sound apart from the picture: the whole video was fetched.</source>
         <translation>Diese Seite hat keinen Ton getrennt vom Bild: Das ganze Video wurde geholt.</translation>
     </message>
@@ -2403,6 +2395,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Do this for all</source>
         <translation>Für alle so verfahren</translation>
+    </message>
+    <message>
+        <source>Skipped: %1 exists already.</source>
+        <translation>Übersprungen: %1 gibt es schon.</translation>
     </message>
 </context>
 <context>

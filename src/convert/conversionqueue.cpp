@@ -349,7 +349,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     const QString plain = platform::fitPath(folder + title);
     if (destination.isEmpty()) {
         // Asked about a file of that name, the user chose to skip this one.
-        m_model.conversionList.setNote(row, tr("Skipped: %1 exists already.").arg(QFileInfo(plain).fileName()));
+        m_model.conversionList.setNote(row, listops::SkippedReason(QFileInfo(plain).fileName()));
         return false;
     }
     m_active->setDestFile(destination);

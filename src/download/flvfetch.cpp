@@ -5,6 +5,7 @@
 #include "download/videotransfer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 
 #include <QCoreApplication>
@@ -152,7 +153,7 @@ void FlvFetch::pollHeaders()
     // file name, numbered where another row writes that file.
     m_title = videotransfer::RowName(m_model, m_address, videotransfer::CleanTitle(m_title), QStringLiteral(".flv"), &m_path);
     if (m_path.isEmpty())
-        throw TransferError(videotransfer::SkippedReason(m_title + QStringLiteral(".flv")));
+        throw TransferError(listops::SkippedReason(m_title + QStringLiteral(".flv")));
     m_file.setFileName(videotransfer::TemporaryFor(m_path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw TransferError(QCoreApplication::translate("Transfer", "Cannot create %1: %2.")

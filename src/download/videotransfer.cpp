@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
@@ -80,11 +81,6 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     return named;
 }
 
-QString SkippedReason(const QString &name)
-{
-    return QCoreApplication::translate("Transfer", "Skipped: %1 exists already.").arg(name);
-}
-
 int PercentOf(qint64 saved, qint64 size)
 {
     if (size <= 0)
@@ -153,7 +149,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         QString path;
         title = RowName(model, model.downloadAddress, title, QStringLiteral(".flv"), &path);
         if (path.isEmpty())
-            throw TransferError(SkippedReason(title + QStringLiteral(".flv")));
+            throw TransferError(listops::SkippedReason(title + QStringLiteral(".flv")));
         model.setText(PanelField::DownloadTitleText, title);
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -28,10 +28,9 @@ qint16 Percent(qint32 size, qint32 saved);
 // name, or where a file of that name exists (unless the user chose to
 // replace such files, or says so when asked). The name is held for
 // `address` until the runs end. `path` is left empty where the user, asked,
-// chose to skip the download: SkippedReason says why.
+// chose to skip the download: listops::SkippedReason says why.
 QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
                 QString *path);
-QString SkippedReason(const QString &name);
 // The share of `size` that `saved` is, in percent from 0 to 100, rounded
 // half to even (1 of 8 is 12); 0 for an unknown size.
 int PercentOf(qint64 saved, qint64 size);

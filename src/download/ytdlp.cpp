@@ -8,6 +8,7 @@
 #include "download/videotransfer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
 
@@ -101,7 +102,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
                                                  dotExtension, &m_target);
     if (m_target.isEmpty()) {
         // Asked about a file of that name, the user chose to skip it.
-        const QString reason = videotransfer::SkippedReason(title + dotExtension);
+        const QString reason = listops::SkippedReason(title + dotExtension);
         cancel();
         fail(reason);
         return;

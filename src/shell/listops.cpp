@@ -302,16 +302,13 @@ void AppendDownloadRows(MainModel &model, const QStringList &addresses)
 {
     // As one row after the other would: a row already there for an address
     // moves to the end; the list is told once.
-    const QSet<QString> keys(addresses.cbegin(), addresses.cend());
+    QSet<QString> keys(addresses.cbegin(), addresses.cend());
     model.downloadList.removeWhereKeys(keys, 0);
     QList<QStringList> rows;
     rows.reserve(keys.size());
-    QSet<QString> added;
     for (const QString &address : addresses)
-        if (!added.contains(address)) {
-            added.insert(address);
+        if (keys.remove(address)) // each address once, where it first stands
             rows.append({address, QString(), QString()});
-        }
     model.downloadList.appendRows(rows, {});
 }
 
@@ -542,6 +539,11 @@ NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QStr
     if (pressed.button < 0 || pressed.button > 2)
         return {};
     return {choices[pressed.button], pressed.checked};
+}
+
+QString SkippedReason(const QString &name)
+{
+    return QCoreApplication::translate("listops", "Skipped: %1 exists already.").arg(name);
 }
 
 QString WrittenLines(const QStringList &files, const QStringList &notes)

@@ -87,6 +87,9 @@ void SelectConversionRow(MainModel &model, int index);
 // "Keep both (free name)", "Replace" or "Skip", and "Do this for all";
 // meanwhile the panel and the status line say that the run waits.
 NameBook::Answer AskAboutExisting(MainModel &model, Dialogs &dialogs, const QString &path);
+// Why a job was not done where the user, asked, chose to skip it: the file
+// `name` exists already.
+QString SkippedReason(const QString &name);
 
 // Whether a failure's text says that the site could not be reached (no
 // name, no connection, a time-out, a proxy that refused); the advice then.

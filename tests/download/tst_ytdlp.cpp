@@ -935,7 +935,7 @@ private Q_SLOTS:
         f.model.setOption(1, false, true);
         const QString address = m_site.root() + QStringLiteral("watch?v=") + sampleVideos().at(1).id;
         listops::AppendDownloadRow(f.model, address);
-        downloadchoices::chooseForRow(f.model, address, RowChoices{QString(), QString(), QStringLiteral("0:01-0:02"), 0});
+        downloadchoices::chooseForRow(f.model, address, RowChoices{QString(), QString(), QStringLiteral("0:01-0:02"), 0, {}, {}});
         f.queue.pressDownloadStop();
         for (int i = 0; i < 4 && f.queue.isRunning(); ++i)
             f.queue.tick();
