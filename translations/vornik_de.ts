@@ -1584,6 +1584,10 @@ Es kann nicht verwendet werden: %2</translation>
         <source>Vornik&apos;s own yt-dlp does not start any more (the system&apos;s Python may have changed); until it is built anew, downloads use the one on the PATH where there is one.</source>
         <translation>Vorniks eigenes yt-dlp startet nicht mehr (das Python des Systems hat sich wohl geändert); bis es neu angelegt ist, laden Downloads mit dem yt-dlp im PATH, wo es eines gibt.</translation>
     </message>
+    <message>
+        <source>&amp;Copy streams that already fit (no quality lost)</source>
+        <translation>&amp;Ströme kopieren, die schon passen (kein Qualitätsverlust)</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -2615,6 +2619,14 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>vornik: power-off cancelled.</source>
         <translation>vornik: Ausschalten abgebrochen.</translation>
     </message>
+    <message>
+        <source>With --convert and a format of today: every stream is encoded, even one that already fits the format (by default such a stream is copied, with no quality lost).</source>
+        <translation>Mit --convert und einem heutigen Format: jeder Strom wird kodiert, auch einer, der schon zum Format passt (sonst wird ein solcher Strom ohne Qualitätsverlust kopiert).</translation>
+    </message>
+    <message>
+        <source>converted: %1 (%2)</source>
+        <translation>umgewandelt: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>
@@ -2858,6 +2870,86 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>the converted file came out without sound or picture</source>
         <translation>die umgewandelte Datei hat weder Ton noch Bild</translation>
+    </message>
+    <message>
+        <source>video copied</source>
+        <translation>Bild kopiert</translation>
+    </message>
+    <message>
+        <source>sound copied</source>
+        <translation>Ton kopiert</translation>
+    </message>
+    <message>
+        <source>its codec is %1</source>
+        <translation>sein Codec ist %1</translation>
+    </message>
+    <message>
+        <source>its profile %1 does not fit the format</source>
+        <translation>sein Profil %1 passt nicht zum Format</translation>
+    </message>
+    <message>
+        <source>its level %1 is above the format&apos;s</source>
+        <translation>sein Level %1 liegt über dem des Formats</translation>
+    </message>
+    <message>
+        <source>its pixel format %1 does not fit the format</source>
+        <translation>sein Pixelformat %1 passt nicht zum Format</translation>
+    </message>
+    <message>
+        <source>its size %1 is above the format&apos;s</source>
+        <translation>seine Größe %1 liegt über der des Formats</translation>
+    </message>
+    <message>
+        <source>%1 frames a second is above the format&apos;s 60</source>
+        <translation>%1 Bilder je Sekunde liegen über den 60 des Formats</translation>
+    </message>
+    <message>
+        <source>its %1 lines are above the format&apos;s height</source>
+        <translation>seine %1 Zeilen liegen über der Höhe des Formats</translation>
+    </message>
+    <message>
+        <source>its sample rate %1 Hz does not fit the format</source>
+        <translation>seine Abtastrate %1 Hz passt nicht zum Format</translation>
+    </message>
+    <message>
+        <source>its %1 channels do not fit the format</source>
+        <translation>seine %1 Kanäle passen nicht zum Format</translation>
+    </message>
+    <message>
+        <source>a part was asked</source>
+        <translation>ein Teil war gewünscht</translation>
+    </message>
+    <message>
+        <source>a size to fit was asked</source>
+        <translation>eine Zielgröße war gewünscht</translation>
+    </message>
+    <message>
+        <source>even loudness was asked</source>
+        <translation>gleiche Lautheit war gewünscht</translation>
+    </message>
+    <message>
+        <source>the format sets its own rate</source>
+        <translation>das Format setzt eine eigene Rate</translation>
+    </message>
+    <message>
+        <source>the copy did not come out right</source>
+        <translation>die Kopie ist nicht richtig gelungen</translation>
+    </message>
+    <message>
+        <source>the source could not be read</source>
+        <translation>die Quelle konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>video encoded</source>
+        <translation>Bild kodiert</translation>
+    </message>
+    <message>
+        <source>sound encoded</source>
+        <translation>Ton kodiert</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 </TS>

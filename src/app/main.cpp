@@ -95,6 +95,10 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                                                      "folder is made again under the output folder (\"Music/Album 1/01.wav\" "
                                                      "becomes \"OUT/Album 1/01.mp3\"). A folder given is always walked, "
                                                      "its subfolders too.")});
+    p.addOption({QStringLiteral("no-copy"),
+                 QCoreApplication::translate("main", "With --convert and a format of today: every stream is encoded, even one "
+                                                     "that already fits the format (by default such a stream is copied, "
+                                                     "with no quality lost).")});
     p.addOption({QStringLiteral("estimate"),
                  QCoreApplication::translate("main", "With --convert: prints, for each file, how large the converted file will "
                                                      "be and how long its conversion takes (\"\u2248 42 MB, \u2248 1:10\"), from "

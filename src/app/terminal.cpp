@@ -229,9 +229,10 @@ int run(QCoreApplication &app)
     const QCommandLineOption audioLanguage(QStringLiteral("audio-language"), QString(), QStringLiteral("LANG"));
     const QCommandLineOption splitChapters(QStringLiteral("split-chapters"));
     const QCommandLineOption whenDone(QStringLiteral("when-done"), QString(), QStringLiteral("WHAT"));
+    const QCommandLineOption noCopy(QStringLiteral("no-copy"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
                        overwrite, start, end, targetSize, loudness, keepFolders, estimate, fragments, audioLanguage, splitChapters,
-                       whenDone});
+                       whenDone, noCopy});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -402,6 +403,7 @@ int run(QCoreApplication &app)
     model.setConvertProgressMax(40);
     queue.pickOutputFormat(format.isEmpty() ? QStringLiteral("MP3 Sound (MP3)") : format);
     model.everyConversion = own;
+    model.copyFitting = !parser.isSet(noCopy);
     const QString asFolder = Needed::AsFolder(QDir::toNativeSeparators(outputFolder));
     model.setConvertOutputFolder(asFolder);
     model.setDownloadOutputFolder(asFolder);
@@ -420,8 +422,10 @@ int run(QCoreApplication &app)
             told.insert(rows.id(row));
             // The file written, under the name it got.
             const QString written = rows.job(row).written;
-            say(QCoreApplication::translate("main", "converted: %1")
-                    .arg(QDir::toNativeSeparators(written.isEmpty() ? rows.cell(row, 1) : written)));
+            const QString streams = rows.job(row).streams;
+            const QString file = QDir::toNativeSeparators(written.isEmpty() ? rows.cell(row, 1) : written);
+            say(streams.isEmpty() ? QCoreApplication::translate("main", "converted: %1").arg(file)
+                                  : QCoreApplication::translate("main", "converted: %1 (%2)").arg(file, streams));
         }
     });
     if (onTerminal && atOnce > 1) {

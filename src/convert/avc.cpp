@@ -80,6 +80,8 @@ QString AVC::optionString(bool overWrite) const
         add(QStringLiteral("-target_size "), QString::number(m_targetBytes));
     if (m_threads > 0)
         add(QStringLiteral("-threads "), QString::number(m_threads));
+    if (m_copyFitting && (!m_videoEncoding.isEmpty() || !m_audioEncoding.isEmpty()))
+        s += QStringLiteral("-copyfit ");
     return s;
 }
 
@@ -155,6 +157,7 @@ void AVC::RunEncoder(const QString &commandLine)
     m_exitCode = 0;
     m_output.clear();
     m_partialLine.clear();
+    m_streams.clear();
     m_progress = Progress();
     m_started.start();
     m_pollTimer.start();
@@ -204,6 +207,7 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
     // are kept for the reason of a failure.
     static const QByteArray marker("avformat.dll: progress ");
     static const QByteArray writing("avformat.dll: writing ");
+    static const QByteArray streams("avformat.dll: streams ");
     m_partialLine += bytes;
     for (;;) {
         const qsizetype end = m_partialLine.indexOf('\n');
@@ -222,6 +226,9 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
                 m_temporary = file.absoluteFilePath();
                 Q_EMIT TemporaryNamed();
             }
+        } else if (line.startsWith(streams)) {
+            // Said again when a copy had to give way to an encode.
+            m_streams = QString::fromLatin1(line.mid(streams.size())).trimmed();
         } else if (line.startsWith(marker)) {
             for (const QByteArray &pair : line.mid(marker.size()).trimmed().split(' ')) {
                 const qsizetype eq = pair.indexOf('=');
@@ -331,6 +338,7 @@ void AVC::clearJob()
     m_loudness.clear();
     m_targetBytes = 0;
     m_threads = 0;
+    m_copyFitting = false;
     m_sourceFile.clear();
     m_destFile.clear();
     m_deInterlace = false;

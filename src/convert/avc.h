@@ -71,6 +71,12 @@ public:
     void setTargetBytes(qint64 bytes) { m_targetBytes = bytes; }
     // At most this many encoder threads (0: the encoder's own choice).
     void setThreads(int threads) { m_threads = threads; }
+    // A format of today copies the streams of a source that already fit it
+    // instead of encoding them (the encoder's -copyfit).
+    void setCopyFitting(bool on) { m_copyFitting = on; }
+    // What the encoder of the running (or last) job said it does with each
+    // stream: "video=copied audio=encoded,codec,mp3"; empty until it has.
+    QString streamsReport() const { return m_streams; }
 
     // Checks the job, builds its command line and starts the encoder. A job
     // that cannot start raises ErrorEvent before this returns.
@@ -158,6 +164,8 @@ private:
     QString m_partStart, m_partEnd, m_loudness;
     qint64 m_targetBytes = 0;
     int m_threads = 0;
+    bool m_copyFitting = false;
+    QString m_streams;
 
     QString m_programFolder;
     std::unique_ptr<QProcess> m_process;

@@ -97,6 +97,7 @@ void readStored(MainModel &model, const Settings &settings)
         Settings::parseTruth(settings.read(MainModel::KeepFolderLayoutKey).value_or(QString())).value_or(true);
     const QString lufs = settings.read(MainModel::SoundLoudnessKey).value_or(QString());
     model.soundLoudness = loudnessTargets().contains(lufs) ? lufs : QString();
+    model.copyFitting = Settings::parseTruth(settings.read(MainModel::CopyFittingKey).value_or(QString())).value_or(true);
 }
 
 void chooseForRow(MainModel &model, const QString &path, const ConversionChoices &choices)

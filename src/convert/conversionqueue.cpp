@@ -328,6 +328,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
         m_active->setLoudness(loudness);
     if (own.targetBytes > 0)
         m_active->setTargetBytes(presets::canFitSize(*preset) ? own.targetBytes : 0);
+    m_active->setCopyFitting(m_model.copyFitting);
     // The format is replaced in the title only, never in the folder.
     QString title = m_model.currentTitle;
     title.replace(QLatin1Char('.') + m_model.currentSourceFormat, preset->extension, Qt::CaseSensitive);
@@ -428,7 +429,12 @@ void ConversionQueue::onConverting()
 void ConversionQueue::showJobTexts(const AVC &job, const QString &from, const QString &remark, const QString &format)
 {
     m_model.setText(PanelField::ConvertFromText, from);
-    m_model.setText(PanelField::ConvertToText, !remark.isEmpty() ? remark : format.isEmpty() ? m_model.chooserText() : format);
+    // Once the encoder has said what it does with each stream, the panel
+    // says it after the format.
+    QString to = !remark.isEmpty() ? remark : format.isEmpty() ? m_model.chooserText() : format;
+    if (const QString streams = reasons::describeStreams(job.streamsReport()); !streams.isEmpty() && remark.isEmpty())
+        to += QStringLiteral(": ") + streams;
+    m_model.setText(PanelField::ConvertToText, to);
     const AVC::Progress p = job.progress();
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));
 }
@@ -595,9 +601,18 @@ void ConversionQueue::AddToConvert()
     }
 }
 
-void ConversionQueue::finishRow(int row, const QString &failure)
+void ConversionQueue::finishRow(int row, const QString &failure, const QString &streams)
 {
     JobList &list = m_model.conversionList;
+    // What became of each stream: in the row, its tip and History (which
+    // reads the job when the mark changes).
+    if (failure.isEmpty() && !streams.isEmpty()) {
+        Job job = list.job(row);
+        job.streams = streams;
+        list.setJob(row, job);
+        const QString note = list.note(row);
+        list.setNote(row, note.isEmpty() ? streams : note + QLatin1Char('\n') + streams);
+    }
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
     if (!failure.isEmpty()) {
         list.setNote(row, failure);

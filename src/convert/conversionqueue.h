@@ -146,7 +146,7 @@ private:
     // Marks a row whose job ended done, or failed with `failure` as its
     // note; a done download of which only the sound was asked for leaves
     // its sound file alone.
-    void finishRow(int row, const QString &failure);
+    void finishRow(int row, const QString &failure, const QString &streams = {});
     void resetCursor();
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.

@@ -274,7 +274,7 @@ void ConversionQueue::onSlotComplete(size_t index)
         // the list.
         if (one)
             list.setSelected(list.rowCount() - 1);
-        finishRow(row, failure);
+        finishRow(row, failure, reasons::describeStreams(slot.job->streamsReport()));
         if (inPanel)
             m_model.setText(PanelField::ConvertNoteText, failure);
     }

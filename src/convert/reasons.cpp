@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace reasons {
 
@@ -91,6 +92,62 @@ QString note(const QString &lines, const QString &plainSentence)
     if (plainSentence.isEmpty())
         return lines;
     return lines.isEmpty() ? plainSentence : lines + QLatin1Char('\n') + plainSentence;
+}
+
+QString describeStreams(const QString &report)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("reasons", text); };
+    QStringList said;
+    for (const QString &entry : report.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString stream = entry.left(eq);
+        const QStringList what = entry.mid(eq + 1).split(QLatin1Char(','));
+        const bool video = stream == QLatin1String("video");
+        if (!video && stream != QLatin1String("audio"))
+            continue;
+        if (what.value(0) == QLatin1String("copied")) {
+            said << (video ? tr("video copied") : tr("sound copied"));
+            continue;
+        }
+        const QString why = what.value(1);
+        const QString detail = QUrl::fromPercentEncoding(what.value(2).toLatin1());
+        QString because;
+        if (why == QLatin1String("codec"))
+            because = tr("its codec is %1").arg(detail.toUpper());
+        else if (why == QLatin1String("profile"))
+            because = tr("its profile %1 does not fit the format").arg(detail);
+        else if (why == QLatin1String("level"))
+            because = tr("its level %1 is above the format's").arg(detail);
+        else if (why == QLatin1String("pixfmt"))
+            because = tr("its pixel format %1 does not fit the format").arg(detail);
+        else if (why == QLatin1String("size"))
+            because = tr("its size %1 is above the format's").arg(detail);
+        else if (why == QLatin1String("framerate"))
+            because = tr("%1 frames a second is above the format's 60").arg(detail);
+        else if (why == QLatin1String("height"))
+            because = tr("its %1 lines are above the format's height").arg(detail);
+        else if (why == QLatin1String("rate"))
+            because = tr("its sample rate %1 Hz does not fit the format").arg(detail);
+        else if (why == QLatin1String("channels"))
+            because = tr("its %1 channels do not fit the format").arg(detail);
+        else if (why == QLatin1String("part"))
+            because = tr("a part was asked");
+        else if (why == QLatin1String("fit"))
+            because = tr("a size to fit was asked");
+        else if (why == QLatin1String("loudness"))
+            because = tr("even loudness was asked");
+        else if (why == QLatin1String("setting"))
+            because = tr("the format sets its own rate");
+        else if (why == QLatin1String("copyfailed"))
+            because = tr("the copy did not come out right");
+        else if (why == QLatin1String("unread"))
+            because = tr("the source could not be read");
+        const QString done = video ? tr("video encoded") : tr("sound encoded");
+        said << (because.isEmpty() ? done : tr("%1 (%2)").arg(done, because));
+    }
+    return said.join(QStringLiteral(", "));
 }
 
 } // namespace reasons

@@ -21,4 +21,9 @@ QString plain(const QString &lines, const QString &source, const QString &destin
 // sentence is known.
 QString note(const QString &lines, const QString &plainSentence);
 
+// What the encoder did with each stream, from its report
+// ("video=copied audio=encoded,codec,mp3"): "video copied, sound encoded
+// (its codec is MP3)". Empty for an empty report.
+QString describeStreams(const QString &report);
+
 } // namespace reasons

@@ -128,6 +128,11 @@ QStringList todaysArguments(const Request &request, const QString &container)
         args << QStringLiteral("-vn");
     } else if (video == QLatin1String("copy")) {
         args << QStringLiteral("-c:v") << QStringLiteral("copy");
+    } else if (request.copyVideo) {
+        // A picture that already fits: copied, tagged as the encode would be.
+        args << QStringLiteral("-c:v") << QStringLiteral("copy");
+        if (video == QLatin1String("h265"))
+            args << QStringLiteral("-tag:v") << QStringLiteral("hvc1");
     } else {
         struct Encoder
         {
@@ -176,10 +181,17 @@ QStringList todaysArguments(const Request &request, const QString &container)
         const QString width = limit <= 0 ? QStringLiteral("trunc(iw/2)*2") : QStringLiteral("-2");
         args << QStringLiteral("-vf") << QStringLiteral("scale=%1:%2").arg(width, height);
         args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+        // At most the frame rate players of these formats take, where the
+        // format names none of its own (ffmpeg takes one of the two).
+        bool ownRate = false;
+        for (const auto &[option, value] : request.options)
+            ownRate = ownRate || option == QLatin1String("-r");
+        if (!ownRate)
+            args << QStringLiteral("-fpsmax") << QStringLiteral("60");
     }
     if (noAudio || request.pass == 1) {
         args << QStringLiteral("-an");
-    } else if (audio == QLatin1String("copy")) {
+    } else if (audio == QLatin1String("copy") || request.copyAudio) {
         args << QStringLiteral("-c:a") << QStringLiteral("copy");
     } else {
         static const QMap<QString, QString> names = {{QStringLiteral("aac"), QStringLiteral("aac")},
@@ -216,7 +228,7 @@ QStringList todaysArguments(const Request &request, const QString &container)
     for (const auto &[option, value] : request.options) {
         if (option == QLatin1String("-r") && !noVideo && video != QLatin1String("copy"))
             args << QStringLiteral("-r") << frameRate(value);
-        else if (option == QLatin1String("-ac") && !noAudio && audio != QLatin1String("copy") && audio != QLatin1String("mp3"))
+        else if (option == QLatin1String("-ac") && !noAudio && audio != QLatin1String("copy") && !request.copyAudio && audio != QLatin1String("mp3"))
             args << QStringLiteral("-ac") << value;
     }
     if (container == QLatin1String("mp4") || container == QLatin1String("mov") || container == QLatin1String("ipod"))

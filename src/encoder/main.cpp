@@ -4,6 +4,7 @@
 // destination, which replaces the destination only when ffmpeg succeeded.
 // ffmpeg's output is relayed, and the exit code is ffmpeg's.
 
+#include "encoder/copyfit.h"
 #include "encoder/outputfacts.h"
 #include "encoder/translate.h"
 #include "platform/platform.h"
@@ -396,6 +397,19 @@ QString outputProblem(const QString &output, double asked)
     return {};
 }
 
+// What ffprobe reads of a source's first picture and sound, for the copy of
+// the streams that fit.
+encoder::StreamFacts streamFacts(const QString &source)
+{
+    QProcess probe;
+    tieToParent(probe);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(outputfacts::probeProgram(), encoder::streamProbeArguments(source));
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return {};
+    return encoder::readStreamFacts(QString::fromUtf8(probe.readAllStandardOutput()));
+}
+
 // "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
 int probe(const QString &source)
 {
@@ -538,24 +552,60 @@ int main(int argc, char *argv[])
             request.videoKbps = qMax(1, int(request.videoKbps * (double(request.targetBytes) / written) * 0.97));
         }
     }
-    for (; request.targetBytes == 0;) {
-        QMap<QString, QString> choice;
-        for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
-            choice[it.key()] = it.value().constFirst();
-        attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, choice, formats));
-        if (attempt.exitCode == 0 || attempt.unknownEncoder.isEmpty())
-            break;
-        bool replaced = false;
-        for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-            if (it.value().size() > 1 && it.value().constFirst() == attempt.unknownEncoder) {
-                it.value().removeFirst();
-                std::fprintf(stdout, "avformat.dll: %s is not available, using %s\n",
-                             qPrintable(attempt.unknownEncoder), qPrintable(it.value().constFirst()));
-                replaced = true;
+    // Streams that already fit a format of today are copied; the program
+    // that runs us learns which from the "streams" line.
+    encoder::CopyPlan plan;
+    double copiedSeconds = 0;
+    if (request.copyFit && request.today() && request.targetBytes == 0) {
+        const encoder::StreamFacts streams = streamFacts(request.source);
+        plan = encoder::planCopies(request, streams);
+        request.copyVideo = plan.video.copied;
+        request.copyAudio = plan.audio.copied;
+        if (request.copyVideo || request.copyAudio)
+            copiedSeconds = streams.duration;
+        if (const QString line = encoder::streamsLine(plan); !line.isEmpty())
+            relay(QStringLiteral("avformat.dll: ") + line);
+    }
+    const auto encode = [&] {
+        for (;;) {
+            QMap<QString, QString> choice;
+            for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
+                choice[it.key()] = it.value().constFirst();
+            attempt = runFfmpeg(encoder::ffmpegArguments(request, temporary, choice, formats));
+            if (attempt.exitCode == 0 || attempt.unknownEncoder.isEmpty())
+                break;
+            bool replaced = false;
+            for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+                if (it.value().size() > 1 && it.value().constFirst() == attempt.unknownEncoder) {
+                    it.value().removeFirst();
+                    std::fprintf(stdout, "avformat.dll: %s is not available, using %s\n",
+                                 qPrintable(attempt.unknownEncoder), qPrintable(it.value().constFirst()));
+                    replaced = true;
+                }
             }
+            if (!replaced)
+                break;
         }
-        if (!replaced)
-            break;
+    };
+    if (request.targetBytes == 0)
+        encode();
+    if (request.copyVideo || request.copyAudio) {
+        // A copy is read back like every output, and must last as long as
+        // its source; one that does not come out right is encoded instead.
+        QString wrong = attempt.exitCode != 0 ? QStringLiteral("ffmpeg could not copy them") : outputProblem(temporary, copiedSeconds);
+        if (!wrong.isEmpty()) {
+            relay(QStringLiteral("avformat.dll: the copied streams did not come out right (%1); encoding them instead").arg(wrong));
+            QFile::remove(temporary);
+            for (encoder::StreamChoice *c : {&plan.video, &plan.audio})
+                if (c->copied) {
+                    c->copied = false;
+                    c->why = QStringLiteral("copyfailed");
+                    c->detail.clear();
+                }
+            request.copyVideo = request.copyAudio = false;
+            relay(QStringLiteral("avformat.dll: ") + encoder::streamsLine(plan));
+            encode();
+        }
     }
 
     if (attempt.exitCode == 0) {

@@ -82,6 +82,8 @@ Parsed parse(const QStringList &arguments)
             r.deinterlace = true;
         } else if (a == QLatin1String("-sameq")) {
             r.sameQuality = true;
+        } else if (a == QLatin1String("-copyfit")) {
+            r.copyFit = true;
         } else if (ValueOptions.contains(a)) {
             if (i + 1 >= optionCount) {
                 parsed.error = QStringLiteral("option %1 needs a value").arg(a);
@@ -210,6 +212,7 @@ QString usage()
         "Today's formats: -c:v copy|none|h264|h265|av1|vp9  -c:a copy|none|aac|opus|mp3|flac\n"
         "  -crf N  -maxheight N  (with -f, -b, -r, -ab, -ac as above)\n"
         "  -target_size BYTES  (today's video formats: the file fits in that many bytes)\n"
+        "  -copyfit  (a stream that already fits the format is copied, not encoded)\n"
         "Every format: -ss SECONDS -to SECONDS (a part)  -loudness LUFS (even loudness, EBU R128)\n"
         "  -threads N  (at most N threads)\n"
         "       avformat.dll -probe SOURCE  prints the source's duration and codecs\n");

@@ -58,6 +58,12 @@ struct Request
     // -threads N: at most N threads for the encoders (a sample beside the
     // window takes one core); empty: ffmpeg's own choice.
     QString threads;
+    // -copyfit: a stream that already fits the format of today is copied,
+    // not encoded (decided in the program from what the source holds, into
+    // copyVideo / copyAudio).
+    bool copyFit = false;
+    bool copyVideo = false;
+    bool copyAudio = false;
     // What the program works out for the passes (not options of the line):
     // the audio filter of the loudness, the rates and height of a size, and
     // the pass of a two-pass encode with its log's name.

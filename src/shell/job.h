@@ -38,6 +38,9 @@ struct Job
     // with the job's own choices ("MP3 (0:01-0:03)").
     QString written;
     QString convertedWith;
+    // What the convert step did with each stream ("video copied, sound
+    // encoded (its codec is MP3)"); empty where it did not say.
+    QString streams;
 
     bool operator==(const Job &) const = default;
 };

@@ -126,6 +126,10 @@ public:
     // empty: off (setting SoundLoudness).
     QString soundLoudness;
     static inline const QString SoundLoudnessKey = QStringLiteral("SoundLoudness");
+    // Formats of today copy the streams that already fit them (setting
+    // CopyFittingStreams, on by default; the terminal's --no-copy).
+    bool copyFitting = true;
+    static inline const QString CopyFittingKey = QStringLiteral("CopyFittingStreams");
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;

@@ -113,6 +113,9 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     if (Estimator *estimator = m_form.estimator()) {
         m_convertList->jobModel()->extraText = [this, estimator](int row, int column) {
             const JobList &rows = m_form.model.conversionList;
+            // A done row says what became of each stream.
+            if (column == 3 && rows.mark(row) == RowMark::Done)
+                return rows.job(row).streams;
             if (column != 3 || rows.mark(row) != RowMark::Waiting || !m_form.conversionQueue())
                 return QString();
             const auto known = m_form.conversionQueue()->estimateOfRow(*estimator, row);

@@ -266,19 +266,25 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     connect(whenExists, &QComboBox::currentIndexChanged, this, [this, whenExists] {
         storedOrSay(NameBook::store(WhenExists(whenExists->currentData().toInt())));
     });
-    auto *keepLayout = new QCheckBox(tr("A dropped folder keeps its &layout: \"Music/Album 1/01.wav\" becomes "
-                                        "\"Album 1/01.mp3\" in the output folder"),
-                                     conversion);
-    named(keepLayout, "keepFolderLayout");
-    keepLayout->setChecked(m_model ? m_model->keepFolderLayout : true);
-    keepLayout->setEnabled(m_model != nullptr);
-    conversionForm->addRow(QString(), keepLayout);
-    connect(keepLayout, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_model)
-            return;
-        m_model->keepFolderLayout = on;
-        storedOrSay(Settings().store(MainModel::KeepFolderLayoutKey, Settings::truthText(on)));
-    });
+    // A switch of the model that is stored as it is turned.
+    const auto modelSwitch = [this, conversion, conversionForm, named](const QString &caption, const char *name, bool MainModel::*field,
+                                                                const QString &key) {
+        auto *box = new QCheckBox(caption, conversion);
+        named(box, name);
+        box->setChecked(m_model ? m_model->*field : true);
+        box->setEnabled(m_model != nullptr);
+        conversionForm->addRow(QString(), box);
+        connect(box, &QCheckBox::toggled, this, [this, field, key](bool on) {
+            if (!m_model)
+                return;
+            m_model->*field = on;
+            storedOrSay(Settings().store(key, Settings::truthText(on)));
+        });
+    };
+    modelSwitch(tr("&Copy streams that already fit (no quality lost)"), "copyFitting", &MainModel::copyFitting,
+                MainModel::CopyFittingKey);
+    modelSwitch(tr("A dropped folder keeps its &layout: \"Music/Album 1/01.wav\" becomes \"Album 1/01.mp3\" in the output folder"),
+                "keepFolderLayout", &MainModel::keepFolderLayout, MainModel::KeepFolderLayoutKey);
     auto *evenSound = new QCheckBox(tr("Even lou&dness (-16 LUFS) for today's sound formats, where a row does not say otherwise"),
                                     conversion);
     named(evenSound, "soundLoudness");

@@ -664,15 +664,19 @@ private Q_SLOTS:
         QCOMPARE(listed.mid(27, int(presets::today().size())), presets::namesOf(Preset::Group::Today));
 
         // The source's own folder: the new file takes a free name, also with
-        // --overwrite, and the line names the file written.
+        // --overwrite, and the line names the file written and what became
+        // of its streams (they fit: copied).
         run = vornik({"--convert", "h.264", "--overwrite", "--output-folder", media.path(), media.filePath("hd.mp4")}, home.path());
-        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("converted: %1").arg(media.filePath("hd (2).mp4"))),
+        QVERIFY2(run.status == 0
+                     && run.err.contains(QStringLiteral("converted: %1 (video copied, sound copied)").arg(media.filePath("hd (2).mp4"))),
                  qPrintable(run.err));
         QVERIFY(QFileInfo(media.filePath("hd (2).mp4")).size() > 0);
         QDir().mkpath(media.filePath("out"));
         QDir().mkpath(media.filePath("small"));
-        run = vornik({"--convert", "h.264", "--output-folder", media.filePath("out"), media.filePath("hd.mp4")}, home.path());
-        QVERIFY2(run.status == 0, qPrintable(run.err));
+        // --no-copy: encoded all the same.
+        run = vornik({"--convert", "h.264", "--no-copy", "--output-folder", media.filePath("out"), media.filePath("hd.mp4")}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("converted: %1\n").arg(media.filePath("out/hd.mp4"))),
+                 qPrintable(run.err));
         QVERIFY(!run.err.contains(QLatin1Char('\r'))); // no progress line where nobody watches
         run = vornik({"--convert", "phone 240", "--output-folder", media.filePath("small"), media.filePath("hd.mp4")},
                      home.path());

@@ -321,6 +321,114 @@ private Q_SLOTS:
         QCOMPARE(leftovers(dir.path()), QStringList());
     }
 
+    // A stream that already fits a format of today is copied with -copyfit,
+    // each stream decided by itself; each kind of misfit, and each choice
+    // that asks for an encode, is encoded, and the encoder says which.
+    void aStreamThatFitsIsCopiedAndAMisfitEncoded_data()
+    {
+        QTest::addColumn<QStringList>("make"); // ffmpeg's arguments for the source after the inputs
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("line"); // the format's options
+        QTest::addColumn<QString>("streams");  // what the encoder says
+        const QStringList h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
+        const QStringList aac = {"-c:a", "aac"};
+        const QStringList mp4 = {"-f", "mp4", "-c:v", "h264", "-c:a", "aac"};
+        QTest::newRow("fits") << (h264 + aac) << "mp4" << mp4 << "streams video=copied audio=copied";
+        QTest::newRow("video codec") << (QStringList{"-c:v", "mpeg4"} + aac) << "mp4" << mp4 << "streams video=encoded,codec,mpeg4 audio=copied";
+        QTest::newRow("sound codec") << (h264 + QStringList{"-c:a", "libmp3lame"}) << "mp4" << mp4
+                                     << "streams video=copied audio=encoded,codec,mp3";
+        QTest::newRow("pixel format") << (QStringList{"-c:v", "libx264", "-pix_fmt", "yuv444p"} + aac) << "mp4" << mp4
+                                      << "streams video=encoded,pixfmt,yuv444p audio=copied";
+        QTest::newRow("level") << (h264 + QStringList{"-bsf:v", "h264_metadata=level=6.2"} + aac) << "mp4" << mp4
+                               << "streams video=encoded,level,6.2 audio=copied";
+        QTest::newRow("sound profile") << (h264 + QStringList{"-c:a", "aac", "-profile:a", "aac_main"}) << "mp4" << mp4
+                                       << "streams video=copied audio=encoded,profile,Main";
+        QTest::newRow("sound rate") << (h264 + aac + QStringList{"-ar", "96000"}) << "mp4" << mp4
+                                    << "streams video=copied audio=encoded,rate,96000";
+        QTest::newRow("frame rate") << (QStringList{"-r", "120"} + h264 + aac) << "mp4" << mp4
+                                    << "streams video=encoded,framerate,120 audio=copied";
+        QTest::newRow("part") << (h264 + aac) << "mp4" << (mp4 + QStringList{"-ss", "0.2"})
+                              << "streams video=encoded,part, audio=encoded,part,";
+        QTest::newRow("loudness") << (h264 + aac) << "mp4" << (mp4 + QStringList{"-loudness", "-16"})
+                                  << "streams video=copied audio=encoded,loudness,";
+        QTest::newRow("smaller picture") << (h264 + aac) << "mp4" << (mp4 + QStringList{"-maxheight", "120"})
+                                         << "streams video=encoded,height,240 audio=copied";
+        QTest::newRow("VP9 and Opus to WebM") << QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-pix_fmt", "yuv420p", "-c:a", "libopus"} << "webm"
+                                              << QStringList{"-f", "webm", "-c:v", "vp9", "-c:a", "opus"} << "streams video=copied audio=copied";
+        QTest::newRow("VP9 and Opus to MP4") << QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-pix_fmt", "yuv420p", "-c:a", "libopus"} << "webm"
+                                             << mp4 << "streams video=encoded,codec,vp9 audio=encoded,codec,opus";
+        QTest::newRow("sound alone") << (h264 + aac) << "mp4" << QStringList{"-f", "ipod", "-c:v", "none", "-c:a", "aac"}
+                                     << "streams audio=copied";
+    }
+    void aStreamThatFitsIsCopiedAndAMisfitEncoded()
+    {
+        QFETCH(QStringList, make);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, line);
+        QFETCH(QString, streams);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source." + extension);
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+                                                                         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t",
+                                                                         "1", "-ac", "2"}
+                                                                 + make + QStringList{source}),
+                 0);
+        const QString out = dir.filePath("out.") + line[1];
+        QByteArray said;
+        QCOMPARE(run(QStringList{"-i", source, "-y"} + line + QStringList{"-copyfit", out}, &said), 0);
+        QVERIFY2(said.contains("avformat.dll: " + streams.toLatin1() + "\n"), said.constData());
+        QVERIFY(mediaDuration(out) > 0.5);
+        // A copied picture is the source's, packet for packet.
+        const auto hash = [](const QString &file) {
+            QProcess p;
+            p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-i", file, "-map", "0:v", "-c", "copy", "-f", "streamhash", "-"});
+            p.waitForFinished(30000);
+            return p.readAllStandardOutput();
+        };
+        if (streams.contains("video=copied"))
+            QCOMPARE(hash(out), hash(source));
+        else if (streams.contains("video=encoded"))
+            QVERIFY(hash(out) != hash(source));
+        // Encoded, the picture keeps to the format's 60 frames a second.
+        if (QTest::currentDataTag() == QLatin1String("frame rate")) {
+            QProcess p;
+            p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=avg_frame_rate", "-of",
+                                                "default=nw=1:nk=1", out});
+            p.waitForFinished(30000);
+            QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("60/1"));
+        }
+    }
+
+    // A copy that does not come out right is encoded instead, and the
+    // encoder says why.
+    void aCopyThatFailsIsEncodedInstead()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mp4");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi",
+                                                              "-i", "sine", "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                                                              source}),
+                 0);
+        // An ffmpeg that cannot copy: it fails every line with "copy" in it.
+        const QString fake = dir.filePath("ffmpeg");
+        QFile f(fake);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ncase \"$*\" in *' copy '*) echo 'cannot copy on purpose' >&2; exit 1;; esac\nexec ffmpeg \"$@\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_FFMPEG"), fake);
+        const QString out = dir.filePath("out.mp4");
+        QByteArray said;
+        QCOMPARE(run({"-i", source, "-y", "-f", "mp4", "-c:v", "h264", "-c:a", "aac", "-copyfit", out}, &said, env), 0);
+        QVERIFY2(said.contains("avformat.dll: streams video=copied audio=copied\n")
+                     && said.contains("the copied streams did not come out right (ffmpeg could not copy them); encoding them instead")
+                     && said.contains("avformat.dll: streams video=encoded,copyfailed, audio=encoded,copyfailed,\n"),
+                 said.constData());
+        QVERIFY(qAbs(mediaDuration(out) - 1.0) < 0.2);
+        QCOMPARE(leftovers(dir.path()), QStringList());
+    }
+
     // A fit that is stopped leaves no pass logs; one that is killed leaves
     // them only until the next encoder starts.
     void aStoppedFitLeavesNoPassLogs()

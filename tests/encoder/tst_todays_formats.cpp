@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,10 +105,12 @@ class TestTodaysFormats : public QObject
         QString shownTo;
     };
 
-    // Converts `source` with `format` through a one-row run of the queue.
-    Result convert(const QString &format, const QString &source, const QString &folder)
+    // Converts `source` with `format` through a one-row run of the queue;
+    // every stream is encoded unless `copyFitting`.
+    Result convert(const QString &format, const QString &source, const QString &folder, bool copyFitting = false)
     {
         MainModel model;
+        model.copyFitting = copyFitting;
         ScriptedDialogs dialogs;
         RecordingLauncher launcher;
         AVC job;
@@ -237,6 +240,62 @@ private Q_SLOTS:
                                                                                                : QStringLiteral("m4a"));
             }
         }
+    }
+
+    // At the defaults (streams that fit are copied, two files at once):
+    // each row says what became of each stream, and a copied picture is
+    // the source's packet for packet.
+    void fittingStreamsAreCopiedTwoAtOnce()
+    {
+        MainModel model;
+        QVERIFY(model.copyFitting);
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        AVC job;
+        job.setProgramFolder(binFolder());
+        ConversionQueue queue(model, dialogs, job, launcher);
+        queue.jobsAtOnce = [] { return 2; };
+        const QString folder = m_dir.filePath(QStringLiteral("copied"));
+        QDir().mkpath(folder);
+        model.setConvertOutputFolder(folder + QLatin1Char('/'));
+        model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+        model.setConvertProgressMax(40);
+        model.setOption(1, false, true);
+        model.setOption(2, false, true);
+        const QString format = QStringLiteral("MP4 H.264 + AAC (every player)");
+        queue.pickOutputFormat(format);
+        const QStringList sources = {"av.mp4", "odd.mkv", "tone.wav"};
+        for (const QString &source : sources)
+            model.conversionList.append({source, m_dir.filePath(source), QFileInfo(source).suffix(), format});
+        QStringList shownTo;
+        QObject::connect(&model, &MainModel::panelChanged, [&](PanelField field) {
+            if (field == PanelField::ConvertToText)
+                shownTo << model.text(field);
+        });
+        // Done rows leave the list when the run ends: what they said is
+        // read as it ends.
+        QList<RowMark> marks;
+        QStringList streams, notes;
+        QObject::connect(&queue, &ConversionQueue::runOver, [&] {
+            for (int row = 0; row < model.conversionList.rowCount(); ++row) {
+                marks << model.conversionList.mark(row);
+                streams << model.conversionList.job(row).streams;
+                notes << model.conversionList.note(row);
+            }
+        });
+        queue.pressStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.isRunning(), 180000);
+        const QStringList expected = {"video copied, sound copied", "video copied, sound encoded (its codec is MP3)",
+                                      "sound encoded (its codec is PCM_S16LE)"};
+        QCOMPARE(marks, QList<RowMark>(3, RowMark::Done));
+        QCOMPARE(streams, expected);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(notes[row].contains(expected[row]), qPrintable(notes[row]));
+        QVERIFY2(shownTo.contains(format + QStringLiteral(": ") + expected[0]) || shownTo.contains(format + QStringLiteral(": ") + expected[1]),
+                 qPrintable(shownTo.join(QLatin1Char('|'))));
+        const auto videoPackets = [](const QStringList &all) { return all.filter(QRegularExpression(QStringLiteral("^0 "))); };
+        QCOMPARE(videoPackets(packets(QDir(folder).filePath("odd.mp4"))), videoPackets(packets(m_dir.filePath("odd.mkv"))));
+        QCOMPARE(probe(QDir(folder).filePath("odd.mp4")).audio, QStringLiteral("aac"));
     }
 
     void copiesKeepEveryPacketAsItWas()

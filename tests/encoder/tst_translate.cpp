@@ -1,3 +1,4 @@
+#include "encoder/copyfit.h"
 #include "encoder/translate.h"
 
 #include <QCoreApplication>
@@ -54,11 +55,11 @@ private Q_SLOTS:
         QTest::newRow("H.264 + AAC in MP4")
             << "-i /a.mov -y -f mp4 -c:v h264 -c:a aac /o/a.mp4"
             << "-i file:/a.mov -map 0:V:0? -map 0:a:0? -c:v libx264 -preset medium -crf 21 "
-               "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart -f mp4 file:/o/tmp";
+               "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -fpsmax 60 -c:a aac -b:a 160k -movflags +faststart -f mp4 file:/o/tmp";
         QTest::newRow("H.265 tagged for Apple, own quality and height")
             << "-i /a -f mp4 -c:v h265 -crf 30 -maxheight 720 -c:a aac -ab 96 /o/a.mp4"
             << "-i file:/a -map 0:V:0? -map 0:a:0? -c:v libx265 -preset medium -tag:v hvc1 -x265-params log-level=error "
-               "-crf 30 -vf scale=-2:trunc(min(ih\\,720)/2)*2 -pix_fmt yuv420p -c:a aac -b:a 96k -movflags +faststart -f mp4 file:/o/tmp";
+               "-crf 30 -vf scale=-2:trunc(min(ih\\,720)/2)*2 -pix_fmt yuv420p -fpsmax 60 -c:a aac -b:a 96k -movflags +faststart -f mp4 file:/o/tmp";
         QTest::newRow("VP9 by bitrate, frame rate, channels")
             << "-i /a -f webm -b 900 -r 29.97 -c:v vp9 -c:a opus -ac 1 /o/a.webm"
             << "-i file:/a -map 0:V:0? -map 0:a:0? -c:v libvpx-vp9 -row-mt 1 -deadline good -cpu-used 4 -b:v 900k "
@@ -269,6 +270,78 @@ private Q_SLOTS:
                  qPrintable(first));
         QVERIFY(temporaryFor(QStringLiteral("/out/x.mp3")) != first);
         QVERIFY(!temporaryFor(QStringLiteral("/out/noext")).contains(QLatin1Char('.') + pid + QLatin1Char('.')));
+    }
+
+    // What the copy of fitting streams decides from the source's facts,
+    // for the cases real files hardly make; the program's test runs the
+    // others on real files.
+    void streamsThatFitAreCopied_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("change"); // one fact of a fitting H.264/AAC source changed
+        QTest::addColumn<QString>("expected");
+        const QString mp4 = QStringLiteral("-i /a -f mp4 -c:v h264 -c:a aac -copyfit /o/a.mp4");
+        QTest::newRow("fits") << mp4 << "" << "streams video=copied audio=copied";
+        QTest::newRow("video profile") << mp4 << "videoProfile=High 10" << "streams video=encoded,profile,High%2010 audio=copied";
+        QTest::newRow("H.265 level") << "-i /a -f mp4 -c:v h265 -c:a aac -copyfit /o/a.mp4" << "videoCodec=hevc,videoProfile=Main,videoLevel=156"
+                                     << "streams video=encoded,level,5.2 audio=copied";
+        QTest::newRow("larger than 4096") << mp4 << "width=7680,height=4320" << "streams video=encoded,size,7680x4320 audio=copied";
+        QTest::newRow("portrait 1080x1920") << mp4 << "width=1080,height=1920" << "streams video=copied audio=copied";
+        QTest::newRow("MP3 of six channels") << "-i /a -f mp3 -c:v none -c:a mp3 -copyfit /o/a.mp3" << "audioCodec=mp3,channels=6"
+                                             << "streams audio=encoded,channels,6";
+        QTest::newRow("a rate of one's own") << "-i /a -f mp4 -c:v h264 -c:a aac -b 900 -ab 96 -copyfit /o/a.mp4" << ""
+                                             << "streams video=encoded,setting, audio=encoded,setting,";
+        QTest::newRow("a size to fit") << "-i /a -f mp4 -c:v h264 -c:a aac -target_size 9000000 -copyfit /o/a.mp4" << ""
+                                       << "streams video=encoded,fit, audio=encoded,fit,";
+        QTest::newRow("unreadable source") << mp4 << "read=0" << "streams video=encoded,unread, audio=encoded,unread,";
+        QTest::newRow("no sound in the source") << mp4 << "audioCodec=" << "streams video=copied";
+    }
+    void streamsThatFitAreCopied()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        StreamFacts facts;
+        facts.read = true;
+        facts.duration = 10;
+        facts.videoCodec = QStringLiteral("h264");
+        facts.videoProfile = QStringLiteral("High");
+        facts.videoLevel = 40;
+        facts.pixelFormat = QStringLiteral("yuv420p");
+        facts.width = 1920;
+        facts.height = 1080;
+        facts.fps = 30;
+        facts.audioCodec = QStringLiteral("aac");
+        facts.audioProfile = QStringLiteral("LC");
+        facts.sampleRate = 48000;
+        facts.channels = 2;
+        for (const QString &pair : change.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString key = pair.section(QLatin1Char('='), 0, 0);
+            const QString value = pair.section(QLatin1Char('='), 1);
+            if (key == "videoProfile") facts.videoProfile = value;
+            else if (key == "videoCodec") facts.videoCodec = value;
+            else if (key == "videoLevel") facts.videoLevel = value.toInt();
+            else if (key == "width") facts.width = value.toInt();
+            else if (key == "height") facts.height = value.toInt();
+            else if (key == "audioCodec") facts.audioCodec = value;
+            else if (key == "channels") facts.channels = value.toInt();
+            else if (key == "read") facts.read = value == "1";
+            else QFAIL(qPrintable(key));
+        }
+        const Parsed parsed = parse(line.split(QLatin1Char(' ')));
+        QVERIFY2(parsed.ok, qPrintable(parsed.error));
+        QVERIFY(parsed.request.copyFit);
+        QCOMPARE(streamsLine(planCopies(parsed.request, facts)), expected);
+    }
+
+    void aCopiedStreamIsWrittenAsItIs()
+    {
+        Parsed parsed = parse(QStringLiteral("-i /a -f mp4 -c:v h265 -c:a aac -ac 2 -copyfit /o/a.mp4").split(QLatin1Char(' ')));
+        parsed.request.copyVideo = true;
+        parsed.request.copyAudio = true;
+        const QString args = ffmpegArguments(parsed.request, QStringLiteral("/o/tmp"), {}).join(QLatin1Char(' '));
+        QVERIFY2(args.contains("-c:v copy -tag:v hvc1") && args.contains("-c:a copy") && !args.contains("-ac ") && !args.contains("-vf"),
+                 qPrintable(args));
     }
 };
 
