@@ -12,6 +12,7 @@ EstimateFeed::EstimateFeed(MainModel &model, QObject *parent)
 {
     // One core, rows as they come, nothing while a run converts.
     m_estimator->paused = [this] { return m_queue && m_queue->isRunning(); };
+    m_estimator->copyFitting = [this] { return m_model.copyFitting; };
     connect(&model.conversionList, &JobList::rowsAppended, this, &EstimateFeed::request);
     connect(&model, &MainModel::chooserChanged, this, &EstimateFeed::request);
 }

@@ -515,6 +515,7 @@ int run(QCoreApplication &app)
         if (parser.isSet(estimate)) {
             // How large and how long, each file, without converting.
             Estimator estimator(QFileInfo(job.encoderPath()).absolutePath());
+            estimator.copyFitting = [&model] { return model.copyFitting; };
             estimator.shareCores(std::min(atOnce, rows.rowCount()));
             for (int i = 0; i < rows.rowCount(); ++i)
                 estimator.request(rows.cell(i, 1), queue.formatOfRow(i));

@@ -127,18 +127,18 @@ void Estimator::shareCores(int together)
 void Estimator::request(const QString &file, const QString &format)
 {
     // Looked up, never searched: a drop of thousands of files asks for each.
-    const QString k = key(file, format);
+    const QString k = key(file, format, copying());
     if (m_known.contains(k) || m_asked.contains(k))
         return;
     m_asked.insert(k);
-    m_waiting.append({file, format, -1, 0, {}, {}, {}});
+    m_waiting.append({file, format, -1, 0, copying(), {}, {}, {}});
     if (!m_process)
         QTimer::singleShot(0, this, &Estimator::next);
 }
 
 std::optional<Estimate> Estimator::estimateOf(const QString &file, const QString &format) const
 {
-    const auto found = m_known.constFind(key(file, format));
+    const auto found = m_known.constFind(key(file, format, copying()));
     return found == m_known.cend() ? std::nullopt : std::optional(*found);
 }
 
@@ -165,7 +165,7 @@ void Estimator::step()
     Work &w = *m_work;
     const Preset *preset = presets::find(w.format);
     if (!preset || !QFileInfo(w.file).isFile()) {
-        m_asked.remove(key(w.file, w.format));
+        m_asked.remove(key(w.file, w.format, w.copy));
         m_work.reset();
         QTimer::singleShot(0, this, &Estimator::next);
         return;
@@ -175,7 +175,18 @@ void Estimator::step()
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());
-    if (w.duration < 0) {
+    if (w.duration < 0 && w.copy && preset->group != Preset::Group::Classic) {
+        // First what the source is: its length, and what the conversion
+        // copies of it.
+        preset->applyTo(job);
+        job.setSourceFile(w.file);
+        job.setCopyFitting(true);
+        job.setDestFile(QDir::temp().filePath(QStringLiteral("vornik-plan") + preset->extension));
+        QStringList words = commandline::splitCommandLine(job.commandLine(true)).mid(1);
+        words.insert(words.size() - 1, QStringLiteral("-plan")); // the destination stays last
+        m_process->setProgram(job.encoderPath());
+        m_process->setArguments(words);
+    } else if (w.duration < 0) {
         // First what the source is: its length.
         m_process->setProgram(job.encoderPath());
         m_process->setArguments({QStringLiteral("-probe"), w.file});
@@ -206,11 +217,21 @@ void Estimator::step()
             // the probe took; that part does not grow with the length.
             work.startCost = took;
             work.duration = 0;
-            for (const QByteArray &line : done->readAll().split('\n'))
+            bool copiedWhole = false;
+            for (const QByteArray &line : done->readAll().split('\n')) {
                 if (line.startsWith("duration="))
                     work.duration = line.mid(9).trimmed().toDouble();
+                else if (line.startsWith("avformat.dll: streams "))
+                    copiedWhole = !line.contains("=encoded");
+            }
             if (work.duration <= 0 || !format) {
                 finish({});
+                return;
+            }
+            // Every stream copied: the file's own size, written at the
+            // disk's pace.
+            if (copiedWhole) {
+                finish(Estimate{QFileInfo(work.file).size(), std::max(1.0, work.duration / 400)});
                 return;
             }
             if (const auto plain = estimates::withoutEncoding(*format, work.duration, QFileInfo(work.file).size())) {
@@ -244,10 +265,10 @@ void Estimator::finish(const Estimate &estimate)
 {
     const Work done = *m_work;
     m_work.reset();
-    m_asked.remove(key(done.file, done.format));
+    m_asked.remove(key(done.file, done.format, done.copy));
     Estimate known = estimate;
     known.duration = done.duration;
-    m_known.insert(key(done.file, done.format), known);
+    m_known.insert(key(done.file, done.format, done.copy), known);
     Q_EMIT estimated(done.file, done.format);
     QTimer::singleShot(0, this, &Estimator::next);
 }

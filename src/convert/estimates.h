@@ -67,6 +67,9 @@ public:
     std::optional<Estimate> estimateOf(const QString &file, const QString &format) const;
     // While this says so no new step starts (a conversion runs).
     std::function<bool()> paused;
+    // Whether conversions copy the streams that already fit (the
+    // Preferences' switch): such a conversion takes the time of a copy.
+    std::function<bool()> copyFitting;
     // How many cores a conversion will use: all of them, shared by the
     // files converted `together`.
     int cores = 2;
@@ -85,6 +88,7 @@ private:
         QString format;
         double duration = -1;
         double startCost = 0; // seconds a run of the encoder takes before it encodes
+        bool copy = false;    // asked while conversions copy what fits
         QList<double> starts;
         QList<qint64> bytes;
         QList<double> seconds;
@@ -92,7 +96,12 @@ private:
     void next();
     void step();
     void finish(const Estimate &estimate);
-    static QString key(const QString &file, const QString &format) { return format + QLatin1Char('\n') + file; }
+    // Estimates made with and without copying are kept apart.
+    static QString key(const QString &file, const QString &format, bool copy)
+    {
+        return format + QLatin1Char('\n') + file + (copy ? QStringLiteral("\ncopy") : QString());
+    }
+    bool copying() const { return copyFitting && copyFitting(); }
 
     QString m_programFolder;
     QList<Work> m_waiting;

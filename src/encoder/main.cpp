@@ -433,6 +433,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     encoder::Request request = parsed.request;
+    if (request.planOnly) {
+        const encoder::StreamFacts streams = streamFacts(request.source);
+        std::printf("duration=%.3f\n", streams.duration);
+        if (request.copyFit && request.today())
+            std::printf("avformat.dll: %s\n", qPrintable(encoder::streamsLine(encoder::planCopies(request, streams))));
+        return streams.read ? 0 : 1;
+    }
     // What the fit of an encoder that was killed left goes first.
     encoder::removeDeadPassLogs();
     if (!request.overwrite && QFileInfo::exists(request.destination)) {

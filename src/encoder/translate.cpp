@@ -84,6 +84,8 @@ Parsed parse(const QStringList &arguments)
             r.sameQuality = true;
         } else if (a == QLatin1String("-copyfit")) {
             r.copyFit = true;
+        } else if (a == QLatin1String("-plan")) {
+            r.planOnly = true;
         } else if (ValueOptions.contains(a)) {
             if (i + 1 >= optionCount) {
                 parsed.error = QStringLiteral("option %1 needs a value").arg(a);
@@ -213,6 +215,7 @@ QString usage()
         "  -crf N  -maxheight N  (with -f, -b, -r, -ab, -ac as above)\n"
         "  -target_size BYTES  (today's video formats: the file fits in that many bytes)\n"
         "  -copyfit  (a stream that already fits the format is copied, not encoded)\n"
+        "  -plan  (writes nothing: prints the duration and what -copyfit does with each stream)\n"
         "Every format: -ss SECONDS -to SECONDS (a part)  -loudness LUFS (even loudness, EBU R128)\n"
         "  -threads N  (at most N threads)\n"
         "       avformat.dll -probe SOURCE  prints the source's duration and codecs\n");

@@ -62,6 +62,9 @@ struct Request
     // not encoded (decided in the program from what the source holds, into
     // copyVideo / copyAudio).
     bool copyFit = false;
+    // -plan: nothing is written; the source's duration and what -copyfit
+    // would do with each stream are printed (for the estimates).
+    bool planOnly = false;
     bool copyVideo = false;
     bool copyAudio = false;
     // What the program works out for the passes (not options of the line):

@@ -6,6 +6,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "convert/estimates.h"
 #include "convert/ownformats.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
@@ -296,6 +297,34 @@ private Q_SLOTS:
         const auto videoPackets = [](const QStringList &all) { return all.filter(QRegularExpression(QStringLiteral("^0 "))); };
         QCOMPARE(videoPackets(packets(QDir(folder).filePath("odd.mp4"))), videoPackets(packets(m_dir.filePath("odd.mkv"))));
         QCOMPARE(probe(QDir(folder).filePath("odd.mp4")).audio, QStringLiteral("aac"));
+    }
+
+    // An estimate knows what the conversion copies: a source whose every
+    // stream fits costs its own size and the time of a copy; one with a
+    // stream to encode, or with copying off, is sampled as before.
+    void anEstimateKnowsWhatIsCopied()
+    {
+        const QString format = QStringLiteral("MP4 H.264 + AAC (every player)");
+        bool copying = true;
+        Estimator estimator(binFolder());
+        estimator.copyFitting = [&copying] { return copying; };
+        const QString fits = m_dir.filePath("av.mp4");
+        const QString misfit = m_dir.filePath("odd.mkv");
+        estimator.request(fits, format);
+        estimator.request(misfit, format);
+        QTRY_VERIFY_WITH_TIMEOUT(estimator.idle(), 60000);
+        const auto copied = estimator.estimateOf(fits, format);
+        QVERIFY(copied && copied->known());
+        QCOMPARE(copied->bytes, QFileInfo(fits).size());
+        QCOMPARE(copied->seconds, 1.0);
+        const auto sampled = estimator.estimateOf(misfit, format);
+        QVERIFY(sampled && sampled->known() && sampled->bytes != QFileInfo(misfit).size());
+        copying = false;
+        QVERIFY(!estimator.estimateOf(fits, format)); // asked afresh
+        estimator.request(fits, format);
+        QTRY_VERIFY_WITH_TIMEOUT(estimator.idle(), 60000);
+        const auto encoded = estimator.estimateOf(fits, format);
+        QVERIFY(encoded && encoded->known() && encoded->bytes != QFileInfo(fits).size());
     }
 
     void copiesKeepEveryPacketAsItWas()
