@@ -193,6 +193,10 @@ void Estimator::step()
     } else {
         // A sample: the format's own line, for two seconds, on one core.
         preset->applyTo(job);
+        if (w.videoCopied)
+            job.setVideoEncoding(QStringLiteral("none"));
+        if (w.audioCopied)
+            job.setAudioEncoding(QStringLiteral("none"));
         job.setSourceFile(w.file);
         const double start = w.starts.at(w.bytes.size());
         job.setPartStart(QString::number(start, 'f', 3));
@@ -221,8 +225,13 @@ void Estimator::step()
             for (const QByteArray &line : done->readAll().split('\n')) {
                 if (line.startsWith("duration="))
                     work.duration = line.mid(9).trimmed().toDouble();
-                else if (line.startsWith("avformat.dll: streams "))
+                else if (line.startsWith("copied_bytes="))
+                    work.copiedBytes = line.mid(13).trimmed().toLongLong();
+                else if (line.startsWith("avformat.dll: streams ")) {
                     copiedWhole = !line.contains("=encoded");
+                    work.videoCopied = line.contains("video=copied");
+                    work.audioCopied = line.contains("audio=copied");
+                }
             }
             if (work.duration <= 0 || !format) {
                 finish({});
@@ -231,7 +240,7 @@ void Estimator::step()
             // Every stream copied: the file's own size, written at the
             // disk's pace.
             if (copiedWhole) {
-                finish(Estimate{QFileInfo(work.file).size(), std::max(1.0, work.duration / 400)});
+                finish(Estimate{std::max(work.copiedBytes, QFileInfo(work.file).size()), std::max(1.0, work.duration / 400)});
                 return;
             }
             if (const auto plain = estimates::withoutEncoding(*format, work.duration, QFileInfo(work.file).size())) {
@@ -251,7 +260,10 @@ void Estimator::step()
             QFile::remove(sample);
             if (work.bytes.size() == work.starts.size()) {
                 const double length = std::min(estimates::SampleSeconds, work.duration);
-                finish(estimates::fromSamples(work.bytes, work.seconds, length, work.duration, cores));
+                Estimate e = estimates::fromSamples(work.bytes, work.seconds, length, work.duration, cores);
+                // A stream copied beside the one encoded: its bytes as they are.
+                e.bytes += work.copiedBytes;
+                finish(e);
                 return;
             }
         }

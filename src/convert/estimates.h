@@ -89,6 +89,11 @@ private:
         double duration = -1;
         double startCost = 0; // seconds a run of the encoder takes before it encodes
         bool copy = false;    // asked while conversions copy what fits
+        // What the conversion copies as it is: left out of the samples,
+        // its bytes added as they are.
+        bool videoCopied = false;
+        bool audioCopied = false;
+        qint64 copiedBytes = 0;
         QList<double> starts;
         QList<qint64> bytes;
         QList<double> seconds;

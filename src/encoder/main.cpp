@@ -410,6 +410,31 @@ encoder::StreamFacts streamFacts(const QString &source)
     return encoder::readStreamFacts(QString::fromUtf8(probe.readAllStandardOutput()));
 }
 
+// The bytes of one stream's packets (`stream`: ffprobe's specifier).
+qint64 streamBytes(const QString &source, const QString &stream)
+{
+    QProcess probe;
+    tieToParent(probe);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(outputfacts::probeProgram(),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream, QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=size"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 QStringLiteral("file:") + QDir::fromNativeSeparators(source)});
+    qint64 total = 0;
+    QByteArray pending;
+    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
+        probe.waitForReadyRead(1000);
+        pending += probe.readAllStandardOutput();
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        for (const QByteArray &line : pending.left(end).split('\n'))
+            total += line.trimmed().toLongLong();
+        pending.remove(0, end + 1);
+    }
+    return total + pending.trimmed().toLongLong();
+}
+
 // "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
 int probe(const QString &source)
 {
@@ -436,8 +461,17 @@ int main(int argc, char *argv[])
     if (request.planOnly) {
         const encoder::StreamFacts streams = streamFacts(request.source);
         std::printf("duration=%.3f\n", streams.duration);
-        if (request.copyFit && request.today())
-            std::printf("avformat.dll: %s\n", qPrintable(encoder::streamsLine(encoder::planCopies(request, streams))));
+        if (request.copyFit && request.today()) {
+            const encoder::CopyPlan plan = encoder::planCopies(request, streams);
+            std::printf("avformat.dll: %s\n", qPrintable(encoder::streamsLine(plan)));
+            // The bytes the copied streams bring as they are.
+            qint64 copied = 0;
+            if (plan.video.copied)
+                copied += streamBytes(request.source, QStringLiteral("V:0"));
+            if (plan.audio.copied)
+                copied += streamBytes(request.source, QStringLiteral("a:0"));
+            std::printf("copied_bytes=%lld\n", static_cast<long long>(copied));
+        }
         return streams.read ? 0 : 1;
     }
     // What the fit of an encoder that was killed left goes first.
