@@ -221,7 +221,7 @@ int main(int argc, char *argv[])
 
     std::printf("queue: %d clips in %.2f s (%d written)\n", clips, queueSeconds, written);
     std::printf("bare ffmpeg, one after another: %.2f s\n", bareSeconds);
-    std::printf("ratio queue/bare: %.2f; overhead per file: %.3f s (the timers' floor is 0.3 to 0.7 s)\n",
+    std::printf("ratio queue/bare: %.2f; overhead per file: %.3f s\n",
                 queueSeconds / bareSeconds, (queueSeconds - bareSeconds) / clips);
 
     // Start-up overhead of the encoder program over bare ffmpeg, same job.

@@ -151,6 +151,15 @@ void AVC::RunEncoder(const QString &commandLine)
         m_outcome = Outcome::StartFailed;
         return;
     }
+    // An encoder that ends after the first poll tick is noticed at once,
+    // not on the next tick: the ticks that drain what it wrote follow one
+    // another without the 300 ms between them. (One that ends before the
+    // first tick still completes on that tick.)
+    m_polled = false;
+    connect(process.get(), &QProcess::finished, this, [this, job = process.get()] {
+        if (m_process.get() == job && m_polled && endNoticedAtOnce)
+            QTimer::singleShot(0, this, &AVC::drainTick);
+    });
     m_process = std::move(process);
     m_temporary.clear();
     m_outcome = Outcome::Running;
@@ -163,12 +172,22 @@ void AVC::RunEncoder(const QString &commandLine)
     m_pollTimer.start();
 }
 
+void AVC::drainTick()
+{
+    if (!m_process || m_process->state() != QProcess::NotRunning)
+        return;
+    pollTick();
+    if (m_process)
+        QTimer::singleShot(0, this, &AVC::drainTick);
+}
+
 void AVC::pollTick()
 {
     if (!m_process) {
         m_pollTimer.stop();
         return;
     }
+    m_polled = true;
     // Take at most 256 bytes of what is pending without waiting; the bytes
     // are a sign of life only. The read "fails" once the encoder has ended
     // and everything it wrote has been taken.

@@ -135,8 +135,10 @@ public:
     // none or cannot be read.
     QString probeAudioCodec(const QString &source) const;
 
-    // The poll tick, public so that tests can drive it step by step.
+    // The poll tick, public so that tests can drive it step by step (they
+    // turn off `endNoticedAtOnce`: then only the ticks notice an end).
     void pollTick();
+    bool endNoticedAtOnce = true;
     QTimer &pollTimer() { return m_pollTimer; }
 
 Q_SIGNALS:
@@ -148,6 +150,8 @@ Q_SIGNALS:
 
 private:
     void RunEncoder(const QString &commandLine);
+    // A poll tick at once, again until the ended encoder's output is taken.
+    void drainTick();
     void takeOutput(const QByteArray &bytes, bool final);
 
     QString m_rateControlBuffer, m_videoBitrateTolerance, m_targetFormat, m_groupOfPictureSize;
@@ -165,6 +169,7 @@ private:
     qint64 m_targetBytes = 0;
     int m_threads = 0;
     bool m_copyFitting = false;
+    bool m_polled = false; // the running encoder has had its first poll tick
     QString m_streams;
 
     QString m_programFolder;

@@ -126,6 +126,9 @@ public:
     int convertStep = 0;
 
     // How Add to Convert waits before it starts the run; tests replace it.
+    // One at a time, the tick after a job's end comes at once (tests that
+    // drive the ticks by hand turn it off).
+    bool nextAtOnce = true;
     std::function<void(int)> waitSeconds;
 
     static constexpr const char *NoSourceText = QT_TR_NOOP("No source file is ready! Please add a source file.");

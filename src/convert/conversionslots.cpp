@@ -279,6 +279,15 @@ void ConversionQueue::onSlotComplete(size_t index)
             m_model.setText(PanelField::ConvertNoteText, failure);
     }
     slot.free();
-    // Several at once: the freed slot takes the next row at once.
+    // Several at once: the freed slot takes the next row at once. One at
+    // a time, the following tick comes at once too, and the 400 ms start
+    // from it.
     tickSoon();
+    if (one && nextAtOnce && m_timer.isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (m_atOnce <= 1 && m_timer.isActive() && !m_inTick) {
+                m_timer.start();
+                tick();
+            }
+        });
 }

@@ -3,6 +3,7 @@
 #include "convert/conversionqueue.h"
 #include "download/downloadchoices.h"
 #include "download/pagestep.h"
+#include "download/ytdlpinfo.h"
 #include "download/ytdlpupdate.h"
 #include "shell/sites.h"
 #include "download/videotransfer.h"
@@ -147,6 +148,10 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
     m_model.setText(PanelField::DownloadTitleText, tr("Reading %1").arg(address));
     const YtDlp::Listing listing = YtDlp::list(program, address);
     m_model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+    // All it read of a single video goes to its download, which need not
+    // read the page again (the list check reads through the stored proxy).
+    if (!listing.info.isEmpty())
+        ytdlpinfo::keep(address, listing.info, downloadchoices::proxyOf(downloadchoices::load()));
     bool stillThere = false;
     for (int i = 0; i < list.rowCount() && !stillThere; ++i)
         stillThere = list.cell(i, 0) == address;

@@ -6,6 +6,7 @@
 
 #include "download/downloadchoices.h"
 #include "download/videotransfer.h"
+#include "download/ytdlpinfo.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/listops.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace ytdlpdetail;
 
@@ -51,6 +53,11 @@ void YtDlp::start(const QString &address)
 {
     cancel();
     m_key = m_model.downloadAddress;
+    launch(address, true);
+}
+
+void YtDlp::launch(const QString &address, bool mayLoad)
+{
     m_file.clear();
     m_foreignFile.clear();
     m_target.clear();
@@ -83,7 +90,19 @@ void YtDlp::start(const QString &address)
     removePrivateFiles();
     chosen = withPrivateCookies(chosen);
     const QStringList proxy = proxyArguments(downloadchoices::proxyOf(chosen));
-    m_process.setArguments(downloadArguments(chosen, proxy, runtime, address));
+    QStringList args = downloadArguments(chosen, proxy, runtime, address);
+    // What the list check read of this video, where it was read as this
+    // download would read it (same proxy, no cookies) and is still good: a
+    // private copy is loaded instead of reading the page again.
+    const QByteArray info = mayLoad && chosen.cookiesFile.isEmpty() && chosen.cookiesBrowser.isEmpty()
+        ? ytdlpinfo::usable(address, downloadchoices::proxyOf(chosen))
+        : QByteArray();
+    QString why;
+    if (!info.isEmpty() && !(m_infoFile = writePrivateFile(QStringLiteral(".info.json"), info, &why)).isEmpty()) {
+        args.resize(args.size() - 2); // "--" and the address
+        args << QStringLiteral("--load-info-json") << m_infoFile;
+    }
+    m_process.setArguments(args);
     m_process.start(QIODevice::ReadOnly);
     m_group = m_process.processId();
 }
@@ -130,6 +149,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     if (m_stage != Stage::Downloading)
         return;
+    const bool usedInfo = !m_infoFile.isEmpty();
     removePrivateFiles();
     onOutput();
     if (!m_pending.isEmpty()) {
@@ -146,6 +166,16 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
         if (why.startsWith(QLatin1String("Unsupported URL")))
             why = noVideoText() + QStringLiteral(" (yt-dlp: %1)").arg(why);
         removePartialFiles();
+        if (usedInfo && m_foreignFile.isEmpty()) {
+            // What the list check read may have gone stale in a way it does
+            // not show: the page is read afresh, and nothing is said.
+            ytdlpinfo::forget(m_address);
+            QTimer::singleShot(0, this, [this, address = m_address] {
+                if (m_stage == Stage::Downloading && !m_process.processId())
+                    launch(address, false);
+            });
+            return;
+        }
         fail(why.isEmpty() ? QCoreApplication::translate("Transfer", "yt-dlp ended without the video (exit code %1).").arg(exitCode) : why);
         return;
     }

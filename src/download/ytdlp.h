@@ -113,6 +113,7 @@ public:
         QString id; // of a single video
         QList<Entry> entries; // at most MostEntries, each address once
         int total = 0;        // how many entries the list has
+        QByteArray info;      // all yt-dlp read of a single video, for its download
     };
     static constexpr int MostEntries = 5000;
     static Listing list(const QString &program, const QString &address);
@@ -176,6 +177,9 @@ Q_SIGNALS:
 
 private:
     enum class Stage { Idle, Downloading, Checking, Splitting };
+    // Starts yt-dlp for `address`; with `mayLoad`, on what the list check
+    // read of it where that is still good.
+    void launch(const QString &address, bool mayLoad);
     // The file yt-dlp wrote was read back: it is put in place, or fails.
     void checked(const QString &problem);
     // The file is in place: it is cut into its chapters where that is asked
@@ -225,6 +229,7 @@ private:
     QString m_cookieProblem; // why the cookies were not used, empty when they were
     QString m_proxyFile; // the private file that names the proxy
     QString m_cookieCopy; // the private copy of the cookies file of the running download
+    QString m_infoFile;   // the private copy of what the list check read, loaded by the running download
     QString m_gotLanguage;   // the language(s) of the sound got ("de", "en+de"), as yt-dlp tells them
     QByteArray m_chapters;   // the chapters yt-dlp knows, as its JSON
     QString m_splitProblem;  // why the video could not be cut into its chapters

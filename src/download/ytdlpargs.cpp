@@ -71,7 +71,7 @@ QStringList YtDlp::proxyArguments(const QString &proxy)
 
 void YtDlp::removePrivateFiles()
 {
-    for (QString *file : {&m_cookieCopy, &m_proxyFile}) {
+    for (QString *file : {&m_cookieCopy, &m_proxyFile, &m_infoFile}) {
         if (!file->isEmpty())
             QFile::remove(*file);
         file->clear();

@@ -4,6 +4,7 @@
 
 #include "download/ytdlp.h"
 #include "download/ytdlp_p.h"
+#include "download/ytdlpinfo.h"
 
 #include "download/downloadchoices.h"
 #include "download/ytdlpupdate.h"
@@ -433,7 +434,12 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
 YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
 {
     const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, address);
-    return json.isEmpty() ? Listing() : readListing(json, address);
+    if (json.isEmpty())
+        return {};
+    Listing listing = readListing(json, address);
+    if (ytdlpinfo::isVideo(json))
+        listing.info = json;
+    return listing;
 }
 
 QList<YtDlp::SoundTrack> YtDlp::soundTracks(const QString &program, const QString &address, QString *problem)

@@ -431,10 +431,11 @@ private Q_SLOTS:
         for (const char *name : {"out/a.mp4", "out/b.mp4"})
             QVERIFY2(QFileInfo(media.filePath(QString::fromLatin1(name))).size() > 0, name);
         QCOMPARE(QDir(media.filePath("out")).entryList({"*.mp3"}), QStringList());
-        // History names the format each row was converted with.
+        // History names the format each row was converted with, and what
+        // became of its streams.
         const QList<HistoryEntry> &done = form.history()->entries();
         QVERIFY(!done.isEmpty());
-        QCOMPARE(done.last().format, h265);
+        QCOMPARE(done.last().format, h265 + QStringLiteral("; sound encoded (its codec is PCM_S16LE)"));
     }
 
     void aKilledDownloadRunComesBack()

@@ -266,7 +266,10 @@ private Q_SLOTS:
     // yt-dlp's version is asked once per program file, not at each
     // download: a second terminal download starts yt-dlp without asking it
     // again (counted by a yt-dlp that notes its first argument).
-    void theYtDlpVersionIsAskedOnceAcrossRuns()
+    // yt-dlp's version is asked once per program file, across runs and for
+    // two downloads at once; each video's page is read once, when its
+    // address is added: its download loads what that read found.
+    void theYtDlpIsAskedOnceForEachThing()
     {
         QTemporaryDir home, first, second;
         QVERIFY(makeSampleSite(home.filePath("site"), 1));
@@ -274,19 +277,28 @@ private Q_SLOTS:
         QVERIFY(startSampleSite(site, home.filePath("site")));
         const QString log = home.filePath("calls.log");
         const QString counting = home.filePath("yt-dlp-counting");
-        QVERIFY(writeProgram(counting, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexec yt-dlp \"$@\"\n").arg(log).toUtf8()));
+        QVERIFY(writeProgram(counting, QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexec yt-dlp \"$@\"\n").arg(log).toUtf8()));
         QVERIFY(QDir().mkpath(home.filePath("config/Vornik")));
         QFile settings(home.filePath("config/Vornik/Vornik.conf"));
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("[Datainfo]\nYtDlpProgram=" + counting.toUtf8() + "\n");
         settings.close();
-        for (const QTemporaryDir *out : {&first, &second}) {
-            const Run run = vornik({"--download", "--output-folder", out->path(), site.root() + QStringLiteral("html5.html")}, home.path());
-            QVERIFY2(run.status == 0, qPrintable(run.err));
-            QCOMPARE(QDir(out->path()).entryList(QDir::Files).size(), 1);
-        }
+        const QStringList pages = {site.root() + QStringLiteral("html5.html"), site.root() + QStringLiteral("stream.html")};
+        const Run once = vornik({"--download", "--output-folder", first.path(), pages[0]}, home.path());
+        QVERIFY2(once.status == 0, qPrintable(once.err));
+        const Run both = vornik({"--download", "--jobs", "2", "--output-folder", second.path(), pages[0], pages[1]}, home.path());
+        QVERIFY2(both.status == 0, qPrintable(both.err));
+        QCOMPARE(QDir(first.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(second.path()).entryList(QDir::Files).size(), 2);
         const QStringList calls = QString::fromUtf8(fileContents(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(calls.count(QStringLiteral("--version")) == 1, qPrintable(calls.join(QLatin1Char(' '))));
+        const QString all = calls.join(QLatin1Char('\n'));
+        QVERIFY2(calls.filter(QRegularExpression(QStringLiteral("^--version"))).size() == 1, qPrintable(all));
+        // Three downloads: each page read once (the list check), each
+        // download on what it read.
+        for (const QString &page : pages)
+            QVERIFY2(calls.filter(page).size() == (page == pages[0] ? 2 : 1), qPrintable(all));
+        QVERIFY2(calls.filter(QStringLiteral("--load-info-json")).size() == 3, qPrintable(all));
+        QVERIFY2(calls.filter(QStringLiteral("--flat-playlist")).size() == 3, qPrintable(all));
     }
 
     void downloadsFromTheTerminal()

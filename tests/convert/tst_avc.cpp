@@ -212,6 +212,43 @@ private Q_SLOTS:
         QCOMPARE(job.exitCode(), 0);
     }
 
+    // An encoder that ends after its first poll tick is noticed at once:
+    // the ticks that take the rest of its output follow without the 300 ms
+    // between them, in the order of the ticks (Converting each, Complete
+    // last). Driven by hand, only the ticks notice it.
+    void anEndIsNoticedWithoutWaitingForTheNextTick_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("at once") << true;
+        QTest::newRow("by the ticks") << false;
+    }
+    void anEndIsNoticedWithoutWaitingForTheNextTick()
+    {
+        QFETCH(bool, atOnce);
+        QTemporaryDir gate;
+        const QString hold = gate.filePath("go");
+        qputenv("VORNIK_FAKE_MODE", "chatty");
+        qputenv("VORNIK_FAKE_HOLD", hold.toLocal8Bit());
+        AVC job;
+        prepare(job);
+        job.endNoticedAtOnce = atOnce;
+        Events events(job);
+        job.pollTimer().setInterval(3600 * 1000); // no tick of its own
+        job.ConvertMedia(true);
+        job.pollTick();
+        QFile(hold).open(QIODevice::WriteOnly);
+        qunsetenv("VORNIK_FAKE_HOLD");
+        if (atOnce) {
+            QTRY_VERIFY_WITH_TIMEOUT(!job.isRunning(), 20000);
+            QCOMPARE(events.seen.count(QStringLiteral("Converting")), 6); // 1000 bytes, 256 a tick, and the first
+            QCOMPARE(events.seen.last(), QStringLiteral("Complete"));
+        } else {
+            QTest::qWait(1500);
+            QVERIFY(job.isRunning());
+            QCOMPARE(events.seen, QStringList{QStringLiteral("Converting")});
+        }
+    }
+
     void theEncodersProgressIsReadAndKeptOutOfTheReason()
     {
         qputenv("VORNIK_FAKE_MODE", "progress");

@@ -45,6 +45,8 @@ class TestConversionQueue : public QObject
             // Ticks by hand: the order of the steps is what these tests look at.
             queue.timer().setInterval(3600 * 1000);
             job.pollTimer().setInterval(3600 * 1000);
+            queue.nextAtOnce = false;
+            job.endNoticedAtOnce = false;
             queue.waitSeconds = [this](int n) { waits << n; };
             model.setConvertOutputFolder(media.path() + QStringLiteral("/out/"));
             QDir().mkpath(media.path() + QStringLiteral("/out"));
@@ -97,6 +99,25 @@ private Q_SLOTS:
         f.queue.pressStartStop();
         QCOMPARE(f.dialogs.messageTexts(), QStringList({"No source file is ready! Please add a source file."}));
         QVERIFY(!f.queue.isRunning());
+    }
+
+    // One at a time, the next row starts as soon as a job ends, not at the
+    // following 400 ms tick: no tick is driven here after the first.
+    void theNextRowStartsAsSoonAsAJobEnds()
+    {
+        Fixture f;
+        f.queue.nextAtOnce = true;
+        f.job.endNoticedAtOnce = true;
+        f.addFile(QStringLiteral("one.flv"));
+        f.addFile(QStringLiteral("two.flv"));
+        f.queue.pressStartStop();
+        f.queue.tick();
+        QVERIFY(f.job.isRunning());
+        f.job.pollTick();
+        QTRY_VERIFY_WITH_TIMEOUT(f.model.conversionList.mark(0) == RowMark::Done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.model.text(PanelField::ConvertPositionText) == QStringLiteral("2") && f.job.isRunning(), 20000);
+        QCOMPARE(f.job.runningSource(), f.model.conversionList.cell(1, 1));
+        f.finishJob();
     }
 
     void oneRow()

@@ -8,6 +8,7 @@
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
+#include "download/ytdlpinfo.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -19,6 +20,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -113,6 +117,66 @@ private Q_SLOTS:
         QVERIFY(qAbs(mediaDuration(f.folders.filePath("conv/") + converted[0]) - 3.0) < 0.5);
         QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
         QCOMPARE(f.model.downloadList.rowCount(), 0);
+    }
+
+    // What the list check read is loaded by the download while it is
+    // fresh; information that went stale in a way it does not show (its
+    // addresses gone) is read afresh, and nothing is said.
+    void informationThatWentStaleIsReadAfresh()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        const QString address = m_site.root() + QStringLiteral("html5.html");
+        QProcess read;
+        read.start(QStringLiteral("yt-dlp"), {"--ignore-config", "--no-warnings", "-J", "--", address});
+        QVERIFY(read.waitForFinished(60000) && read.exitCode() == 0);
+        QJsonObject info = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        QVERIFY(ytdlpinfo::isVideo(QJsonDocument(info).toJson()));
+        QJsonArray formats = info.value("formats").toArray();
+        QVERIFY(!formats.isEmpty());
+        for (QJsonValueRef format : formats) {
+            QJsonObject o = format.toObject();
+            o.insert("url", m_site.root() + QStringLiteral("gone.mp4"));
+            format = o;
+        }
+        info.insert("formats", formats);
+        ytdlpinfo::keep(address, QJsonDocument(info).toJson(), QString());
+        QVERIFY(!ytdlpinfo::usable(address, QString()).isEmpty());
+        listops::AppendDownloadRow(f.model, address);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.dialogs.messageTexts().isEmpty(), qPrintable(f.messages()));
+        QCOMPARE(f.files("dl"), QStringList{QStringLiteral("An HTML5 Clip.mp4")});
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/An HTML5 Clip.mp4")) - 3.0) < 0.5);
+        QVERIFY(ytdlpinfo::usable(address, QString()).isEmpty());
+    }
+
+    void whenInformationIsFresh_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<int>("ago"); // seconds since it was read
+        QTest::addColumn<bool>("fresh");
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString plain = QStringLiteral("{\"epoch\": %1, \"formats\": [{\"url\": \"https://v.example/a.mp4\"}]}");
+        const QString expiring = QStringLiteral("{\"epoch\": %1, \"formats\": [{\"url\": \"https://v.example/a.mp4?sig=1&expire=%2\"}]}");
+        const QString expiringPath = QStringLiteral("{\"epoch\": %1, \"formats\": [{\"manifest_url\": \"https://v.example/expire/%2/m.m3u8\"}]}");
+        QTest::newRow("just read") << plain << 5 << true;
+        QTest::newRow("29 minutes old") << plain << 29 * 60 << true;
+        QTest::newRow("31 minutes old") << plain << 31 * 60 << false;
+        QTest::newRow("no time of reading") << QStringLiteral("{\"formats\": [{\"url\": \"https://v.example/a.mp4\"}]}") << 0 << false;
+        QTest::newRow("expires in an hour") << expiring.arg(now).arg(now + 3600) << -1 << true;
+        QTest::newRow("expires in five minutes") << expiring.arg(now).arg(now + 300) << -1 << false;
+        QTest::newRow("expires in five minutes, in the path") << expiringPath.arg(now).arg(now + 300) << -1 << false;
+        QTest::newRow("not JSON") << QStringLiteral("<html>") << 0 << false;
+    }
+    void whenInformationIsFresh()
+    {
+        QFETCH(QString, json);
+        QFETCH(int, ago);
+        QFETCH(bool, fresh);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QString text = ago >= 0 && json.contains(QLatin1String("%1")) ? json.arg(now.toSecsSinceEpoch() - ago) : json;
+        QCOMPARE(ytdlpinfo::fresh(text.toUtf8(), now), fresh);
     }
 
     void aPageWithoutAVideoFailsWithYtDlpsReason()
