@@ -479,10 +479,12 @@ int run(QCoreApplication &app)
                     say(QCoreApplication::translate("main", "downloaded: %1").arg(QDir::toNativeSeparators(file)));
             }
         });
+        QStringList given;
         for (const QString &address : parser.positionalArguments()) {
             listops::AppendDownloadRow(model, address.trimmed());
-            downloads.addressAdded(address.trimmed(), false, parser.isSet(noPlaylist));
+            given << address.trimmed();
         }
+        downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
         downloads.pressDownloadStop();
         waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
         for (int i = 0; i < addresses.rowCount(); ++i)

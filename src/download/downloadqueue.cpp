@@ -139,15 +139,33 @@ void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnl
         list.removeWhereKey(address);
         return;
     }
+    addressesAdded({address}, ask, firstOnly);
+}
+
+void DownloadQueue::addressesAdded(const QStringList &addresses, bool ask, bool firstOnly)
+{
     // The 2008 site's watch pages are single videos of the page step.
-    if (address.startsWith(sites::videoSite() + QStringLiteral("watch")))
+    QStringList read;
+    for (const QString &address : addresses)
+        if (!address.startsWith(sites::videoSite() + QStringLiteral("watch")) && !read.contains(address))
+            read << address;
+    if (read.isEmpty())
         return;
     const QString program = YtDlp::program();
     if (!YtDlp::check(program).ok)
         return;
-    m_model.setText(PanelField::DownloadTitleText, tr("Reading %1").arg(address));
-    const YtDlp::Listing listing = YtDlp::list(program, address);
+    // One yt-dlp reads them all.
+    m_model.setText(PanelField::DownloadTitleText,
+                    read.size() == 1 ? tr("Reading %1").arg(read.first()) : tr("Reading %1 addresses").arg(read.size()));
+    const QHash<QString, YtDlp::Listing> listings = YtDlp::listMany(program, read);
     m_model.setText(PanelField::DownloadTitleText, QStringLiteral("..."));
+    for (const QString &address : read)
+        takeListing(address, listings.value(address), ask, firstOnly);
+}
+
+void DownloadQueue::takeListing(const QString &address, const YtDlp::Listing &listing, bool ask, bool firstOnly)
+{
+    JobList &list = m_model.downloadList;
     // All it read of a single video goes to its download, which need not
     // read the page again (the list check reads through the stored proxy).
     if (!listing.info.isEmpty())

@@ -44,6 +44,9 @@ public:
     // With `ask` false neither is asked: every entry is taken unless
     // `firstOnly`, and the memory is not looked at.
     void addressAdded(const QString &address, bool ask = true, bool firstOnly = false);
+    // Addresses added as rows of their own, read by one yt-dlp, each then
+    // taken as addressAdded takes it (without asking about the memory).
+    void addressesAdded(const QStringList &addresses, bool ask = false, bool firstOnly = false);
 
     // The program is ending: the run stops where it is, a transfer that is
     // waiting gives up at once and leaves no file behind.
@@ -97,6 +100,8 @@ public:
     static inline const QString AtOnceKey = QStringLiteral("DownloadAtOnce");
 
 private:
+    // What the list check read of `address`: its title, its entries.
+    void takeListing(const QString &address, const YtDlp::Listing &listing, bool ask, bool firstOnly);
     void resetPanel();
     void endRun();
     // A choice a page could not honour: said in the row and at the end.

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QDate>
+#include <QHash>
 #include <QProcess>
 #include <QString>
 
@@ -117,6 +118,9 @@ public:
     };
     static constexpr int MostEntries = 5000;
     static Listing list(const QString &program, const QString &address);
+    // Several addresses read by one yt-dlp, each as list() reads it; an
+    // address that could not be read has no listing.
+    static QHash<QString, Listing> listMany(const QString &program, const QStringList &addresses);
     // yt-dlp numbers the videos it finds on a page ("Page (1)", with the id
     // "page-1"): a page of one video keeps the page's title.
     static QString withoutPageNumber(const QString &title, const QString &id);

@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -388,14 +389,14 @@ QString plainProblem(const QStringList &lines)
     return last;
 }
 
-QByteArray readJson(const QString &program, const QStringList &options, const QString &address, QString *problem = nullptr,
+QByteArray readJson(const QString &program, const QStringList &options, const QStringList &addresses, QString *problem = nullptr,
                     int limitMs = 120000)
 {
     QProcess reader;
     reader.setProgram(program);
     reader.setArguments(QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings")}
                         << YtDlp::runtimeArguments(program) << options
-                        << QStringList{QStringLiteral("-J"), QStringLiteral("--"), address});
+                        << QStringList{QStringLiteral("-J"), QStringLiteral("--")} << addresses);
     reader.setStandardInputFile(QProcess::nullDevice());
     // The proxy the user chose carries this read too; it may hold a
     // password, so it goes in the child's environment (the user's alone),
@@ -404,7 +405,7 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
     if (!proxy.isEmpty())
         reader.setProcessEnvironment(ytdlpdetail::environmentWithProxy(proxy));
     platform::startInOwnGroup(reader);
-    constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+    const qint64 MaxBytes = qint64(64) * 1024 * 1024 * std::min<qsizetype>(addresses.size(), 4);
     QByteArray json;
     QByteArray errors;
     QObject::connect(&reader, &QProcess::readyReadStandardError, &reader,
@@ -422,7 +423,9 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
         return {};
     }
     json += reader.readAllStandardOutput();
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 || json.size() > MaxBytes) {
+    // Several addresses read on past those that failed: what was read counts.
+    const bool partial = options.contains(QStringLiteral("--ignore-errors")) && !json.trimmed().isEmpty();
+    if (reader.exitStatus() != QProcess::NormalExit || (reader.exitCode() != 0 && !partial) || json.size() > MaxBytes) {
         if (problem)
             *problem = plainProblem(QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
         return {};
@@ -433,7 +436,7 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
 
 YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
 {
-    const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, address);
+    const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, {address});
     if (json.isEmpty())
         return {};
     Listing listing = readListing(json, address);
@@ -442,10 +445,45 @@ YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
     return listing;
 }
 
+QHash<QString, YtDlp::Listing> YtDlp::listMany(const QString &program, const QStringList &addresses)
+{
+    // One yt-dlp reads them all, one JSON a line in the order given; one
+    // that cannot be read gives no line (--ignore-errors) and its address
+    // no listing.
+    QHash<QString, Listing> listings;
+    if (addresses.isEmpty())
+        return listings;
+    if (addresses.size() == 1) {
+        listings.insert(addresses.first(), list(program, addresses.first()));
+        return listings;
+    }
+    const int limitMs = int(std::min<qint64>(60000 + qint64(15000) * addresses.size(), 3600000));
+    const QByteArray all = readJson(program, {QStringLiteral("--flat-playlist"), QStringLiteral("--ignore-errors")}, addresses, nullptr, limitMs);
+    QList<QByteArray> lines = all.split('\n');
+    lines.removeAll(QByteArray());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject root = QJsonDocument::fromJson(lines[i]).object();
+        // The address as given, where yt-dlp tells it; else the order, when
+        // every address gave its line.
+        QString address = root.value(QStringLiteral("original_url")).toString();
+        if (!addresses.contains(address))
+            address = root.value(QStringLiteral("webpage_url")).toString();
+        if (!addresses.contains(address))
+            address = lines.size() == addresses.size() ? addresses[i] : QString();
+        if (address.isEmpty() || listings.contains(address))
+            continue;
+        Listing listing = readListing(lines[i], address);
+        if (ytdlpinfo::isVideo(lines[i]))
+            listing.info = lines[i];
+        listings.insert(address, listing);
+    }
+    return listings;
+}
+
 QList<YtDlp::SoundTrack> YtDlp::soundTracks(const QString &program, const QString &address, QString *problem)
 {
     // Asked by the user, who waits: at most a minute.
-    const QByteArray json = readJson(program, {QStringLiteral("--no-playlist")}, address, problem, 60000);
+    const QByteArray json = readJson(program, {QStringLiteral("--no-playlist")}, {address}, problem, 60000);
     return json.isEmpty() ? QList<SoundTrack>() : readSoundTracks(json);
 }
 

@@ -268,7 +268,8 @@ private Q_SLOTS:
     // again (counted by a yt-dlp that notes its first argument).
     // yt-dlp's version is asked once per program file, across runs and for
     // two downloads at once; each video's page is read once, when its
-    // address is added: its download loads what that read found.
+    // address is added (one yt-dlp for all the addresses given): its
+    // download loads what that read found.
     void theYtDlpIsAskedOnceForEachThing()
     {
         QTemporaryDir home, first, second;
@@ -293,12 +294,12 @@ private Q_SLOTS:
         const QStringList calls = QString::fromUtf8(fileContents(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString all = calls.join(QLatin1Char('\n'));
         QVERIFY2(calls.filter(QRegularExpression(QStringLiteral("^--version"))).size() == 1, qPrintable(all));
-        // Three downloads: each page read once (the list check), each
-        // download on what it read.
+        // Three downloads: each page read once, by one list check a run for
+        // all its addresses; each download on what was read.
         for (const QString &page : pages)
             QVERIFY2(calls.filter(page).size() == (page == pages[0] ? 2 : 1), qPrintable(all));
         QVERIFY2(calls.filter(QStringLiteral("--load-info-json")).size() == 3, qPrintable(all));
-        QVERIFY2(calls.filter(QStringLiteral("--flat-playlist")).size() == 3, qPrintable(all));
+        QVERIFY2(calls.filter(QStringLiteral("--flat-playlist")).size() == 2, qPrintable(all));
     }
 
     void downloadsFromTheTerminal()

@@ -1,0 +1,137 @@
+// Many short videos: twenty pages of a 3-s video each, from nginx limiting
+// each connection to 2 MB/s, through `vornik --download --jobs 2` (the
+// default of two at once) against one yt-dlp given all twenty; both in one
+// run, alternating, three rounds, the median of each. Each page is also
+// timed from the command to its file's first byte (Vornik's first file
+// against yt-dlp's).
+//   bench_many [VIDEOS] [ROUNDS]   (20 and 3 by default)
+
+#include "benchnginx.h"
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Timing
+{
+    double seconds = -1;    // to the end, -1 when it failed
+    double firstByte = -1;  // to the first byte of a video written in the folder
+};
+
+// Runs `program` to its end, watching `folder` for the first file to grow.
+Timing timed(const QString &program, const QStringList &args, const QString &folder, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    Timing t;
+    while (!p.waitForFinished(20)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        if (t.firstByte < 0) {
+            for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                if (f.size() > 0) {
+                    t.firstByte = clock.elapsed() / 1000.0;
+                    break;
+                }
+        }
+    }
+    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAll().right(2000).constData());
+    t.seconds = ok ? clock.elapsed() / 1000.0 : -1;
+    return t;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int videos = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("site/media"));
+    QStringList pages;
+    for (int i = 0; i < videos; ++i) {
+        const QString name = QStringLiteral("clip%1").arg(i);
+        if (!runProgram(QStringLiteral("ffmpeg"),
+                        {"-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=640x360:rate=25"), "-f", "lavfi",
+                         "-i", QStringLiteral("sine=frequency=%1").arg(300 + 20 * i), "-t", "3", "-c:v", "libx264", "-preset",
+                         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", dir.filePath("site/media/" + name + ".mp4")})) {
+            std::fprintf(stderr, "ffmpeg could not make the videos\n");
+            return 1;
+        }
+        QFile page(dir.filePath("site/" + name + ".html"));
+        page.open(QIODevice::WriteOnly);
+        page.write(QStringLiteral("<!DOCTYPE html><html><head><title>Clip %1</title></head><body><video><source src=\"/media/%2.mp4\" "
+                                  "type=\"video/mp4\"></video></body></html>")
+                       .arg(i)
+                       .arg(name)
+                       .toUtf8());
+    }
+    QFile(dir.filePath("site/site.txt")).open(QIODevice::WriteOnly);
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+    qputenv("SAMPLE_SITE_LIMIT_RATE", "2m");
+    QProcess nginx;
+    const quint16 port = startNginx(nginx, dir.filePath("site"));
+    if (port == 0) {
+        std::fprintf(stderr, "nginx did not start\n");
+        return 1;
+    }
+    for (int i = 0; i < videos; ++i)
+        pages << QStringLiteral("http://127.0.0.1:%1/clip%2.html").arg(port).arg(i);
+    qint64 bytes = 0;
+    for (const QFileInfo &f : QDir(dir.filePath("site/media")).entryInfoList(QDir::Files))
+        bytes += f.size();
+    std::printf("%d videos of 3 s, %.1f MB, from nginx at 2 MB/s a connection; %d rounds, alternating\n", videos, bytes / 1e6, rounds);
+
+    const QString vornik = QCoreApplication::applicationDirPath() + QStringLiteral("/Vornik");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config")); // the defaults
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath("data"));
+    QList<double> ours, theirs, oursFirst, theirsFirst;
+    for (int round = 0; round < rounds; ++round) {
+        const QString y = dir.filePath(QStringLiteral("y%1").arg(round));
+        const QString v = dir.filePath(QStringLiteral("v%1").arg(round));
+        QDir().mkpath(y);
+        QDir().mkpath(v);
+        const Timing a = timed(QStringLiteral("yt-dlp"), QStringList{"--ignore-config", "-q", "-o", y + "/%(title)s.%(ext)s"} + pages, y, env);
+        const Timing b = timed(vornik, QStringList{"--download", "--jobs", "2", "--output-folder", v} + pages, v, env);
+        if (a.seconds < 0 || b.seconds < 0)
+            return 1;
+        const int gotTheirs = int(QDir(y).entryList(QDir::Files).size());
+        const int gotOurs = int(QDir(v).entryList(QDir::Files).size());
+        std::printf("round %d: yt-dlp %.2f s (%d files, first byte %.2f s), Vornik %.2f s (%d files, first byte %.2f s)\n", round + 1,
+                    a.seconds, gotTheirs, a.firstByte, b.seconds, gotOurs, b.firstByte);
+        theirs << a.seconds;
+        ours << b.seconds;
+        theirsFirst << a.firstByte;
+        oursFirst << b.firstByte;
+    }
+    std::printf("median: one yt-dlp given all %d %.2f s; vornik --download --jobs 2 %.2f s; Vornik %.2fx as fast\n", videos, median(theirs),
+                median(ours), median(theirs) / median(ours));
+    std::printf("median time to the first byte written: yt-dlp %.2f s, Vornik %.2f s\n", median(theirsFirst), median(oursFirst));
+    nginx.terminate();
+    nginx.waitForFinished(5000);
+    return 0;
+}
