@@ -2,14 +2,16 @@
 // connection to 2 MB/s, downloaded by Vornik's download run (its default:
 // four pieces at once, and one at a time) against yt-dlp alone with -N 4
 // and -N 1; and the whole terminal command, which reads the page as a
-// possible list of videos first.
-//   bench_fragments [PIECES]   (30 by default; a second and about 0.7 MB a
-//   piece)
+// possible list of videos first. Then `vornik --download` against
+// `yt-dlp -N 4` in one run, alternating, three rounds, the median of each.
+//   bench_fragments [PIECES] [RATE]   (30 and 2m by default; a second and
+//   about 0.7 MB a piece; RATE a connection as nginx's limit_rate takes it)
 
 #include "benchnginx.h"
 #include "benchsupport.h"
 
 #include "download/ytdlp.h"
+#include "download/ytdlpinfo.h"
 #include "shell/mainmodel.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -64,12 +67,60 @@ double byVornik(const QString &page, const QString &folder, int fragments)
     return ok ? clock.elapsed() / 1000.0 : -1;
 }
 
+// Seconds from the press of Download to the first byte of the video, as the
+// window has it: the page was read when its row was added (the list check),
+// and the download loads what was read.
+double firstByteInTheWindow(const QString &page, const QString &folder)
+{
+    const YtDlp::Listing listing = YtDlp::list(YtDlp::program(), page);
+    if (!listing.info.isEmpty())
+        ytdlpinfo::keep(page, listing.info, QString());
+    MainModel model;
+    QDir().mkpath(folder);
+    model.setDownloadOutputFolder(folder + QLatin1Char('/'));
+    model.downloadAddress = page;
+    model.downloadList.append({page, QString(), QString()});
+    YtDlp backEnd(model);
+    backEnd.choices = DownloadChoices();
+    double first = -1;
+    QElapsedTimer clock;
+    QObject::connect(&backEnd, &YtDlp::progressed, [&](qint64 saved, qint64) {
+        if (saved > 0 && first < 0)
+            first = clock.elapsed() / 1000.0;
+    });
+    QObject::connect(&backEnd, &YtDlp::finished, [&] { QCoreApplication::quit(); });
+    clock.start();
+    backEnd.start(page);
+    QCoreApplication::exec();
+    return first;
+}
+
+// Seconds from yt-dlp's start to the first byte it wrote in `folder`.
+double firstByteOfYtDlp(const QString &page, const QString &folder)
+{
+    QDir().mkpath(folder);
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "4", "-o", folder + "/v.%(ext)s", page});
+    double first = -1;
+    while (!p.waitForFinished(10)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            if (first < 0 && f.size() > 0)
+                first = clock.elapsed() / 1000.0;
+    }
+    return first;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 30;
+    const QByteArray rate = argc > 2 ? QByteArray(argv[2]) : QByteArray("2m");
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("site/media"));
     // About 0.7 MB a piece, as a 720p stream of today is.
@@ -93,7 +144,7 @@ int main(int argc, char *argv[])
     for (const QFileInfo &piece : QDir(dir.filePath("site/media")).entryInfoList({QStringLiteral("*.ts")}))
         bytes += piece.size();
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
-    qputenv("SAMPLE_SITE_LIMIT_RATE", "2m");
+    qputenv("SAMPLE_SITE_LIMIT_RATE", rate);
     QProcess nginx;
     const quint16 port = startNginx(nginx, dir.filePath("site"));
     if (port == 0) {
@@ -101,7 +152,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString page = QStringLiteral("http://127.0.0.1:%1/stream.html").arg(port);
-    std::printf("%d pieces, %.1f MB, from nginx at 2 MB/s a connection\n", pieces, bytes / 1e6);
+    std::printf("%d pieces, %.1f MB, from nginx at %s/s a connection\n", pieces, bytes / 1e6, rate.toUpper().constData());
 
     const QString vornik = QCoreApplication::applicationDirPath() + QStringLiteral("/Vornik");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -122,7 +173,23 @@ int main(int argc, char *argv[])
     std::printf("vornik --download (reads the page first) %6.2f s   %.2f\n", command4, ratio(ytdlp4, command4));
     std::printf("yt-dlp -N 1                              %6.2f s\n", ytdlp1);
     std::printf("Vornik's download, 1 at once             %6.2f s   %.2f of yt-dlp -N 1's speed\n", vornik1, ratio(ytdlp1, vornik1));
+    // The whole command against yt-dlp, alternating.
+    QList<double> theirs, ours;
+    for (int round = 0; round < 3; ++round) {
+        const QString y = out(qPrintable(QStringLiteral("ry%1").arg(round)));
+        const QString v = out(qPrintable(QStringLiteral("rv%1").arg(round)));
+        theirs << timed(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "4", "-o", y + "/v.%(ext)s", page});
+        ours << timed(vornik, {"--download", "--output-folder", v, page}, env);
+    }
+    std::sort(theirs.begin(), theirs.end());
+    std::sort(ours.begin(), ours.end());
+    const double windowFirst = firstByteInTheWindow(page, out("w"));
+    const double ytdlpFirst = firstByteOfYtDlp(page, out("wy"));
+    std::printf("from Download to the first byte: Vornik's window %.2f s (the page read when the row was added), yt-dlp alone %.2f s\n",
+                windowFirst, ytdlpFirst);
+    std::printf("median of 3, alternating: yt-dlp -N 4 %.2f s, vornik --download %.2f s: %.2f of yt-dlp's speed\n", theirs[1], ours[1],
+                ratio(theirs[1], ours[1]));
     nginx.terminate();
     nginx.waitForFinished(5000);
-    return ytdlp4 > 0 && vornik4 > 0 && command4 > 0 && ytdlp1 > 0 && vornik1 > 0 ? 0 : 1;
+    return ytdlp4 > 0 && vornik4 > 0 && command4 > 0 && ytdlp1 > 0 && vornik1 > 0 && theirs[0] > 0 && ours[0] > 0 ? 0 : 1;
 }

@@ -21,8 +21,8 @@ echo "== downloads at once: 8 files of 32 MB, one and four at a time, against cu
 build/bin/bench_download --at-once 8 32
 echo "== yt-dlp back end: a 256 MB MP4 page, through Vornik against yt-dlp alone, and the event loop meanwhile"
 build/bin/bench_ytdlp 256
-echo "== a video in 30 pieces from nginx at 2 MB/s a connection: Vornik's pieces at once against yt-dlp -N 4 and -N 1"
-build/bin/bench_fragments 30
+echo "== a video in 30 pieces from nginx at 1 MB/s a connection: Vornik's pieces at once against yt-dlp -N 4 and -N 1, and vornik --download against yt-dlp -N 4 (median of three)"
+build/bin/bench_fragments 30 1m
 echo "== Vornik's own yt-dlp: got and updated from a stand-in index, and the event loop meanwhile"
 build/bin/bench_ytdlpupdate
 echo "== long lists: a list of videos and a file of output formats of 10,000 to 40,000 entries"
@@ -31,3 +31,8 @@ echo "== user interface: start-up with and without the skin, Browse Youtube to t
 build/bin/bench_ui 2>/dev/null | grep -E "start-up|Browse"
 echo "== lists: a folder of 2,000 and one of 30,000 files dropped on the conversion list"
 build/bin/bench_drop 2000 2>/dev/null
+echo "== many short videos: twenty pages of a 3-s video at 2 MB/s a connection, vornik --download --jobs 2 against one yt-dlp given all twenty"
+build/bin/bench_many 20 3
+echo "== never encode what already fits: a 60-s 1080p H.264/AAC file, Vornik (copy) against HandBrakeCLI and Vornik --no-copy"
+command -v HandBrakeCLI >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends handbrake-cli
+build/bin/bench_copy 60 2

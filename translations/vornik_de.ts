@@ -453,6 +453,10 @@
         <source>This page gives its video whole only (%1 cannot be had): the whole video was fetched.</source>
         <translation>Diese Seite gibt ihr Video nur ganz heraus (%1 ist nicht zu haben): Das ganze Video wurde geholt.</translation>
     </message>
+    <message>
+        <source>Reading %1 addresses</source>
+        <translation>%1 Adressen werden gelesen</translation>
+    </message>
 </context>
 <context>
     <name>FileFilter</name>

@@ -168,7 +168,9 @@ void ConversionQueue::endRun()
     for (int i = 0; i < list.rowCount(); ++i)
         if (list.mark(i) == RowMark::Done && !list.job(i).written.isEmpty()) {
             writtenFiles << list.job(i).written;
-            writtenNotes << list.note(i);
+            const QString first = list.note(i).section(QLatin1Char('\n'), 0, 0).trimmed();
+            const QString streams = list.job(i).streams;
+            writtenNotes << (first.isEmpty() ? streams : streams.isEmpty() ? first : first + QStringLiteral("; ") + streams);
         }
     const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
     if (!failures.isEmpty())
@@ -604,14 +606,12 @@ void ConversionQueue::AddToConvert()
 void ConversionQueue::finishRow(int row, const QString &failure, const QString &streams)
 {
     JobList &list = m_model.conversionList;
-    // What became of each stream: in the row, its tip and History (which
-    // reads the job when the mark changes).
+    // What became of each stream: in the row, its tip, the end message and
+    // History (which reads the job when the mark changes).
     if (failure.isEmpty() && !streams.isEmpty()) {
         Job job = list.job(row);
         job.streams = streams;
         list.setJob(row, job);
-        const QString note = list.note(row);
-        list.setNote(row, note.isEmpty() ? streams : note + QLatin1Char('\n') + streams);
     }
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
     if (!failure.isEmpty()) {

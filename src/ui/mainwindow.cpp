@@ -123,6 +123,10 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
         };
         connect(estimator, &Estimator::estimated, this, [this] { m_convertList->jobModel()->refreshColumn(3); });
     }
+    // A done conversion row says in its tip what became of each stream.
+    m_convertList->jobModel()->extraTip = [&model](int row) {
+        return model.conversionList.mark(row) == RowMark::Done ? model.conversionList.job(row).streams : QString();
+    };
     // A download row with its own choices names its address and them in its tip.
     m_downloadList->jobModel()->extraTip = [&model](int row) {
         const QString address = model.downloadList.cell(row, 0);

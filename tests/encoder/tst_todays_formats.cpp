@@ -261,7 +261,7 @@ private Q_SLOTS:
         model.setConvertOutputFolder(folder + QLatin1Char('/'));
         model.setText(PanelField::StatusText, QStringLiteral("Ready"));
         model.setConvertProgressMax(40);
-        model.setOption(1, false, true);
+        model.setOption(1, true, false); // the message at the end
         model.setOption(2, false, true);
         const QString format = QStringLiteral("MP4 H.264 + AAC (every player)");
         queue.pickOutputFormat(format);
@@ -276,12 +276,11 @@ private Q_SLOTS:
         // Done rows leave the list when the run ends: what they said is
         // read as it ends.
         QList<RowMark> marks;
-        QStringList streams, notes;
+        QStringList streams;
         QObject::connect(&queue, &ConversionQueue::runOver, [&] {
             for (int row = 0; row < model.conversionList.rowCount(); ++row) {
                 marks << model.conversionList.mark(row);
                 streams << model.conversionList.job(row).streams;
-                notes << model.conversionList.note(row);
             }
         });
         queue.pressStartStop();
@@ -290,8 +289,10 @@ private Q_SLOTS:
                                       "sound encoded (its codec is PCM_S16LE)"};
         QCOMPARE(marks, QList<RowMark>(3, RowMark::Done));
         QCOMPARE(streams, expected);
-        for (int row = 0; row < 3; ++row)
-            QVERIFY2(notes[row].contains(expected[row]), qPrintable(notes[row]));
+        // The end message names each file with what became of its streams.
+        const QString said = dialogs.messageTexts().join(QLatin1Char('|'));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(QDir(folder).filePath("odd.mp4")) + QStringLiteral("  (") + expected[1] + QLatin1Char(')')),
+                 qPrintable(said));
         QVERIFY2(shownTo.contains(format + QStringLiteral(": ") + expected[0]) || shownTo.contains(format + QStringLiteral(": ") + expected[1]),
                  qPrintable(shownTo.join(QLatin1Char('|'))));
         const auto videoPackets = [](const QStringList &all) { return all.filter(QRegularExpression(QStringLiteral("^0 "))); };
