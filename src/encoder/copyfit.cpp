@@ -1,9 +1,12 @@
 #include "encoder/copyfit.h"
 
+#include "encoder/outputfacts.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QUrl>
 
 #include <algorithm>
@@ -202,6 +205,42 @@ CopyPlan planCopies(const Request &request, const StreamFacts &facts)
     plan.video = planVideo(request, facts, whole);
     plan.audio = planAudio(request, facts, whole);
     return plan;
+}
+
+// What ffprobe reads of a source's first picture and sound, for the copy of
+// the streams that fit.
+StreamFacts readStreams(const QString &source)
+{
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(outputfacts::probeProgram(), streamProbeArguments(source));
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return {};
+    return readStreamFacts(QString::fromUtf8(probe.readAllStandardOutput()));
+}
+
+// The bytes of one stream's packets (`stream`: ffprobe's specifier).
+qint64 streamBytes(const QString &source, const QString &stream)
+{
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(outputfacts::probeProgram(),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream, QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=size"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 QStringLiteral("file:") + QDir::fromNativeSeparators(source)});
+    qint64 total = 0;
+    QByteArray pending;
+    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
+        probe.waitForReadyRead(1000);
+        pending += probe.readAllStandardOutput();
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        for (const QByteArray &line : pending.left(end).split('\n'))
+            total += line.trimmed().toLongLong();
+        pending.remove(0, end + 1);
+    }
+    return total + pending.trimmed().toLongLong();
 }
 
 QString streamsLine(const CopyPlan &plan)

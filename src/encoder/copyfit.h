@@ -29,9 +29,14 @@ struct StreamFacts
     int channels = 0;
 };
 
-// ffprobe's arguments that read those facts as JSON, and the reading.
+// ffprobe's arguments that read those facts as JSON, the reading, and
+// both (facts not read where ffprobe does not answer).
 QStringList streamProbeArguments(const QString &file);
 StreamFacts readStreamFacts(const QString &json);
+StreamFacts readStreams(const QString &file);
+// The bytes of one stream's packets (`stream`: ffprobe's specifier, such
+// as "V:0"), read by ffprobe.
+qint64 streamBytes(const QString &file, const QString &stream);
 
 // What becomes of one stream, and why it is encoded when it is.
 struct StreamChoice

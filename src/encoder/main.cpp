@@ -397,44 +397,6 @@ QString outputProblem(const QString &output, double asked)
     return {};
 }
 
-// What ffprobe reads of a source's first picture and sound, for the copy of
-// the streams that fit.
-encoder::StreamFacts streamFacts(const QString &source)
-{
-    QProcess probe;
-    tieToParent(probe);
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(outputfacts::probeProgram(), encoder::streamProbeArguments(source));
-    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return {};
-    return encoder::readStreamFacts(QString::fromUtf8(probe.readAllStandardOutput()));
-}
-
-// The bytes of one stream's packets (`stream`: ffprobe's specifier).
-qint64 streamBytes(const QString &source, const QString &stream)
-{
-    QProcess probe;
-    tieToParent(probe);
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(outputfacts::probeProgram(),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream, QStringLiteral("-show_entries"),
-                 QStringLiteral("packet=size"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                 QStringLiteral("file:") + QDir::fromNativeSeparators(source)});
-    qint64 total = 0;
-    QByteArray pending;
-    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
-        probe.waitForReadyRead(1000);
-        pending += probe.readAllStandardOutput();
-        const qsizetype end = pending.lastIndexOf('\n');
-        if (end < 0)
-            continue;
-        for (const QByteArray &line : pending.left(end).split('\n'))
-            total += line.trimmed().toLongLong();
-        pending.remove(0, end + 1);
-    }
-    return total + pending.trimmed().toLongLong();
-}
-
 // "-probe SOURCE": what ffmpeg reads in the source, one fact a line.
 int probe(const QString &source)
 {
@@ -459,7 +421,7 @@ int main(int argc, char *argv[])
     }
     encoder::Request request = parsed.request;
     if (request.planOnly) {
-        const encoder::StreamFacts streams = streamFacts(request.source);
+        const encoder::StreamFacts streams = encoder::readStreams(request.source);
         std::printf("duration=%.3f\n", streams.duration);
         if (request.copyFit && request.today()) {
             const encoder::CopyPlan plan = encoder::planCopies(request, streams);
@@ -467,9 +429,9 @@ int main(int argc, char *argv[])
             // The bytes the copied streams bring as they are.
             qint64 copied = 0;
             if (plan.video.copied)
-                copied += streamBytes(request.source, QStringLiteral("V:0"));
+                copied += encoder::streamBytes(request.source, QStringLiteral("V:0"));
             if (plan.audio.copied)
-                copied += streamBytes(request.source, QStringLiteral("a:0"));
+                copied += encoder::streamBytes(request.source, QStringLiteral("a:0"));
             std::printf("copied_bytes=%lld\n", static_cast<long long>(copied));
         }
         return streams.read ? 0 : 1;
@@ -598,7 +560,7 @@ int main(int argc, char *argv[])
     encoder::CopyPlan plan;
     double copiedSeconds = 0;
     if (request.copyFit && request.today() && request.targetBytes == 0) {
-        const encoder::StreamFacts streams = streamFacts(request.source);
+        const encoder::StreamFacts streams = encoder::readStreams(request.source);
         plan = encoder::planCopies(request, streams);
         request.copyVideo = plan.video.copied;
         request.copyAudio = plan.audio.copied;
