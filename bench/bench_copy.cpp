@@ -20,28 +20,9 @@
 
 namespace {
 
-struct Result
-{
-    double seconds = -1;
-    QString said;
-};
+using Result = TimedRun;
 
-Result timed(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(program, args);
-    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    Result r;
-    r.said = QString::fromLocal8Bit(p.readAll());
-    if (!ok)
-        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), qPrintable(r.said.right(2000)));
-    r.seconds = ok ? clock.elapsed() / 1000.0 : -1;
-    return r;
-}
+const auto timed = timedRun;
 
 QByteArray videoHash(const QString &file)
 {

@@ -28,16 +28,7 @@ namespace {
 // Seconds a program took, -1 when it failed.
 double timed(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(program, args);
-    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAll().right(2000).constData());
-    return ok ? clock.elapsed() / 1000.0 : -1;
+    return timedRun(program, args, env).seconds;
 }
 // Seconds Vornik's yt-dlp download of `page` took, as a press of Download
 // runs it for a row that was added before; -1 when it failed.
@@ -181,15 +172,13 @@ int main(int argc, char *argv[])
         theirs << timed(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "4", "-o", y + "/v.%(ext)s", page});
         ours << timed(vornik, {"--download", "--output-folder", v, page}, env);
     }
-    std::sort(theirs.begin(), theirs.end());
-    std::sort(ours.begin(), ours.end());
     const double windowFirst = firstByteInTheWindow(page, out("w"));
     const double ytdlpFirst = firstByteOfYtDlp(page, out("wy"));
     std::printf("from Download to the first byte: Vornik's window %.2f s (the page read when the row was added), yt-dlp alone %.2f s\n",
                 windowFirst, ytdlpFirst);
-    std::printf("median of 3, alternating: yt-dlp -N 4 %.2f s, vornik --download %.2f s: %.2f of yt-dlp's speed\n", theirs[1], ours[1],
-                ratio(theirs[1], ours[1]));
+    std::printf("median of 3, alternating: yt-dlp -N 4 %.2f s, vornik --download %.2f s: %.2f of yt-dlp's speed\n", median(theirs),
+                median(ours), ratio(median(theirs), median(ours)));
     nginx.terminate();
     nginx.waitForFinished(5000);
-    return ytdlp4 > 0 && vornik4 > 0 && command4 > 0 && ytdlp1 > 0 && vornik1 > 0 && theirs[0] > 0 && ours[0] > 0 ? 0 : 1;
+    return ytdlp4 > 0 && vornik4 > 0 && command4 > 0 && ytdlp1 > 0 && vornik1 > 0 && median(theirs) > 0 && median(ours) > 0 ? 0 : 1;
 }

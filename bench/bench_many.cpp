@@ -56,12 +56,6 @@ Timing timed(const QString &program, const QStringList &args, const QString &fol
     return t;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

@@ -53,12 +53,6 @@ Start startOnce(const QString &componentDir)
     return s;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

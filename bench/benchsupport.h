@@ -1,14 +1,17 @@
 #pragma once
-// What the benchmarks share: a launcher that opens nothing, and a wait
-// with the events going until a run has ended.
+// What the benchmarks share: a launcher that opens nothing, a wait with the
+// events going until a run has ended, a program timed, and a median.
 
 #include "shell/needed.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 class NoLauncher : public Launcher
@@ -41,4 +44,35 @@ inline void runUntil(const std::function<bool()> &done, const std::function<void
     });
     watch.start(5);
     loop.exec();
+}
+
+// A program run to its end: its seconds (-1 when it failed, its last words
+// then on standard error) and what it said.
+struct TimedRun
+{
+    double seconds = -1;
+    QString said;
+};
+inline TimedRun timedRun(const QString &program, const QStringList &args,
+                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    TimedRun run;
+    run.said = QString::fromLocal8Bit(p.readAll());
+    if (!ok)
+        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), qPrintable(run.said.right(2000)));
+    run.seconds = ok ? clock.elapsed() / 1000.0 : -1;
+    return run;
+}
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
 }

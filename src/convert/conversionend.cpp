@@ -1,0 +1,143 @@
+// The end of a conversion run and of its rows: the marks, what became of
+// each stream, the one message, the status line's word, the rows that leave
+// the list.
+
+#include "convert/conversionqueue.h"
+
+#include "convert/avc.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "shell/needed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void ConversionQueue::endRun()
+{
+    m_timer.stop();
+    CommandStates states = m_model.commands();
+    states.startCaption = QStringLiteral("Start");
+    m_model.setCommands(states);
+
+    JobList &list = m_model.conversionList;
+    const int failed = list.notDone();
+    const int done = list.rowCount() - failed;
+    // The run is over now, whatever the message below waits for.
+    Q_EMIT runOver(done, failed);
+    // One message for the run: what failed and why (the rows hold the
+    // reasons, those of jobs that could not start among them), whatever the
+    // option says; the success message as the option says.
+    m_errors.clear();
+    const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
+    // With the downloads that handed this run its rows: one message for
+    // both, the downloads' failures first.
+    QStringList failures;
+    if (m_downloadEnd && !m_downloadEnd->failures.isEmpty())
+        failures << m_downloadEnd->failures;
+    if (failed > 0)
+        failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
+                + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });
+    // Every file the run wrote is named, with a free name or a file replaced.
+    QStringList writtenFiles, writtenNotes;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) == RowMark::Done && !list.job(i).written.isEmpty()) {
+            writtenFiles << list.job(i).written;
+            const QString first = list.note(i).section(QLatin1Char('\n'), 0, 0).trimmed();
+            const QString streams = list.job(i).streams;
+            writtenNotes << (first.isEmpty() ? streams : streams.isEmpty() ? first : first + QStringLiteral("; ") + streams);
+        }
+    const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
+    if (!failures.isEmpty())
+        m_dialogs.inform(failures.join(QStringLiteral("\n\n")) + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written),
+                         MainModel::Title);
+    else if (m_model.optionYes(1))
+        m_dialogs.inform((m_downloadEnd ? m_downloadEnd->success + QLatin1Char('\n') : QString())
+                             + tr("Successfully Extract Audio and Saved to %1").arg(folder)
+                             + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written),
+                         MainModel::Title);
+    for (const Slot &slot : m_slots)
+        slot.job->CancelConvert();
+    // The status line keeps a word on what was written, also where no
+    // message says it: how many files, where, and a name that was taken.
+    if (done > 0) {
+        QString renamed;
+        for (int i = 0; i < list.rowCount() && renamed.isEmpty(); ++i)
+            if (list.mark(i) == RowMark::Done && !list.note(i).isEmpty())
+                renamed = list.note(i);
+        const QString where = QDir::toNativeSeparators(Needed::AsFolder(m_model.convertOutputFolder()));
+        QString word = done == 1 && !writtenFiles.isEmpty()
+            ? tr("%1 converted to %2").arg(QFileInfo(writtenFiles.first()).fileName(), where)
+            : done == 1 ? tr("1 file converted to %1").arg(where) : tr("%1 files converted to %2").arg(done).arg(where);
+        if (failed > 0)
+            word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
+        if (!renamed.isEmpty())
+            word += QStringLiteral("; ") + renamed;
+        m_model.setRunWord(word, Needed::AsFolder(m_model.convertOutputFolder()));
+    } else if (failed > 0) {
+        m_model.setRunWord(failed == 1 ? tr("Nothing was converted: 1 file failed") : tr("Nothing was converted: %1 files failed").arg(failed),
+                           QString());
+    }
+    // Converted rows leave the list; the others stay, with their reasons,
+    // for another Start.
+    for (int i = list.rowCount() - 1; i >= 0; --i)
+        if (list.mark(i) == RowMark::Done)
+            list.removeAt(i);
+    m_model.setText(PanelField::ConvertPositionText, QStringLiteral("0"));
+    m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
+    // A row's reason stays with its row; the panel's line goes with the run.
+    m_model.setText(PanelField::ConvertNoteText, QString());
+    if (m_model.optionYes(2))
+        Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
+    m_nameHold.set(false);
+    Q_EMIT runEnded(done, failed);
+}
+
+void ConversionQueue::showErrors()
+{
+    for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
+        m_dialogs.message(it.key() + QStringLiteral("\n(") + it.value().join(QStringLiteral(", ")) + QStringLiteral(")"),
+                          MainModel::Title, DialogButtons::Ok, DialogIcon::Exclamation);
+    m_errors.clear();
+}
+
+void ConversionQueue::finishRow(int row, const QString &failure, const QString &streams)
+{
+    JobList &list = m_model.conversionList;
+    // What became of each stream: in the row, its tip, the end message and
+    // History (which reads the job when the mark changes).
+    if (failure.isEmpty() && !streams.isEmpty()) {
+        Job job = list.job(row);
+        job.streams = streams;
+        list.setJob(row, job);
+    }
+    list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);
+    if (!failure.isEmpty()) {
+        list.setNote(row, failure);
+        return;
+    }
+    // A done row keeps its note: the name it was saved under. A download of
+    // which the sound alone was asked for, converted to a sound format,
+    // leaves the sound file, not the video beside it.
+    const QString source = list.cell(row, 1);
+    if (!list.job(row).soundOnly)
+        return;
+    static const QStringList sound{QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".m4a"), QStringLiteral(".aac"),
+                                   QStringLiteral(".ogg"), QStringLiteral(".opus"), QStringLiteral(".flac"), QStringLiteral(".wma"),
+                                   QStringLiteral(".ac3"), QStringLiteral(".mp2"), QStringLiteral(".aiff"), QStringLiteral(".aif")};
+    const QString written = list.job(row).written;
+    if (!sound.contains(QFileInfo(written).suffix().prepend(QLatin1Char('.')).toLower()) || written == source)
+        return;
+    if (!QFile::remove(source))
+        return;
+    // The download's row names what is there now: the sound, not the video
+    // it came from.
+    JobList &downloads = m_model.downloadList;
+    for (int i = 0; i < downloads.rowCount(); ++i)
+        if (downloads.cell(i, 2) == source) {
+            downloads.setCell(i, 2, written);
+            downloads.setNote(i, tr("Only the sound was kept: %1 (the video was removed once its sound was taken).")
+                                     .arg(QDir::toNativeSeparators(written)));
+        }
+}
