@@ -17,6 +17,7 @@
 #include "shell/history.h"
 #include "shell/outputnames.h"
 #include "shell/settings.h"
+#include "convert/conversionchoices.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 #include "ui/aboutwindow.h"
@@ -277,6 +278,28 @@ private Q_SLOTS:
         QCOMPARE(presets::find(QStringLiteral("My WebM VP9 + Opus"))->videoEncoding, QStringLiteral("vp9"));
         editor->close();
         ownformats::install({});
+    }
+
+    // The Conversion page's switches of the model: on by default, stored
+    // as they are turned, and read at the next start.
+    void theConversionSwitchesAreStoredAtOnce()
+    {
+        Fixture f;
+        QVERIFY(f.form.model.copyFitting && f.form.model.keepFolderLayout);
+        f.action("preferences")->trigger();
+        auto *window = qobject_cast<PreferencesWindow *>(f.window.preferencesWindow());
+        QVERIFY(window);
+        for (const char *name : {"copyFitting", "keepFolderLayout"}) {
+            auto *box = window->findChild<QCheckBox *>(QString::fromLatin1(name));
+            QVERIFY2(box && box->isChecked(), name);
+            box->click();
+        }
+        QVERIFY(!f.form.model.copyFitting && !f.form.model.keepFolderLayout);
+        QCOMPARE(Settings().read(MainModel::CopyFittingKey), std::optional<QString>(Settings::truthText(false)));
+        // What a new start reads.
+        MainModel model;
+        conversionchoices::readStored(model, Settings());
+        QVERIFY(!model.copyFitting && !model.keepFolderLayout);
     }
 
     void preferencesAreCheckedAndStoredAtOnce()
