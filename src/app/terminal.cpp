@@ -484,7 +484,17 @@ int run(QCoreApplication &app)
             listops::AppendDownloadRow(model, address.trimmed());
             given << address.trimmed();
         }
-        downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
+        // One address, several at once: its download reads its page itself
+        // and starts at once; an address that is a list becomes its videos'
+        // rows when its download finds it so. Several addresses are read
+        // first, by one yt-dlp, and each download loads what was read (one
+        // start of yt-dlp for all the reads instead of one a video); so are
+        // the addresses of one at a time (the Part's path) and of
+        // --no-playlist.
+        if (atOnce > 1 && given.size() == 1 && !parser.isSet(noPlaylist))
+            downloads.expandsLists = true;
+        else
+            downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
         downloads.pressDownloadStop();
         waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
         for (int i = 0; i < addresses.rowCount(); ++i)

@@ -83,6 +83,7 @@ void DownloadQueue::preparePool()
             m_slots[index].size = size;
             onSlotProgress(index);
         });
+        connect(slot.ytdlp.get(), &YtDlp::listFound, this, [this, index](const QString &address) { onSlotList(index, address); });
         connect(slot.ytdlp.get(), &YtDlp::finished, this, [this, index](bool ok, const QString &reason) {
             if (ok)
                 noteNotHonoured(m_slots[index].ytdlp->key(), m_slots[index].ytdlp->notHonoured());
@@ -197,6 +198,7 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
             m_usedYtDlp = true;
             m_model.downloadAddress = slot.address;
             slot.ytdlp->choices = m_ytdlp.choices;
+            slot.ytdlp->expandsLists = expandsLists && !m_notLists.contains(slot.address);
             slot.ytdlp->start(slot.address);
             return;
         }
@@ -223,6 +225,31 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
     if (shown >= 0)
         onSlotProgress(size_t(shown));
     fillSoon();
+}
+
+void DownloadQueue::onSlotList(size_t index, const QString &address)
+{
+    Slot &slot = m_slots[index];
+    if (slot.address != address || !m_timer.isActive())
+        return;
+    m_model.downloadList.setProgressWhereKey(address, QString());
+    // Read as a list, as an address added in the window is; the other
+    // downloads go on meanwhile.
+    const YtDlp::Listing listing = YtDlp::list(YtDlp::program(), address);
+    if (slot.address != address || !m_timer.isActive())
+        return; // stopped meanwhile: the row waits
+    if (listing.entries.size() >= 2) {
+        slot.address.clear();
+        takeListing(address, listing, false, false);
+        m_started.remove(address);
+        fillSoon();
+        return;
+    }
+    // Not a list after all: downloaded as it is.
+    m_notLists.insert(address);
+    m_model.downloadAddress = address;
+    slot.ytdlp->expandsLists = false;
+    slot.ytdlp->start(address);
 }
 
 void DownloadQueue::fillSoon()

@@ -47,6 +47,11 @@ public:
     // Addresses added as rows of their own, read by one yt-dlp, each then
     // taken as addressAdded takes it (without asking about the memory).
     void addressesAdded(const QStringList &addresses, bool ask = false, bool firstOnly = false);
+    // Several at once, the rows are not read as lists before the run: an
+    // address that turns out to be a list when its download starts becomes
+    // its videos' rows then (the terminal, which would otherwise pay a read
+    // of every address before the first byte).
+    bool expandsLists = false;
 
     // The program is ending: the run stops where it is, a transfer that is
     // waiting gives up at once and leaves no file behind.
@@ -128,6 +133,8 @@ private:
     int panelSlot() const;
     // A tick of the slots as soon as the events allow.
     void fillSoon();
+    // A slot's address was found to be a list: its videos take its row.
+    void onSlotList(size_t index, const QString &address);
 
     MainModel &m_model;
     Dialogs &m_dialogs;
@@ -137,6 +144,7 @@ private:
     InetTransfer m_fileTransfer;
     YtDlp m_ytdlp{m_model};
     QTimer m_timer;
+    QSet<QString> m_notLists; // addresses found not to be lists after all
     bool m_inTick = false;
     bool m_lastFailed = false;
     NameBook::Hold m_nameHold{m_model.names}; // the run's hold on the names it hands out

@@ -152,6 +152,10 @@ public:
     // Whether the download panel follows this download (true); off where
     // several run at once and the queue chooses what the panel shows.
     bool writesPanel = true;
+    // An address found to be a list of videos before anything is
+    // downloaded ends the download with listFound() instead (the terminal
+    // reads no list before its run).
+    bool expandsLists = false;
 
     // Ends the running download at once and removes what it left half-done.
     void cancel();
@@ -178,6 +182,8 @@ Q_SIGNALS:
     // once the file is named.
     void progressed(qint64 saved, qint64 size);
     void named(const QString &title);
+    // With expandsLists: the address is a list of videos; nothing was kept.
+    void listFound(const QString &address);
 
 private:
     enum class Stage { Idle, Downloading, Checking, Splitting };

@@ -18,6 +18,7 @@ inline const QByteArray FileTag = "VORNIK-FILE ";
 inline const QByteArray IdTag = "VORNIK-ID ";
 inline const QByteArray GotTag = "VORNIK-GOT ";
 inline const QByteArray ChaptersTag = "VORNIK-CHAPTERS ";
+inline const QByteArray ListTag = "VORNIK-LIST ";
 // The longest line of yt-dlp's that is read; the rest of a longer one is
 // dropped.
 inline constexpr qsizetype MaxLineBytes = 64 * 1024;

@@ -129,6 +129,10 @@ QStringList YtDlp::downloadArguments(const DownloadChoices &chosen, const QStrin
     };
     for (const auto &[when, what] : prints)
         args << QStringLiteral("--print") << QString::fromLatin1(when) + what;
+    // Whether the address is a list of videos, where a list found while
+    // downloading is to become its videos' rows.
+    if (expandsLists)
+        args << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(ListTag) + QStringLiteral("%(playlist_count)s");
     args << downloadchoices::arguments(chosen, m_model.downloadJob(m_key).download, QString());
     // Under our short name, whatever the title holds.
     args << QStringLiteral("--no-simulate") << QStringLiteral("-o")

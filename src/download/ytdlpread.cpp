@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -165,6 +166,18 @@ void YtDlp::handleLine(const QString &line)
         m_gotPicture = parts.value(0) != QLatin1String("none");
         m_gotHeight = parts.value(1).toInt();
         m_gotLanguage = parts.value(2) == QLatin1String("NA") ? QString() : parts.value(2);
+        return;
+    }
+    if (line.startsWith(QString::fromLatin1(ListTag))) {
+        if (expandsLists && line.mid(ListTag.size()).trimmed().toInt() >= 2 && m_stage == Stage::Downloading) {
+            // Ended once this output has been taken, not inside it.
+            QTimer::singleShot(0, this, [this, address = m_address] {
+                if (m_stage != Stage::Downloading || m_address != address)
+                    return;
+                cancel();
+                Q_EMIT listFound(address);
+            });
+        }
         return;
     }
     if (line.startsWith(QString::fromLatin1(ChaptersTag))) {

@@ -267,12 +267,14 @@ private Q_SLOTS:
     // download: a second terminal download starts yt-dlp without asking it
     // again (counted by a yt-dlp that notes its first argument).
     // yt-dlp's version is asked once per program file, across runs and for
-    // two downloads at once; each video's page is read once, when its
-    // address is added (one yt-dlp for all the addresses given): its
-    // download loads what that read found.
+    // two downloads at once, and each video's page is read once: several
+    // addresses (one at a time or several at once) by one list check of
+    // them all, whose information each download loads; one address at two
+    // at once by its download itself, which starts at once (a list is read
+    // as one when its download finds it so).
     void theYtDlpIsAskedOnceForEachThing()
     {
-        QTemporaryDir home, first, second;
+        QTemporaryDir home, first, second, third;
         QVERIFY(makeSampleSite(home.filePath("site"), 1));
         ServerProcess site;
         QVERIFY(startSampleSite(site, home.filePath("site")));
@@ -285,21 +287,29 @@ private Q_SLOTS:
         settings.write("[Datainfo]\nYtDlpProgram=" + counting.toUtf8() + "\n");
         settings.close();
         const QStringList pages = {site.root() + QStringLiteral("html5.html"), site.root() + QStringLiteral("stream.html")};
-        const Run once = vornik({"--download", "--output-folder", first.path(), pages[0]}, home.path());
-        QVERIFY2(once.status == 0, qPrintable(once.err));
-        const Run both = vornik({"--download", "--jobs", "2", "--output-folder", second.path(), pages[0], pages[1]}, home.path());
-        QVERIFY2(both.status == 0, qPrintable(both.err));
-        QCOMPARE(QDir(first.path()).entryList(QDir::Files).size(), 1);
-        QCOMPARE(QDir(second.path()).entryList(QDir::Files).size(), 2);
-        const QStringList calls = QString::fromUtf8(fileContents(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QString all = calls.join(QLatin1Char('\n'));
-        QVERIFY2(calls.filter(QRegularExpression(QStringLiteral("^--version"))).size() == 1, qPrintable(all));
-        // Three downloads: each page read once, by one list check a run for
-        // all its addresses; each download on what was read.
-        for (const QString &page : pages)
-            QVERIFY2(calls.filter(page).size() == (page == pages[0] ? 2 : 1), qPrintable(all));
-        QVERIFY2(calls.filter(QStringLiteral("--load-info-json")).size() == 3, qPrintable(all));
-        QVERIFY2(calls.filter(QStringLiteral("--flat-playlist")).size() == 2, qPrintable(all));
+        struct Case
+        {
+            const char *jobs;
+            QStringList addresses;
+            const QTemporaryDir *out;
+            int listChecks;
+            int loaded;
+        };
+        const Case cases[] = {{"1", pages, &first, 1, 2}, {"2", pages, &second, 1, 2}, {"2", {pages[0]}, &third, 0, 0}};
+        for (const Case &c : cases) {
+            QFile::remove(log);
+            const Run run = vornik(QStringList{"--download", "--jobs", c.jobs, "--output-folder", c.out->path()} + c.addresses, home.path());
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QCOMPARE(QDir(c.out->path()).entryList(QDir::Files).size(), c.addresses.size());
+            const QStringList seen = QString::fromUtf8(fileContents(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QString all = seen.join(QLatin1Char('\n'));
+            // The version: asked by the first run alone.
+            QVERIFY2(seen.filter(QRegularExpression(QStringLiteral("^--version"))).size() == (c.out == &first ? 1 : 0), qPrintable(all));
+            QVERIFY2(seen.filter(QStringLiteral("--flat-playlist")).size() == c.listChecks, qPrintable(all));
+            QVERIFY2(seen.filter(QStringLiteral("--load-info-json")).size() == c.loaded, qPrintable(all));
+            for (const QString &page : c.addresses)
+                QVERIFY2(seen.filter(page).size() == 1, qPrintable(all));
+        }
     }
 
     void downloadsFromTheTerminal()
@@ -336,6 +346,13 @@ private Q_SLOTS:
         QVERIFY2(left.size() == 1 && left[0].endsWith(QStringLiteral(".mp3")), qPrintable(left.join('|')));
         QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
         QVERIFY2(run.err.contains(QStringLiteral("converted: ") + QDir::toNativeSeparators(sound.filePath(left[0]))), qPrintable(run.err));
+        // A list given alone: found to be one when its download starts, its
+        // three videos downloaded.
+        QTemporaryDir alone;
+        run = vornik({"--download", "--output-folder", alone.path(), site.root() + QStringLiteral("three.html")}, home.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 3);
+        QCOMPARE(QDir(alone.path()).entryList(QDir::Files).size(), 3);
         run = vornik({"--download", "--quality", "4320", site.root() + QStringLiteral("three.html")}, home.path());
         QCOMPARE(run.status, 2);
         for (const QStringList &wrong : {QStringList{"--fragments", "0"}, QStringList{"--fragments", "many"},
