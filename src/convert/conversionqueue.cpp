@@ -346,8 +346,12 @@ void ConversionQueue::showJobTexts(const AVC &job, const QString &from, const QS
     // Once the encoder has said what it does with each stream, the panel
     // says it after the format.
     QString to = !remark.isEmpty() ? remark : format.isEmpty() ? m_model.chooserText() : format;
-    if (const QString streams = reasons::describeStreams(job.streamsReport()); !streams.isEmpty() && remark.isEmpty())
-        to += QStringLiteral(": ") + streams;
+    if (job.streamsReport() != m_streamsReport) {
+        m_streamsReport = job.streamsReport();
+        m_streamsWords = reasons::describeStreams(m_streamsReport);
+    }
+    if (!m_streamsWords.isEmpty() && remark.isEmpty())
+        to += QStringLiteral(": ") + m_streamsWords;
     m_model.setText(PanelField::ConvertToText, to);
     const AVC::Progress p = job.progress();
     m_model.setText(PanelField::ConvertFiguresText, describeProgress(p.seconds, p.duration, p.speed, p.size, p.elapsedMs));

@@ -216,6 +216,9 @@ private:
     bool m_tookDownloads = false;          // this run took rows from a download run
     std::optional<DownloadEnd> m_downloadEnd; // how that download run ended
     QString m_remark;           // what "sound as it is" does with the running row
+    // The words of the last streams report the panel showed, worked out
+    // once per report, not at every poll.
+    QString m_streamsReport, m_streamsWords;
     QMap<QString, QStringList> m_errors; // error text -> titles of the rows it hit, this run
     AVC *m_active = nullptr;    // the job ConvertFLV writes: AVC1, or a slot's
     int m_atOnce = 1;           // of the run that goes on or went last

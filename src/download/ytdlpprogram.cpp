@@ -434,15 +434,21 @@ QByteArray readJson(const QString &program, const QStringList &options, const QS
 }
 } // namespace
 
-YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
+namespace {
+// A listing with all yt-dlp read of a single video, for its download.
+YtDlp::Listing listingWithInfo(const QByteArray &json, const QString &address)
 {
-    const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, {address});
-    if (json.isEmpty())
-        return {};
-    Listing listing = readListing(json, address);
+    YtDlp::Listing listing = YtDlp::readListing(json, address);
     if (ytdlpinfo::isVideo(json))
         listing.info = json;
     return listing;
+}
+} // namespace
+
+YtDlp::Listing YtDlp::list(const QString &program, const QString &address)
+{
+    const QByteArray json = readJson(program, {QStringLiteral("--flat-playlist")}, {address});
+    return json.isEmpty() ? Listing() : listingWithInfo(json, address);
 }
 
 QHash<QString, YtDlp::Listing> YtDlp::listMany(const QString &program, const QStringList &addresses)
@@ -472,10 +478,7 @@ QHash<QString, YtDlp::Listing> YtDlp::listMany(const QString &program, const QSt
             address = lines.size() == addresses.size() ? addresses[i] : QString();
         if (address.isEmpty() || listings.contains(address))
             continue;
-        Listing listing = readListing(lines[i], address);
-        if (ytdlpinfo::isVideo(lines[i]))
-            listing.info = lines[i];
-        listings.insert(address, listing);
+        listings.insert(address, listingWithInfo(lines[i], address));
     }
     return listings;
 }

@@ -592,10 +592,13 @@ int main(int argc, char *argv[])
     };
     if (request.targetBytes == 0)
         encode();
+    // A copy read back and found right is not read again below.
+    bool readBack = false;
     if (request.copyVideo || request.copyAudio) {
         // A copy is read back like every output, and must last as long as
         // its source; one that does not come out right is encoded instead.
         QString wrong = attempt.exitCode != 0 ? QStringLiteral("ffmpeg could not copy them") : outputProblem(temporary, copiedSeconds);
+        readBack = wrong.isEmpty();
         if (!wrong.isEmpty()) {
             relay(QStringLiteral("avformat.dll: the copied streams did not come out right (%1); encoding them instead").arg(wrong));
             QFile::remove(temporary);
@@ -612,7 +615,7 @@ int main(int argc, char *argv[])
     }
 
     if (attempt.exitCode == 0) {
-        const QString problem = outputProblem(temporary, part ? seconds : 0);
+        const QString problem = readBack ? QString() : outputProblem(temporary, part ? seconds : 0);
         if (!problem.isEmpty())
             return failed(problem);
         const QString error = platform::replaceFile(temporary, request.destination);
