@@ -484,14 +484,14 @@ int run(QCoreApplication &app)
             listops::AppendDownloadRow(model, address.trimmed());
             given << address.trimmed();
         }
-        // One address, several at once: its download reads its page itself
-        // and starts at once; an address that is a list becomes its videos'
-        // rows when its download finds it so. Several addresses are read
-        // first, by one yt-dlp, and each download loads what was read (one
-        // start of yt-dlp for all the reads instead of one a video); so are
-        // the addresses of one at a time (the Part's path) and of
-        // --no-playlist.
-        if (atOnce > 1 && given.size() == 1 && !parser.isSet(noPlaylist))
+        // Several at once, no address is read before the run: each download
+        // reads its page itself, and the pages of today go to yt-dlp a share
+        // of them to each slot, one start of yt-dlp for many videos; an
+        // address that is a list becomes its videos' rows when its download
+        // finds it so. One at a time (the Part's path) and --no-playlist
+        // read the addresses first, by one yt-dlp, and each download loads
+        // what was read.
+        if (atOnce > 1 && !parser.isSet(noPlaylist))
             downloads.expandsLists = true;
         else
             downloads.addressesAdded(given, false, parser.isSet(noPlaylist));

@@ -170,7 +170,7 @@ int DownloadQueue::panelSlot() const
 void DownloadQueue::onSlotProgress(size_t index)
 {
     const Slot &slot = m_slots[index];
-    if (!slot.busy())
+    if (slot.address.isEmpty())
         return;
     // Rounded as one at a time rounds: halves to even (1 of 8 is 12).
     m_model.downloadList.setProgressWhereKey(slot.address, QStringLiteral("%1 %").arg(videotransfer::PercentOf(slot.saved, slot.size)));
@@ -199,7 +199,8 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
             m_model.downloadAddress = slot.address;
             slot.ytdlp->choices = m_ytdlp.choices;
             slot.ytdlp->expandsLists = expandsLists && !m_notLists.contains(slot.address);
-            slot.ytdlp->start(slot.address);
+            if (!startBatch(index))
+                slot.ytdlp->start(slot.address);
             return;
         }
         m_model.failDownloadEntry(slot.address,
@@ -207,6 +208,12 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
         ok = false;
     }
     const QString address = std::exchange(slot.address, QString());
+    rowEnded(address, ok);
+    fillSoon();
+}
+
+void DownloadQueue::rowEnded(const QString &address, bool ok)
+{
     JobList &list = m_model.downloadList;
     for (int i = list.rowCount() - 1; i >= 0; --i) {
         if (list.cell(i, 0) != address)
@@ -224,7 +231,99 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
     const int shown = panelSlot();
     if (shown >= 0)
         onSlotProgress(size_t(shown));
-    fillSoon();
+}
+
+bool DownloadQueue::startBatch(size_t index)
+{
+    Slot &slot = m_slots[index];
+    const DownloadChoices chosen = m_ytdlp.choices.value_or(downloadchoices::load());
+    const Job leader = m_model.downloadJob(slot.address);
+    if (m_alone.contains(slot.address) || YtDlpBatch::entryFor(slot.address, leader, chosen, expandsLists).isEmpty())
+        return false;
+    // The rows waiting behind it that one yt-dlp can take along: read by
+    // yt-dlp before, with the same choices of their own.
+    QStringList waiting;
+    const JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const QString address = list.cell(i, 0);
+        if (list.mark(i) != RowMark::Waiting || address == slot.address || m_started.contains(address) || m_alone.contains(address)
+            || waiting.contains(address))
+            continue;
+        const Job job = list.job(i);
+        if (job.download == leader.download && !YtDlpBatch::entryFor(address, job, chosen, expandsLists).isEmpty())
+            waiting << address;
+    }
+    // Shared with the slots that may still take rows (those not following a
+    // batch): each takes every n-th, so that the rows begin in their order.
+    int takers = 0;
+    for (size_t k = 0; k < m_slots.size() && int(k) < m_atOnce; ++k)
+        takers += k == index || !m_slots[k].batch ? 1 : 0;
+    QStringList addresses{slot.address};
+    for (qsizetype i = 0; i < waiting.size(); i += qMax(takers, 1))
+        addresses << waiting[i];
+    if (addresses.size() < 2)
+        return false;
+    auto batch = std::make_unique<YtDlpBatch>(m_model);
+    batch->choices = m_ytdlp.choices;
+    if (!batch->start(addresses, expandsLists))
+        return false;
+    for (const QString &address : addresses)
+        m_started.insert(address);
+    connect(batch.get(), &YtDlpBatch::began, this, [this, index](const QString &address) { onBatchBegan(index, address); });
+    connect(batch.get(), &YtDlpBatch::named, this, [this, index](const QString &address, const QString &title) {
+        if (m_slots[index].address == address)
+            m_slots[index].title = title;
+    });
+    connect(batch.get(), &YtDlpBatch::progressed, this, [this, index](const QString &address, qint64 saved, qint64 size) {
+        Slot &s = m_slots[index];
+        if (s.address != address)
+            return;
+        s.saved = saved;
+        s.size = size;
+        onSlotProgress(index);
+    });
+    connect(batch.get(), &YtDlpBatch::finished, this,
+            [this, index](const QString &address, bool ok, const QString &, const QString &notHonoured) {
+                if (ok)
+                    noteNotHonoured(address, notHonoured);
+                if (m_slots[index].address == address)
+                    m_slots[index].address.clear();
+                rowEnded(address, ok);
+            });
+    connect(batch.get(), &YtDlpBatch::returned, this, [this, index](const QString &address) {
+        // Downloaded alone, from its page, by the next free slot.
+        if (m_slots[index].address == address)
+            m_slots[index].address.clear();
+        m_started.remove(address);
+        m_alone.insert(address);
+        m_model.downloadList.setProgressWhereKey(address, QString());
+        fillSoon();
+    });
+    connect(batch.get(), &YtDlpBatch::ended, this, [this, index] {
+        Slot &s = m_slots[index];
+        s.address.clear();
+        s.batch.release()->deleteLater();
+        const int shown = panelSlot();
+        if (shown >= 0)
+            onSlotProgress(size_t(shown));
+        fillSoon();
+    });
+    m_usedYtDlp = true;
+    slot.batch = std::move(batch);
+    return true;
+}
+
+void DownloadQueue::onBatchBegan(size_t index, const QString &address)
+{
+    Slot &slot = m_slots[index];
+    slot.address = address;
+    slot.title.clear();
+    slot.saved = 0;
+    slot.size = -1;
+    m_lastStarted = address;
+    m_model.changeDownloadJob(address, [](Job &job) { job.started = QDateTime::currentDateTime(); });
+    m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
+    onSlotProgress(index);
 }
 
 void DownloadQueue::onSlotList(size_t index, const QString &address)

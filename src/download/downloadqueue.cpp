@@ -76,6 +76,7 @@ void DownloadQueue::pressDownloadStop()
         m_lastFailed = false;
         m_usedYtDlp = false;
         m_started.clear();
+        m_alone.clear();
         m_handedOver = 0;
         m_notHonoured.clear();
         m_nameHold.set(true);
@@ -105,6 +106,11 @@ void DownloadQueue::pressDownloadStop()
         slot.flv->cancel();
         slot.ytdlp->cancel();
         m_model.downloadList.setProgressWhereKey(address, QString());
+        if (slot.batch) {
+            for (const QString &member : slot.batch->addresses())
+                m_model.downloadList.setProgressWhereKey(member, QString());
+            slot.batch.reset();
+        }
     }
     resetPanel();
     states = m_model.commands();
@@ -128,6 +134,7 @@ void DownloadQueue::abandon()
         slot.address.clear();
         slot.flv->cancel();
         slot.ytdlp->cancel();
+        slot.batch.reset();
     }
 }
 

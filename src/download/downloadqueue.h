@@ -6,6 +6,7 @@
 #include "download/flvfetch.h"
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
+#include "download/ytdlpbatch.h"
 
 #include "shell/mainmodel.h"
 
@@ -119,16 +120,26 @@ private:
     {
         std::unique_ptr<FlvFetch> flv;
         std::unique_ptr<YtDlp> ytdlp;
-        QString address; // empty when free
+        // Several rows downloaded by one yt-dlp, one after another; the
+        // slot shows the one it downloads now.
+        std::unique_ptr<YtDlpBatch> batch;
+        QString address; // the row it downloads now; empty when free
         QString title;
         qint64 saved = 0, size = -1;
-        bool busy() const { return !address.isEmpty(); }
+        bool busy() const { return !address.isEmpty() || batch; }
     };
     void preparePool();
     void tickPool();
     void startInSlot(size_t index, const QString &address);
     void onSlotProgress(size_t index);
     void onSlotFinished(size_t index, bool ok, bool handOver, const QString &reason);
+    // A row of the run ended: with the automatic conversion on, its file
+    // goes to the converter.
+    void rowEnded(const QString &address, bool ok);
+    // The slot's row of today goes to one yt-dlp with a share of the rows
+    // waiting that it can take along; false where it downloads alone.
+    bool startBatch(size_t index);
+    void onBatchBegan(size_t index, const QString &address);
     int nextAddressRow() const;
     int panelSlot() const;
     // A tick of the slots as soon as the events allow.
@@ -145,6 +156,7 @@ private:
     YtDlp m_ytdlp{m_model};
     QTimer m_timer;
     QSet<QString> m_notLists; // addresses found not to be lists after all
+    QSet<QString> m_alone;    // addresses a batch handed back: downloaded alone
     bool m_inTick = false;
     bool m_lastFailed = false;
     NameBook::Hold m_nameHold{m_model.names}; // the run's hold on the names it hands out

@@ -56,7 +56,49 @@ void YtDlp::start(const QString &address)
     launch(address, true);
 }
 
-void YtDlp::launch(const QString &address, bool mayLoad)
+void YtDlp::joinBatch(const QString &key, const QString &base)
+{
+    cancel();
+    m_key = key;
+    reset(key);
+    m_base = base;
+    m_group = 0;
+    m_inBatch = true;
+    m_stage = Stage::Downloading;
+}
+
+void YtDlp::takeBatchLine(const QString &line)
+{
+    if (m_inBatch && m_stage == Stage::Downloading)
+        handleLine(line);
+}
+
+bool YtDlp::batchEnded()
+{
+    if (!m_inBatch || m_stage != Stage::Downloading)
+        return m_stage != Stage::Idle;
+    m_inBatch = false;
+    if (!m_foreignFile.isEmpty()) {
+        removePartialFiles();
+        fail(foreignFileText());
+        return true;
+    }
+    if (m_file.isEmpty() || !QFileInfo(m_file).isFile() || m_target.isEmpty()) {
+        m_stage = Stage::Idle;
+        removePartialFiles();
+        return false;
+    }
+    m_stage = Stage::Checking;
+    m_check.start(m_file, downloadchoices::sectionSeconds(m_model.downloadJob(m_key).download.section));
+    return true;
+}
+
+QString YtDlp::foreignFileText() const
+{
+    return QCoreApplication::translate("Transfer", "yt-dlp named a file outside the download: %1").arg(m_foreignFile);
+}
+
+void YtDlp::reset(const QString &address)
 {
     m_file.clear();
     m_foreignFile.clear();
@@ -74,6 +116,12 @@ void YtDlp::launch(const QString &address, bool mayLoad)
     m_pending.clear();
     m_id.clear();
     m_address = address;
+}
+
+void YtDlp::launch(const QString &address, bool mayLoad)
+{
+    reset(address);
+    m_inBatch = false;
     // One run: yt-dlp tells the title and the format it chose before it
     // downloads (a second run would cost a second start and extraction).
     // It writes under a short name of ours, through its own ".part" file;
@@ -158,9 +206,7 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     if (status != QProcess::NormalExit || exitCode != 0 || m_file.isEmpty() || !QFileInfo(m_file).isFile()
         || m_target.isEmpty()) {
-        QString why = !m_foreignFile.isEmpty()
-            ? QCoreApplication::translate("Transfer", "yt-dlp named a file outside the download: %1").arg(m_foreignFile)
-            : errorLine();
+        QString why = !m_foreignFile.isEmpty() ? foreignFileText() : errorLine();
         // A page that holds no video says so in plain words; yt-dlp's own
         // stay beside them.
         if (why.startsWith(QLatin1String("Unsupported URL")))
@@ -308,6 +354,7 @@ void YtDlp::cancel()
         return;
     const bool splitting = m_stage == Stage::Splitting;
     m_stage = Stage::Idle; // what the child says from now on is not looked at
+    m_inBatch = false;
     m_check.cancel();
     if (splitting) {
         // The pieces go; the whole video was in place already and stays.
@@ -316,7 +363,8 @@ void YtDlp::cancel()
     }
     // The whole group goes at once (a launcher's Python and yt-dlp's ffmpeg
     // too), and its files are removed only once none of it can write.
-    platform::endProcessGroup(m_group, 0);
+    if (m_group > 0)
+        platform::endProcessGroup(m_group, 0);
     m_process.kill();
     m_process.waitForFinished(5000);
     removePartialFiles();
@@ -336,14 +384,5 @@ void YtDlp::nameSubtitles()
 
 void YtDlp::removePartialFiles()
 {
-    // Everything under our short name is unfinished: yt-dlp's NAME.EXT.part,
-    // a stream's NAME.EXT.part-FragN and NAME.EXT.ytdl, a file not yet
-    // renamed. A complete file under its title is never touched here.
-    const QFileInfo base(m_base);
-    const QDir folder = base.dir();
-    const QString prefix = base.fileName() + QLatin1Char('.');
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (name.startsWith(prefix))
-            QFile::remove(folder.filePath(name));
-    }
+    removeFilesUnder(m_base);
 }

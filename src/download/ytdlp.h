@@ -157,6 +157,22 @@ public:
     // reads no list before its run).
     bool expandsLists = false;
 
+    // A download followed in a batch (ytdlpbatch.h): one yt-dlp downloads
+    // this row's video among others, under `base`; the batch hands this
+    // download the lines about its video, then says batchEnded().
+    void joinBatch(const QString &key, const QString &base);
+    void takeBatchLine(const QString &line);
+    // The batch's yt-dlp is past this video. With its file, the download
+    // goes on as one alone does after yt-dlp (read back, put in place,
+    // finished() follows) and true comes back; without one, the row is left
+    // as it was (false) and this download is over.
+    bool batchEnded();
+    // The whole command line of a download but its address (exposed for
+    // the batch): `output` is yt-dlp's output template; `listTag` asks
+    // whether the page is a list.
+    static QStringList commandArguments(const DownloadChoices &chosen, const RowChoices &row, const QStringList &proxy,
+                                        const QStringList &runtime, bool listTag, const QString &output);
+
     // Ends the running download at once and removes what it left half-done.
     void cancel();
     bool isRunning() const { return m_stage != Stage::Idle; }
@@ -187,6 +203,9 @@ Q_SIGNALS:
 
 private:
     enum class Stage { Idle, Downloading, Checking, Splitting };
+    // What a download learns of its video is forgotten, for `address`.
+    void reset(const QString &address);
+    QString foreignFileText() const;
     // Starts yt-dlp for `address`; with `mayLoad`, on what the list check
     // read of it where that is still good.
     void launch(const QString &address, bool mayLoad);
@@ -239,6 +258,7 @@ private:
     QString m_cookieProblem; // why the cookies were not used, empty when they were
     QString m_proxyFile; // the private file that names the proxy
     QString m_cookieCopy; // the private copy of the cookies file of the running download
+    bool m_inBatch = false; // followed in a batch, without a process of its own
     QString m_infoFile;   // the private copy of what the list check read, loaded by the running download
     QString m_gotLanguage;   // the language(s) of the sound got ("de", "en+de"), as yt-dlp tells them
     QByteArray m_chapters;   // the chapters yt-dlp knows, as its JSON

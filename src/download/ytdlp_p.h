@@ -5,6 +5,7 @@
 #include "shell/listops.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,9 @@ inline const QByteArray IdTag = "VORNIK-ID ";
 inline const QByteArray GotTag = "VORNIK-GOT ";
 inline const QByteArray ChaptersTag = "VORNIK-CHAPTERS ";
 inline const QByteArray ListTag = "VORNIK-LIST ";
+// Which video of a batch the lines that follow are about (its place in the
+// batch, from 1).
+inline const QByteArray RowTag = "VORNIK-ROW ";
 // The longest line of yt-dlp's that is read; the rest of a longer one is
 // dropped.
 inline constexpr qsizetype MaxLineBytes = 64 * 1024;
@@ -53,5 +57,14 @@ inline qint64 number(const QString &text, bool *ok)
 // no exceptions to it): how a child is given a proxy that may hold a
 // password, never on its command line.
 QProcessEnvironment environmentWithProxy(const QString &proxy);
+
+// Names `proxy` to the yt-dlp that `process` will run: the arguments that
+// read it from a private file (its path in `file`, to be removed after the
+// run), else none and the proxy in the process's environment.
+QStringList proxyArguments(QProcess &process, const QString &proxy, QString *file);
+
+// Removes every file under the short name `base` ("BASE.mp4.part",
+// "BASE.en.srt"): what a download left unfinished.
+void removeFilesUnder(const QString &base);
 
 } // namespace ytdlpdetail

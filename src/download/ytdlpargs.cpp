@@ -10,7 +10,9 @@
 #include "shell/mainmodel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 using namespace ytdlpdetail;
@@ -46,11 +48,9 @@ QProcessEnvironment environmentWithProxy(const QString &proxy)
     return environment;
 }
 
-} // namespace ytdlpdetail
-
-QStringList YtDlp::proxyArguments(const QString &proxy)
+QStringList proxyArguments(QProcess &process, const QString &proxy, QString *file)
 {
-    m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     if (proxy.isEmpty())
         return {};
     // The proxy may hold a password: it never stands on the command line,
@@ -62,11 +62,32 @@ QStringList YtDlp::proxyArguments(const QString &proxy)
     QString why;
     const QString path = writePrivateFile(QStringLiteral(".conf"), (QStringLiteral("--proxy '") + quoted + QStringLiteral("'\n")).toUtf8(), &why);
     if (!path.isEmpty()) {
-        m_proxyFile = path;
+        *file = path;
         return {QStringLiteral("--config-locations"), path};
     }
-    m_process.setProcessEnvironment(ytdlpdetail::environmentWithProxy(proxy));
+    process.setProcessEnvironment(environmentWithProxy(proxy));
     return {};
+}
+
+void removeFilesUnder(const QString &base)
+{
+    // Everything under the short name is unfinished: yt-dlp's NAME.EXT.part,
+    // a stream's NAME.EXT.part-FragN and NAME.EXT.ytdl, a file not yet
+    // renamed. A complete file under its title is never touched here.
+    const QFileInfo info(base);
+    const QDir folder = info.dir();
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(prefix))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+} // namespace ytdlpdetail
+
+QStringList YtDlp::proxyArguments(const QString &proxy)
+{
+    return ytdlpdetail::proxyArguments(m_process, proxy, &m_proxyFile);
 }
 
 void YtDlp::removePrivateFiles()
@@ -109,8 +130,17 @@ DownloadChoices YtDlp::withPrivateCookies(DownloadChoices chosen)
 QStringList YtDlp::downloadArguments(const DownloadChoices &chosen, const QStringList &proxy, const QStringList &runtime,
                                      const QString &address) const
 {
+    // Under our short name, whatever the title holds; one video.
+    return commandArguments(chosen, m_model.downloadJob(m_key).download, proxy, runtime, expandsLists,
+                            QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s"))
+        << QStringLiteral("--") << address;
+}
+
+QStringList YtDlp::commandArguments(const DownloadChoices &chosen, const RowChoices &row, const QStringList &proxy,
+                                    const QStringList &runtime, bool listTag, const QString &output)
+{
     // Only what the command line says (no configuration files but the
-    // proxy's), one video.
+    // proxy's), one video of a page.
     QStringList args{QStringLiteral("--ignore-config"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist")};
     args << proxy << runtime << QStringLiteral("--newline") << QStringLiteral("--progress") << QStringLiteral("--no-mtime")
          << QStringLiteral("--force-overwrites");
@@ -131,12 +161,9 @@ QStringList YtDlp::downloadArguments(const DownloadChoices &chosen, const QStrin
         args << QStringLiteral("--print") << QString::fromLatin1(when) + what;
     // Whether the address is a list of videos, where a list found while
     // downloading is to become its videos' rows.
-    if (expandsLists)
+    if (listTag)
         args << QStringLiteral("--print") << QStringLiteral("before_dl:") + QString::fromLatin1(ListTag) + QStringLiteral("%(playlist_count)s");
-    args << downloadchoices::arguments(chosen, m_model.downloadJob(m_key).download, QString());
-    // Under our short name, whatever the title holds.
-    args << QStringLiteral("--no-simulate") << QStringLiteral("-o")
-         << QString(m_base).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(".%(ext)s") << QStringLiteral("--")
-         << address;
+    args << downloadchoices::arguments(chosen, row, QString());
+    args << QStringLiteral("--no-simulate") << QStringLiteral("-o") << output;
     return args;
 }

@@ -263,18 +263,16 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(record));
     }
 
-    // yt-dlp's version is asked once per program file, not at each
-    // download: a second terminal download starts yt-dlp without asking it
-    // again (counted by a yt-dlp that notes its first argument).
     // yt-dlp's version is asked once per program file, across runs and for
-    // two downloads at once, and each video's page is read once: several
-    // addresses (one at a time or several at once) by one list check of
-    // them all, whose information each download loads; one address at two
-    // at once by its download itself, which starts at once (a list is read
-    // as one when its download finds it so).
+    // two downloads at once, and each video's page is read once (counted by
+    // a yt-dlp that notes its command lines). One at a time, the addresses
+    // are read by one list check of them all, whose information each
+    // download loads; several at once, each download reads its page itself
+    // and starts at once (a list is read as one when its download finds it
+    // so), and the slots share the rows out to one yt-dlp each.
     void theYtDlpIsAskedOnceForEachThing()
     {
-        QTemporaryDir home, first, second, third;
+        QTemporaryDir home, first, second, third, fourth;
         QVERIFY(makeSampleSite(home.filePath("site"), 1));
         ServerProcess site;
         QVERIFY(startSampleSite(site, home.filePath("site")));
@@ -294,8 +292,13 @@ private Q_SLOTS:
             const QTemporaryDir *out;
             int listChecks;
             int loaded;
+            int starts; // of yt-dlp, the version's too
         };
-        const Case cases[] = {{"1", pages, &first, 1, 2}, {"2", pages, &second, 1, 2}, {"2", {pages[0]}, &third, 0, 0}};
+        const QStringList four = pages + QStringList{site.root() + QStringLiteral("ladder.html"), site.root() + QStringLiteral("chapters.html")};
+        const Case cases[] = {{"1", pages, &first, 1, 2, 4},
+                              {"2", pages, &second, 0, 0, 2},
+                              {"2", {pages[0]}, &third, 0, 0, 1},
+                              {"2", four, &fourth, 0, 2, 2}};
         for (const Case &c : cases) {
             QFile::remove(log);
             const Run run = vornik(QStringList{"--download", "--jobs", c.jobs, "--output-folder", c.out->path()} + c.addresses, home.path());
@@ -307,9 +310,43 @@ private Q_SLOTS:
             QVERIFY2(seen.filter(QRegularExpression(QStringLiteral("^--version"))).size() == (c.out == &first ? 1 : 0), qPrintable(all));
             QVERIFY2(seen.filter(QStringLiteral("--flat-playlist")).size() == c.listChecks, qPrintable(all));
             QVERIFY2(seen.filter(QStringLiteral("--load-info-json")).size() == c.loaded, qPrintable(all));
+            QVERIFY2(seen.size() == c.starts, qPrintable(all));
+            // Each page on one command line, where a batch does not hold it in its list.
             for (const QString &page : c.addresses)
-                QVERIFY2(seen.filter(page).size() == 1, qPrintable(all));
+                QVERIFY2(seen.filter(page).size() == (c.out == &fourth ? 0 : 1), qPrintable(all));
         }
+    }
+
+    // Several addresses at two at once: the slots share them out to one
+    // yt-dlp each; what a batch cannot take (a list, a 2008 page, a page
+    // that is not there) is handed back and takes its own way, and every
+    // video ends converted.
+    void aBatchHandsBackWhatItCannotTake()
+    {
+        QTemporaryDir home, out;
+        QVERIFY(makeSampleSite(home.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        const QByteArray before = qgetenv("VORNIK_VIDEO_SITE");
+        qputenv("VORNIK_VIDEO_SITE", site.root().toUtf8());
+        const QString old = site.root() + QStringLiteral("watch?v=") + sampleVideos().at(0).id;
+        const Run run = vornik({"--download", "--jobs", "2", "--convert", "mp3 sound", "--output-folder", out.path(),
+                                site.root() + QStringLiteral("html5.html"), site.root() + QStringLiteral("stream.html"),
+                                site.root() + QStringLiteral("three.html"), old, site.root() + QStringLiteral("missing.html"),
+                                site.root() + QStringLiteral("ladder.html")},
+                               home.path());
+        qputenv("VORNIK_VIDEO_SITE", before);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("missing.html: ")), qPrintable(run.err));
+        // Seven videos (the list's three among them), each converted; nothing half-done.
+        QVERIFY2(run.err.count(QStringLiteral("downloaded: ")) == 7 && run.err.count(QStringLiteral("converted: ")) == 7,
+                 qPrintable(run.err));
+        const QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(files.size() == 14 && files.filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(files.join('|')));
+        for (const char *name : {"Three Clips (1).mp3", "Three Clips (3).mp3", "Three Heights.mp3", "A Streamed Clip.mp3",
+                                 "Test Pattern Sunrise.flv"})
+            QVERIFY2(files.contains(QString::fromLatin1(name)), name);
+        QVERIFY(qAbs(mediaDuration(out.filePath("A Streamed Clip.mp3")) - 1.0) < 0.5);
     }
 
     void downloadsFromTheTerminal()

@@ -972,6 +972,104 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // Several pages of today at two at once go to one yt-dlp a share to each
+    // slot, each row with its own progress, result and conversion; a row of
+    // its own choices, a 2008 page, a page that is not there and a row whose
+    // information went stale each take their own way beside the batch.
+    void manyPagesShareOneYtDlp()
+    {
+        Fixture f;
+        f.model.setOption(0, true, true); // each download converted as it finishes
+        f.queue.atOnce = [] { return 2; };
+        const QString log = f.folders.filePath("starts.log");
+        const QString counting = f.folders.filePath("yt-dlp-counting");
+        QVERIFY(writeProgram(counting, QStringLiteral("#!/bin/sh\nprintf '%s ' \"$@\" >> '%1'\necho >> '%1'\nexec yt-dlp \"$@\"\n").arg(log).toUtf8()));
+        QVERIFY(YtDlp::setProgram(counting));
+        const auto page = [this](const char *name) { return m_site.root() + QString::fromLatin1(name); };
+        const QString old = page("watch?v=") + sampleVideos().at(0).id;
+        const QStringList rows{page("html5.html"), old, page("stream.html"), page("ladder.html"), page("chapters.html"),
+                               page("missing.html"), page("subtitles.html")};
+        for (const QString &address : rows)
+            listops::AppendDownloadRow(f.model, address);
+        f.queue.addressesAdded(rows);
+        QCOMPARE(f.model.downloadList.rowCount(), rows.size());
+        RowChoices own;
+        own.quality = QStringLiteral("360");
+        downloadchoices::chooseForRow(f.model, page("ladder.html"), own);
+        // What was read of the subtitles page goes stale: its video is gone.
+        QJsonObject info = QJsonDocument::fromJson(ytdlpinfo::usable(page("subtitles.html"), QString())).object();
+        QVERIFY(!info.isEmpty());
+        QJsonArray formats = info.value("formats").toArray();
+        for (QJsonValueRef format : formats) {
+            QJsonObject o = format.toObject();
+            o.insert("url", page("gone.mp4"));
+            format = o;
+        }
+        info.insert("formats", formats);
+        ytdlpinfo::keep(page("subtitles.html"), QJsonDocument(info).toJson(), QString());
+        QFile::remove(log);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 120000);
+        const QString starts = QString::fromUtf8(fileContents(log));
+        // Every video but the missing page's, each converted; nothing half-done left.
+        const QStringList videos = f.files("dl");
+        QVERIFY2(videos.size() == 6 && videos.filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(videos.join('|') + f.messages()));
+        QCOMPARE(f.files("conv").size(), 6);
+        QVERIFY(videos.contains(QStringLiteral("A Streamed Clip.mp4")));
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/A Streamed Clip.mp4")) - 3.0) < 0.5);
+        // The missing page alone failed, and said so.
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+        QCOMPARE(f.model.downloadList.cell(0, 0), page("missing.html"));
+        QVERIFY2(f.messages().contains(QStringLiteral("missing.html")), qPrintable(f.messages()));
+        // One batch took the stream page along; the row of its own choices,
+        // the missing page and the stale one (handed back) ran alone; the
+        // 2008 page never went to yt-dlp.
+        QVERIFY2(starts.count(QStringLiteral("vornik-batch")) >= 1, qPrintable(starts));
+        const auto alone = [&starts](const QString &address) { return starts.count(QStringLiteral("-- ") + address + QLatin1Char(' ')); };
+        QVERIFY2(alone(page("stream.html")) == 0, qPrintable(starts));
+        // The row of its own choices ran apart, with them.
+        const QStringList lines = starts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList ownRuns = lines.filter(QStringLiteral("res:360"));
+        QVERIFY2(ownRuns.size() == 1 && !ownRuns[0].contains(QStringLiteral("vornik-batch")), qPrintable(starts));
+        QVERIFY2(alone(page("subtitles.html")) == 1, qPrintable(starts));
+        QVERIFY2(!starts.contains(old), qPrintable(starts));
+        QVERIFY2(lines.size() < rows.size() - 1, qPrintable(starts));
+    }
+
+    // Stop while a batch downloads: every row it held waits again, nothing
+    // half-done is left and no yt-dlp goes on; Download then takes them all.
+    void stopInABatchLeavesEveryRowWaiting()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.queue.atOnce = [] { return 2; };
+        // The slow site's stream comes a segment a second: whichever slot
+        // reaches yt-dlp first takes it along, and the batch is stopped in it.
+        const QStringList rows{m_site.root() + QStringLiteral("html5.html"), m_site.root() + QStringLiteral("ladder.html"),
+                               m_slowSite.root() + QStringLiteral("stream.html")};
+        for (const QString &address : rows)
+            listops::AppendDownloadRow(f.model, address);
+        f.queue.addressesAdded(rows);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.model.downloadList.progress(2).endsWith(QStringLiteral(" %"))
+                                     && f.model.downloadList.progress(2) != QStringLiteral("0 %"),
+                                 30000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.downloadList.mark(2), RowMark::Waiting);
+        QCOMPARE(f.model.downloadList.progress(2), QString());
+        QTest::qWait(1500); // nothing writes any more
+        const QStringList left = f.files("dl");
+        QVERIFY2(left.filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(left.join('|')));
+        QVERIFY(!left.contains(QStringLiteral("A Streamed Clip.mp4")));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.model.downloadList.notDone() == 0, qPrintable(f.messages()));
+        QCOMPARE(f.files("dl").size(), 3);
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/A Streamed Clip.mp4")) - 3.0) < 0.5);
+    }
+
     void the2008PagesStillTakeTheirOwnWay()
     {
         Fixture f;
