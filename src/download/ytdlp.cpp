@@ -115,6 +115,7 @@ void YtDlp::reset(const QString &address)
     m_errors.clear();
     m_pending.clear();
     m_id.clear();
+    m_endedWhileNaming.reset();
     m_address = address;
 }
 
@@ -165,8 +166,16 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     // of one video keeps the page's title.
     const QString given = withoutPageNumber(rawTitle, m_id);
     const QString listed = m_model.downloadJob(m_key).listedTitle;
+    // The user may be asked about a file of that name; yt-dlp may end
+    // meanwhile, and its end is taken once the answer is in.
+    m_naming = true;
     const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
                                                  dotExtension, &m_target);
+    m_naming = false;
+    if (m_endedWhileNaming) {
+        const auto [exitCode, status] = *std::exchange(m_endedWhileNaming, std::nullopt);
+        QTimer::singleShot(0, this, [this, exitCode, status] { onFinished(exitCode, status); });
+    }
     if (m_target.isEmpty()) {
         // Asked about a file of that name, the user chose to skip it.
         const QString reason = listops::SkippedReason(title + dotExtension);
@@ -197,6 +206,10 @@ void YtDlp::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     if (m_stage != Stage::Downloading)
         return;
+    if (m_naming) {
+        m_endedWhileNaming = std::pair{exitCode, status};
+        return;
+    }
     const bool usedInfo = !m_infoFile.isEmpty();
     removePrivateFiles();
     onOutput();
@@ -355,6 +368,7 @@ void YtDlp::cancel()
     const bool splitting = m_stage == Stage::Splitting;
     m_stage = Stage::Idle; // what the child says from now on is not looked at
     m_inBatch = false;
+    m_endedWhileNaming.reset();
     m_check.cancel();
     if (splitting) {
         // The pieces go; the whole video was in place already and stays.

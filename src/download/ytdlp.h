@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class MainModel;
 
@@ -259,6 +260,8 @@ private:
     QString m_proxyFile; // the private file that names the proxy
     QString m_cookieCopy; // the private copy of the cookies file of the running download
     bool m_inBatch = false; // followed in a batch, without a process of its own
+    bool m_naming = false;  // the user is asked about a file of the title's name
+    std::optional<std::pair<int, QProcess::ExitStatus>> m_endedWhileNaming; // yt-dlp's end, taken after the answer
     QString m_infoFile;   // the private copy of what the list check read, loaded by the running download
     QString m_gotLanguage;   // the language(s) of the sound got ("de", "en+de"), as yt-dlp tells them
     QByteArray m_chapters;   // the chapters yt-dlp knows, as its JSON

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <utility>
+
 using namespace ytdlpdetail;
 
 namespace {
@@ -130,6 +132,7 @@ bool YtDlpBatch::start(const QStringList &addresses, bool unread)
     m_current = -1;
     m_pending.clear();
     m_over = false;
+    m_endedWhileFeeding = false;
     m_process.setProgram(program);
     m_process.setArguments(args);
     m_process.start(QIODevice::ReadOnly);
@@ -162,6 +165,9 @@ void YtDlpBatch::onOutput()
         }
     }
     m_feeding = false;
+    // yt-dlp ended while a line was taken: its end follows its last lines.
+    if (std::exchange(m_endedWhileFeeding, false))
+        QTimer::singleShot(0, this, &YtDlpBatch::onFinished);
 }
 
 void YtDlpBatch::handleLine(const QString &line)
@@ -214,6 +220,10 @@ void YtDlpBatch::onFinished()
 {
     if (m_over)
         return;
+    if (m_feeding) {
+        m_endedWhileFeeding = true;
+        return;
+    }
     onOutput();
     if (!m_pending.isEmpty()) {
         handleLine(QString::fromUtf8(m_pending).trimmed());

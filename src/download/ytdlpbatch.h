@@ -91,6 +91,7 @@ private:
     int m_current = -1;
     QByteArray m_pending;
     bool m_feeding = false;
+    bool m_endedWhileFeeding = false;
     bool m_over = true;
     QString m_listFile;  // the private file of the list yt-dlp loads
     QString m_proxyFile; // the private file that names the proxy

@@ -1070,6 +1070,48 @@ private Q_SLOTS:
         QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/A Streamed Clip.mp4")) - 3.0) < 0.5);
     }
 
+    // yt-dlp may end while the user is asked about a file of the title's
+    // name: the download waits for the answer and its file is kept, one at a
+    // time and in a batch alike.
+    void aDownloadWaitsForTheAnswerAboutItsName_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<bool>("batched");
+        QTest::newRow("one at a time") << 1 << false;
+        QTest::newRow("two at once, each alone") << 2 << false;
+        QTest::newRow("two at once, in a batch") << 2 << true;
+    }
+    void aDownloadWaitsForTheAnswerAboutItsName()
+    {
+        QFETCH(int, atOnce);
+        QFETCH(bool, batched);
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        const QString existing = f.folders.filePath("dl/An HTML5 Clip.mp4");
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        // The page of that title last: the first slot to reach yt-dlp takes it along.
+        QStringList rows{m_site.root() + QStringLiteral("ladder.html"), m_site.root() + QStringLiteral("html5.html")};
+        if (batched)
+            rows.insert(1, m_site.root() + QStringLiteral("chapters.html"));
+        for (const QString &address : rows)
+            listops::AppendDownloadRow(f.model, address);
+        f.queue.addressesAdded(rows);
+        f.model.names.when = [] { return WhenExists::Ask; };
+        f.model.names.askExisting = [&f](const QString &path) { return listops::AskAboutExisting(f.model, f.dialogs, path); };
+        f.dialogs.pressed.push_back({0, false}); // keep both
+        f.dialogs.whileOpen = [] { QTest::qWait(4000); };
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.model.downloadList.notDone() == 0, qPrintable(f.messages()));
+        QVERIFY2(f.dialogs.messageTexts().join('|').contains(QStringLiteral("exists already")), qPrintable(f.messages()));
+        QCOMPARE(fileContents(existing), QByteArray("old"));
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/An HTML5 Clip (2).mp4")) - 3.0) < 0.5);
+        QVERIFY(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty());
+    }
+
     void the2008PagesStillTakeTheirOwnWay()
     {
         Fixture f;
