@@ -457,6 +457,29 @@
         <source>Reading %1 addresses</source>
         <translation>%1 Adressen werden gelesen</translation>
     </message>
+    <message>
+        <source>Nothing to download: every address in the list was downloaded before. &quot;Download again&quot; in a row&apos;s menu fetches it all the same.</source>
+        <translation>Nichts herunterzuladen: Jede Adresse der Liste wurde schon heruntergeladen. „Erneut herunterladen“ im Menü einer Zeile holt sie trotzdem.</translation>
+    </message>
+</context>
+<context>
+    <name>Earlier</name>
+    <message>
+        <source>Downloaded before</source>
+        <translation>Schon heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Downloaded on %1</source>
+        <translation>Heruntergeladen am %1</translation>
+    </message>
+    <message>
+        <source>Downloaded on %1 to %2</source>
+        <translation>Heruntergeladen am %1 nach %2</translation>
+    </message>
+    <message>
+        <source>Passed over, downloaded before:</source>
+        <translation>Übersprungen, schon heruntergeladen:</translation>
+    </message>
 </context>
 <context>
     <name>FileFilter</name>
@@ -1592,6 +1615,10 @@ Es kann nicht verwendet werden: %2</translation>
         <source>&amp;Copy streams that already fit (no quality lost)</source>
         <translation>&amp;Ströme kopieren, die schon passen (kein Qualitätsverlust)</translation>
     </message>
+    <message>
+        <source>Skip what was downloaded before</source>
+        <translation>Schon Heruntergeladenes überspringen</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -1699,6 +1726,18 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Download again</source>
+        <translation>Erneut herunterladen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
     </message>
 </context>
 <context>
@@ -2631,6 +2670,14 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>converted: %1 (%2)</source>
         <translation>umgewandelt: %1 (%2)</translation>
     </message>
+    <message>
+        <source>With --download: download also what History shows was downloaded before (by default such an address is skipped and said).</source>
+        <translation>Mit --download: auch herunterladen, was laut Verlauf schon heruntergeladen wurde (sonst wird eine solche Adresse übersprungen und genannt).</translation>
+    </message>
+    <message>
+        <source>skipped: %1 (%2)</source>
+        <translation>übersprungen: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>
@@ -2645,6 +2692,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>Waiting</source>
         <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
     </message>
 </context>
 <context>

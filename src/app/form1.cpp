@@ -147,6 +147,14 @@ bool Form1::startUp()
         connect(&m_intake, &Intake::waitingChanged, m_lists.get(), &ListStore::saveInBackground);
     }
     m_history = openHistory(model, m_dialogs);
+    // What History knows was downloaded before says so in its row, and a run
+    // passes it over.
+    if (m_downloads && m_history)
+        m_downloads->earlierDownloads = [history = m_history.get()](const QString &address) -> std::optional<earlier::Found> {
+            if (const HistoryEntry *e = history->lastDownload(address))
+                return earlier::Found{e->when, e->output};
+            return std::nullopt;
+        };
     guarded([this] { tellRunEnds(); });
     return true;
 }

@@ -95,6 +95,9 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
                                                      "folder is made again under the output folder (\"Music/Album 1/01.wav\" "
                                                      "becomes \"OUT/Album 1/01.mp3\"). A folder given is always walked, "
                                                      "its subfolders too.")});
+    p.addOption({QStringLiteral("again"),
+                 QCoreApplication::translate("main", "With --download: download also what History shows was downloaded before "
+                                                     "(by default such an address is skipped and said).")});
     p.addOption({QStringLiteral("no-copy"),
                  QCoreApplication::translate("main", "With --convert and a format of today: every stream is encoded, even one "
                                                      "that already fits the format (by default such a stream is copied, "

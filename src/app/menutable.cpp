@@ -84,6 +84,13 @@ const QList<Entry> &table()
          Command::RowPart},
         {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "The whole video"), "rowWholeVideo",
          Command::RowWholeVideo, "", Enabled::RowHasPart},
+        {DownloadRowMenu, Kind::Separator, "", "", ""},
+        {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Open"), "rowOpenEarlier",
+         Command::RowOpenEarlier, "", Enabled::RowEarlierFile},
+        {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Download again"), "rowAgain",
+         Command::RowAgain, "", Enabled::RowEarlier},
+        {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Skip"), "rowSkip", Command::RowSkip,
+         "", Enabled::RowEarlierWaiting},
 
         // A conversion row's menu: a part, a size to fit, even loudness.
         {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Only a part..."),

@@ -51,6 +51,10 @@ enum class Command {
     RowChapters,
     RowPart,
     RowWholeVideo,
+    // A download row known to be downloaded before.
+    RowOpenEarlier,
+    RowAgain,
+    RowSkip,
     // A conversion row's own choices.
     FilePart,
     FileWhole,
@@ -66,6 +70,9 @@ enum class Enabled {
     RowHasPart,  // the row's job asks for a part
     RowHasSize,  // the row's job asks for a size to fit
     RowCanFit,   // the row's format can be fitted to a size
+    RowEarlierFile,    // the row was downloaded before, to a file that is there
+    RowEarlier,        // the row was downloaded before (or is passed over)
+    RowEarlierWaiting, // the row was downloaded before and waits
 };
 
 struct Entry

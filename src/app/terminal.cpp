@@ -12,10 +12,12 @@
 #include "app/runwiring.h"
 #include "shell/runs.h"
 #include "download/downloadqueue.h"
+#include "download/earlier.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpupdate.h"
 #include "shell/dialogs.h"
 #include "shell/leftovers.h"
+#include "shell/history.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/needed.h"
@@ -230,9 +232,10 @@ int run(QCoreApplication &app)
     const QCommandLineOption splitChapters(QStringLiteral("split-chapters"));
     const QCommandLineOption whenDone(QStringLiteral("when-done"), QString(), QStringLiteral("WHAT"));
     const QCommandLineOption noCopy(QStringLiteral("no-copy"));
+    const QCommandLineOption again(QStringLiteral("again"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
                        overwrite, start, end, targetSize, loudness, keepFolders, estimate, fragments, audioLanguage, splitChapters,
-                       whenDone, noCopy});
+                       whenDone, noCopy, again});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -390,7 +393,20 @@ int run(QCoreApplication &app)
     AVC job;
     ConversionQueue queue(model, dialogs, job, launcher);
     DownloadQueue downloads(model, dialogs, queue, launcher);
+    // What History shows downloaded before is passed over and said, unless
+    // --again (or the Preferences' switch is off).
+    if (parser.isSet(again))
+        choices.skipEarlier = false;
     downloads.ytdlp().choices = choices;
+    History history;
+    if (parser.isSet(download) && choices.skipEarlier) {
+        history.load();
+        downloads.earlierDownloads = [&history](const QString &address) -> std::optional<earlier::Found> {
+            if (const HistoryEntry *e = history.lastDownload(address))
+                return earlier::Found{e->when, e->output};
+            return std::nullopt;
+        };
+    }
     downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
     queue.jobsAtOnce = [atOnce] { return atOnce; };
@@ -497,9 +513,12 @@ int run(QCoreApplication &app)
             downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
         downloads.pressDownloadStop();
         waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
-        for (int i = 0; i < addresses.rowCount(); ++i)
-            if (addresses.mark(i) != RowMark::Done)
+        for (int i = 0; i < addresses.rowCount(); ++i) {
+            if (addresses.mark(i) == RowMark::Skipped)
+                say(QCoreApplication::translate("main", "skipped: %1 (%2)").arg(addresses.cell(i, 0), addresses.note(i)));
+            else if (addresses.mark(i) != RowMark::Done)
                 ++failed;
+        }
     } else {
         for (const QString &argument : parser.positionalArguments()) {
             const QFileInfo file(argument);

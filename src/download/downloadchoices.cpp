@@ -38,6 +38,7 @@ const char *const KeyCookiesBrowser = "DownloadCookiesBrowser";
 const char *const KeyRateLimit = "DownloadRateLimit";
 const char *const KeyProxy = "DownloadProxy";
 const char *const KeyArchive = "DownloadArchive";
+const char *const KeySkipEarlier = "SkipDownloadedBefore";
 const char *const KeyFragments = "DownloadFragments";
 const char *const KeySoundLanguage = "DownloadSoundLanguage";
 const char *const KeyAllSoundTracks = "DownloadAllSoundTracks";
@@ -214,6 +215,7 @@ DownloadChoices load()
     c.rateLimit = text(settings, KeyRateLimit);
     c.proxy = text(settings, KeyProxy);
     c.archive = truth(settings, KeyArchive, false);
+    c.skipEarlier = truth(settings, KeySkipEarlier, true);
     bool isNumber = false;
     const int fragments = text(settings, KeyFragments).toInt(&isNumber);
     if (isNumber && fragments >= 1 && fragments <= DownloadChoices::MostFragments)
@@ -245,6 +247,7 @@ bool store(const DownloadChoices &c)
     put(KeySoundLanguage, c.soundLanguage);
     put(KeyAllSoundTracks, Settings::truthText(c.allSoundTracks));
     put(KeySplitChapters, Settings::truthText(c.splitChapters));
+    put(KeySkipEarlier, Settings::truthText(c.skipEarlier));
     return settings.store(QString::fromLatin1(KeyArchive), Settings::truthText(c.archive));
 }
 

@@ -33,6 +33,7 @@ struct DownloadChoices
     QString soundLanguage;        // a language code ("de"), or empty for the original sound
     bool allSoundTracks = false;  // every sound track in one file, each tagged with its language
     bool splitChapters = false;   // one file per chapter
+    bool skipEarlier = true;      // a run passes over what History shows downloaded before
 
     static constexpr int DefaultFragments = 4;
     static constexpr int MostFragments = 16;

@@ -340,6 +340,11 @@ void DownloadQueue::onSlotList(size_t index, const QString &address)
     if (listing.entries.size() >= 2) {
         slot.address.clear();
         takeListing(address, listing, false, false);
+        // Its videos downloaded before are passed over, as any row's.
+        if (m_ytdlp.choices.value_or(downloadchoices::load()).skipEarlier) {
+            noteEarlier();
+            earlier::skip(m_model.downloadList);
+        }
         m_started.remove(address);
         fillSoon();
         return;

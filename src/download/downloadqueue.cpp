@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -67,8 +68,23 @@ void DownloadQueue::pressDownloadStop()
         const QString proxy = downloadchoices::proxyOf(downloadchoices::load());
         m_pageFetcher.setProxy(proxy);
         m_fileTransfer.setProxy(proxy);
-        // Entries that failed in an earlier run get another try.
+        // Entries that failed in an earlier run get another try; those
+        // downloaded before are passed over, unless asked for again.
         m_model.downloadList.retryFailed();
+        if (m_ytdlp.choices.value_or(downloadchoices::load()).skipEarlier) {
+            noteEarlier();
+            earlier::skip(m_model.downloadList);
+        }
+        bool anyWaiting = false;
+        for (int i = 0; i < rows && !anyWaiting; ++i)
+            anyWaiting = m_model.downloadList.mark(i) == RowMark::Waiting;
+        if (!anyWaiting) {
+            m_dialogs.inform(tr("Nothing to download: every address in the list was downloaded before. \"Download again\" in a "
+                                "row's menu fetches it all the same.")
+                                 + QStringLiteral("\n\n") + earlier::skippedLines(m_model.downloadList),
+                             MainModel::Title);
+            return;
+        }
         resetPanel();
         m_model.resetCursor(m_model.downloadCursor, rows);
         if (rows == 1)
@@ -141,16 +157,36 @@ void DownloadQueue::abandon()
 void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnly)
 {
     JobList &list = m_model.downloadList;
-    if (ask && downloadchoices::load().archive && downloadchoices::inArchive(address)
-        && !m_dialogs.ask(tr("%1 was downloaded before. Fetch it again?").arg(address), MainModel::Title)) {
-        list.removeWhereKey(address);
-        return;
+    if (ask && downloadchoices::load().archive && downloadchoices::inArchive(address)) {
+        if (!m_dialogs.ask(tr("%1 was downloaded before. Fetch it again?").arg(address), MainModel::Title)) {
+            list.removeWhereKey(address);
+            return;
+        }
+        // Asked for again: no run passes it over.
+        m_model.changeDownloadJob(address, [](Job &job) { job.again = true; });
     }
     addressesAdded({address}, ask, firstOnly);
 }
 
+std::optional<earlier::Found> DownloadQueue::lookUpEarlier(const QString &address) const
+{
+    if (earlierDownloads)
+        if (auto found = earlierDownloads(address))
+            return found;
+    if (m_ytdlp.choices.value_or(downloadchoices::load()).archive && downloadchoices::inArchive(address))
+        return earlier::Found{};
+    return std::nullopt;
+}
+
+void DownloadQueue::noteEarlier()
+{
+    earlier::note(m_model.downloadList, [this](const QString &address) { return lookUpEarlier(address); });
+}
+
 void DownloadQueue::addressesAdded(const QStringList &addresses, bool ask, bool firstOnly)
 {
+    // A row (or an entry of a list) downloaded before says so at once.
+    const auto noted = qScopeGuard([this] { noteEarlier(); });
     // The 2008 site's watch pages are single videos of the page step.
     QStringList read;
     for (const QString &address : addresses)
@@ -234,6 +270,10 @@ void DownloadQueue::takeListing(const QString &address, const YtDlp::Listing &li
 
 void DownloadQueue::Download()
 {
+    // A row passed over (downloaded before): the run goes on to the next.
+    const int row = m_model.downloadList.findKey(m_model.downloadAddress);
+    if (row >= 0 && m_model.downloadList.mark(row) == RowMark::Skipped)
+        return;
     m_model.changeDownloadJob(m_model.downloadAddress, [](Job &job) { job.started = QDateTime::currentDateTime(); });
     m_model.downloadList.setProgressWhereKey(m_model.downloadAddress, QString());
     // A page of today's web goes to yt-dlp where one is available.
@@ -294,10 +334,26 @@ void DownloadQueue::tick()
             m_model.selectDownloadCursor(cursor.selected + 1);
         Download();
     }
-    if (m_model.text(PanelField::DownloadPositionText) == m_model.text(PanelField::DownloadCountText)
-        && last == JobList::LastRow::Done && m_timer.isActive())
+    if (cursorPastTheRun() && last == JobList::LastRow::Done && m_timer.isActive())
         endRun();
     m_inTick = false;
+}
+
+bool DownloadQueue::cursorPastTheRun() const
+{
+    const QString position = m_model.text(PanelField::DownloadPositionText);
+    if (position == m_model.text(PanelField::DownloadCountText))
+        return true;
+    // The rows after it are all passed over (downloaded before).
+    const JobList &list = m_model.downloadList;
+    bool ok = false;
+    const int at = position.toInt(&ok);
+    if (!ok || at < 1)
+        return false;
+    for (int i = at; i < list.rowCount(); ++i)
+        if (list.mark(i) != RowMark::Skipped)
+            return false;
+    return true;
 }
 
 void DownloadQueue::endRun()
@@ -309,8 +365,13 @@ void DownloadQueue::endRun()
 
     JobList &list = m_model.downloadList;
     const int failed = list.notDone();
-    // Rows given to the converter as they finished count as downloaded.
-    const int total = list.rowCount() + m_handedOver;
+    // Rows given to the converter as they finished count as downloaded;
+    // rows passed over (downloaded before) count as neither.
+    int skipped = 0;
+    for (int i = 0; i < list.rowCount(); ++i)
+        skipped += list.mark(i) == RowMark::Skipped ? 1 : 0;
+    const QString skippedLines = earlier::skippedLines(list);
+    const int total = list.rowCount() - skipped + m_handedOver;
     const bool anyDownloaded = failed < total;
     bool retry = false; // the user asked for the current yt-dlp and another try
     // Downloads that went to the converter as they finished end with the
@@ -342,7 +403,8 @@ void DownloadQueue::endRun()
     }
     const QString saved = listops::WrittenLines(savedFiles, savedNotes);
     const QString success = tr("Successfully Downloaded Videos and Saved to %1").arg(folder)
-        + (saved.isEmpty() ? QString() : QStringLiteral("\n\n") + saved);
+        + (saved.isEmpty() ? QString() : QStringLiteral("\n\n") + saved)
+        + (skippedLines.isEmpty() ? QString() : QStringLiteral("\n\n") + skippedLines);
     if (failed > 0) {
         const auto titleOf = [&list](int row) {
             const QString title = list.cell(row, 1);
@@ -356,7 +418,7 @@ void DownloadQueue::endRun()
         QStringList signs;
         QStringList failedNotes;
         for (int i = 0; i < list.rowCount(); ++i) {
-            if (list.mark(i) == RowMark::Done)
+            if (list.mark(i) != RowMark::Failed)
                 continue;
             failedNotes << list.note(i);
             for (const QString &sign : ownytdlp::updateSigns(list.note(i)))
@@ -365,7 +427,8 @@ void DownloadQueue::endRun()
         }
         const QString summary = listops::FailureSummary(failed, total, tr("videos could not be downloaded"), folder)
             + QStringLiteral("\n\n") + listops::FailureLines(list, titleOf) + notHonouredText()
-            + (saved.isEmpty() ? QString() : QStringLiteral("\n\n") + saved);
+            + (saved.isEmpty() ? QString() : QStringLiteral("\n\n") + saved)
+            + (skippedLines.isEmpty() ? QString() : QStringLiteral("\n\n") + skippedLines);
         // An old yt-dlp is the likeliest reason a page of today fails: one
         // calm line says how to get a current one.
         QString advice;

@@ -3,6 +3,7 @@
 // step, then transfer), driven by a 400 ms tick, and ends the run with the
 // message, the hand-over to the converter and the folder as the options say.
 
+#include "download/earlier.h"
 #include "download/flvfetch.h"
 #include "download/inettransfer.h"
 #include "download/ytdlp.h"
@@ -53,6 +54,10 @@ public:
     // its videos' rows then (the terminal, which would otherwise pay a read
     // of every address before the first byte).
     bool expandsLists = false;
+
+    // What History knows of an earlier download of an address (the window's
+    // and the terminal's History; the download archive is asked besides).
+    earlier::Lookup earlierDownloads;
 
     // The program is ending: the run stops where it is, a transfer that is
     // waiting gives up at once and leaves no file behind.
@@ -110,6 +115,11 @@ private:
     void takeListing(const QString &address, const YtDlp::Listing &listing, bool ask, bool firstOnly);
     void resetPanel();
     void endRun();
+    std::optional<earlier::Found> lookUpEarlier(const QString &address) const;
+    // The waiting rows downloaded before say so.
+    void noteEarlier();
+    // One at a time: the cursor has passed every row the run downloads.
+    bool cursorPastTheRun() const;
     // A choice a page could not honour: said in the row and at the end.
     void noteWholeVideo(const QString &address);
     void noteNotHonoured(const QString &address, const QString &why);

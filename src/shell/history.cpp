@@ -93,6 +93,16 @@ void History::clear()
     Q_EMIT changed();
 }
 
+const HistoryEntry *History::lastDownload(const QString &address) const
+{
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        const HistoryEntry &e = m_entries[i];
+        if (e.ok && e.kind == Download && e.source == address)
+            return &e;
+    }
+    return nullptr;
+}
+
 QList<int> History::matching(const QString &text) const
 {
     QList<int> found;

@@ -49,6 +49,8 @@ public:
     const QList<HistoryEntry> &entries() const { return m_entries; }
     void add(const HistoryEntry &entry);
     void clear();
+    // The newest download of `address` that was done; null when none is kept.
+    const HistoryEntry *lastDownload(const QString &address) const;
     // The indexes of the entries that hold `text` (letter case ignored) in
     // their source, output, format or reason; all for an empty text.
     QList<int> matching(const QString &text) const;

@@ -24,6 +24,13 @@ struct Job
     ConversionChoices convert; // the convert step's: part, loudness, size to fit, folder under the output folder
     // The title a page's list gave it; its file is saved under it.
     QString listedTitle;
+    // Downloaded before (History or the download archive): when (invalid
+    // where only the archive knows it) and to which file (empty where
+    // unknown); `again`: the user asked for it all the same.
+    QDateTime earlierOn;
+    QString earlierFile;
+    bool earlier = false;
+    bool again = false;
 
     // When its step last started.
     QDateTime started;

@@ -251,16 +251,18 @@ int JobList::notDone() const
 {
     int count = 0;
     for (const Row &row : m_rows)
-        if (row.mark != RowMark::Done)
+        if (row.mark != RowMark::Done && row.mark != RowMark::Skipped)
             ++count;
     return count;
 }
 
 JobList::LastRow JobList::lastRow() const
 {
-    if (m_rows.empty())
-        return LastRow::None;
-    return m_rows.back().mark == RowMark::Waiting ? LastRow::Waiting : LastRow::Done;
+    // Rows passed over (downloaded before) are not the run's.
+    for (auto row = m_rows.crbegin(); row != m_rows.crend(); ++row)
+        if (row->mark != RowMark::Skipped)
+            return row->mark == RowMark::Waiting ? LastRow::Waiting : LastRow::Done;
+    return LastRow::None;
 }
 
 int JobList::removeWhereKey(const QString &key)

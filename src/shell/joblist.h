@@ -14,6 +14,7 @@ enum class RowMark {
     Done = 1,    // blue dot: the row's work completed
     Waiting = 2, // red dot: appended, not yet done
     Failed = 3,  // red cross: the row's work was tried and failed
+    Skipped = 4, // grey dot: downloaded before, passed over by the runs
 };
 
 class JobList : public QObject
@@ -70,8 +71,9 @@ public:
     int retryFailed();
     // How many rows carry another mark than the done mark.
     int notDone() const;
-    // What the queues read from the last row: whether work remains there.
-    // An unfinished row waits; a done or failed one leaves no work.
+    // What the queues read from the last row (of those a run downloads; rows
+    // passed over are left out): whether work remains there. An unfinished
+    // row waits; a done or failed one leaves no work.
     enum class LastRow { None, Waiting, Done };
     LastRow lastRow() const;
 

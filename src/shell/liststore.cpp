@@ -25,6 +25,8 @@ QString markName(RowMark mark)
         return QStringLiteral("done");
     case RowMark::Failed:
         return QStringLiteral("failed");
+    case RowMark::Skipped:
+        return QStringLiteral("skipped");
     case RowMark::Waiting:
         break;
     }
@@ -37,6 +39,8 @@ RowMark markOf(const QString &name)
         return RowMark::Done;
     if (name == QLatin1String("failed"))
         return RowMark::Failed;
+    if (name == QLatin1String("skipped"))
+        return RowMark::Skipped;
     return RowMark::Waiting;
 }
 

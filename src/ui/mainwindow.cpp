@@ -22,6 +22,7 @@
 #include "ui/preferenceswindow.h"
 #include "ui/qtdialogs.h"
 #include "ui/rowchoicesmenu.h"
+#include "shell/needed.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
 #include "ui/twips.h"
@@ -99,7 +100,8 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     MainModel &model = m_form.model;
     m_convertList = buildList(client, model.conversionList, "ListView1");
     m_downloadList = buildList(client, model.downloadList, "ListView2");
-    attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs());
+    attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs(),
+                         [this](const QString &file) { m_form.launcher().openUrl(QUrl::fromLocalFile(file)); });
     attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs());
     {
         // At the design size the columns have the design's widths; a wider

@@ -10,7 +10,8 @@ namespace marks {
 namespace {
 
 // Each mark has its own shape as well as its own colour: a dot for a row
-// that waits, a tick for one that is done, a cross for one that failed.
+// that waits, a tick for one that is done, a cross for one that failed, a
+// grey ring for one passed over (downloaded before).
 // Drawn for each device pixel ratio, so it stays sharp on a scaled screen;
 // on a dark list the colours are lighter.
 QPixmap draw(RowMark mark, qreal ratio, bool dark)
@@ -43,6 +44,11 @@ QPixmap draw(RowMark mark, qreal ratio, bool dark)
         p.setBrush(red);
         p.drawEllipse(QRectF(2.5, 2.5, 8, 8));
         break;
+    case RowMark::Skipped:
+        p.setPen(QPen(dark ? QColor(170, 170, 170) : QColor(120, 120, 120), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(3, 3, 7, 7));
+        break;
     }
     return pixmap;
 }
@@ -59,8 +65,10 @@ QIcon build(RowMark mark, bool dark)
 
 QIcon icon(RowMark mark, bool dark)
 {
-    static const QIcon light[3] = {build(RowMark::Done, false), build(RowMark::Waiting, false), build(RowMark::Failed, false)};
-    static const QIcon shaded[3] = {build(RowMark::Done, true), build(RowMark::Waiting, true), build(RowMark::Failed, true)};
+    static const QIcon light[4] = {build(RowMark::Done, false), build(RowMark::Waiting, false), build(RowMark::Failed, false),
+                                   build(RowMark::Skipped, false)};
+    static const QIcon shaded[4] = {build(RowMark::Done, true), build(RowMark::Waiting, true), build(RowMark::Failed, true),
+                                    build(RowMark::Skipped, true)};
     const int at = static_cast<int>(mark) - 1;
     return dark ? shaded[at] : light[at];
 }
@@ -70,6 +78,7 @@ QString text(RowMark mark)
     switch (mark) {
     case RowMark::Done: return QCoreApplication::translate("marks", "Done");
     case RowMark::Failed: return QCoreApplication::translate("marks", "Failed");
+    case RowMark::Skipped: return QCoreApplication::translate("marks", "Skipped");
     case RowMark::Waiting: break;
     }
     return QCoreApplication::translate("marks", "Waiting");

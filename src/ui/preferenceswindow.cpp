@@ -156,6 +156,9 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     m_archive = new QCheckBox(tr("Remember what was downloaded, and ask before fetching it again"), downloads);
     named(m_archive, "archive");
     form->addRow(QString(), m_archive);
+    m_skipEarlier = new QCheckBox(tr("Skip what was downloaded before"), downloads);
+    named(m_skipEarlier, "skipEarlier");
+    form->addRow(QString(), m_skipEarlier);
     m_clearArchive = new QPushButton(downloads);
     named(m_clearArchive, "clearArchive");
     form->addRow(m_clearArchive);
@@ -392,7 +395,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     for (QComboBox *box : {m_quality, m_cookiesBrowser, m_soundLanguage})
         connect(box, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
     connect(m_fragments, &QSpinBox::valueChanged, this, &PreferencesWindow::apply);
-    for (QCheckBox *box : {m_compatible, m_audioOnly, m_embedSubtitles, m_embedMetadata, m_embedThumbnail, m_embedChapters, m_archive,
+    for (QCheckBox *box : {m_compatible, m_audioOnly, m_embedSubtitles, m_embedMetadata, m_embedThumbnail, m_embedChapters, m_archive, m_skipEarlier,
                            m_allSoundTracks, m_splitChapters})
         connect(box, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     for (QLineEdit *edit : {m_subtitles, m_cookiesFile, m_rateLimit, m_proxy})
@@ -433,6 +436,7 @@ void PreferencesWindow::fill(const DownloadChoices &c)
     m_rateLimit->setText(c.rateLimit);
     m_proxy->setText(c.proxy);
     m_archive->setChecked(c.archive);
+    m_skipEarlier->setChecked(c.skipEarlier);
     m_fragments->setValue(c.fragments);
     if (!c.soundLanguage.isEmpty() && m_soundLanguage->findData(c.soundLanguage) < 0)
         m_soundLanguage->addItem(downloadchoices::languageName(c.soundLanguage), c.soundLanguage);
@@ -459,6 +463,7 @@ DownloadChoices PreferencesWindow::fields() const
     c.rateLimit = m_rateLimit->text().trimmed().toUpper();
     c.proxy = m_proxy->text().trimmed();
     c.archive = m_archive->isChecked();
+    c.skipEarlier = m_skipEarlier->isChecked();
     c.fragments = m_fragments->value();
     c.soundLanguage = m_soundLanguage->currentData().toString();
     c.allSoundTracks = m_allSoundTracks->isChecked();

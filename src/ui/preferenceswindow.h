@@ -76,6 +76,7 @@ private:
     QComboBox *m_cookiesBrowser = nullptr;
     QLineEdit *m_rateLimit = nullptr;
     QLineEdit *m_proxy = nullptr;
+    QCheckBox *m_skipEarlier = nullptr;
     QCheckBox *m_archive = nullptr;
     QSpinBox *m_fragments = nullptr;
     QComboBox *m_soundLanguage = nullptr;

@@ -4,6 +4,7 @@
 #include "convert/conversionchoices.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
+#include "download/earlier.h"
 #include "download/ytdlp.h"
 #include "shell/listops.h"
 #include "shell/dialogs.h"
@@ -195,12 +196,15 @@ std::optional<Picked> showRowMenu(QWidget *parent, const char *which, const char
 
 } // namespace
 
-void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
+void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open)
 {
-    attachRowMenu(view, model, model.downloadList, [view, &model, &dialogs](int row, const QPoint &where) {
+    attachRowMenu(view, model, model.downloadList, [view, &model, &dialogs, open](int row, const QPoint &where) {
         using menutable::Command;
+        using menutable::Enabled;
         const QString address = model.downloadList.cell(row, 0);
         const RowChoices current = model.downloadList.job(row).download;
+        const Job job = model.downloadList.job(row);
+        const RowMark mark = model.downloadList.mark(row);
         const QString asInPreferences = RowChoicesMenu::tr("As in Preferences");
         const auto values = [&](Command command) -> QList<std::pair<QString, QString>> {
             QList<std::pair<QString, QString>> items = {{asInPreferences, QString()}};
@@ -234,12 +238,37 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
             return items;
         };
         const auto holds = [&current](Command command) { return current.*choiceField(command); };
-        const auto picked = showRowMenu(view, menutable::DownloadRowMenu, "rowChoicesMenu", where, values, holds,
-                                        [&current](menutable::Enabled rule) {
-                                            return rule != menutable::Enabled::RowHasPart || !current.section.isEmpty();
-                                        });
+        const auto picked = showRowMenu(view, menutable::DownloadRowMenu, "rowChoicesMenu", where, values, holds, [&](Enabled rule) {
+            switch (rule) {
+            case Enabled::RowHasPart:
+                return !current.section.isEmpty();
+            case Enabled::RowEarlierFile:
+                return job.earlier && !job.earlierFile.isEmpty() && QFileInfo::exists(job.earlierFile);
+            case Enabled::RowEarlier:
+                return job.earlier || mark == RowMark::Skipped;
+            case Enabled::RowEarlierWaiting:
+                return job.earlier && mark == RowMark::Waiting;
+            default:
+                return true;
+            }
+        });
         if (!picked)
             return;
+        // What was downloaded before: opened, fetched again, or passed over.
+        switch (picked->command) {
+        case Command::RowOpenEarlier:
+            if (open)
+                open(job.earlierFile);
+            return;
+        case Command::RowAgain:
+            earlier::again(model.downloadList, row);
+            return;
+        case Command::RowSkip:
+            earlier::skipRow(model.downloadList, row);
+            return;
+        default:
+            break;
+        }
         RowChoices next = current;
         switch (picked->command) {
         case Command::RowQuality:

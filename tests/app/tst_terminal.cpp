@@ -4,6 +4,7 @@
 #include "app/terminal.h"
 #include "convert/ownformats.h"
 #include "convert/presets.h"
+#include "shell/history.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
 
@@ -347,6 +348,57 @@ private Q_SLOTS:
                                  "Test Pattern Sunrise.flv"})
             QVERIFY2(files.contains(QString::fromLatin1(name)), name);
         QVERIFY(qAbs(mediaDuration(out.filePath("A Streamed Clip.mp3")) - 1.0) < 0.5);
+    }
+
+    // What History shows downloaded before is skipped and said (the run
+    // fails nothing for it); --again downloads it all the same.
+    void whatWasDownloadedBeforeIsSkipped()
+    {
+        QTemporaryDir home, out;
+        QVERIFY(makeSampleSite(home.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        const QString known = site.root() + QStringLiteral("html5.html");
+        const QString other = site.root() + QStringLiteral("stream.html");
+        {
+            const QByteArray before = qgetenv("VORNIK_DATA_DIR");
+            qputenv("VORNIK_DATA_DIR", home.filePath("data").toLocal8Bit());
+            History history;
+            history.load();
+            HistoryEntry e;
+            e.when = QDateTime(QDate(QDate::currentDate().year(), 12, 12), QTime(9, 0));
+            e.kind = History::Download;
+            e.source = known;
+            e.output = home.filePath("Videos/An HTML5 Clip.mp4");
+            e.ok = true;
+            history.add(e);
+            e.source = site.root() + QStringLiteral("media/part2.mp4"); // a video of a list
+            e.output.clear();
+            history.add(e);
+            const bool saved = history.saveNow();
+            qputenv("VORNIK_DATA_DIR", before);
+            QVERIFY(saved);
+        }
+        const QString said = QStringLiteral("skipped: ") + known + QStringLiteral(" (Downloaded on 12 Dec to ~/Videos/An HTML5 Clip.mp4)");
+        Run run = vornik({"--download", "--output-folder", out.path(), known, other}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(said), qPrintable(run.err));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("A Streamed Clip.mp4")});
+        // Alone: nothing to download, said, and nothing failed.
+        run = vornik({"--download", "--output-folder", out.path(), known}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(said) && run.err.contains(QStringLiteral("Nothing to download")), qPrintable(run.err));
+        run = vornik({"--download", "--again", "--output-folder", out.path(), known}, home.path());
+        QVERIFY2(run.status == 0 && !run.err.contains(QStringLiteral("skipped:")), qPrintable(run.err));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+        // A list's video downloaded before, whether the list is read before
+        // the run (one at a time) or found by its download (two at once).
+        for (const char *atOnce : {"1", "2"}) {
+            QTemporaryDir listed;
+            run = vornik({"--download", "--jobs", atOnce, "--output-folder", listed.path(), site.root() + QStringLiteral("three.html")},
+                         home.path());
+            QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("skipped: ") + site.root() + QStringLiteral("media/part2.mp4 (Downloaded on 12 Dec)")),
+                     qPrintable(run.err));
+            QCOMPARE(QDir(listed.path()).entryList(QDir::Files).size(), 2);
+        }
     }
 
     void downloadsFromTheTerminal()

@@ -3,7 +3,9 @@
 
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
+#include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
+#include "download/earlier.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -460,6 +462,97 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].startsWith(QStringLiteral("1 of 4 videos could not be downloaded")), qPrintable(texts[0]));
         QCOMPARE(f.model.commands().downloadCaption, QStringLiteral("Download"));
+    }
+
+    // What History shows downloaded before says so in its row when it is
+    // added, and the run passes it over (one at a time wherever it stands,
+    // and two at once) and names it in its message; "Download again"
+    // fetches it all the same.
+    void whatWasDownloadedBeforeIsPassedOver_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<int>("before"); // the row downloaded before
+        QTest::newRow("one at a time, first") << 1 << 0;
+        QTest::newRow("one at a time, between") << 1 << 1;
+        QTest::newRow("one at a time, last") << 1 << 2;
+        QTest::newRow("two at once") << 2 << 1;
+    }
+    void whatWasDownloadedBeforeIsPassedOver()
+    {
+        QFETCH(int, atOnce);
+        QFETCH(int, before);
+        PrivateSettings store;
+        Fixture f;
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        f.model.setOption(0, false, true); // no automatic conversion
+        f.model.setOption(1, true, false); // the message
+        const QString earlierFile = QDir::homePath() + QStringLiteral("/Videos/Old.flv");
+        const QDateTime on(QDate(QDate::currentDate().year(), 12, 12), QTime(10, 0));
+        const QString known = watch(m_site, before);
+        f.queue.earlierDownloads = [&](const QString &address) -> std::optional<earlier::Found> {
+            if (address == known)
+                return earlier::Found{on, earlierFile};
+            return std::nullopt;
+        };
+        QStringList rows;
+        for (int i = 0; i < 3; ++i) {
+            rows << watch(m_site, i);
+            f.add(rows.last());
+        }
+        f.queue.addressesAdded(rows);
+        const QString said = QDir::toNativeSeparators(QStringLiteral("Downloaded on 12 Dec to ~/Videos/Old.flv"));
+        QCOMPARE(f.model.downloadList.cell(before, 2), said);
+        QCOMPARE(f.model.downloadList.mark(before), RowMark::Waiting);
+        f.queue.pressDownloadStop();
+        QVERIFY(runToEnd(f));
+        QCOMPARE(f.files("dl").size(), 2);
+        // The row stays, passed over, and the message names it; it failed nothing.
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Skipped);
+        QCOMPARE(f.model.downloadList.cell(0, 0), known);
+        const QString message = f.dialogs.messageTexts().join('|');
+        QVERIFY2(message.startsWith(QStringLiteral("Successfully Downloaded Videos"))
+                     && message.contains(QStringLiteral("Passed over, downloaded before:\n") + known + QStringLiteral(": ") + said),
+                 qPrintable(message));
+        // Asked for again, it is downloaded.
+        earlier::again(f.model.downloadList, 0);
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Waiting);
+        f.queue.pressDownloadStop();
+        QVERIFY(runToEnd(f));
+        QCOMPARE(f.files("dl").size(), 3);
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+    }
+
+    // A list of nothing but what was downloaded before starts no run and
+    // says why; with the switch off (Preferences, page Downloads) all is
+    // downloaded again.
+    void aListOfWhatWasDownloadedBefore()
+    {
+        PrivateSettings store;
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.model.setOption(1, true, false);
+        f.queue.earlierDownloads = [](const QString &) { return std::optional<earlier::Found>(earlier::Found{}); };
+        f.add(watch(m_site, 0));
+        f.add(watch(m_site, 1));
+        f.queue.pressDownloadStop();
+        QVERIFY(!f.queue.isRunning());
+        const QString message = f.dialogs.messageTexts().join('|');
+        QVERIFY2(message.startsWith(QStringLiteral("Nothing to download: every address in the list was downloaded before."))
+                     && message.contains(watch(m_site, 1) + QStringLiteral(": Downloaded before")),
+                 qPrintable(message));
+        QCOMPARE(f.model.downloadList.mark(1), RowMark::Skipped);
+        DownloadChoices c = downloadchoices::load();
+        c.skipEarlier = false;
+        QVERIFY(downloadchoices::store(c));
+        earlier::again(f.model.downloadList, 0);
+        earlier::again(f.model.downloadList, 1);
+        Job fresh = f.model.downloadList.job(1);
+        fresh.again = false; // known again, and the switch is off
+        f.model.downloadList.setJob(1, fresh);
+        f.queue.pressDownloadStop();
+        QVERIFY(runToEnd(f));
+        QCOMPARE(f.files("dl").size(), 2);
     }
 
     void eachFinishedDownloadGoesToTheConverterAsItFinishes()

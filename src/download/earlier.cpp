@@ -1,0 +1,95 @@
+#include "download/earlier.h"
+
+#include "shell/joblist.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+namespace earlier {
+
+QString text(const Found &found)
+{
+    if (!found.when.isValid())
+        return QCoreApplication::translate("Earlier", "Downloaded before");
+    const QDate day = found.when.date();
+    const QString date = QLocale().toString(day, day.year() == QDate::currentDate().year() ? QStringLiteral("d MMM")
+                                                                                          : QStringLiteral("d MMM yyyy"));
+    if (found.file.isEmpty())
+        return QCoreApplication::translate("Earlier", "Downloaded on %1").arg(date);
+    // The home folder as "~", as a terminal shows it.
+    QString where = QDir::toNativeSeparators(found.file);
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (where.startsWith(home + QDir::separator()))
+        where = QLatin1Char('~') + where.mid(home.size());
+    return QCoreApplication::translate("Earlier", "Downloaded on %1 to %2").arg(date, where);
+}
+
+void note(JobList &list, const Lookup &lookup)
+{
+    if (!lookup)
+        return;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.mark(i) != RowMark::Waiting || list.job(i).again)
+            continue;
+        const std::optional<Found> found = lookup(list.cell(i, 0));
+        if (!found)
+            continue;
+        Job job = list.job(i);
+        job.earlier = true;
+        job.earlierOn = found->when;
+        job.earlierFile = found->file;
+        list.setJob(i, job);
+        // Said where a waiting row shows nothing else yet.
+        if (list.cell(i, 2).isEmpty() || list.cell(i, 2) == text(*found))
+            list.setCell(i, 2, text(*found));
+    }
+}
+
+int skip(JobList &list)
+{
+    int count = 0;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const Job &job = list.job(i);
+        if (list.mark(i) == RowMark::Waiting && job.earlier && !job.again)
+            skipRow(list, i);
+        count += list.mark(i) == RowMark::Skipped ? 1 : 0;
+    }
+    return count;
+}
+
+void skipRow(JobList &list, int row)
+{
+    const Job &job = list.job(row);
+    const QString said = text({job.earlierOn, job.earlierFile});
+    list.setCell(row, 2, said);
+    list.setNote(row, said);
+    list.setMark(row, RowMark::Skipped);
+}
+
+QString skippedLines(const JobList &list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.mark(i) != RowMark::Skipped)
+            continue;
+        const QString title = list.cell(i, 1).isEmpty() ? list.cell(i, 0) : list.cell(i, 1);
+        lines << title + QStringLiteral(": ") + list.note(i);
+    }
+    if (lines.isEmpty())
+        return {};
+    return QCoreApplication::translate("Earlier", "Passed over, downloaded before:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
+void again(JobList &list, int row)
+{
+    Job job = list.job(row);
+    job.again = true;
+    list.setJob(row, job);
+    if (list.mark(row) == RowMark::Skipped)
+        list.setMark(row, RowMark::Waiting);
+    list.setNote(row, {});
+    list.setCell(row, 2, QString());
+}
+
+} // namespace earlier
