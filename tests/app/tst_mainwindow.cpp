@@ -669,6 +669,62 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messageTexts().size(), 1);
     }
 
+    // A row History shows downloaded before says so, and its menu opens the
+    // earlier file, passes the row over or fetches it again.
+    void aRowDownloadedBeforeOffersItsChoices()
+    {
+        Fixture f;
+        f.form.selectMode(Mode::Download);
+        QTemporaryDir media;
+        const QString file = media.filePath("Old clip.mp4");
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("x") == 1);
+        old.close();
+        const QString address = QStringLiteral("http://127.0.0.1:9/old.watch");
+        HistoryEntry e;
+        e.when = QDateTime(QDate(QDate::currentDate().year(), 12, 12), QTime(9, 0));
+        e.kind = History::Download;
+        e.source = address;
+        e.output = file;
+        e.ok = true;
+        f.form.history()->add(e);
+        listops::AppendDownloadRow(f.form.model, address);
+        f.form.downloadQueue()->addressesAdded({address});
+        JobList &rows = f.form.model.downloadList;
+        QVERIFY2(rows.cell(0, 2).startsWith(QStringLiteral("Downloaded on 12 Dec to ")), qPrintable(rows.cell(0, 2)));
+        auto *view = f.child<JobListView>("ListView2");
+        const auto choose = [&](const QString &entry) {
+            QStringList seen;
+            QTimer::singleShot(100, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *action : menu->actions())
+                    seen << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+                for (QAction *action : menu->actions())
+                    if (action->text() == entry) {
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                menu->close();
+            });
+            Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+            QCoreApplication::processEvents();
+            return seen;
+        };
+        QStringList seen = choose(QStringLiteral("Open"));
+        QVERIFY2(seen.contains(QStringLiteral("Open")) && seen.contains(QStringLiteral("Download again")) && seen.contains(QStringLiteral("Skip")),
+                 qPrintable(seen.join('|')));
+        QTRY_COMPARE(f.launcher.opened.value(0).toLocalFile(), file);
+        choose(QStringLiteral("Skip"));
+        QTRY_COMPARE(rows.mark(0), RowMark::Skipped);
+        seen = choose(QStringLiteral("Download again"));
+        QVERIFY2(seen.contains(QStringLiteral("Skip (off)")), qPrintable(seen.join('|')));
+        QTRY_COMPARE(rows.mark(0), RowMark::Waiting);
+        QVERIFY(rows.job(0).again && rows.cell(0, 2).isEmpty());
+    }
+
     // A conversion row's own part, size and loudness: chosen from its menu,
     // named in its tip, used by the run and named in History.
     void aConversionRowTakesItsOwnPartSizeAndLoudness()
