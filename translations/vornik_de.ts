@@ -480,6 +480,16 @@
         <source>Passed over, downloaded before:</source>
         <translation>Übersprungen, schon heruntergeladen:</translation>
     </message>
+    <message>
+        <source>d MMM</source>
+        <comment>a date of this year</comment>
+        <translation>d. MMM</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy</source>
+        <comment>a date of another year</comment>
+        <translation>d. MMM yyyy</translation>
+    </message>
 </context>
 <context>
     <name>FileFilter</name>

@@ -13,8 +13,11 @@ QString text(const Found &found)
     if (!found.when.isValid())
         return QCoreApplication::translate("Earlier", "Downloaded before");
     const QDate day = found.when.date();
-    const QString date = QLocale().toString(day, day.year() == QDate::currentDate().year() ? QStringLiteral("d MMM")
-                                                                                          : QStringLiteral("d MMM yyyy"));
+    // The day as the language writes it ("12 Dec", "12. Dez."), with the
+    // year where it is not this one.
+    const QString date = QLocale().toString(day, day.year() == QDate::currentDate().year()
+                                                     ? QCoreApplication::translate("Earlier", "d MMM", "a date of this year")
+                                                     : QCoreApplication::translate("Earlier", "d MMM yyyy", "a date of another year"));
     if (found.file.isEmpty())
         return QCoreApplication::translate("Earlier", "Downloaded on %1").arg(date);
     // The home folder as "~", as a terminal shows it.
