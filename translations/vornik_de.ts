@@ -214,6 +214,22 @@
         <source>The file lasts %1.</source>
         <translation>Die Datei dauert %1.</translation>
     </message>
+    <message>
+        <source>Replace the original</source>
+        <translation>Original ersetzen</translation>
+    </message>
+    <message>
+        <source>As in Preferences</source>
+        <translation>Wie in den Einstellungen</translation>
+    </message>
+    <message>
+        <source>Yes, the original to the trash</source>
+        <translation>Ja, das Original in den Papierkorb</translation>
+    </message>
+    <message>
+        <source>No, keep the original</source>
+        <translation>Nein, das Original behalten</translation>
+    </message>
 </context>
 <context>
     <name>ConversionQueue</name>
@@ -322,6 +338,26 @@
     <message>
         <source>Only the sound was kept: %1 (the video was removed once its sound was taken).</source>
         <translation>Nur der Ton wurde behalten: %1 (das Video wurde entfernt, nachdem sein Ton entnommen war).</translation>
+    </message>
+    <message>
+        <source>the original was kept: there is no file apart from it</source>
+        <translation>das Original wurde behalten: es gibt keine Datei außer ihm</translation>
+    </message>
+    <message>
+        <source>the original was kept: the length of %1 could not be read</source>
+        <translation>das Original wurde behalten: die Länge von %1 ließ sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>the original was kept: the new file lasts %1, the original %2</source>
+        <translation>das Original wurde behalten: die neue Datei dauert %1, das Original %2</translation>
+    </message>
+    <message>
+        <source>the original was kept: it could not be moved to the trash</source>
+        <translation>das Original wurde behalten: es ließ sich nicht in den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>the original went to the trash</source>
+        <translation>das Original kam in den Papierkorb</translation>
     </message>
 </context>
 <context>
@@ -1629,6 +1665,10 @@ Es kann nicht verwendet werden: %2</translation>
         <source>Skip what was downloaded before</source>
         <translation>Schon Heruntergeladenes überspringen</translation>
     </message>
+    <message>
+        <source>&amp;Replace the original: once the new file is checked and lasts as long, the source goes to the trash</source>
+        <translation>Original erset&amp;zen: sobald die neue Datei geprüft ist und genauso lange dauert, kommt die Quelle in den Papierkorb</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -2687,6 +2727,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>skipped: %1 (%2)</source>
         <translation>übersprungen: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>With --convert: each source goes to the trash once its new file is checked and lasts as long (within a second); otherwise it is kept, and the &quot;converted:&quot; line says why.</source>
+        <translation>Mit --convert: jede Quelle kommt in den Papierkorb, sobald ihre neue Datei geprüft ist und genauso lange dauert (auf eine Sekunde); sonst bleibt sie, und die Zeile „converted:“ sagt, warum.</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,8 @@ void feedHistory(History &history, MainModel &model)
         e.format = job.convertedWith.isEmpty() ? list.cell(row, 3) : job.convertedWith;
         if (!job.streams.isEmpty())
             e.format += QStringLiteral("; ") + job.streams;
+        if (!job.original.isEmpty())
+            e.format += QStringLiteral("; ") + job.original;
         if (list.mark(row) == RowMark::Done)
             e.output = job.written;
         e.durationMs = job.started.isValid() ? job.started.msecsTo(QDateTime::currentDateTime()) : -1;

@@ -98,6 +98,10 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("again"),
                  QCoreApplication::translate("main", "With --download: download also what History shows was downloaded before "
                                                      "(by default such an address is skipped and said).")});
+    p.addOption({QStringLiteral("replace-original"),
+                 QCoreApplication::translate("main", "With --convert: each source goes to the trash once its new file is checked "
+                                                     "and lasts as long (within a second); otherwise it is kept, and the "
+                                                     "\"converted:\" line says why.")});
     p.addOption({QStringLiteral("no-copy"),
                  QCoreApplication::translate("main", "With --convert and a format of today: every stream is encoded, even one "
                                                      "that already fits the format (by default such a stream is copied, "

@@ -105,6 +105,8 @@ const QList<Entry> &table()
         {ConversionRowMenu, Kind::Separator, "", "", ""},
         {ConversionRowMenu, Kind::Choices, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Even loudness"),
          "fileLoudnessMenu", Command::FileLoudness},
+        {ConversionRowMenu, Kind::Choices, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Replace the original"),
+         "fileReplaceMenu", Command::FileReplace},
     };
     return all;
 }

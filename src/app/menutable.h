@@ -61,6 +61,7 @@ enum class Command {
     FileFit,
     FileAnySize,
     FileLoudness,
+    FileReplace,
 };
 
 // When an entry can be chosen: always, or as the command states say.

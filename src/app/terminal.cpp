@@ -233,9 +233,10 @@ int run(QCoreApplication &app)
     const QCommandLineOption whenDone(QStringLiteral("when-done"), QString(), QStringLiteral("WHAT"));
     const QCommandLineOption noCopy(QStringLiteral("no-copy"));
     const QCommandLineOption again(QStringLiteral("again"));
+    const QCommandLineOption replaceOriginal(QStringLiteral("replace-original"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
                        overwrite, start, end, targetSize, loudness, keepFolders, estimate, fragments, audioLanguage, splitChapters,
-                       whenDone, noCopy, again});
+                       whenDone, noCopy, again, replaceOriginal});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -420,6 +421,7 @@ int run(QCoreApplication &app)
     queue.pickOutputFormat(format.isEmpty() ? QStringLiteral("MP3 Sound (MP3)") : format);
     model.everyConversion = own;
     model.copyFitting = !parser.isSet(noCopy);
+    model.replaceOriginals = parser.isSet(replaceOriginal);
     const QString asFolder = Needed::AsFolder(QDir::toNativeSeparators(outputFolder));
     model.setConvertOutputFolder(asFolder);
     model.setDownloadOutputFolder(asFolder);
@@ -438,7 +440,11 @@ int run(QCoreApplication &app)
             told.insert(rows.id(row));
             // The file written, under the name it got.
             const QString written = rows.job(row).written;
-            const QString streams = rows.job(row).streams;
+            QStringList said;
+            for (const QString &part : {rows.job(row).streams, rows.job(row).original})
+                if (!part.isEmpty())
+                    said << part;
+            const QString streams = said.join(QStringLiteral("; "));
             const QString file = QDir::toNativeSeparators(written.isEmpty() ? rows.cell(row, 1) : written);
             say(streams.isEmpty() ? QCoreApplication::translate("main", "converted: %1").arg(file)
                                   : QCoreApplication::translate("main", "converted: %1 (%2)").arg(file, streams));

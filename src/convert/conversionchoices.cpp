@@ -98,6 +98,7 @@ void readStored(MainModel &model, const Settings &settings)
     const QString lufs = settings.read(MainModel::SoundLoudnessKey).value_or(QString());
     model.soundLoudness = loudnessTargets().contains(lufs) ? lufs : QString();
     model.copyFitting = Settings::parseTruth(settings.read(MainModel::CopyFittingKey).value_or(QString())).value_or(true);
+    model.replaceOriginals = Settings::parseTruth(settings.read(MainModel::ReplaceOriginalsKey).value_or(QString())).value_or(false);
 }
 
 void chooseForRow(MainModel &model, const QString &path, const ConversionChoices &choices)

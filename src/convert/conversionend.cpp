@@ -5,6 +5,7 @@
 #include "convert/conversionqueue.h"
 
 #include "convert/avc.h"
+#include "convert/conversionchoices.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -45,8 +46,11 @@ void ConversionQueue::endRun()
         if (list.mark(i) == RowMark::Done && !list.job(i).written.isEmpty()) {
             writtenFiles << list.job(i).written;
             const QString first = list.note(i).section(QLatin1Char('\n'), 0, 0).trimmed();
-            const QString streams = list.job(i).streams;
-            writtenNotes << (first.isEmpty() ? streams : streams.isEmpty() ? first : first + QStringLiteral("; ") + streams);
+            QStringList said;
+            for (const QString &part : {first, list.job(i).streams, list.job(i).original})
+                if (!part.isEmpty())
+                    said << part;
+            writtenNotes << said.join(QStringLiteral("; "));
         }
     const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
     if (!failures.isEmpty())
@@ -94,6 +98,28 @@ void ConversionQueue::endRun()
     Q_EMIT runEnded(done, failed);
 }
 
+QString ConversionQueue::replaceOriginal(const QString &source, const QString &written)
+{
+    // Only after a file that lasts as long as its source (a second either
+    // way): the source goes to the desktop's trash, where it can be
+    // restored; it is never deleted.
+    const QFileInfo original(source);
+    if (written.isEmpty() || !original.isFile() || original.isSymLink() || QFileInfo(written) == original)
+        return tr("the original was kept: there is no file apart from it");
+    const double was = conversionchoices::lengthOf(source);
+    const double now = conversionchoices::lengthOf(written);
+    if (was <= 0 || now <= 0)
+        return tr("the original was kept: the length of %1 could not be read")
+            .arg(QDir::toNativeSeparators(was <= 0 ? source : written));
+    if (qAbs(was - now) > 1.0)
+        return tr("the original was kept: the new file lasts %1, the original %2")
+            .arg(clockText(qint64(now + 0.5)), clockText(qint64(was + 0.5)));
+    QString inTrash;
+    if (!QFile::moveToTrash(source, &inTrash))
+        return tr("the original was kept: it could not be moved to the trash");
+    return tr("the original went to the trash");
+}
+
 void ConversionQueue::showErrors()
 {
     for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
@@ -105,11 +131,16 @@ void ConversionQueue::showErrors()
 void ConversionQueue::finishRow(int row, const QString &failure, const QString &streams)
 {
     JobList &list = m_model.conversionList;
-    // What became of each stream: in the row, its tip, the end message and
-    // History (which reads the job when the mark changes).
-    if (failure.isEmpty() && !streams.isEmpty()) {
+    // What became of each stream, and of a source to be replaced: in the
+    // row, its tip, the end message and History (which reads the job when
+    // the mark changes).
+    if (failure.isEmpty()) {
         Job job = list.job(row);
-        job.streams = streams;
+        if (!streams.isEmpty())
+            job.streams = streams;
+        const QString &own = job.convert.replaceOriginal;
+        if (own == QLatin1String("yes") || (own.isEmpty() && m_model.replaceOriginals))
+            job.original = replaceOriginal(list.cell(row, 1), job.written);
         list.setJob(row, job);
     }
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);

@@ -150,6 +150,9 @@ private:
     // note; a done download of which only the sound was asked for leaves
     // its sound file alone.
     void finishRow(int row, const QString &failure, const QString &streams = {});
+    // Moves `source` to the trash where `written` is its checked output of
+    // the same length; what became of it, said for the row.
+    QString replaceOriginal(const QString &source, const QString &written);
     void resetCursor();
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.

@@ -48,6 +48,9 @@ struct Job
     // What the convert step did with each stream ("video copied, sound
     // encoded (its codec is MP3)"); empty where it did not say.
     QString streams;
+    // What became of the source where it was to be replaced ("the original
+    // went to the trash", or why it was kept); empty where it was not.
+    QString original;
 
     bool operator==(const Job &) const = default;
 };

@@ -83,7 +83,8 @@ QJsonObject ownObject(const ConversionChoices &c)
             {QStringLiteral("end"), c.end},
             {QStringLiteral("loudness"), c.loudness},
             {QStringLiteral("targetBytes"), double(c.targetBytes)},
-            {QStringLiteral("subfolder"), c.subfolder}};
+            {QStringLiteral("subfolder"), c.subfolder},
+            {QStringLiteral("replaceOriginal"), c.replaceOriginal}};
 }
 
 ConversionChoices ownOf(const QJsonObject &o)
@@ -93,6 +94,9 @@ ConversionChoices ownOf(const QJsonObject &o)
     c.end = o.value(QStringLiteral("end")).toString();
     c.loudness = o.value(QStringLiteral("loudness")).toString();
     c.targetBytes = qint64(o.value(QStringLiteral("targetBytes")).toDouble());
+    const QString replace = o.value(QStringLiteral("replaceOriginal")).toString();
+    if (replace == QLatin1String("yes") || replace == QLatin1String("no"))
+        c.replaceOriginal = replace;
     // Only a folder below the output folder, never one above or beside it.
     const QString under = QDir::cleanPath(o.value(QStringLiteral("subfolder")).toString());
     if (!under.isEmpty() && under != QLatin1String(".") && !QDir::isAbsolutePath(under) && !under.startsWith(QLatin1String("..")))

@@ -130,6 +130,12 @@ public:
     // CopyFittingStreams, on by default; the terminal's --no-copy).
     bool copyFitting = true;
     static inline const QString CopyFittingKey = QStringLiteral("CopyFittingStreams");
+    // A converted file replaces its source: the source goes to the trash
+    // once the output is checked and as long as it (setting
+    // ReplaceOriginals, off by default; a row may say otherwise; the
+    // terminal's --replace-original).
+    bool replaceOriginals = false;
+    static inline const QString ReplaceOriginalsKey = QStringLiteral("ReplaceOriginals");
 
     // The names this session's runs write, reserved until the runs end.
     NameBook names;

@@ -30,6 +30,9 @@ struct ConversionChoices
     // The file's folder under a dropped folder ("Album 1/"), made again
     // under the output folder; empty for the output folder itself.
     QString subfolder;
+    // Whether the source goes to the trash once its output is checked:
+    // empty (the Preferences'), "yes" or "no".
+    QString replaceOriginal;
 
     bool operator==(const ConversionChoices &) const = default;
     bool isEmpty() const { return *this == ConversionChoices(); }

@@ -286,6 +286,8 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     };
     modelSwitch(tr("&Copy streams that already fit (no quality lost)"), "copyFitting", &MainModel::copyFitting,
                 MainModel::CopyFittingKey);
+    modelSwitch(tr("&Replace the original: once the new file is checked and lasts as long, the source goes to the trash"),
+                "replaceOriginals", &MainModel::replaceOriginals, MainModel::ReplaceOriginalsKey);
     modelSwitch(tr("A dropped folder keeps its &layout: \"Music/Album 1/01.wav\" becomes \"Album 1/01.mp3\" in the output folder"),
                 "keepFolderLayout", &MainModel::keepFolderLayout, MainModel::KeepFolderLayoutKey);
     auto *evenSound = new QCheckBox(tr("Even lou&dness (-16 LUFS) for today's sound formats, where a row does not say otherwise"),

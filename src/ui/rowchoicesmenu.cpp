@@ -315,7 +315,11 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         const Preset *format = presets::find(list.cell(row, 3));
         if (!format)
             format = presets::find(model.chooserText());
-        const auto levels = [](Command) {
+        const auto levels = [](Command command) {
+            if (command == Command::FileReplace)
+                return QList<std::pair<QString, QString>>{{ConversionChoicesMenu::tr("As in Preferences"), QString()},
+                                                          {ConversionChoicesMenu::tr("Yes, the original to the trash"), QStringLiteral("yes")},
+                                                          {ConversionChoicesMenu::tr("No, keep the original"), QStringLiteral("no")}};
             QList<std::pair<QString, QString>> items = {{ConversionChoicesMenu::tr("Off (as the source)"), QString()}};
             for (const QString &lufs : conversionchoices::loudnessTargets())
                 items.append({lufs == QLatin1String("-16") ? ConversionChoicesMenu::tr("%1 LUFS (usual)").arg(lufs)
@@ -324,7 +328,9 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
             return items;
         };
         const auto picked = showRowMenu(view, menutable::ConversionRowMenu, "conversionChoicesMenu", where, levels,
-                                        [&current](Command) { return current.loudness; },
+                                        [&current](Command command) {
+                                            return command == Command::FileReplace ? current.replaceOriginal : current.loudness;
+                                        },
                                         [&](Enabled rule) {
                                             return rule == Enabled::RowHasPart   ? !current.start.isEmpty() || !current.end.isEmpty()
                                                    : rule == Enabled::RowHasSize ? current.targetBytes > 0
@@ -337,6 +343,9 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
         switch (picked->command) {
         case Command::FileLoudness:
             next.loudness = picked->value;
+            break;
+        case Command::FileReplace:
+            next.replaceOriginal = picked->value;
             break;
         case Command::FileWhole:
             next.start.clear();

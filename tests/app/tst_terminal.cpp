@@ -350,6 +350,25 @@ private Q_SLOTS:
         QVERIFY(qAbs(mediaDuration(out.filePath("A Streamed Clip.mp3")) - 1.0) < 0.5);
     }
 
+    // --replace-original: the source goes to the trash once its new file
+    // is checked, and the line says so.
+    void theOriginalIsReplacedFromTheTerminal()
+    {
+        QTemporaryDir home;
+        const QString source = home.filePath("tune.wav");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=2", source}), 0);
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        QVERIFY(QDir().mkpath(home.filePath("share")));
+        qputenv("XDG_DATA_HOME", home.filePath("share").toLocal8Bit());
+        const Run run = vornik({"--convert", "mp3 sound", "--replace-original", "--output-folder", home.path(), source}, home.path());
+        qputenv("XDG_DATA_HOME", before);
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("converted: ") + home.filePath("tune.mp3") + QStringLiteral(" (the original went to the trash)")),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(source));
+        QVERIFY(QFileInfo::exists(home.filePath("share/Trash/files/tune.wav")));
+        QVERIFY(QFileInfo::exists(home.filePath("tune.mp3")));
+    }
+
     // What History shows downloaded before is skipped and said (the run
     // fails nothing for it); --again downloads it all the same.
     void whatWasDownloadedBeforeIsSkipped()

@@ -801,6 +801,37 @@ private Q_SLOTS:
         QCOMPARE(judge(read(QStringLiteral("codec_type=audio\nduration=91\n")), 5000, 100), Verdict::Fine);
     }
 
+    // A converted file replaces its source only once it is checked and lasts
+    // as long: the source goes to the desktop's trash (where it can be
+    // restored), never away; a part (shorter) and a failed conversion keep
+    // it and say why; two at once, as users run it.
+    void theOriginalGoesToTheTrashOnlyAfterAGoodOutput()
+    {
+        QTemporaryDir data;
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        Fixture f(false);
+        f.model.replaceOriginals = true;
+        const QStringList sources = twoAtOnceOnSines(f, {{"whole.wav", 3}, {"part.wav", 3}, {"past.wav", 3}});
+        QCOMPARE(sources.size(), 3);
+        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, sources[2], ConversionChoices{"5", "8", {}, 0, {}});
+        runToTheEnd(f);
+        qputenv("XDG_DATA_HOME", before);
+        QVERIFY(!f.queue.isRunning());
+        QVERIFY(QFileInfo::exists(f.media.path() + QStringLiteral("/out/whole.mp3")));
+        QVERIFY(!QFileInfo::exists(sources[0]));
+        QVERIFY(QFileInfo(data.filePath("Trash/files/whole.wav")).size() > 100000);
+        QVERIFY(QFileInfo::exists(data.filePath("Trash/info/whole.wav.trashinfo")));
+        QVERIFY(QFileInfo::exists(sources[1]) && QFileInfo::exists(sources[2]));
+        const QString message = f.dialogs.messageTexts().join('\n');
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        const auto lineOf = [&lines](const char *file) { return lines.filter(QString::fromLatin1(file)).value(0); };
+        QVERIFY2(lineOf("whole.mp3").endsWith(QStringLiteral("; the original went to the trash)"))
+                     && lineOf("part.mp3").endsWith(QStringLiteral("; the original was kept: the new file lasts 0:01, the original 0:03)")),
+                 qPrintable(message));
+    }
+
     // The estimates of the rows, asked of the real estimator, follow each
     // row's own part: a row of half the file comes out at half the size.
     void estimatesFollowTheRowsOwnPart()
