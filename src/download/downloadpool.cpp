@@ -131,19 +131,24 @@ void DownloadQueue::tickPool()
 
 void DownloadQueue::startInSlot(size_t index, const QString &address)
 {
+    m_started.insert(address);
+    beginRow(index, address);
+    // The page first, as one at a time: a page of today goes on to yt-dlp.
+    m_slots[index].flv->start(address);
+    if (m_slots[index].busy())
+        onSlotProgress(index);
+}
+
+void DownloadQueue::beginRow(size_t index, const QString &address)
+{
     Slot &slot = m_slots[index];
     slot.address = address;
     slot.title.clear();
     slot.saved = 0;
     slot.size = -1;
-    m_started.insert(address);
     m_lastStarted = address;
     m_model.changeDownloadJob(address, [](Job &job) { job.started = QDateTime::currentDateTime(); });
     m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
-    // The page first, as one at a time: a page of today goes on to yt-dlp.
-    slot.flv->start(address);
-    if (slot.busy())
-        onSlotProgress(index);
 }
 
 int DownloadQueue::panelSlot() const
@@ -269,7 +274,10 @@ bool DownloadQueue::startBatch(size_t index)
         return false;
     for (const QString &address : addresses)
         m_started.insert(address);
-    connect(batch.get(), &YtDlpBatch::began, this, [this, index](const QString &address) { onBatchBegan(index, address); });
+    connect(batch.get(), &YtDlpBatch::began, this, [this, index](const QString &address) {
+        beginRow(index, address);
+        onSlotProgress(index);
+    });
     connect(batch.get(), &YtDlpBatch::named, this, [this, index](const QString &address, const QString &title) {
         if (m_slots[index].address == address)
             m_slots[index].title = title;
@@ -313,18 +321,6 @@ bool DownloadQueue::startBatch(size_t index)
     return true;
 }
 
-void DownloadQueue::onBatchBegan(size_t index, const QString &address)
-{
-    Slot &slot = m_slots[index];
-    slot.address = address;
-    slot.title.clear();
-    slot.saved = 0;
-    slot.size = -1;
-    m_lastStarted = address;
-    m_model.changeDownloadJob(address, [](Job &job) { job.started = QDateTime::currentDateTime(); });
-    m_model.downloadList.setProgressWhereKey(address, QStringLiteral("0 %"));
-    onSlotProgress(index);
-}
 
 void DownloadQueue::onSlotList(size_t index, const QString &address)
 {

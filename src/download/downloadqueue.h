@@ -149,7 +149,8 @@ private:
     // The slot's row of today goes to one yt-dlp with a share of the rows
     // waiting that it can take along; false where it downloads alone.
     bool startBatch(size_t index);
-    void onBatchBegan(size_t index, const QString &address);
+    // The slot at `index` shows the row of `address` from its start.
+    void beginRow(size_t index, const QString &address);
     int nextAddressRow() const;
     int panelSlot() const;
     // A tick of the slots as soon as the events allow.

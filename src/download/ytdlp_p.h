@@ -27,6 +27,30 @@ inline const QByteArray RowTag = "VORNIK-ROW ";
 // dropped.
 inline constexpr qsizetype MaxLineBytes = 64 * 1024;
 
+// Splits what yt-dlp wrote into lines: `pending` holds an unfinished one
+// (at most MaxLineBytes of it; the rest of a longer one is dropped), each
+// byte is looked at once, and `take` gets each whole line, trimmed, and
+// says whether to go on.
+template <typename Take>
+void takeLines(QByteArray &pending, const QByteArray &data, Take &&take)
+{
+    qsizetype from = 0;
+    while (from < data.size()) {
+        const qsizetype end = data.indexOf('\n', from);
+        const qsizetype stop = end < 0 ? data.size() : end;
+        const qsizetype room = MaxLineBytes - pending.size();
+        if (room > 0)
+            pending.append(data.constData() + from, qMin(room, stop - from));
+        if (end < 0)
+            return;
+        const QString line = QString::fromUtf8(pending).trimmed();
+        pending.clear();
+        from = end + 1;
+        if (!take(line))
+            return;
+    }
+}
+
 // An extension as yt-dlp names it, used only where it is one of a media
 // file: a page never chooses another type of file (".desktop", ".sh").
 inline bool plainExtension(const QString &extension)

@@ -148,21 +148,10 @@ void YtDlpBatch::onOutput()
         return;
     m_feeding = true;
     while (!m_over && m_process.bytesAvailable() > 0) {
-        const QByteArray data = m_process.readAllStandardOutput();
-        qsizetype from = 0;
-        while (from < data.size()) {
-            const qsizetype end = data.indexOf('\n', from);
-            const qsizetype stop = end < 0 ? data.size() : end;
-            const qsizetype room = MaxLineBytes - m_pending.size();
-            if (room > 0)
-                m_pending.append(data.constData() + from, qMin(room, stop - from));
-            if (end < 0)
-                break;
-            const QString line = QString::fromUtf8(m_pending).trimmed();
-            m_pending.clear();
-            from = end + 1;
+        takeLines(m_pending, m_process.readAllStandardOutput(), [this](const QString &line) {
             handleLine(line);
-        }
+            return true;
+        });
     }
     m_feeding = false;
     // yt-dlp ended while a line was taken: its end follows its last lines.

@@ -128,21 +128,12 @@ QString YtDlp::FileTitle(const QString &title, const QString &id, const QString 
 
 void YtDlp::takeOutput(const QByteArray &data)
 {
-    // Each byte is looked at once; a line keeps at most MaxLineBytes.
-    qsizetype from = 0;
-    while (from < data.size() && m_stage == Stage::Downloading) {
-        const qsizetype end = data.indexOf('\n', from);
-        const qsizetype stop = end < 0 ? data.size() : end;
-        const qsizetype room = MaxLineBytes - m_pending.size();
-        if (room > 0)
-            m_pending.append(data.constData() + from, qMin(room, stop - from));
-        if (end < 0)
-            return;
-        const QString line = QString::fromUtf8(m_pending).trimmed();
-        m_pending.clear();
-        from = end + 1;
+    if (m_stage != Stage::Downloading)
+        return;
+    takeLines(m_pending, data, [this](const QString &line) {
         handleLine(line);
-    }
+        return m_stage == Stage::Downloading;
+    });
 }
 
 void YtDlp::handleLine(const QString &line)
