@@ -2732,6 +2732,30 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>With --convert: each source goes to the trash once its new file is checked and lasts as long (within a second); otherwise it is kept, and the &quot;converted:&quot; line says why.</source>
         <translation>Mit --convert: jede Quelle kommt in den Papierkorb, sobald ihre neue Datei geprüft ist und genauso lange dauert (auf eine Sekunde); sonst bleibt sie, und die Zeile „converted:“ sagt, warum.</translation>
     </message>
+    <message>
+        <source>With --convert: watch FOLDER and its subfolders until Ctrl+C; each new media file is converted once it has stopped growing, its subfolder made again under the output folder.</source>
+        <translation>Mit --convert: ORDNER und seine Unterordner bis Strg+C beobachten; jede neue Mediendatei wird umgewandelt, sobald sie nicht mehr wächst, ihr Unterordner im Ausgabeordner neu angelegt.</translation>
+    </message>
+    <message>
+        <source>With --watch: convert the files already in the folder as well (by default they are left alone).</source>
+        <translation>Mit --watch: auch die Dateien umwandeln, die schon im Ordner liegen (sonst bleiben sie unberührt).</translation>
+    </message>
+    <message>
+        <source>vornik: --watch FOLDER goes with --convert FORMAT.</source>
+        <translation>vornik: --watch ORDNER gehört zu --convert FORMAT.</translation>
+    </message>
+    <message>
+        <source>vornik: %1: not a folder that can be watched.</source>
+        <translation>vornik: %1: kein Ordner, der sich beobachten lässt.</translation>
+    </message>
+    <message>
+        <source>vornik: watching %1 (Ctrl+C ends).</source>
+        <translation>vornik: %1 wird beobachtet (Strg+C beendet).</translation>
+    </message>
+    <message>
+        <source>vornik: watching ended.</source>
+        <translation>vornik: Beobachten beendet.</translation>
+    </message>
 </context>
 <context>
     <name>marks</name>

@@ -98,6 +98,14 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("again"),
                  QCoreApplication::translate("main", "With --download: download also what History shows was downloaded before "
                                                      "(by default such an address is skipped and said).")});
+    p.addOption({QStringLiteral("watch"),
+                 QCoreApplication::translate("main", "With --convert: watch FOLDER and its subfolders until Ctrl+C; each new "
+                                                     "media file is converted once it has stopped growing, its subfolder made "
+                                                     "again under the output folder."),
+                 QStringLiteral("FOLDER")});
+    p.addOption({QStringLiteral("existing"),
+                 QCoreApplication::translate("main", "With --watch: convert the files already in the folder as well (by default "
+                                                     "they are left alone).")});
     p.addOption({QStringLiteral("replace-original"),
                  QCoreApplication::translate("main", "With --convert: each source goes to the trash once its new file is checked "
                                                      "and lasts as long (within a second); otherwise it is kept, and the "

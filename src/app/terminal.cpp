@@ -1,4 +1,5 @@
 #include "app/terminal.h"
+#include "app/watchrun.h"
 
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
@@ -234,9 +235,11 @@ int run(QCoreApplication &app)
     const QCommandLineOption noCopy(QStringLiteral("no-copy"));
     const QCommandLineOption again(QStringLiteral("again"));
     const QCommandLineOption replaceOriginal(QStringLiteral("replace-original"));
+    const QCommandLineOption watchFolder(QStringLiteral("watch"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption existing(QStringLiteral("existing"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
                        overwrite, start, end, targetSize, loudness, keepFolders, estimate, fragments, audioLanguage, splitChapters,
-                       whenDone, noCopy, again, replaceOriginal});
+                       whenDone, noCopy, again, replaceOriginal, watchFolder, existing});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
@@ -374,7 +377,7 @@ int run(QCoreApplication &app)
         say(QCoreApplication::translate("main", "vornik: the output folder %1 does not exist.").arg(QDir::toNativeSeparators(outputFolder)));
         return 2;
     }
-    if (parser.positionalArguments().isEmpty()) {
+    if (parser.positionalArguments().isEmpty() && !parser.isSet(watchFolder)) {
         say(parser.isSet(download) ? QCoreApplication::translate("main", "vornik: --download needs at least one address.")
                                    : QCoreApplication::translate("main", "vornik: --convert needs at least one file."));
         return 2;
@@ -481,6 +484,13 @@ int run(QCoreApplication &app)
     Runs runs;
     followRuns(runs, model, queue, &downloads);
     int failed = 0;
+    if (parser.isSet(watchFolder)) {
+        if (format.isEmpty() || parser.isSet(download)) {
+            say(QCoreApplication::translate("main", "vornik: --watch FOLDER goes with --convert FORMAT."));
+            return 2;
+        }
+        return watchrun::run(model, queue, parser.value(watchFolder), parser.isSet(existing), say);
+    }
     if (parser.isSet(download)) {
         model.switchMode(Mode::Download);
         JobList &addresses = model.downloadList;

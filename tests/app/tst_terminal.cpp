@@ -350,6 +350,36 @@ private Q_SLOTS:
         QVERIFY(qAbs(mediaDuration(out.filePath("A Streamed Clip.mp3")) - 1.0) < 0.5);
     }
 
+    // --watch: a file that comes into the watched folder (a subfolder of it)
+    // is converted once, its subfolder made again under the output folder;
+    // the program watches until it is told to end.
+    void aWatchedFolderConvertsWhatComesIntoIt()
+    {
+        QTemporaryDir home, watched, out;
+        QProcess p;
+        p.setProcessEnvironment(environmentOf(home.path()));
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QString err;
+        connect(&p, &QProcess::readyRead, this, [&p, &err] { err += QString::fromLocal8Bit(p.readAll()); });
+        p.start(binFolder() + QStringLiteral("/Vornik"),
+                {"--convert", "mp3 sound", "--watch", watched.path(), "--output-folder", out.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(err.contains(QStringLiteral("watching")), 20000);
+        // Written under a hidden name, then given its own, as a copy does.
+        QDir().mkpath(watched.filePath("Album"));
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=2", "-f", "wav",
+                                                              watched.filePath("Album/.tune.wav.part")}),
+                 0);
+        QVERIFY(QFile::rename(watched.filePath("Album/.tune.wav.part"), watched.filePath("Album/tune.wav")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(out.filePath("Album/tune.mp3")).size() > 1000, 30000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(20000));
+        err += QString::fromLocal8Bit(p.readAll());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(err));
+        QCOMPARE(err.count(QStringLiteral("converted: ")), 1);
+        QVERIFY2(err.contains(QStringLiteral("watching ended")), qPrintable(err));
+        QVERIFY(qAbs(mediaDuration(out.filePath("Album/tune.mp3")) - 2.0) < 0.3);
+    }
+
     // --replace-original: the source goes to the trash once its new file
     // is checked, and the line says so.
     void theOriginalIsReplacedFromTheTerminal()

@@ -4,6 +4,7 @@
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
+#include "convert/folderwatch.h"
 #include "encoder/outputfacts.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
@@ -830,6 +831,45 @@ private Q_SLOTS:
         QVERIFY2(lineOf("whole.mp3").endsWith(QStringLiteral("; the original went to the trash)"))
                      && lineOf("part.mp3").endsWith(QStringLiteral("; the original was kept: the new file lasts 0:01, the original 0:03)")),
                  qPrintable(message));
+    }
+
+    // A watched folder hands on a new media file (in a subfolder too) once,
+    // after it stops growing; the files already there are left alone unless
+    // asked for, and what is not media or hidden never.
+    void aWatchedFolderHandsOnAFileOnceItStopsGrowing()
+    {
+        for (const bool existingToo : {false, true}) {
+            QTemporaryDir folder;
+            const auto write = [&folder](const QString &name, const QByteArray &bytes) {
+                QDir().mkpath(QFileInfo(folder.filePath(name)).absolutePath());
+                QFile file(folder.filePath(name));
+                return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+            };
+            QVERIFY(write(QStringLiteral("there.wav"), "already"));
+            FolderWatch watch(folder.path(), existingToo);
+            QVERIFY(watch.valid());
+            QStringList handed;
+            connect(&watch, &FolderWatch::ready, this,
+                    [&handed](const QString &path, const QString &under) { handed << QFileInfo(path).fileName() + QLatin1Char('|') + under; });
+            watch.look();
+            const QString name = QStringLiteral("Album/a.wav");
+            QVERIFY(write(name, "part"));
+            QVERIFY(write(QStringLiteral("notes.txt"), "x"));
+            QVERIFY(write(QStringLiteral(".c.wav.part"), "x"));
+            watch.look(); // new
+            QVERIFY(write(name, "more")); // still growing
+            watch.look();
+            QVERIFY2(handed.filter(QStringLiteral("Album/")).isEmpty(), qPrintable(handed.join(QLatin1Char(','))));
+            if (existingToo)
+                QCOMPARE(handed, QStringList{QStringLiteral("there.wav|")});
+            watch.look(); // the same as before: stopped
+            watch.look();
+            QStringList expected{QStringLiteral("a.wav|Album/")};
+            if (existingToo)
+                expected.prepend(QStringLiteral("there.wav|"));
+            QCOMPARE(handed, expected);
+        }
+        QVERIFY(!FolderWatch(QStringLiteral("/nowhere/at/all")).valid());
     }
 
     // The estimates of the rows, asked of the real estimator, follow each
