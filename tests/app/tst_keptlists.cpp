@@ -107,11 +107,14 @@ class TestKeptLists : public QObject
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/watch?v=a"), QStringLiteral("A title"), QStringLiteral("/dl/A title.flv")},
                                   RowMark::Done);
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/list.html"), QString(), QString()});
+        // Passed over, downloaded before: it stays so.
+        model.downloadList.append({QStringLiteral("http://127.0.0.1:9/old.html"), QStringLiteral("Old"), QStringLiteral("Downloaded before")},
+                                  RowMark::Skipped);
         Job listed = model.downloadList.job(1);
         listed.download = RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")};
         model.downloadList.setJob(1, listed);
         Job plain = model.conversionList.job(0);
-        plain.convert = ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}};
+        plain.convert = ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}, QStringLiteral("yes")};
         model.conversionList.setJob(0, plain);
     }
     static QStringList describe(const MainModel &model)
@@ -144,7 +147,8 @@ private Q_SLOTS:
         QCOMPARE(again.downloadJob(QStringLiteral("http://127.0.0.1:9/list.html")).download,
                  (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")}));
         QCOMPARE(again.conversionList.job(again.conversionList.findKey(QStringLiteral("/m/plain.flv"), 1)).convert,
-                 (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}}));
+                 (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}, QStringLiteral("yes")}));
+        QCOMPARE(again.downloadList.mark(again.downloadList.findKey(QStringLiteral("http://127.0.0.1:9/old.html"))), RowMark::Skipped);
         // Emptied lists stay empty.
         again.conversionList.clear();
         again.downloadList.clear();
