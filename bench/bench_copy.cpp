@@ -20,10 +20,6 @@
 
 namespace {
 
-using Result = TimedRun;
-
-const auto timed = timedRun;
-
 QByteArray videoHash(const QString &file)
 {
     QProcess p;
@@ -60,9 +56,9 @@ int main(int argc, char *argv[])
         const QString out = dir.filePath(QStringLiteral("r%1").arg(round));
         for (const char *sub : {"copy", "encode", "hb"})
             QDir().mkpath(out + QLatin1Char('/') + QString::fromLatin1(sub));
-        const Result c = timed(vornik, {"--convert", format, "--output-folder", out + "/copy", source}, env);
-        const Result h = timed(QStringLiteral("HandBrakeCLI"), {"--preset", "Fast 1080p30", "-i", source, "-o", out + "/hb/source.mp4"}, env);
-        const Result e = timed(vornik, {"--convert", format, "--no-copy", "--output-folder", out + "/encode", source}, env);
+        const TimedRun c = timedRun(vornik, {"--convert", format, "--output-folder", out + "/copy", source}, env);
+        const TimedRun h = timedRun(QStringLiteral("HandBrakeCLI"), {"--preset", "Fast 1080p30", "-i", source, "-o", out + "/hb/source.mp4"}, env);
+        const TimedRun e = timedRun(vornik, {"--convert", format, "--no-copy", "--output-folder", out + "/encode", source}, env);
         if (c.seconds < 0 || h.seconds < 0 || e.seconds < 0)
             return 1;
         identical = identical && videoHash(out + "/copy/source.mp4") == videoHash(source);
@@ -86,7 +82,7 @@ int main(int argc, char *argv[])
     for (const char *name : {"WebM VP9 + Opus", "MP4 H.264 + AAC (every player)"}) {
         const QString out = dir.filePath(QString::fromLatin1(name).left(4));
         QDir().mkpath(out);
-        const Result r = timed(vornik, {"--convert", QString::fromLatin1(name), "--output-folder", out, webm}, env);
+        const TimedRun r = timedRun(vornik, {"--convert", QString::fromLatin1(name), "--output-folder", out, webm}, env);
         std::printf("WebM VP9/Opus to \"%s\": %.2f s, %s", name, r.seconds, qPrintable(r.said.section(QLatin1Char('\n'), -2)));
     }
     return identical ? 0 : 1;

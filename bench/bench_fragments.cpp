@@ -90,19 +90,9 @@ double firstByteInTheWindow(const QString &page, const QString &folder)
 double firstByteOfYtDlp(const QString &page, const QString &folder)
 {
     QDir().mkpath(folder);
-    QProcess p;
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "4", "-o", folder + "/v.%(ext)s", page});
-    double first = -1;
-    while (!p.waitForFinished(10)) {
-        if (p.state() == QProcess::NotRunning)
-            break;
-        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-            if (first < 0 && f.size() > 0)
-                first = clock.elapsed() / 1000.0;
-    }
-    return first;
+    return timedRun(QStringLiteral("yt-dlp"), {"--ignore-config", "-q", "-N", "4", "-o", folder + "/v.%(ext)s", page},
+                    QProcessEnvironment::systemEnvironment(), folder)
+        .firstByte;
 }
 
 } // namespace

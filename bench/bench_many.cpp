@@ -22,40 +22,6 @@
 
 namespace {
 
-struct Timing
-{
-    double seconds = -1;    // to the end, -1 when it failed
-    double firstByte = -1;  // to the first byte of a video written in the folder
-};
-
-// Runs `program` to its end, watching `folder` for the first file to grow.
-Timing timed(const QString &program, const QStringList &args, const QString &folder, const QProcessEnvironment &env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(program, args);
-    Timing t;
-    while (!p.waitForFinished(20)) {
-        if (p.state() == QProcess::NotRunning)
-            break;
-        if (t.firstByte < 0) {
-            for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-                if (f.size() > 0) {
-                    t.firstByte = clock.elapsed() / 1000.0;
-                    break;
-                }
-        }
-    }
-    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAll().right(2000).constData());
-    t.seconds = ok ? clock.elapsed() / 1000.0 : -1;
-    return t;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,8 +75,8 @@ int main(int argc, char *argv[])
         const QString v = dir.filePath(QStringLiteral("v%1").arg(round));
         QDir().mkpath(y);
         QDir().mkpath(v);
-        const Timing a = timed(QStringLiteral("yt-dlp"), QStringList{"--ignore-config", "-q", "-o", y + "/%(title)s.%(ext)s"} + pages, y, env);
-        const Timing b = timed(vornik, QStringList{"--download", "--jobs", "2", "--output-folder", v} + pages, v, env);
+        const TimedRun a = timedRun(QStringLiteral("yt-dlp"), QStringList{"--ignore-config", "-q", "-o", y + "/%(title)s.%(ext)s"} + pages, env, y);
+        const TimedRun b = timedRun(vornik, QStringList{"--download", "--jobs", "2", "--output-folder", v} + pages, env, v);
         if (a.seconds < 0 || b.seconds < 0)
             return 1;
         const int gotTheirs = int(QDir(y).entryList(QDir::Files).size());

@@ -4,7 +4,9 @@
 
 #include "shell/needed.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -47,14 +49,16 @@ inline void runUntil(const std::function<bool()> &done, const std::function<void
 }
 
 // A program run to its end: its seconds (-1 when it failed, its last words
-// then on standard error) and what it said.
+// then on standard error), what it said, and with a `watched` folder the
+// seconds to the first byte of a file written there (-1 when none was).
 struct TimedRun
 {
     double seconds = -1;
     QString said;
+    double firstByte = -1;
 };
 inline TimedRun timedRun(const QString &program, const QStringList &args,
-                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), const QString &watched = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -62,8 +66,15 @@ inline TimedRun timedRun(const QString &program, const QStringList &args,
     QElapsedTimer clock;
     clock.start();
     p.start(program, args);
-    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     TimedRun run;
+    while (!watched.isEmpty() && run.firstByte < 0 && !p.waitForFinished(20) && p.state() != QProcess::NotRunning)
+        for (const QFileInfo &f : QDir(watched).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.size() > 0) {
+                run.firstByte = clock.elapsed() / 1000.0;
+                break;
+            }
+    const bool ok = (p.state() == QProcess::NotRunning || p.waitForFinished(-1)) && p.exitStatus() == QProcess::NormalExit
+        && p.exitCode() == 0;
     run.said = QString::fromLocal8Bit(p.readAll());
     if (!ok)
         std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), qPrintable(run.said.right(2000)));

@@ -150,11 +150,7 @@ bool Form1::startUp()
     // What History knows was downloaded before says so in its row, and a run
     // passes it over.
     if (m_downloads && m_history)
-        m_downloads->earlierDownloads = [history = m_history.get()](const QString &address) -> std::optional<earlier::Found> {
-            if (const HistoryEntry *e = history->lastDownload(address))
-                return earlier::Found{e->when, e->output};
-            return std::nullopt;
-        };
+        m_downloads->earlierDownloads = earlier::fromHistory(*m_history);
     guarded([this] { tellRunEnds(); });
     return true;
 }

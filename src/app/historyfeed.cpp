@@ -24,10 +24,8 @@ void feedHistory(History &history, MainModel &model)
         const Job &job = list.job(row);
         // The format the job ran with, which the row may no longer show.
         e.format = job.convertedWith.isEmpty() ? list.cell(row, 3) : job.convertedWith;
-        if (!job.streams.isEmpty())
-            e.format += QStringLiteral("; ") + job.streams;
-        if (!job.original.isEmpty())
-            e.format += QStringLiteral("; ") + job.original;
+        if (const QString words = job.convertedWords(); !words.isEmpty())
+            e.format += QStringLiteral("; ") + words;
         if (list.mark(row) == RowMark::Done)
             e.output = job.written;
         e.durationMs = job.started.isValid() ? job.started.msecsTo(QDateTime::currentDateTime()) : -1;

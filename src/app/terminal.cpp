@@ -405,11 +405,7 @@ int run(QCoreApplication &app)
     History history;
     if (parser.isSet(download) && choices.skipEarlier) {
         history.load();
-        downloads.earlierDownloads = [&history](const QString &address) -> std::optional<earlier::Found> {
-            if (const HistoryEntry *e = history.lastDownload(address))
-                return earlier::Found{e->when, e->output};
-            return std::nullopt;
-        };
+        downloads.earlierDownloads = earlier::fromHistory(history);
     }
     downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
@@ -443,11 +439,7 @@ int run(QCoreApplication &app)
             told.insert(rows.id(row));
             // The file written, under the name it got.
             const QString written = rows.job(row).written;
-            QStringList said;
-            for (const QString &part : {rows.job(row).streams, rows.job(row).original})
-                if (!part.isEmpty())
-                    said << part;
-            const QString streams = said.join(QStringLiteral("; "));
+            const QString streams = rows.job(row).convertedWords();
             const QString file = QDir::toNativeSeparators(written.isEmpty() ? rows.cell(row, 1) : written);
             say(streams.isEmpty() ? QCoreApplication::translate("main", "converted: %1").arg(file)
                                   : QCoreApplication::translate("main", "converted: %1 (%2)").arg(file, streams));

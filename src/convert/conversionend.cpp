@@ -46,11 +46,8 @@ void ConversionQueue::endRun()
         if (list.mark(i) == RowMark::Done && !list.job(i).written.isEmpty()) {
             writtenFiles << list.job(i).written;
             const QString first = list.note(i).section(QLatin1Char('\n'), 0, 0).trimmed();
-            QStringList said;
-            for (const QString &part : {first, list.job(i).streams, list.job(i).original})
-                if (!part.isEmpty())
-                    said << part;
-            writtenNotes << said.join(QStringLiteral("; "));
+            const QString words = list.job(i).convertedWords();
+            writtenNotes << (first.isEmpty() ? words : words.isEmpty() ? first : first + QStringLiteral("; ") + words);
         }
     const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
     if (!failures.isEmpty())

@@ -241,21 +241,22 @@ void DownloadQueue::rowEnded(const QString &address, bool ok)
 bool DownloadQueue::startBatch(size_t index)
 {
     Slot &slot = m_slots[index];
-    const DownloadChoices chosen = m_ytdlp.choices.value_or(downloadchoices::load());
+    const DownloadChoices chosen = runChoices();
     const Job leader = m_model.downloadJob(slot.address);
-    if (m_alone.contains(slot.address) || YtDlpBatch::entryFor(slot.address, leader, chosen, expandsLists).isEmpty())
+    if (m_alone.contains(slot.address) || !YtDlpBatch::mayJoin(slot.address, leader, chosen, expandsLists))
         return false;
     // The rows waiting behind it that one yt-dlp can take along: read by
     // yt-dlp before, with the same choices of their own.
     QStringList waiting;
+    QSet<QString> seen{slot.address};
     const JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {
         const QString address = list.cell(i, 0);
-        if (list.mark(i) != RowMark::Waiting || address == slot.address || m_started.contains(address) || m_alone.contains(address)
-            || waiting.contains(address))
+        if (list.mark(i) != RowMark::Waiting || seen.contains(address) || m_started.contains(address) || m_alone.contains(address))
             continue;
-        const Job job = list.job(i);
-        if (job.download == leader.download && !YtDlpBatch::entryFor(address, job, chosen, expandsLists).isEmpty())
+        seen.insert(address);
+        const Job &job = list.job(i);
+        if (job.download == leader.download && YtDlpBatch::mayJoin(address, job, chosen, expandsLists))
             waiting << address;
     }
     // Shared with the slots that may still take rows (those not following a
@@ -270,7 +271,7 @@ bool DownloadQueue::startBatch(size_t index)
         return false;
     auto batch = std::make_unique<YtDlpBatch>(m_model);
     batch->choices = m_ytdlp.choices;
-    if (!batch->start(addresses, expandsLists))
+    if (!batch->start(addresses))
         return false;
     for (const QString &address : addresses)
         m_started.insert(address);
@@ -337,10 +338,7 @@ void DownloadQueue::onSlotList(size_t index, const QString &address)
         slot.address.clear();
         takeListing(address, listing, false, false);
         // Its videos downloaded before are passed over, as any row's.
-        if (m_ytdlp.choices.value_or(downloadchoices::load()).skipEarlier) {
-            noteEarlier();
-            earlier::skip(m_model.downloadList);
-        }
+        passOverEarlier();
         m_started.remove(address);
         fillSoon();
         return;

@@ -71,10 +71,7 @@ void DownloadQueue::pressDownloadStop()
         // Entries that failed in an earlier run get another try; those
         // downloaded before are passed over, unless asked for again.
         m_model.downloadList.retryFailed();
-        if (m_ytdlp.choices.value_or(downloadchoices::load()).skipEarlier) {
-            noteEarlier();
-            earlier::skip(m_model.downloadList);
-        }
+        passOverEarlier();
         bool anyWaiting = false;
         for (int i = 0; i < rows && !anyWaiting; ++i)
             anyWaiting = m_model.downloadList.mark(i) == RowMark::Waiting;
@@ -173,7 +170,7 @@ std::optional<earlier::Found> DownloadQueue::lookUpEarlier(const QString &addres
     if (earlierDownloads)
         if (auto found = earlierDownloads(address))
             return found;
-    if (m_ytdlp.choices.value_or(downloadchoices::load()).archive && downloadchoices::inArchive(address))
+    if (runChoices().archive && downloadchoices::inArchive(address))
         return earlier::Found{};
     return std::nullopt;
 }
@@ -181,6 +178,19 @@ std::optional<earlier::Found> DownloadQueue::lookUpEarlier(const QString &addres
 void DownloadQueue::noteEarlier()
 {
     earlier::note(m_model.downloadList, [this](const QString &address) { return lookUpEarlier(address); });
+}
+
+void DownloadQueue::passOverEarlier()
+{
+    if (!runChoices().skipEarlier)
+        return;
+    noteEarlier();
+    earlier::skip(m_model.downloadList);
+}
+
+DownloadChoices DownloadQueue::runChoices() const
+{
+    return m_ytdlp.choices.value_or(downloadchoices::load());
 }
 
 void DownloadQueue::addressesAdded(const QStringList &addresses, bool ask, bool firstOnly)
@@ -519,7 +529,7 @@ void DownloadQueue::noteWholeVideo(const QString &address)
     // A page of the 2008 site gives its video whole: a part or the sound
     // alone, if asked for, is not what it got.
     const RowChoices row = m_model.downloadJob(address).download;
-    const bool soundOnly = downloadchoices::soundOnly(m_ytdlp.choices.value_or(downloadchoices::load()), row);
+    const bool soundOnly = downloadchoices::soundOnly(runChoices(), row);
     QStringList asked;
     if (!row.section.isEmpty())
         asked << tr("only a part");

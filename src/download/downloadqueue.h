@@ -118,6 +118,10 @@ private:
     std::optional<earlier::Found> lookUpEarlier(const QString &address) const;
     // The waiting rows downloaded before say so.
     void noteEarlier();
+    // ... and are passed over, where the run's choices say so.
+    void passOverEarlier();
+    // The download choices of the run: the terminal's own, else the stored.
+    DownloadChoices runChoices() const;
     // One at a time: the cursor has passed every row the run downloads.
     bool cursorPastTheRun() const;
     // A choice a page could not honour: said in the row and at the end.

@@ -1,5 +1,6 @@
 #include "download/earlier.h"
 
+#include "shell/history.h"
 #include "shell/joblist.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,15 @@
 #include <QLocale>
 
 namespace earlier {
+
+Lookup fromHistory(const History &history)
+{
+    return [&history](const QString &address) -> std::optional<Found> {
+        if (const HistoryEntry *e = history.lastDownload(address))
+            return Found{e->when, e->output};
+        return std::nullopt;
+    };
+}
 
 QString text(const Found &found)
 {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class History;
 class JobList;
 
 namespace earlier {
@@ -21,6 +22,10 @@ struct Found
 };
 // What is known of an earlier download of an address.
 using Lookup = std::function<std::optional<Found>(const QString &address)>;
+
+// What `history` knows (its newest done download of an address); it must
+// outlive the lookup.
+Lookup fromHistory(const History &history);
 
 // "Downloaded on 12 Dec to ~/Videos/Clip.mp4", "Downloaded before".
 QString text(const Found &found);

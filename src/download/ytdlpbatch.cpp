@@ -41,12 +41,17 @@ YtDlpBatch::~YtDlpBatch()
     cancel();
 }
 
-QJsonObject YtDlpBatch::entryFor(const QString &address, const Job &job, const DownloadChoices &chosen, bool unread)
+bool YtDlpBatch::mayJoin(const QString &address, const Job &job, const DownloadChoices &chosen, bool unread)
 {
     // A login's cookies are a download's own private copy, which yt-dlp
     // writes back; one video of a page of several is chosen by its place.
     if (!chosen.cookiesFile.isEmpty() || !chosen.cookiesBrowser.isEmpty() || job.download.playlistItem > 1)
-        return {};
+        return false;
+    return unread || !job.listedTitle.isEmpty() || ytdlpinfo::kept(address);
+}
+
+QJsonObject YtDlpBatch::entryFor(const QString &address, const DownloadChoices &chosen)
+{
     const QByteArray info = ytdlpinfo::usable(address, downloadchoices::proxyOf(chosen));
     if (!info.isEmpty() && ytdlpinfo::isVideo(info)) {
         QJsonObject entry = QJsonDocument::fromJson(info).object();
@@ -57,22 +62,16 @@ QJsonObject YtDlpBatch::entryFor(const QString &address, const Job &job, const D
                 entry.remove(key);
         return entry;
     }
-    if (!job.listedTitle.isEmpty() || unread)
-        return {{QStringLiteral("_type"), QStringLiteral("url")}, {QStringLiteral("url"), address}};
-    return {};
+    return {{QStringLiteral("_type"), QStringLiteral("url")}, {QStringLiteral("url"), address}};
 }
 
-bool YtDlpBatch::start(const QStringList &addresses, bool unread)
+bool YtDlpBatch::start(const QStringList &addresses)
 {
     cancel();
     const DownloadChoices chosen = choices.value_or(downloadchoices::load());
     QJsonArray entries;
-    for (const QString &address : addresses) {
-        const QJsonObject entry = entryFor(address, m_model.downloadJob(address), chosen, unread);
-        if (entry.isEmpty())
-            return false;
-        entries.append(entry);
-    }
+    for (const QString &address : addresses)
+        entries.append(entryFor(address, chosen));
     // yt-dlp's own kind of list, loaded as information of a list read
     // before: the videos it holds are downloaded without their pages read
     // again where their information is in it.

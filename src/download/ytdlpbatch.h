@@ -33,20 +33,21 @@ public:
     explicit YtDlpBatch(MainModel &model, QObject *parent = nullptr);
     ~YtDlpBatch() override;
 
-    // What yt-dlp is given for the row of `address` in a batch: what the
-    // list check read of it while that is still good, else its address
-    // where yt-dlp listed it before or `unread` (no list check was made);
-    // empty where the row downloads alone (a login's cookies, one video of a
-    // page of several, a page the list check found none in).
-    static QJsonObject entryFor(const QString &address, const Job &job, const DownloadChoices &chosen, bool unread);
+    // Whether the row of `address` may go in a batch: yt-dlp listed it before
+    // (or `unread`: no list check was made), and it is no login's (cookies)
+    // nor one video of a page of several. Nothing is read.
+    static bool mayJoin(const QString &address, const Job &job, const DownloadChoices &chosen, bool unread);
+    // What yt-dlp is given for such a row: what the list check read of it
+    // while that is still good, else its address.
+    static QJsonObject entryFor(const QString &address, const DownloadChoices &chosen);
 
     // The choices of every row; unset: the stored ones.
     std::optional<DownloadChoices> choices;
 
-    // Downloads the rows of `addresses`, in that order, each with an entry
-    // (entryFor, with `unread`); false when yt-dlp could not be started for them (nothing
-    // was begun).
-    bool start(const QStringList &addresses, bool unread);
+    // Downloads the rows of `addresses` (each one that mayJoin), in that
+    // order; false when yt-dlp could not be started for them (nothing was
+    // begun).
+    bool start(const QStringList &addresses);
     // Ends every download of the batch at once and removes what they left
     // half-done; the rows are left as they are.
     void cancel();

@@ -77,6 +77,11 @@ void forget(const QString &address)
     store().remove(address);
 }
 
+bool kept(const QString &address)
+{
+    return store().contains(address);
+}
+
 bool fresh(const QByteArray &json, const QDateTime &now)
 {
     const QJsonObject root = QJsonDocument::fromJson(json).object();

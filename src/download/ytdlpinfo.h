@@ -20,6 +20,8 @@ void keep(const QString &address, const QByteArray &json, const QString &proxy);
 // proxy, or when it is no longer fresh.
 QByteArray usable(const QString &address, const QString &proxy, const QDateTime &now = QDateTime::currentDateTimeUtc());
 void forget(const QString &address);
+// Whether anything is kept for `address` (fresh or not; nothing is read).
+bool kept(const QString &address);
 // Whether yt-dlp's information `json` is still good at `now`: read (its
 // "epoch") less than MostAgeSeconds ago, and no address in it expires
 // ("expire=" in its query or "/expire/" in its path) within

@@ -44,6 +44,9 @@ QString History::load()
         if (m_entries.size() > Most)
             m_entries.remove(0, m_entries.size() - Most);
     }
+    m_lastDownload.clear();
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        indexDownload(m_dropped + i);
     m_loaded = true;
     Q_EMIT changed();
     return loaded.problem;
@@ -81,6 +84,7 @@ void History::add(const HistoryEntry &entry)
         m_dropped += m_entries.size() - Most;
         m_entries.remove(0, m_entries.size() - Most);
     }
+    indexDownload(m_dropped + m_entries.size() - 1);
     saveSoon();
     Q_EMIT changed();
 }
@@ -89,18 +93,24 @@ void History::clear()
 {
     m_dropped += m_entries.size();
     m_entries.clear();
+    m_lastDownload.clear();
     saveSoon();
     Q_EMIT changed();
 }
 
+void History::indexDownload(qint64 number)
+{
+    const HistoryEntry &e = m_entries.at(number - m_dropped);
+    if (e.ok && e.kind == Download)
+        m_lastDownload.insert(e.source, number);
+}
+
 const HistoryEntry *History::lastDownload(const QString &address) const
 {
-    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-        const HistoryEntry &e = m_entries[i];
-        if (e.ok && e.kind == Download && e.source == address)
-            return &e;
-    }
-    return nullptr;
+    // Looked up for every row of a list as it is added: by address, not by
+    // a walk through the history. An entry gone from the front is no more.
+    const qint64 at = m_lastDownload.value(address, -1) - m_dropped;
+    return at >= 0 && at < m_entries.size() ? &m_entries[at] : nullptr;
 }
 
 QList<int> History::matching(const QString &text) const

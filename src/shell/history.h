@@ -66,8 +66,13 @@ Q_SIGNALS:
 private:
     void saveSoon();
 
+    // Notes `number` (m_dropped + its index) as the newest done download of
+    // its address where it is one.
+    void indexDownload(qint64 number);
+
     QList<HistoryEntry> m_entries;
     qint64 m_dropped = 0; // entries gone from the front since the start
+    QHash<QString, qint64> m_lastDownload; // the newest done download of each address, by number
     QTimer m_saveSoon;
     bool m_loaded = false;
 };

@@ -51,6 +51,14 @@ struct Job
     // What became of the source where it was to be replaced ("the original
     // went to the trash", or why it was kept); empty where it was not.
     QString original;
+    // What the convert step did, in words: its streams, then its source
+    // ("video copied, sound copied; the original went to the trash").
+    QString convertedWords() const
+    {
+        if (streams.isEmpty() || original.isEmpty())
+            return streams + original;
+        return streams + QStringLiteral("; ") + original;
+    }
 
     bool operator==(const Job &) const = default;
 };

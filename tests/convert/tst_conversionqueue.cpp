@@ -756,8 +756,8 @@ private Q_SLOTS:
         Fixture f(false);
         QCOMPARE(twoAtOnceOnSines(f, {{"a.wav", 6}, {"b.wav", 6}}).size(), 2);
         QCOMPARE(f.model.conversionList.rowCount(), 2);
-        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{"1", "3", {}, 0, {}});
-        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(1, 1), ConversionChoices{"2", "5", "-16", 0, {}});
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{"1", "3", {}, 0, {}, {}});
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(1, 1), ConversionChoices{"2", "5", "-16", 0, {}, {}});
         runToTheEnd(f);
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.conversionList.rowCount(), 0);
@@ -777,8 +777,8 @@ private Q_SLOTS:
         Fixture f(false);
         const QStringList sources = twoAtOnceOnSines(f, {{"ten.wav", 10}, {"three.wav", 3}});
         QCOMPARE(sources.size(), 2);
-        conversionchoices::chooseForRow(f.model, sources[0], ConversionChoices{"12", "20", {}, 0, {}});
-        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, sources[0], ConversionChoices{"12", "20", {}, 0, {}, {}});
+        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}, {}});
         const quint64 pastEnd = f.model.conversionList.id(0);
         runToTheEnd(f);
         QVERIFY(!f.queue.isRunning());
@@ -815,8 +815,8 @@ private Q_SLOTS:
         f.model.replaceOriginals = true;
         const QStringList sources = twoAtOnceOnSines(f, {{"whole.wav", 3}, {"part.wav", 3}, {"past.wav", 3}});
         QCOMPARE(sources.size(), 3);
-        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}});
-        conversionchoices::chooseForRow(f.model, sources[2], ConversionChoices{"5", "8", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}, {}});
+        conversionchoices::chooseForRow(f.model, sources[2], ConversionChoices{"5", "8", {}, 0, {}, {}});
         runToTheEnd(f);
         qputenv("XDG_DATA_HOME", before);
         QVERIFY(!f.queue.isRunning());
@@ -879,7 +879,7 @@ private Q_SLOTS:
         Fixture f(false);
         const QStringList sources = twoAtOnceOnSines(f, {{"whole.wav", 10}, {"half.wav", 10}});
         QCOMPARE(sources.size(), 2);
-        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"2", "7", {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"2", "7", {}, 0, {}, {}});
         Estimator estimator(binFolder());
         for (int row = 0; row < 2; ++row)
             estimator.request(f.model.conversionList.cell(row, 1), f.queue.formatOfRow(row));
@@ -908,7 +908,7 @@ private Q_SLOTS:
         Fixture f;
         f.queue.pickOutputFormat(format);
         f.addFile(QStringLiteral("talk.mp4"));
-        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{QStringLiteral("5"), QStringLiteral("12"), {}, 0, {}});
+        conversionchoices::chooseForRow(f.model, f.model.conversionList.cell(0, 1), ConversionChoices{QStringLiteral("5"), QStringLiteral("12"), {}, 0, {}, {}});
         f.queue.pressStartStop();
         f.queue.tick();
         QVERIFY(f.job.isRunning());
