@@ -68,7 +68,17 @@ const QList<Entry> &table()
         {"&Help", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "About"), "menuAbout", Command::About},
         {"Feedback", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Feedback"), "menuFeedback", Command::Feedback},
 
-        // A download row's menu: its own choices beside the Preferences'.
+        // A download row's menu: where it stands in the queue; its own
+        // choices beside the Preferences'.
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Start now"), "rowStartNow", Command::RowStartNow,
+         "", Enabled::RowMayStartNow},
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move to top"), "rowMoveToTop",
+         Command::RowMoveToTop, "", Enabled::RowMayMoveToTop},
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move up"), "rowMoveUp", Command::RowMoveUp,
+         "Ctrl+Up", Enabled::RowMayMoveUp},
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move down"), "rowMoveDown", Command::RowMoveDown,
+         "Ctrl+Down", Enabled::RowMayMoveDown},
+        {DownloadRowMenu, Kind::Separator, "", "", ""},
         {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Quality"), "rowQualityMenu",
          Command::RowQuality},
         {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Sound only"), "rowSoundOnlyMenu",
@@ -92,7 +102,17 @@ const QList<Entry> &table()
         {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Skip"), "rowSkip", Command::RowSkip,
          "", Enabled::RowEarlierWaiting},
 
-        // A conversion row's menu: a part, a size to fit, even loudness.
+        // A conversion row's menu: where it stands in the queue; a part, a
+        // size to fit, even loudness.
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Start now"), "fileStartNow", Command::RowStartNow,
+         "", Enabled::RowMayStartNow},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move to top"), "fileMoveToTop",
+         Command::RowMoveToTop, "", Enabled::RowMayMoveToTop},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move up"), "fileMoveUp", Command::RowMoveUp,
+         "Ctrl+Up", Enabled::RowMayMoveUp},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move down"), "fileMoveDown", Command::RowMoveDown,
+         "Ctrl+Down", Enabled::RowMayMoveDown},
+        {ConversionRowMenu, Kind::Separator, "", "", ""},
         {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Only a part..."),
          "filePart", Command::FilePart},
         {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "The whole file"),

@@ -55,6 +55,11 @@ enum class Command {
     RowOpenEarlier,
     RowAgain,
     RowSkip,
+    // A row's place in its queue (both lists).
+    RowMoveUp,
+    RowMoveDown,
+    RowMoveToTop,
+    RowStartNow,
     // A conversion row's own choices.
     FilePart,
     FileWhole,
@@ -74,6 +79,11 @@ enum class Enabled {
     RowEarlierFile,    // the row was downloaded before, to a file that is there
     RowEarlier,        // the row was downloaded before (or is passed over)
     RowEarlierWaiting, // the row was downloaded before and waits
+    // A row's place: the only entries of a row menu open while a run goes.
+    RowMayMoveUp,   // the row may go one place up
+    RowMayMoveDown, // ... one place down
+    RowMayMoveToTop, // ... to the first place it can have
+    RowMayStartNow, // the row may start now (it waits, or failed and no run goes)
 };
 
 struct Entry

@@ -96,6 +96,16 @@ public:
     // left running.
     void abandon();
 
+    // The queue in the user's hands, as the download queue's: the row at
+    // `from` goes to `to` (where it stands afterwards); while a run goes,
+    // only a row that waits and has not begun, never before the first row
+    // the run has still to start. Start now: that row is converted next (or
+    // in the next free slot); at rest it goes first and the run starts.
+    bool moveRow(int from, int to);
+    bool mayMove(int row) const;
+    void startNow(int row);
+    int firstFreeRow() const;
+
     bool isRunning() const { return m_timer.isActive(); }
 
     // How many files a run converts at once, asked at each Start (the

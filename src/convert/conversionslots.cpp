@@ -291,3 +291,45 @@ void ConversionQueue::onSlotComplete(size_t index)
             }
         });
 }
+
+int ConversionQueue::firstFreeRow() const
+{
+    if (!m_timer.isActive())
+        return 0;
+    const int next = nextRowToStart();
+    return next < 0 ? m_model.conversionList.rowCount() : next;
+}
+
+bool ConversionQueue::mayMove(int row) const
+{
+    const JobList &list = m_model.conversionList;
+    if (row < 0 || row >= list.rowCount())
+        return false;
+    if (!m_timer.isActive())
+        return true;
+    return list.mark(row) == RowMark::Waiting && !m_started.contains(list.id(row)) && row >= firstFreeRow();
+}
+
+bool ConversionQueue::moveRow(int from, int to)
+{
+    if (!mayMove(from) || (m_timer.isActive() && to < firstFreeRow()))
+        return false;
+    return m_model.conversionList.moveRow(from, to);
+}
+
+void ConversionQueue::startNow(int row)
+{
+    JobList &list = m_model.conversionList;
+    if (!mayMove(row))
+        return;
+    if (!m_timer.isActive()) {
+        // The run starts with it.
+        list.moveRow(row, 0);
+        pressStartStop();
+        return;
+    }
+    const int to = firstFreeRow();
+    if (to < list.rowCount())
+        list.moveRow(row, to);
+    tickSoon();
+}

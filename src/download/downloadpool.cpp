@@ -65,6 +65,7 @@ void DownloadQueue::preparePool()
         slot.flv = std::make_unique<FlvFetch>(m_model);
         slot.ytdlp = std::make_unique<YtDlp>(m_model);
         slot.ytdlp->writesPanel = false;
+        slot.ytdlp->resumeFrom = [this](const QString &address) { return takePartial(address); };
         connect(slot.flv.get(), &FlvFetch::progressed, this, [this, index] {
             Slot &s = m_slots[index];
             s.title = s.flv->title();
@@ -243,7 +244,9 @@ bool DownloadQueue::startBatch(size_t index)
     Slot &slot = m_slots[index];
     const DownloadChoices chosen = runChoices();
     const Job leader = m_model.downloadJob(slot.address);
-    if (m_alone.contains(slot.address) || !YtDlpBatch::mayJoin(slot.address, leader, chosen, expandsLists))
+    // A row that goes on from a stopped download goes alone, under its own name.
+    if (m_alone.contains(slot.address) || m_partials.contains(slot.address)
+        || !YtDlpBatch::mayJoin(slot.address, leader, chosen, expandsLists))
         return false;
     // The rows waiting behind it that one yt-dlp can take along: read by
     // yt-dlp before, with the same choices of their own.
@@ -252,7 +255,8 @@ bool DownloadQueue::startBatch(size_t index)
     const JobList &list = m_model.downloadList;
     for (int i = 0; i < list.rowCount(); ++i) {
         const QString address = list.cell(i, 0);
-        if (list.mark(i) != RowMark::Waiting || seen.contains(address) || m_started.contains(address) || m_alone.contains(address))
+        if (list.mark(i) != RowMark::Waiting || seen.contains(address) || m_started.contains(address) || m_alone.contains(address)
+            || m_partials.contains(address))
             continue;
         seen.insert(address);
         const Job &job = list.job(i);

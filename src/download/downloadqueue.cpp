@@ -31,6 +31,9 @@ DownloadQueue::DownloadQueue(MainModel &model, Dialogs &dialogs, ConversionQueue
     m_pageFetcher.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     // A conversion run that takes this run's downloads ends with it.
     m_conversion.downloadsGoOn = [this] { return m_timer.isActive(); };
+    // A stopped download goes on where it stopped while its row stays.
+    m_ytdlp.resumeFrom = [this](const QString &address) { return takePartial(address); };
+    connect(&m_model.downloadList, &JobList::changed, this, &DownloadQueue::dropGonePartials);
     // A failure is in its row; the end of the run says it.
     connect(&m_ytdlp, &YtDlp::finished, this, [this](bool ok, const QString &) {
         m_lastFailed = !ok;
@@ -110,21 +113,34 @@ void DownloadQueue::pressDownloadStop()
         return; // the run ended while the question was open
     m_pageFetcher.Interrupt(); // a page fetch or a check of yt-dlp ends at once
     YtDlp::interruptCheck();
-    m_ytdlp.cancel(); // a download of today's page ends at once
+    // A download of today's page ends at once; what it fetched stays for
+    // the next start of its row.
+    QStringList kept;
+    const auto keep = [this, &kept](const QString &address, const QString &base) {
+        keepPartial(address, base);
+        if (!base.isEmpty())
+            kept << address;
+    };
+    keep(m_ytdlp.key(), m_ytdlp.stopKeepingPartial());
     // Downloads side by side end at once too; their rows wait again.
     for (Slot &slot : m_slots) {
         if (!slot.busy())
             continue;
         const QString address = std::exchange(slot.address, QString());
         slot.flv->cancel();
-        slot.ytdlp->cancel();
+        keep(slot.ytdlp->key(), slot.ytdlp->stopKeepingPartial());
         m_model.downloadList.setProgressWhereKey(address, QString());
         if (slot.batch) {
+            const QHash<QString, QString> partials = slot.batch->stopKeepingPartials();
+            for (auto it = partials.cbegin(); it != partials.cend(); ++it)
+                keep(it.key(), it.value());
             for (const QString &member : slot.batch->addresses())
                 m_model.downloadList.setProgressWhereKey(member, QString());
             slot.batch.reset();
         }
     }
+    for (const QString &address : kept)
+        m_model.downloadList.setProgressWhereKey(address, tr("Stopped; goes on from there"));
     resetPanel();
     states = m_model.commands();
     states.downloadCaption = QStringLiteral("Download");
@@ -149,6 +165,7 @@ void DownloadQueue::abandon()
         slot.ytdlp->cancel();
         slot.batch.reset();
     }
+    dropAllPartials();
 }
 
 void DownloadQueue::addressAdded(const QString &address, bool ask, bool firstOnly)

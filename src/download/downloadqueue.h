@@ -90,6 +90,24 @@ public:
     // terminal): the message says how instead.
     std::function<void()> updateAndRetry;
     int runningDownloads() const;
+
+    // The queue in the user's hands. The row at `from` goes to `to` (where
+    // it stands afterwards). At rest any row moves anywhere; while a run
+    // goes, only a row that waits and has not begun, and never before the
+    // rows the run has begun (one at a time: not before the row after the
+    // one under way). False where it may not move.
+    bool moveRow(int from, int to);
+    // Whether the row may move (or start now) at this moment.
+    bool mayMove(int row) const;
+    // "Start now": one at a time the row is downloaded next, several at once
+    // in the next free slot; at rest it goes first and the run starts.
+    void startNow(int row);
+    // Where a row that is to start next stands: the first row the run has
+    // not reached (0 at rest).
+    int firstFreeRow() const;
+    // A stopped download of today's page keeps what it fetched while its
+    // row stays: the address's short name for yt-dlp's partial file.
+    bool keepsPartial(const QString &address) const { return m_partials.contains(address); }
 Q_SIGNALS:
     // A run ended (its message, if any, was shown): how many addresses were
     // downloaded and how many failed.
@@ -161,6 +179,14 @@ private:
     void fillSoon();
     // A slot's address was found to be a list: its videos take its row.
     void onSlotList(size_t index, const QString &address);
+    // What a stopped download of `address` fetched stays, under `base`
+    // (nothing where it is empty); the row says so.
+    void keepPartial(const QString &address, const QString &base);
+    // The partial file a download of `address` goes on with (taken once).
+    QString takePartial(const QString &address);
+    // Partial files of rows that left the list (or were done) go.
+    void dropGonePartials();
+    void dropAllPartials();
 
     MainModel &m_model;
     Dialogs &m_dialogs;
@@ -183,5 +209,12 @@ private:
     int m_handedOver = 0;    // rows this run gave to the converter
     QStringList m_notHonoured; // "TITLE: why", of choices pages could not honour
     QString m_lastStarted;
+    struct Partial
+    {
+        QString base;       // the short name yt-dlp wrote under
+        RowChoices row;     // the choices it was fetched with: other ones start afresh
+        DownloadChoices all;
+    };
+    QHash<QString, Partial> m_partials; // address -> what its stopped download left
 
 };

@@ -129,6 +129,11 @@ void YtDlp::launch(const QString &address, bool mayLoad)
     // the complete file then takes the cleaned title's name.
     const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
     m_base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
+    // What a stopped download of this address left goes on under its name.
+    const QString kept = resumeFrom ? resumeFrom(address) : QString();
+    const bool resuming = resumableUnder(kept);
+    if (resuming)
+        m_base = kept;
     m_stage = Stage::Downloading;
     const QString ytdlp = program();
     m_process.setProgram(ytdlp);
@@ -140,6 +145,10 @@ void YtDlp::launch(const QString &address, bool mayLoad)
     chosen = withPrivateCookies(chosen);
     const QStringList proxy = proxyArguments(downloadchoices::proxyOf(chosen));
     QStringList args = downloadArguments(chosen, proxy, runtime, address);
+    // yt-dlp goes on with its ".part" file (a Range request for the rest)
+    // instead of writing it afresh.
+    if (resuming)
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^--force-overwrites$")), QStringLiteral("--continue"));
     // What the list check read of this video, where it was read as this
     // download would read it (same proxy, no cookies) and is still good: a
     // private copy is loaded instead of reading the page again.
@@ -381,8 +390,29 @@ void YtDlp::cancel()
         platform::endProcessGroup(m_group, 0);
     m_process.kill();
     m_process.waitForFinished(5000);
-    removePartialFiles();
+    if (!m_keepPartial)
+        removePartialFiles();
     removePrivateFiles();
+}
+
+QString YtDlp::stopKeepingPartial()
+{
+    if (m_stage != Stage::Downloading) {
+        cancel();
+        return {};
+    }
+    const QString base = m_base;
+    m_keepPartial = true;
+    cancel();
+    m_keepPartial = false;
+    // Only yt-dlp's own partial file of a video fetched in one piece goes
+    // on; a stream of fragments (HLS, DASH) or one written by ffmpeg starts
+    // afresh, as its pieces may not fit together again.
+    if (!resumableUnder(base)) {
+        removeFilesUnder(base);
+        return {};
+    }
+    return base;
 }
 
 void YtDlp::nameSubtitles()

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -176,6 +177,15 @@ public:
 
     // Ends the running download at once and removes what it left half-done.
     void cancel();
+    // Ends it at once too, but keeps what yt-dlp wrote of the video so far:
+    // the short name it is kept under (empty where nothing was written, or
+    // the download was past its transfer; then all went as with cancel()).
+    // A download started with resumeFrom giving that name goes on from there.
+    QString stopKeepingPartial();
+    // Asked at each start of a download alone: the short name of what an
+    // earlier download of `address` left (stopKeepingPartial), empty for a
+    // start afresh. yt-dlp then fetches only the rest.
+    std::function<QString(const QString &address)> resumeFrom;
     bool isRunning() const { return m_stage != Stage::Idle; }
     // The file of the last download that succeeded.
     QString file() const { return m_file; }
@@ -260,6 +270,7 @@ private:
     QString m_proxyFile; // the private file that names the proxy
     QString m_cookieCopy; // the private copy of the cookies file of the running download
     bool m_inBatch = false; // followed in a batch, without a process of its own
+    bool m_keepPartial = false; // the running cancel leaves the partial files
     bool m_naming = false;  // the user is asked about a file of the title's name
     std::optional<std::pair<int, QProcess::ExitStatus>> m_endedWhileNaming; // yt-dlp's end, taken after the answer
     QString m_infoFile;   // the private copy of what the list check read, loaded by the running download

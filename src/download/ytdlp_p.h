@@ -90,5 +90,9 @@ QStringList proxyArguments(QProcess &process, const QString &proxy, QString *fil
 // Removes every file under the short name `base` ("BASE.mp4.part",
 // "BASE.en.srt"): what a download left unfinished.
 void removeFilesUnder(const QString &base);
+// Whether what lies there is a partial file yt-dlp can go on with: its
+// NAME.EXT.part of a video fetched in one piece (no NAME.EXT.ytdl, no
+// NAME.EXT.part-FragN of a stream of fragments).
+bool resumableUnder(const QString &base);
 
 } // namespace ytdlpdetail

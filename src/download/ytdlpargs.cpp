@@ -83,6 +83,23 @@ void removeFilesUnder(const QString &base)
     }
 }
 
+bool resumableUnder(const QString &base)
+{
+    if (base.isEmpty())
+        return false;
+    const QFileInfo info(base);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    bool part = false;
+    for (const QString &name : info.dir().entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.startsWith(prefix))
+            continue;
+        if (name.endsWith(QLatin1String(".ytdl")) || name.contains(QLatin1String(".part-Frag")))
+            return false;
+        part = part || name.endsWith(QLatin1String(".part"));
+    }
+    return part;
+}
+
 } // namespace ytdlpdetail
 
 QStringList YtDlp::proxyArguments(const QString &proxy)

@@ -261,6 +261,35 @@ void YtDlpBatch::cancel()
     removePrivateFiles();
 }
 
+QHash<QString, QString> YtDlpBatch::stopKeepingPartials()
+{
+    QHash<QString, QString> kept;
+    m_over = true; // what the child says from now on is not looked at
+    if (m_process.state() != QProcess::NotRunning) {
+        if (m_group > 0)
+            platform::endProcessGroup(m_group, 0);
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    for (auto member = m_members.begin(); member != m_members.end();) {
+        if (member->state != State::Current) {
+            ++member;
+            continue;
+        }
+        member->state = State::Over;
+        const QString base = member->download->stopKeepingPartial();
+        if (base.isEmpty()) {
+            ++member;
+            continue;
+        }
+        kept.insert(member->address, base);
+        member = m_members.erase(member); // cancel() below removes what the others left
+    }
+    m_current = -1;
+    cancel();
+    return kept;
+}
+
 void YtDlpBatch::removePrivateFiles()
 {
     for (QString *file : {&m_listFile, &m_proxyFile}) {

@@ -13,6 +13,7 @@
 #include "download/downloadchoices.h"
 #include "download/ytdlp.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QProcess>
@@ -51,6 +52,10 @@ public:
     // Ends every download of the batch at once and removes what they left
     // half-done; the rows are left as they are.
     void cancel();
+    // Ends it at once as well, but what yt-dlp wrote so far of the video
+    // under way stays: its row's address and the short name it lies under
+    // (none where nothing was written). The rest is removed as by cancel().
+    QHash<QString, QString> stopKeepingPartials();
     const QStringList &addresses() const { return m_addresses; }
 
 Q_SIGNALS:

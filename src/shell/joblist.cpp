@@ -185,6 +185,29 @@ void JobList::removeAt(int index)
         Q_EMIT selectionChanged();
 }
 
+bool JobList::moveRow(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= rowCount() || to >= rowCount() || from == to)
+        return false;
+    Q_EMIT rowAboutToBeMoved(from, to);
+    Row moving = std::move(m_rows[static_cast<size_t>(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, std::move(moving));
+    // The selection stays on its row.
+    const int oldSelected = m_selected;
+    if (m_selected == from)
+        m_selected = to;
+    else if (from < m_selected && m_selected <= to)
+        --m_selected;
+    else if (to <= m_selected && m_selected < from)
+        ++m_selected;
+    Q_EMIT rowMoved(from, to);
+    Q_EMIT changed();
+    if (oldSelected != m_selected)
+        Q_EMIT selectionChanged();
+    return true;
+}
+
 bool JobList::removeRange(int first, int last)
 {
     Q_EMIT rowsAboutToBeRemoved(first, last);

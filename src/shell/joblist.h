@@ -64,6 +64,11 @@ public:
     // `jobs`, where given, one for each row.
     void appendRows(const QList<QStringList> &rows, const QList<Job> &jobs = {});
     void removeAt(int index);
+    // Moves the row at `from` to `to` (both 0-based; `to` is where it
+    // stands afterwards): it keeps its id, its job and, where it was
+    // selected, the selection. False where either is out of range or the
+    // two are the same.
+    bool moveRow(int from, int to);
     // Gives every row whose first column equals `key` the mark.
     void setMarkWhereKey(const QString &key, RowMark mark);
     // Rows that failed get another try: they wait again and lose their
@@ -96,6 +101,9 @@ Q_SIGNALS:
     void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
     void rowRewritten(int index);
+    // A row went from `from` to `to` (as moveRow says them).
+    void rowAboutToBeMoved(int from, int to);
+    void rowMoved(int from, int to);
     void aboutToBeCleared();
     void cleared();
 

@@ -43,6 +43,13 @@ MainModel::MainModel(QObject *parent)
         connect(list, &JobList::rowsAppended, this, &MainModel::clearRunWord);
         connect(list, &JobList::cleared, this, &MainModel::clearRunWord);
     }
+    // A row moved while a run goes: the cursor stays on the row it loaded.
+    connect(&conversionList, &JobList::rowMoved, this, [this](int from, int to) {
+        followMove(conversionCursor, PanelField::ConvertPositionText, from, to);
+    });
+    connect(&downloadList, &JobList::rowMoved, this, [this](int from, int to) {
+        followMove(downloadCursor, PanelField::DownloadPositionText, from, to);
+    });
     const QString dots = QStringLiteral("...");
     const QString inBits = QStringLiteral("in bits");
     m_panel = {
@@ -93,6 +100,23 @@ void MainModel::resetCursor(QueueCursor &cursor, int rows)
     cursor.selected = -1;
     for (int i = 1; i <= rows; ++i)
         cursor.entries << QString::number(i);
+}
+
+void MainModel::followMove(QueueCursor &cursor, PanelField position, int from, int to)
+{
+    int at = cursor.selected;
+    if (at < 0 || at >= cursor.entries.size())
+        return;
+    if (at == from)
+        at = to;
+    else if (from < at && at <= to)
+        --at;
+    else if (to <= at && at < from)
+        ++at;
+    if (at == cursor.selected || at >= cursor.entries.size())
+        return;
+    cursor.selected = at;
+    setText(position, cursor.entries[at]);
 }
 
 void MainModel::selectConversionCursor(int index)

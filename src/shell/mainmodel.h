@@ -105,6 +105,9 @@ public:
     void resetCursor(QueueCursor &cursor, int rows);
     void selectConversionCursor(int index);
     void selectDownloadCursor(int index);
+    // A row of the cursor's list went from `from` to `to`: the cursor keeps
+    // the row it loaded (its number and `position` follow it).
+    void followMove(QueueCursor &cursor, PanelField position, int from, int to);
     // Gives every download row of `address` the failed mark and the reason:
     // the row keeps its address, its title column says it was not
     // downloaded (unless the title was known) and its path column says why.

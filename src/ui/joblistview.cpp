@@ -10,6 +10,7 @@
 #include "ui/theme.h"
 #include "ui/translations.h"
 
+#include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -35,6 +36,10 @@ JobListModel::JobListModel(const JobList &list, QObject *parent) : QAbstractTabl
     connect(&list, &JobList::rowsRemoved, this, [this] { endRemoveRows(); });
     connect(&list, &JobList::aboutToBeCleared, this, [this] { beginResetModel(); });
     connect(&list, &JobList::cleared, this, [this] { endResetModel(); });
+    connect(&list, &JobList::rowAboutToBeMoved, this, [this](int from, int to) {
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    });
+    connect(&list, &JobList::rowMoved, this, [this] { endMoveRows(); });
     connect(&list, &JobList::rowRewritten, this, [this](int row) {
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
@@ -105,7 +110,21 @@ Qt::ItemFlags JobListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+}
+
+QStringList JobListModel::mimeTypes() const
+{
+    return {RowMimeType};
+}
+
+QMimeData *JobListModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(RowMimeType, QByteArray::number(indexes.first().row()));
+    return data;
 }
 
 void JobListModel::refreshColumn(int column)
@@ -134,7 +153,8 @@ JobListView::JobListView(const JobList &list, QWidget *parent) : QTreeView(paren
     setIconSize(QSize(13, 13));
     setAcceptDrops(true);
     setDropIndicatorShown(false);
-    setDragDropMode(QAbstractItemView::DropOnly);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDragEnabled(true);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(false);
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
@@ -233,9 +253,45 @@ void JobListView::selectRow(int row)
     scrollTo(index);
 }
 
+int JobListView::draggedRow(const QMimeData *data, const QObject *source) const
+{
+    if (!data || source != this || !data->hasFormat(JobListModel::RowMimeType) || !moveRowTo)
+        return -1;
+    bool ok = false;
+    const int row = data->data(JobListModel::RowMimeType).toInt(&ok);
+    return ok && row >= 0 && row < m_model->rowCount() ? row : -1;
+}
+
+int JobListView::dropTarget(int from, const QPoint &at) const
+{
+    const int rows = m_model->rowCount();
+    if (from < 0 || from >= rows)
+        return -1;
+    const QModelIndex under = indexAt(at);
+    int before = rows; // below the last row: to the end
+    if (under.isValid()) {
+        const QRect place = visualRect(under);
+        before = under.row() + (at.y() >= place.center().y() ? 1 : 0);
+    }
+    const int to = before > from ? before - 1 : before;
+    return to == from ? -1 : to;
+}
+
+void JobListView::startDrag(Qt::DropActions)
+{
+    // A row is dragged to another place of its own list, never out of it.
+    const int row = selectedRow();
+    if (row < 0 || !moveRowTo || (mayDragRow && !mayDragRow(row)))
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(m_model->mimeData({m_model->index(row, 0)}));
+    drag->exec(Qt::MoveAction);
+}
+
 void JobListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData()))
+    if (draggedRow(event->mimeData(), event->source()) >= 0
+        || (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData())))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -243,7 +299,8 @@ void JobListView::dragEnterEvent(QDragEnterEvent *event)
 
 void JobListView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData()))
+    if (draggedRow(event->mimeData(), event->source()) >= 0
+        || (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData())))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -251,6 +308,15 @@ void JobListView::dragMoveEvent(QDragMoveEvent *event)
 
 void JobListView::dropEvent(QDropEvent *event)
 {
+    if (const int from = draggedRow(event->mimeData(), event->source()); from >= 0) {
+        // Accepted as a copy: the drag itself removes nothing.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        const int to = dropTarget(from, event->position().toPoint());
+        if (to >= 0)
+            moveRowTo(from, to);
+        return;
+    }
     if (!event->mimeData() || !acceptsDrop || !acceptsDrop(*event->mimeData()) || !takeDrop) {
         event->ignore();
         return;

@@ -23,6 +23,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A row dragged within its list carries its number in this form.
+    static inline const QString RowMimeType = QStringLiteral("application/x-vornik-row");
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
     // Marks drawn for a dark list background.
     void setDarkMarks(bool dark);
     // More for a row's tip (after why it failed), empty for nothing.
@@ -56,6 +60,15 @@ public:
     // Shown in the middle of the list while it is empty ("Drop files or
     // folders here"); none where empty.
     QString emptyHint;
+    // A row dragged to another place of the list: whether it may go, and
+    // its move from `from` to `to` (where it stands afterwards). Without
+    // them rows are not dragged.
+    std::function<bool(int row)> mayDragRow;
+    std::function<void(int from, int to)> moveRowTo;
+    // Where a row dragged from `from` and dropped at `at` (the view's
+    // coordinates) goes: above the row under it, or below where the drop
+    // is in its lower half; -1 where it stays.
+    int dropTarget(int from, const QPoint &at) const;
 
     // The columns' widths at the design size, and the columns that take
     // what the list has beyond it (and give back what it lacks), sharing it
@@ -74,9 +87,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void shareWidth();
+    // The row a drag of this view carries, -1 where it carries none.
+    int draggedRow(const QMimeData *data, const QObject *source) const;
 
     JobListModel *m_model;
     QList<int> m_base;    // widths at the design size

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "app/form1.h"
+#include "app/menutable.h"
 #include "convert/conversionqueue.h"
 #include "convert/estimates.h"
 #include "convert/presets.h"
@@ -101,8 +102,11 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_convertList = buildList(client, model.conversionList, "ListView1");
     m_downloadList = buildList(client, model.downloadList, "ListView2");
     attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs(),
-                         [this](const QString &file) { m_form.launcher().openUrl(QUrl::fromLocalFile(file)); });
-    attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs());
+                         [this](const QString &file) { m_form.launcher().openUrl(QUrl::fromLocalFile(file)); },
+                         downloadPlace());
+    attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs(), conversionPlace());
+    letRowsMove(m_downloadList, model.downloadList, downloadPlace(), menutable::DownloadRowMenu);
+    letRowsMove(m_convertList, model.conversionList, conversionPlace(), menutable::ConversionRowMenu);
     {
         // At the design size the columns have the design's widths; a wider
         // list gives its room to the names and addresses first.

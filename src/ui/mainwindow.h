@@ -3,6 +3,7 @@
 // the output-format chooser, the output folder, the command column and the
 // menus. It shows Form1's model and hands every action to Form1.
 
+#include "ui/rowchoicesmenu.h"
 #include "ui/skin.h"
 
 #include <QMainWindow>
@@ -79,6 +80,11 @@ private:
     void showLastPanelRow();
     void orderTabs();
     JobListView *buildList(QWidget *client, JobList &list, const char *name);
+    // The rows' places in the two queues, and the keys and the dragging
+    // that move them (the row menus' entries with a shortcut).
+    RowPlace downloadPlace();
+    RowPlace conversionPlace();
+    void letRowsMove(JobListView *view, const JobList &list, const RowPlace &place, const char *rowMenu);
     void takeDrops();
 
     void syncSelection(JobListView *view, const JobList &list);

@@ -146,10 +146,7 @@ void MainWindow::syncMenuStates()
         case Enabled::CanDownload: action->setEnabled(c.download); break;
         case Enabled::CanAddToConvert: action->setEnabled(c.addToConvert); break;
         case Enabled::InDownloadMode: action->setEnabled(m_form.model.mode() == Mode::Download); break;
-        case Enabled::Always:
-        case Enabled::RowHasPart: // (the row menus' rules)
-        case Enabled::RowHasSize:
-        case Enabled::RowCanFit: break;
+        default: break; // Always, and the row menus' rules
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeySequence>
 #include <QMenu>
 
 #include <algorithm>
@@ -38,18 +39,23 @@ struct ConversionChoicesMenu
 };
 
 // Opens a row's own menu: `open` gets the row of `list` under the click and
-// where to show the menu. Never while a run goes: the rows keep their
-// choices then.
-void attachRowMenu(JobListView *view, MainModel &model, const JobList &list,
-                   const std::function<void(int row, const QPoint &where)> &open)
+// where to show the menu.
+void attachRowMenu(JobListView *view, const JobList &list, const std::function<void(int row, const QPoint &where)> &open)
 {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &model, &list, open](const QPoint &at) {
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, &list, open](const QPoint &at) {
         const QModelIndex index = view->indexAt(at);
-        if (!index.isValid() || index.row() >= list.rowCount() || !model.commands().add)
+        if (!index.isValid() || index.row() >= list.rowCount())
             return;
         open(index.row(), view->viewport()->mapToGlobal(at));
     });
+}
+
+bool isPlaceRule(menutable::Enabled rule)
+{
+    using menutable::Enabled;
+    return rule == Enabled::RowMayMoveUp || rule == Enabled::RowMayMoveDown || rule == Enabled::RowMayMoveToTop
+        || rule == Enabled::RowMayStartNow;
 }
 
 // Asks until the answer passes `check` (what is wrong with it, empty when
@@ -156,7 +162,7 @@ struct Picked
 std::optional<Picked> showRowMenu(QWidget *parent, const char *which, const char *name, const QPoint &where,
                                   const std::function<QList<std::pair<QString, QString>>(menutable::Command)> &values,
                                   const std::function<QString(menutable::Command)> &current,
-                                  const std::function<bool(menutable::Enabled)> &enabled)
+                                  const std::function<bool(menutable::Enabled)> &enabled, bool placeOnly)
 {
     using namespace menutable;
     QMenu menu(parent);
@@ -171,6 +177,7 @@ std::optional<Picked> showRowMenu(QWidget *parent, const char *which, const char
         } else if (e.kind == Kind::Choices) {
             QMenu *sub = into->addMenu(caption);
             sub->setObjectName(QString::fromLatin1(e.name));
+            sub->setEnabled(!placeOnly);
             submenus.insert(sub->objectName(), sub);
             auto *group = new QActionGroup(sub);
             const QString holds = current(e.command);
@@ -184,7 +191,9 @@ std::optional<Picked> showRowMenu(QWidget *parent, const char *which, const char
         } else {
             QAction *a = into->addAction(caption);
             a->setObjectName(QString::fromLatin1(e.name));
-            a->setEnabled(enabled(e.enabled));
+            a->setEnabled((!placeOnly || isPlaceRule(e.enabled)) && enabled(e.enabled));
+            if (*e.shortcut)
+                a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
             picks.insert(a, {e.command, QString()});
         }
     }
@@ -196,11 +205,57 @@ std::optional<Picked> showRowMenu(QWidget *parent, const char *which, const char
 
 } // namespace
 
-void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open)
+bool placeCommandAllowed(int rule, const JobList &list, int row, bool running, const RowPlace &place)
 {
-    attachRowMenu(view, model, model.downloadList, [view, &model, &dialogs, open](int row, const QPoint &where) {
+    using menutable::Enabled;
+    if (!place.mayMove || !place.mayMove(row))
+        return false;
+    const int first = place.firstFree ? place.firstFree() : 0;
+    switch (Enabled(rule)) {
+    case Enabled::RowMayMoveUp:
+        return row - 1 >= first;
+    case Enabled::RowMayMoveDown:
+        return row + 1 < list.rowCount() && place.mayMove(row + 1);
+    case Enabled::RowMayMoveToTop:
+        return row > first;
+    case Enabled::RowMayStartNow:
+        return list.mark(row) == RowMark::Waiting || (!running && list.mark(row) == RowMark::Failed);
+    default:
+        return false;
+    }
+}
+
+bool runPlaceCommand(int command, const JobList &list, int row, const RowPlace &place)
+{
+    using menutable::Command;
+    if (row < 0 || row >= list.rowCount() || !place.move)
+        return false;
+    switch (Command(command)) {
+    case Command::RowStartNow:
+        if (place.startNow)
+            place.startNow(row);
+        return true;
+    case Command::RowMoveToTop:
+        place.move(row, place.firstFree ? place.firstFree() : 0);
+        return true;
+    case Command::RowMoveUp:
+        place.move(row, row - 1);
+        return true;
+    case Command::RowMoveDown:
+        place.move(row, row + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open,
+                          RowPlace place)
+{
+    attachRowMenu(view, model.downloadList, [view, &model, &dialogs, open, place](int row, const QPoint &where) {
         using menutable::Command;
         using menutable::Enabled;
+        const bool running = !model.commands().add;
         const QString address = model.downloadList.cell(row, 0);
         const RowChoices current = model.downloadList.job(row).download;
         const Job job = model.downloadList.job(row);
@@ -239,6 +294,8 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs,
         };
         const auto holds = [&current](Command command) { return current.*choiceField(command); };
         const auto picked = showRowMenu(view, menutable::DownloadRowMenu, "rowChoicesMenu", where, values, holds, [&](Enabled rule) {
+            if (isPlaceRule(rule))
+                return placeCommandAllowed(int(rule), model.downloadList, row, running, place);
             switch (rule) {
             case Enabled::RowHasPart:
                 return !current.section.isEmpty();
@@ -251,8 +308,8 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs,
             default:
                 return true;
             }
-        });
-        if (!picked)
+        }, running);
+        if (!picked || runPlaceCommand(int(picked->command), model.downloadList, row, place))
             return;
         // What was downloaded before: opened, fetched again, or passed over.
         switch (picked->command) {
@@ -304,11 +361,12 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs,
     });
 }
 
-void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs)
+void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, RowPlace place)
 {
-    attachRowMenu(view, model, model.conversionList, [view, &model, &dialogs](int row, const QPoint &where) {
+    attachRowMenu(view, model.conversionList, [view, &model, &dialogs, place](int row, const QPoint &where) {
         using menutable::Command;
         using menutable::Enabled;
+        const bool running = !model.commands().add;
         const JobList &list = model.conversionList;
         const QString path = list.cell(row, 1);
         const ConversionChoices current = list.job(row).convert;
@@ -332,12 +390,15 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
                                             return command == Command::FileReplace ? current.replaceOriginal : current.loudness;
                                         },
                                         [&](Enabled rule) {
+                                            if (isPlaceRule(rule))
+                                                return placeCommandAllowed(int(rule), list, row, running, place);
                                             return rule == Enabled::RowHasPart   ? !current.start.isEmpty() || !current.end.isEmpty()
                                                    : rule == Enabled::RowHasSize ? current.targetBytes > 0
                                                    : rule == Enabled::RowCanFit  ? format && presets::canFitSize(*format)
                                                                                  : true;
-                                        });
-        if (!picked)
+                                        },
+                                        running);
+        if (!picked || runPlaceCommand(int(picked->command), list, row, place))
             return;
         ConversionChoices next = current;
         switch (picked->command) {

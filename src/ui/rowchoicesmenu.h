@@ -9,13 +9,33 @@
 
 class Dialogs;
 class QString;
+class JobList;
 class JobListView;
 class MainModel;
 
-// `open` opens a file (the earlier download of a row).
-void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open);
+// A row's place in its queue, as the list's queue allows it to change
+// (DownloadQueue, ConversionQueue): whether the row may move now, the move
+// (false where refused), Start now, and the first place a row may have.
+struct RowPlace
+{
+    std::function<bool(int row)> mayMove;
+    std::function<bool(int from, int to)> move;
+    std::function<void(int row)> startNow;
+    std::function<int()> firstFree;
+};
+
+// The row menus' entries of a row's place, run on `row` of `list`: Start
+// now, Move to top, Move up, Move down. False for another command.
+bool runPlaceCommand(int command, const JobList &list, int row, const RowPlace &place);
+// Whether such an entry can be chosen for `row` now.
+bool placeCommandAllowed(int rule, const JobList &list, int row, bool running, const RowPlace &place);
+
+// `open` opens a file (the earlier download of a row). While a run goes
+// the menu offers only the row's place: its choices stay as they are.
+void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open,
+                          RowPlace place);
 
 // The conversion list's context menu: a row's own part of the file, a size
 // to fit in (today's video formats) and even loudness. The choices are the
 // core's (conversionchoices::chooseForRow).
-void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs);
+void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, RowPlace place);

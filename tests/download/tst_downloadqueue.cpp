@@ -429,6 +429,55 @@ private Q_SLOTS:
         return !f.queue.isRunning();
     }
 
+    // The queue in the user's hands: rows moved before a run and while it
+    // goes, one started now; the downloads begin in the order given, the
+    // rows the run has begun never move, and each row keeps its own job.
+    void rowsGoInTheOrderTheUserGives_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
+    void rowsGoInTheOrderTheUserGives()
+    {
+        QFETCH(int, atOnce);
+        Fixture f;
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        f.model.setOption(0, false, true); // no automatic conversion
+        JobList &rows = f.model.downloadList;
+        const QStringList address{watch(m_site, 0), watch(m_site, 1), watch(m_site, 2), watch(m_nginx, 1)};
+        for (const QString &a : address)
+            f.add(a);
+        QStringList begun;
+        connect(&rows, &JobList::changed, this, [&] {
+            for (int i = 0; i < rows.rowCount(); ++i)
+                if (rows.job(i).started.isValid() && !begun.contains(rows.cell(i, 0)))
+                    begun << rows.cell(i, 0);
+        });
+        // At rest: the last row to the top, the second one down.
+        QVERIFY(f.queue.moveRow(3, 0));
+        QVERIFY(f.queue.moveRow(1, 2));
+        QCOMPARE(rows.cell(0, 0), address[3]);
+        QCOMPARE(rows.cell(2, 0), address[0]);
+        QCOMPARE(rows.job(2).source, address[0]);
+        f.queue.pressDownloadStop();
+        f.queue.tick();
+        QCOMPARE(begun.value(0), address[3]);
+        // The rows begun stay where they are; a waiting one cannot go above them.
+        QVERIFY(!f.queue.moveRow(0, 3));
+        QVERIFY(!f.queue.mayMove(0));
+        QVERIFY(!f.queue.moveRow(3, 0));
+        // Start now: the last row is the next to begin.
+        f.queue.startNow(3);
+        QVERIFY(runToEnd(f));
+        QCOMPARE(begun.size(), 4);
+        const QStringList expected = atOnce == 1 ? QStringList{address[3], address[2], address[1], address[0]}
+                                                 : QStringList{address[3], address[1], address[2], address[0]};
+        QCOMPARE(begun, expected);
+        QCOMPARE(f.files("dl").size(), 4);
+        QVERIFY(f.dialogs.messageTexts().isEmpty());
+    }
+
     void fourAddressesTwoAtOnceOneMissing()
     {
         Fixture f;

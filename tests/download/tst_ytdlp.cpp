@@ -1058,7 +1058,9 @@ private Q_SLOTS:
         f.queue.pressDownloadStop();
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.downloadList.mark(2), RowMark::Waiting);
+        // A stream of fragments starts afresh next time: nothing of it stays.
         QCOMPARE(f.model.downloadList.progress(2), QString());
+        QVERIFY(!f.queue.keepsPartial(rows[2]));
         QTest::qWait(1500); // nothing writes any more
         const QStringList left = f.files("dl");
         QVERIFY2(left.filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(left.join('|')));
@@ -1068,6 +1070,114 @@ private Q_SLOTS:
         QVERIFY2(f.model.downloadList.notDone() == 0, qPrintable(f.messages()));
         QCOMPARE(f.files("dl").size(), 3);
         QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/A Streamed Clip.mp4")) - 3.0) < 0.5);
+    }
+
+    // A download stopped half-way goes on from where it stopped when its
+    // row is started again: nginx (counting what it sends) serves only the
+    // rest, through a Range request, and the video comes out whole; one at
+    // a time and two at once. A row that leaves the list takes what its
+    // download fetched with it.
+    void aStoppedDownloadGoesOnWhereItStopped_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<bool>("batched");
+        QTest::newRow("one at a time") << 1 << false;
+        QTest::newRow("two at once") << 2 << false;
+        QTest::newRow("two at once, in a batch") << 2 << true;
+    }
+    void aStoppedDownloadGoesOnWhereItStopped()
+    {
+        QFETCH(int, atOnce);
+        QFETCH(bool, batched);
+        QTemporaryDir logs;
+        const QString log = logs.filePath("access.log");
+        ServerProcess slow;
+        qputenv("SAMPLE_SITE_LIMIT_RATE", "20k");
+        qputenv("SAMPLE_SITE_ACCESS_LOG", log.toUtf8());
+        const bool started = startNginxSite(slow, m_dir.filePath("site"));
+        qunsetenv("SAMPLE_SITE_LIMIT_RATE");
+        qunsetenv("SAMPLE_SITE_ACCESS_LOG");
+        QVERIFY(started);
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        const QString page = slow.root() + QStringLiteral("html5.html");
+        // In a batch: the slow page last, taken along by the first slot to
+        // reach yt-dlp.
+        const QStringList rows = atOnce == 1 ? QStringList{page}
+            : batched ? QStringList{m_site.root() + QStringLiteral("ladder.html"), m_site.root() + QStringLiteral("chapters.html"), page}
+                      : QStringList{page, m_site.root() + QStringLiteral("ladder.html")};
+        for (const QString &address : rows)
+            listops::AppendDownloadRow(f.model, address);
+        if (batched)
+            f.queue.addressesAdded(rows);
+        const int row = int(rows.indexOf(page));
+        f.queue.pressDownloadStop();
+        const auto partSize = [&f] {
+            qint64 size = 0;
+            for (const QString &name : f.files("dl"))
+                if (name.endsWith(QLatin1String(".part")))
+                    size = QFileInfo(f.folders.filePath("dl/" + name)).size();
+            return size;
+        };
+        // Stopped once the other pages are done and the slow one is half-way.
+        const auto othersDone = [&f, &page] {
+            for (int i = 0; i < f.model.downloadList.rowCount(); ++i)
+                if (f.model.downloadList.cell(i, 0) != page && f.model.downloadList.mark(i) != RowMark::Done)
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(othersDone() && partSize() > 15000, 30000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QVERIFY2(partSize() > 15000, qPrintable(f.files("dl").join('|')));
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.downloadList.mark(row), RowMark::Waiting);
+        QCOMPARE(f.model.downloadList.progress(row), QStringLiteral("Stopped; goes on from there"));
+        QVERIFY(f.queue.keepsPartial(page));
+        const qint64 kept = partSize();
+        QVERIFY(kept > 15000);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.model.downloadList.notDone() == 0, qPrintable(f.messages()));
+        const QString video = f.folders.filePath("dl/An HTML5 Clip.mp4");
+        const qint64 whole = QFileInfo(m_dir.filePath("site/media/clip.mp4")).size();
+        QCOMPARE(QFileInfo(video).size(), whole);
+        QVERIFY(qAbs(mediaDuration(video) - 3.0) < 0.3);
+        QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
+        // What nginx sent of the video: the first request cut short, then
+        // the rest from where the partial file ended.
+        const auto served = [&log] {
+            QFile counted(log);
+            return counted.open(QIODevice::ReadOnly) ? counted.readAll() : QByteArray();
+        };
+        QTRY_VERIFY2(served().contains(" 206 "), served().constData());
+        qint64 sent = 0;
+        QStringList ranges;
+        for (const QByteArray &line : served().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 3 || fields[0] != "/media/clip.mp4")
+                continue;
+            sent += fields[2].toLongLong();
+            if (fields[1] == "206")
+                ranges << QString::fromLatin1(fields.value(3));
+        }
+        QCOMPARE(ranges.size(), 1);
+        QVERIFY2(ranges[0].startsWith(QStringLiteral("bytes=")) && ranges[0].mid(6).section('-', 0, 0).toLongLong() >= kept - 1024,
+                 qPrintable(ranges[0]));
+        // Less than once more than the whole (a new start would send it all again).
+        QVERIFY2(sent < whole + whole / 3, qPrintable(QStringLiteral("%1 of %2").arg(sent).arg(whole)));
+        // Stopped again and the row deleted: its partial file goes with it.
+        QFile::remove(video);
+        listops::AppendDownloadRow(f.model, page);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(partSize() > 5000, 30000);
+        f.dialogs.answers.push_back(DialogAnswer::Yes);
+        f.queue.pressDownloadStop();
+        QVERIFY(f.queue.keepsPartial(page));
+        f.model.downloadList.removeWhereKey(page);
+        QVERIFY(!f.queue.keepsPartial(page));
+        QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
     }
 
     // yt-dlp may end while the user is asked about a file of the title's
