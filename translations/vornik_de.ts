@@ -497,6 +497,10 @@
         <source>Nothing to download: every address in the list was downloaded before. &quot;Download again&quot; in a row&apos;s menu fetches it all the same.</source>
         <translation>Nichts herunterzuladen: Jede Adresse der Liste wurde schon heruntergeladen. „Erneut herunterladen“ im Menü einer Zeile holt sie trotzdem.</translation>
     </message>
+    <message>
+        <source>Stopped; goes on from there</source>
+        <translation>Angehalten; geht dort weiter</translation>
+    </message>
 </context>
 <context>
     <name>Earlier</name>
@@ -1788,6 +1792,25 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>Skip</source>
         <translation>Überspringen</translation>
+    </message>
+</context>
+<context>
+    <name>RowOrder</name>
+    <message>
+        <source>Start now</source>
+        <translation>Jetzt starten</translation>
+    </message>
+    <message>
+        <source>Move to top</source>
+        <translation>Ganz nach oben</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Nach unten</translation>
     </message>
 </context>
 <context>

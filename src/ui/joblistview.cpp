@@ -10,6 +10,7 @@
 #include "ui/theme.h"
 #include "ui/translations.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -113,19 +114,6 @@ Qt::ItemFlags JobListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
 }
 
-QStringList JobListModel::mimeTypes() const
-{
-    return {RowMimeType};
-}
-
-QMimeData *JobListModel::mimeData(const QModelIndexList &indexes) const
-{
-    if (indexes.isEmpty())
-        return nullptr;
-    auto *data = new QMimeData;
-    data->setData(RowMimeType, QByteArray::number(indexes.first().row()));
-    return data;
-}
 
 void JobListModel::refreshColumn(int column)
 {
@@ -253,12 +241,30 @@ void JobListView::selectRow(int row)
     scrollTo(index);
 }
 
-int JobListView::draggedRow(const QMimeData *data, const QObject *source) const
+namespace {
+// The list a dragged row comes from: this program, this view.
+QByteArray ownerTag(const JobListView *view)
 {
-    if (!data || source != this || !data->hasFormat(JobListModel::RowMimeType) || !moveRowTo)
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(view), 16);
+}
+} // namespace
+
+QMimeData *JobListView::rowDragData(int row) const
+{
+    auto *data = new QMimeData;
+    data->setData(JobListModel::RowMimeType, ownerTag(this) + ' ' + QByteArray::number(row));
+    return data;
+}
+
+int JobListView::draggedRow(const QMimeData *data, const QObject *) const
+{
+    if (!data || !data->hasFormat(JobListModel::RowMimeType) || !moveRowTo)
+        return -1;
+    const QList<QByteArray> parts = data->data(JobListModel::RowMimeType).split(' ');
+    if (parts.size() != 2 || parts[0] != ownerTag(this))
         return -1;
     bool ok = false;
-    const int row = data->data(JobListModel::RowMimeType).toInt(&ok);
+    const int row = parts[1].toInt(&ok);
     return ok && row >= 0 && row < m_model->rowCount() ? row : -1;
 }
 
@@ -284,7 +290,7 @@ void JobListView::startDrag(Qt::DropActions)
     if (row < 0 || !moveRowTo || (mayDragRow && !mayDragRow(row)))
         return;
     auto *drag = new QDrag(this);
-    drag->setMimeData(m_model->mimeData({m_model->index(row, 0)}));
+    drag->setMimeData(rowDragData(row));
     drag->exec(Qt::MoveAction);
 }
 

@@ -25,8 +25,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // A row dragged within its list carries its number in this form.
     static inline const QString RowMimeType = QStringLiteral("application/x-vornik-row");
-    QStringList mimeTypes() const override;
-    QMimeData *mimeData(const QModelIndexList &indexes) const override;
     // Marks drawn for a dark list background.
     void setDarkMarks(bool dark);
     // More for a row's tip (after why it failed), empty for nothing.
@@ -69,6 +67,9 @@ public:
     // coordinates) goes: above the row under it, or below where the drop
     // is in its lower half; -1 where it stays.
     int dropTarget(int from, const QPoint &at) const;
+    // What a drag of `row` carries: the row and the list it is of (a drag
+    // from another list or program moves nothing here).
+    QMimeData *rowDragData(int row) const;
 
     // The columns' widths at the design size, and the columns that take
     // what the list has beyond it (and give back what it lacks), sharing it

@@ -725,6 +725,93 @@ private Q_SLOTS:
         QVERIFY(rows.job(0).again && rows.cell(0, 2).isEmpty());
     }
 
+    // Opens the row menu of `row` and chooses `entry` (none: only looks);
+    // the entries seen, " (off)" after those that cannot be chosen.
+    static QStringList chooseInRowMenu(JobListView *view, int row, const QString &entry)
+    {
+        QStringList seen;
+        QTimer::singleShot(100, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                seen << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            for (QAction *action : menu->actions())
+                if (action->text() == entry && action->isEnabled()) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(row, 0)).center());
+        QCoreApplication::processEvents();
+        return seen;
+    }
+
+    // The conversion queue in the user's hands, in the window: a row moved
+    // by Ctrl+Down, one dragged to the top; while the run goes the row menu
+    // offers only the row's place, and Start now makes a row the next one.
+    // The files are converted in the order given.
+    void rowsAreMovedByKeysDraggingAndTheirMenu()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        QStringList files;
+        for (const char *name : {"one", "two", "three"}) {
+            files << media.filePath(QString::fromLatin1(name) + ".wav");
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=2", files.last()}), 0);
+        }
+        QDir().mkpath(media.filePath("out"));
+        f.form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
+        f.form.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
+        f.dialogs.fileLists.push_back(files);
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        JobList &rows = f.form.model.conversionList;
+        const auto titles = [&rows] {
+            QStringList t;
+            for (int i = 0; i < rows.rowCount(); ++i)
+                t << rows.cell(i, 0);
+            return t;
+        };
+        QCOMPARE(titles(), QStringList({"one.wav", "two.wav", "three.wav"}));
+        auto *view = f.child<JobListView>("ListView1");
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        view->setFocus();
+        view->selectRow(0);
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(titles(), QStringList({"two.wav", "one.wav", "three.wav"}));
+        QCOMPARE(view->selectedRow(), 1); // the moved row stays selected
+        // "three" dragged to the upper half of the first row.
+        std::unique_ptr<QMimeData> dragged(view->rowDragData(2));
+        const QRect first = view->visualRect(view->model()->index(0, 0));
+        const QPoint at(first.center().x(), first.top() + 1);
+        QDragEnterEvent enter(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &dropped);
+        QCOMPARE(titles(), QStringList({"three.wav", "two.wav", "one.wav"}));
+        QStringList converted;
+        connect(&rows, &JobList::rowRewritten, this, [&](int row) {
+            if (rows.mark(row) == RowMark::Done && !converted.contains(rows.cell(row, 0)))
+                converted << rows.cell(row, 0);
+        });
+        f.form.pressStartStop();
+        QTRY_VERIFY(f.form.conversionQueue()->rowsConverting().contains(rows.id(0)));
+        // While it goes: the row's place only; the first row stays where it is.
+        const QStringList seen = chooseInRowMenu(view, 2, QStringLiteral("Start now"));
+        QVERIFY2(seen.contains(QStringLiteral("Start now")) && seen.contains(QStringLiteral("Only a part... (off)"))
+                     && seen.contains(QStringLiteral("Move down (off)")),
+                 qPrintable(seen.join('|')));
+        QTRY_COMPARE(titles(), QStringList({"three.wav", "one.wav", "two.wav"}));
+        QVERIFY(!f.form.conversionQueue()->moveRow(0, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form.conversionQueue()->isRunning(), 60000);
+        QCOMPARE(converted, QStringList({"three.wav", "one.wav", "two.wav"}));
+        QCOMPARE(QDir(media.filePath("out")).entryList(QDir::Files).size(), 3);
+    }
+
     // A conversion row's own part, size and loudness: chosen from its menu,
     // named in its tip, used by the run and named in History.
     void aConversionRowTakesItsOwnPartSizeAndLoudness()
