@@ -68,17 +68,8 @@ const QList<Entry> &table()
         {"&Help", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "About"), "menuAbout", Command::About},
         {"Feedback", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Feedback"), "menuFeedback", Command::Feedback},
 
-        // A download row's menu: where it stands in the queue; its own
-        // choices beside the Preferences'.
-        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Start now"), "rowStartNow", Command::RowStartNow,
-         "", Enabled::RowMayStartNow},
-        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move to top"), "rowMoveToTop",
-         Command::RowMoveToTop, "", Enabled::RowMayMoveToTop},
-        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move up"), "rowMoveUp", Command::RowMoveUp,
-         "Ctrl+Up", Enabled::RowMayMoveUp},
-        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move down"), "rowMoveDown", Command::RowMoveDown,
-         "Ctrl+Down", Enabled::RowMayMoveDown},
-        {DownloadRowMenu, Kind::Separator, "", "", ""},
+        // A download row's menu: its own choices beside the Preferences';
+        // last, where it stands in the queue.
         {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Quality"), "rowQualityMenu",
          Command::RowQuality},
         {DownloadRowMenu, Kind::Choices, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Sound only"), "rowSoundOnlyMenu",
@@ -101,18 +92,18 @@ const QList<Entry> &table()
          Command::RowAgain, "", Enabled::RowEarlier},
         {DownloadRowMenu, Kind::Action, "RowChoicesMenu", QT_TRANSLATE_NOOP("RowChoicesMenu", "Skip"), "rowSkip", Command::RowSkip,
          "", Enabled::RowEarlierWaiting},
-
-        // A conversion row's menu: where it stands in the queue; a part, a
-        // size to fit, even loudness.
-        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Start now"), "fileStartNow", Command::RowStartNow,
+        {DownloadRowMenu, Kind::Separator, "", "", ""},
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Start now"), "rowStartNow", Command::RowStartNow,
          "", Enabled::RowMayStartNow},
-        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move to top"), "fileMoveToTop",
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move to top"), "rowMoveToTop",
          Command::RowMoveToTop, "", Enabled::RowMayMoveToTop},
-        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move up"), "fileMoveUp", Command::RowMoveUp,
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move up"), "rowMoveUp", Command::RowMoveUp,
          "Ctrl+Up", Enabled::RowMayMoveUp},
-        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move down"), "fileMoveDown", Command::RowMoveDown,
+        {DownloadRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move down"), "rowMoveDown", Command::RowMoveDown,
          "Ctrl+Down", Enabled::RowMayMoveDown},
-        {ConversionRowMenu, Kind::Separator, "", "", ""},
+
+        // A conversion row's menu: a part, a size to fit, even loudness;
+        // last, where it stands in the queue.
         {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Only a part..."),
          "filePart", Command::FilePart},
         {ConversionRowMenu, Kind::Action, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "The whole file"),
@@ -127,6 +118,15 @@ const QList<Entry> &table()
          "fileLoudnessMenu", Command::FileLoudness},
         {ConversionRowMenu, Kind::Choices, "ConversionChoicesMenu", QT_TRANSLATE_NOOP("ConversionChoicesMenu", "Replace the original"),
          "fileReplaceMenu", Command::FileReplace},
+        {ConversionRowMenu, Kind::Separator, "", "", ""},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Start now"), "fileStartNow", Command::RowStartNow,
+         "", Enabled::RowMayStartNow},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move to top"), "fileMoveToTop",
+         Command::RowMoveToTop, "", Enabled::RowMayMoveToTop},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move up"), "fileMoveUp", Command::RowMoveUp,
+         "Ctrl+Up", Enabled::RowMayMoveUp},
+        {ConversionRowMenu, Kind::Action, "RowOrder", QT_TRANSLATE_NOOP("RowOrder", "Move down"), "fileMoveDown", Command::RowMoveDown,
+         "Ctrl+Down", Enabled::RowMayMoveDown},
     };
     return all;
 }

@@ -195,12 +195,8 @@ bool JobList::moveRow(int from, int to)
     m_rows.insert(m_rows.begin() + to, std::move(moving));
     // The selection stays on its row.
     const int oldSelected = m_selected;
-    if (m_selected == from)
-        m_selected = to;
-    else if (from < m_selected && m_selected <= to)
-        --m_selected;
-    else if (to <= m_selected && m_selected < from)
-        ++m_selected;
+    if (m_selected >= 0)
+        m_selected = movedIndex(m_selected, from, to);
     Q_EMIT rowMoved(from, to);
     Q_EMIT changed();
     if (oldSelected != m_selected)

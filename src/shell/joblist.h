@@ -69,6 +69,17 @@ public:
     // selected, the selection. False where either is out of range or the
     // two are the same.
     bool moveRow(int from, int to);
+    // Where the row at `index` stands after a row went from `from` to `to`.
+    static int movedIndex(int index, int from, int to)
+    {
+        if (index == from)
+            return to;
+        if (from < index && index <= to)
+            return index - 1;
+        if (to <= index && index < from)
+            return index + 1;
+        return index;
+    }
     // Gives every row whose first column equals `key` the mark.
     void setMarkWhereKey(const QString &key, RowMark mark);
     // Rows that failed get another try: they wait again and lose their

@@ -104,15 +104,9 @@ void MainModel::resetCursor(QueueCursor &cursor, int rows)
 
 void MainModel::followMove(QueueCursor &cursor, PanelField position, int from, int to)
 {
-    int at = cursor.selected;
-    if (at < 0 || at >= cursor.entries.size())
+    if (cursor.selected < 0 || cursor.selected >= cursor.entries.size())
         return;
-    if (at == from)
-        at = to;
-    else if (from < at && at <= to)
-        --at;
-    else if (to <= at && at < from)
-        ++at;
+    const int at = JobList::movedIndex(cursor.selected, from, to);
     if (at == cursor.selected || at >= cursor.entries.size())
         return;
     cursor.selected = at;

@@ -138,6 +138,12 @@ private Q_SLOTS:
             fill(model);
             QVERIFY(lists.saveTimer().isActive()); // a change is saved soon
             QTRY_VERIFY(!lists.saveTimer().isActive());
+            // Rows the user moved come back in their new order.
+            const QString last = model.downloadList.cell(model.downloadList.rowCount() - 1, 0);
+            QVERIFY(model.downloadList.moveRow(model.downloadList.rowCount() - 1, 0));
+            QVERIFY(lists.saveTimer().isActive());
+            QTRY_VERIFY(!lists.saveTimer().isActive());
+            QCOMPARE(model.downloadList.cell(0, 0), last);
             before = describe(model);
         }
         MainModel again;

@@ -693,26 +693,7 @@ private Q_SLOTS:
         JobList &rows = f.form.model.downloadList;
         QVERIFY2(rows.cell(0, 2).startsWith(QStringLiteral("Downloaded on 12 Dec to ")), qPrintable(rows.cell(0, 2)));
         auto *view = f.child<JobListView>("ListView2");
-        const auto choose = [&](const QString &entry) {
-            QStringList seen;
-            QTimer::singleShot(100, [&] {
-                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                if (!menu)
-                    return;
-                for (QAction *action : menu->actions())
-                    seen << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-                for (QAction *action : menu->actions())
-                    if (action->text() == entry) {
-                        menu->setActiveAction(action);
-                        QTest::keyClick(menu, Qt::Key_Return);
-                        return;
-                    }
-                menu->close();
-            });
-            Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
-            QCoreApplication::processEvents();
-            return seen;
-        };
+        const auto choose = [view](const QString &entry) { return chooseInRowMenu(view, 0, entry); };
         QStringList seen = choose(QStringLiteral("Open"));
         QVERIFY2(seen.contains(QStringLiteral("Open")) && seen.contains(QStringLiteral("Download again")) && seen.contains(QStringLiteral("Skip")),
                  qPrintable(seen.join('|')));

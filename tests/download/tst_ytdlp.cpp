@@ -1165,6 +1165,8 @@ private Q_SLOTS:
         QCOMPARE(ranges.size(), 1);
         QVERIFY2(ranges[0].startsWith(QStringLiteral("bytes=")) && ranges[0].mid(6).section('-', 0, 0).toLongLong() >= kept - 1024,
                  qPrintable(ranges[0]));
+        qInfo("video %lld bytes, partial kept %lld, nginx sent %lld in all, the rest from %s", whole, kept, sent,
+              qPrintable(ranges[0]));
         // Less than once more than the whole (a new start would send it all again).
         QVERIFY2(sent < whole + whole / 3, qPrintable(QStringLiteral("%1 of %2").arg(sent).arg(whole)));
         // Stopped again and the row deleted: its partial file goes with it.
