@@ -1673,6 +1673,22 @@ Es kann nicht verwendet werden: %2</translation>
         <source>&amp;Replace the original: once the new file is checked and lasts as long, the source goes to the trash</source>
         <translation>Original erset&amp;zen: sobald die neue Datei geprüft ist und genauso lange dauert, kommt die Quelle in den Papierkorb</translation>
     </message>
+    <message>
+        <source>Watched folders</source>
+        <translation>Beobachtete Ordner</translation>
+    </message>
+    <message>
+        <source>&amp;Watch a folder...</source>
+        <translation>Ordner &amp;beobachten...</translation>
+    </message>
+    <message>
+        <source>&amp;Stop watching</source>
+        <translation>&amp;Nicht mehr beobachten</translation>
+    </message>
+    <message>
+        <source>%1 to %2 in %3</source>
+        <translation>%1 als %2 nach %3</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>
@@ -2070,6 +2086,41 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>the new program could not be put in place (%1)</source>
         <translation>das neue Programm konnte nicht an seinen Platz gelegt werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>WatchedFolders</name>
+    <message>
+        <source>Watch a folder...</source>
+        <translation>Ordner beobachten...</translation>
+    </message>
+    <message>
+        <source>Watch a folder</source>
+        <translation>Ordner beobachten</translation>
+    </message>
+    <message>
+        <source>The folder to watch (its subfolders too):</source>
+        <translation>Der zu beobachtende Ordner (mit seinen Unterordnern):</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder that can be watched.</source>
+        <translation>%1 ist kein Ordner, der beobachtet werden kann.</translation>
+    </message>
+    <message>
+        <source>Convert its new files to:</source>
+        <translation>Seine neuen Dateien umwandeln in:</translation>
+    </message>
+    <message>
+        <source>The folder the converted files go to:</source>
+        <translation>Der Ordner für die umgewandelten Dateien:</translation>
+    </message>
+    <message>
+        <source>Convert the media files already in %1 too?</source>
+        <translation>Auch die Mediendateien umwandeln, die schon in %1 liegen?</translation>
+    </message>
+    <message>
+        <source>The watched folder could not be stored; it is watched until Vornik ends.</source>
+        <translation>Der beobachtete Ordner konnte nicht gespeichert werden; er wird beobachtet, bis Vornik endet.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "convert/watchedfolders.h"
+
 #include "app/historyfeed.h"
 #include "app/runwiring.h"
 
@@ -152,7 +154,20 @@ bool Form1::startUp()
     if (m_downloads && m_history)
         m_downloads->earlierDownloads = earlier::fromHistory(*m_history);
     guarded([this] { tellRunEnds(); });
+    // The watched folders are watched again (their files of now left alone).
+    guarded([this] {
+        if (!m_queue)
+            return;
+        m_watched = std::make_unique<WatchedFolders>(model, *m_queue);
+        m_watched->start();
+    });
     return true;
+}
+
+void Form1::watchFolder()
+{
+    if (m_watched)
+        m_watched->askAndAdd(m_dialogs, model.chooserEntries);
 }
 
 void Form1::makeQueues()

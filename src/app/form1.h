@@ -33,6 +33,7 @@ class ListStore;
 class Dialogs;
 class Launcher;
 class YtDlpUpdate;
+class WatchedFolders;
 
 class Form1 : public QObject
 {
@@ -123,6 +124,10 @@ public:
     // The estimates of the waiting conversion rows, worked out beside the window.
     Estimator *estimator() const { return m_estimates.estimator(); }
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
+    // The folders whose new media files are converted by themselves, and
+    // "Watch a folder...".
+    WatchedFolders *watchedFolders() const { return m_watched.get(); }
+    void watchFolder();
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
     // Vornik's own yt-dlp: its update, shared by the Preferences page, the
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<History> m_history;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<InetTransfer> m_updateFetcher;
+    std::unique_ptr<WatchedFolders> m_watched;
     EstimateFeed m_estimates;
     Opener m_opener;
     QTimer m_refresher;

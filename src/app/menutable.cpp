@@ -60,6 +60,8 @@ const QList<Entry> &table()
          Command::ImportAddresses, "", Enabled::InDownloadMode},
         {"&Actions", Kind::WhenRunsEnd, "AwayMenus", QT_TRANSLATE_NOOP("AwayMenus", "When the runs end"), "whenRunsEnd", Command::None,
          "", Enabled::Always},
+        {"&Actions", Kind::Action, "WatchedFolders", QT_TRANSLATE_NOOP("WatchedFolders", "Watch a folder..."), "watchFolder",
+         Command::WatchFolder, "", Enabled::Always},
         {"&Actions", Kind::Separator, "", "", ""},
         {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Browse Youtube"), "menuBrowseYoutube",
          Command::BrowseYoutube},

@@ -39,6 +39,7 @@ enum class Command {
     AddToConvert,
     History,
     ImportAddresses,
+    WatchFolder,
     BrowseYoutube,
     HowToUse,
     About,

@@ -253,7 +253,10 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     // later one is numbered ("Title (2).mp4").
     // A file of a dropped folder goes to its own folder under the output
     // folder, made where it is not there yet.
-    QString folder = Needed::AsFolder(m_model.convertOutputFolder());
+    // A watched folder's file goes to the folder chosen for it.
+    QString folder = own.outputFolder.isEmpty() ? Needed::AsFolder(m_model.convertOutputFolder()) : own.outputFolder;
+    if (!own.outputFolder.isEmpty())
+        QDir().mkpath(folder);
     if (!own.subfolder.isEmpty()) {
         folder += QDir::toNativeSeparators(own.subfolder);
         QDir().mkpath(folder);

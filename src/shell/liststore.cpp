@@ -84,6 +84,7 @@ QJsonObject ownObject(const ConversionChoices &c)
             {QStringLiteral("loudness"), c.loudness},
             {QStringLiteral("targetBytes"), double(c.targetBytes)},
             {QStringLiteral("subfolder"), c.subfolder},
+            {QStringLiteral("outputFolder"), c.outputFolder},
             {QStringLiteral("replaceOriginal"), c.replaceOriginal}};
 }
 
@@ -101,6 +102,10 @@ ConversionChoices ownOf(const QJsonObject &o)
     const QString under = QDir::cleanPath(o.value(QStringLiteral("subfolder")).toString());
     if (!under.isEmpty() && under != QLatin1String(".") && !QDir::isAbsolutePath(under) && !under.startsWith(QLatin1String("..")))
         c.subfolder = under + QLatin1Char('/');
+    // A folder of its own is a whole path the user chose.
+    const QString own = o.value(QStringLiteral("outputFolder")).toString();
+    if (QDir::isAbsolutePath(own))
+        c.outputFolder = Needed::AsFolder(own);
     return c;
 }
 
@@ -249,9 +254,12 @@ ListStore::Snapshot ListStore::snapshot()
     QStringList runFolders = {m_model.downloadOutputFolder(), m_model.convertOutputFolder()};
     // And the kept folders under the output folder.
     for (int i = 0; i < m_model.conversionList.rowCount(); ++i) {
-        const QString under = m_model.conversionList.job(i).convert.subfolder;
-        if (!under.isEmpty())
-            runFolders << Needed::AsFolder(m_model.convertOutputFolder()) + under;
+        const ConversionChoices &own = m_model.conversionList.job(i).convert;
+        const QString base = own.outputFolder.isEmpty() ? Needed::AsFolder(m_model.convertOutputFolder()) : own.outputFolder;
+        if (!own.outputFolder.isEmpty())
+            runFolders << base;
+        if (!own.subfolder.isEmpty())
+            runFolders << base + own.subfolder;
     }
     for (const QString &folder : std::as_const(runFolders))
         if (!folder.isEmpty() && !m_folders.contains(folder))

@@ -33,6 +33,9 @@ struct ConversionChoices
     // Whether the source goes to the trash once its output is checked:
     // empty (the Preferences'), "yes" or "no".
     QString replaceOriginal;
+    // The folder the file goes to in place of the output folder (a watched
+    // folder's own, ending with the separator); empty for the output folder.
+    QString outputFolder;
 
     bool operator==(const ConversionChoices &) const = default;
     bool isEmpty() const { return *this == ConversionChoices(); }

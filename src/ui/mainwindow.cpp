@@ -396,7 +396,8 @@ void MainWindow::showFormatEditor()
 
 void MainWindow::showPreferences()
 {
-    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this, &m_form.whenDone()); });
+    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this, &m_form.whenDone(),
+                                                                           m_form.watchedFolders()); });
 }
 
 void MainWindow::showHistory()

@@ -37,6 +37,7 @@ void MainWindow::buildMenus()
         {Command::AddToConvert, [this] { m_form.addToConvert(); }},
         {Command::History, [this] { showHistory(); }},
         {Command::ImportAddresses, [this] { m_form.importAddresses(); }},
+        {Command::WatchFolder, [this] { m_form.watchFolder(); }},
         {Command::BrowseYoutube, [this] { showBrowser(); }},
         {Command::HowToUse, [this] { m_form.howToUse(); }},
         {Command::About, [this] { showAbout(); }},

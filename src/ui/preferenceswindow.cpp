@@ -1,5 +1,7 @@
 #include "ui/preferenceswindow.h"
 
+#include "convert/watchedfolders.h"
+
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
 #include "download/ytdlp.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +32,8 @@
 
 
 PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, MainModel *model, QWidget *parent,
-                                     WhenDone *whenDone)
-    : QDialog(parent), m_dialogs(dialogs), m_update(update), m_model(model)
+                                     WhenDone *whenDone, WatchedFolders *watched)
+    : QDialog(parent), m_dialogs(dialogs), m_update(update), m_model(model), m_watched(watched)
 {
     setObjectName(QStringLiteral("preferences"));
     setWindowTitle(tr("Preferences"));
@@ -302,6 +305,44 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
         m_model->soundLoudness = on ? QStringLiteral("-16") : QString();
         storedOrSay(Settings().store(MainModel::SoundLoudnessKey, m_model->soundLoudness));
     });
+    // The watched folders, a switch each: their new media files are
+    // converted by themselves.
+    auto *watchedBox = new QGroupBox(tr("Watched folders"), conversion);
+    named(watchedBox, "watchedGroup");
+    auto *watchedLayout = new QVBoxLayout(watchedBox);
+    m_watchedList = new QListWidget(watchedBox);
+    named(m_watchedList, "watchedFolders");
+    m_watchedList->setAccessibleName(tr("Watched folders"));
+    m_watchedList->setMaximumHeight(fontMetrics().height() * 5);
+    watchedLayout->addWidget(m_watchedList);
+    auto *watchedButtons = new QHBoxLayout;
+    auto *watchFolder = new QPushButton(tr("&Watch a folder..."), watchedBox);
+    named(watchFolder, "watchFolder");
+    m_stopWatching = new QPushButton(tr("&Stop watching"), watchedBox);
+    named(m_stopWatching, "stopWatching");
+    watchedButtons->addWidget(watchFolder);
+    watchedButtons->addWidget(m_stopWatching);
+    watchedButtons->addStretch(1);
+    watchedLayout->addLayout(watchedButtons);
+    conversionForm->addRow(watchedBox);
+    watchFolder->setEnabled(m_watched != nullptr);
+    connect(watchFolder, &QPushButton::clicked, this, [this] {
+        if (m_watched && m_model)
+            m_watched->askAndAdd(m_dialogs, m_model->chooserEntries);
+    });
+    connect(m_stopWatching, &QPushButton::clicked, this, [this] {
+        if (m_watched)
+            m_watched->remove(m_watchedList->currentRow());
+    });
+    connect(m_watchedList, &QListWidget::currentRowChanged, this,
+            [this](int row) { m_stopWatching->setEnabled(m_watched && row >= 0); });
+    connect(m_watchedList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_watched && !m_filling)
+            m_watched->setOn(m_watchedList->row(item), item->checkState() == Qt::Checked);
+    });
+    if (m_watched)
+        connect(m_watched, &WatchedFolders::changed, this, &PreferencesWindow::showWatched);
+    showWatched();
     tabs->addTab(conversion, tr("Conversion"));
 
     // After a run, downloads and conversions alike: the Options menu's three
@@ -626,4 +667,23 @@ void PreferencesWindow::goBackYtDlp()
     else
         m_updateState->setText(tr("The previous yt-dlp is in use again."));
     showProgram();
+}
+
+void PreferencesWindow::showWatched()
+{
+    m_filling = true;
+    const int current = m_watchedList->currentRow();
+    m_watchedList->clear();
+    const QList<WatchedFolder> folders = m_watched ? m_watched->folders() : QList<WatchedFolder>();
+    for (const WatchedFolder &w : folders) {
+        auto *item = new QListWidgetItem(tr("%1 to %2 in %3")
+                                             .arg(QDir::toNativeSeparators(w.folder), w.format, QDir::toNativeSeparators(w.output)),
+                                         m_watchedList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(w.on ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(item->text());
+    }
+    m_watchedList->setCurrentRow(qMin(current, m_watchedList->count() - 1));
+    m_stopWatching->setEnabled(m_watched && m_watchedList->currentRow() >= 0);
+    m_filling = false;
 }

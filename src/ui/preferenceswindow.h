@@ -22,6 +22,8 @@ class QPushButton;
 class QSpinBox;
 class YtDlpUpdate;
 class WhenDone;
+class WatchedFolders;
+class QListWidget;
 
 class PreferencesWindow : public QDialog
 {
@@ -30,8 +32,10 @@ public:
     // `update`: Vornik's own yt-dlp's update, which outlives the window.
     // `model`: the main window's, whose Options the page "After a run" shows.
     // `whenDone`: what happens when the runs end, shown and chosen on that page.
+    // `watched`: the watched folders, listed on the page Conversion with a
+    // switch each.
     PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, MainModel *model = nullptr, QWidget *parent = nullptr,
-                      WhenDone *whenDone = nullptr);
+                      WhenDone *whenDone = nullptr, WatchedFolders *watched = nullptr);
 
     // The fields as they stand.
     DownloadChoices fields() const;
@@ -61,6 +65,8 @@ private:
     void showOptions();
     // Says so where a setting could not be stored; `stored` passes through.
     bool storedOrSay(bool stored);
+    // The watched folders as the list shows them, a switch each.
+    void showWatched();
 
     Dialogs &m_dialogs;
     bool m_filling = false;
@@ -95,6 +101,9 @@ private:
     QCheckBox *m_keepCurrent = nullptr;
     QSpinBox *m_convertAtOnce = nullptr;
     QSpinBox *m_downloadAtOnce = nullptr;
+    WatchedFolders *m_watched = nullptr;
+    QListWidget *m_watchedList = nullptr;
+    QPushButton *m_stopWatching = nullptr;
     QMap<QString, QLabel *> m_problems;
     QMap<QString, QString> m_captions; // field key -> its caption, without "&" and ":"
 };

@@ -2,6 +2,7 @@
 // buttons, menus and fields.
 
 #include "app/form1.h"
+#include "convert/watchedfolders.h"
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "convert/estimates.h"
@@ -278,6 +279,38 @@ private Q_SLOTS:
         QCOMPARE(presets::find(QStringLiteral("My WebM VP9 + Opus"))->videoEncoding, QStringLiteral("vp9"));
         editor->close();
         ownformats::install({});
+    }
+
+    // "Watch a folder..." from the Actions menu: the questions in turn, the
+    // folder then listed on the Preferences' page Conversion with its switch,
+    // turned off there, stopped there, each stored at once.
+    void aFolderIsWatchedFromTheMenuAndListedInThePreferences()
+    {
+        Fixture f;
+        QTemporaryDir watched, out;
+        f.dialogs.folders = {watched.path(), out.path()};
+        f.dialogs.prompts.push_back(QStringLiteral("WAVE Sound (WAV)"));
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        f.action("watchFolder")->trigger();
+        QCOMPARE(f.form.watchedFolders()->folders().size(), 1);
+        const WatchedFolder kept = WatchedFolders::stored().value(0);
+        QCOMPARE(kept.format, QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(kept.output, QDir::cleanPath(out.path()) + QLatin1Char('/'));
+        QVERIFY(kept.on);
+        f.action("preferences")->trigger();
+        auto *window = qobject_cast<PreferencesWindow *>(f.window.preferencesWindow());
+        QVERIFY(window);
+        auto *list = window->findChild<QListWidget *>(QStringLiteral("watchedFolders"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().startsWith(QDir::toNativeSeparators(watched.path()) + QStringLiteral(" to WAVE Sound (WAV) in ")),
+                 qPrintable(list->item(0)->text()));
+        list->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(!WatchedFolders::stored().value(0).on);
+        list->setCurrentRow(0);
+        window->findChild<QPushButton *>(QStringLiteral("stopWatching"))->click();
+        QCOMPARE(list->count(), 0);
+        QVERIFY(WatchedFolders::stored().isEmpty());
     }
 
     // The Conversion page's switches of the model: on by default, stored

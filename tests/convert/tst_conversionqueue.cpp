@@ -5,6 +5,7 @@
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
 #include "convert/folderwatch.h"
+#include "convert/watchedfolders.h"
 #include "encoder/outputfacts.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
@@ -870,6 +871,65 @@ private Q_SLOTS:
             QCOMPARE(handed, expected);
         }
         QVERIFY(!FolderWatch(QStringLiteral("/nowhere/at/all")).valid());
+    }
+
+    // The window's watched folders: a new file (in a subfolder too) joins
+    // the list with the folder's own format and goes to the folder's own
+    // output, its layout kept, two at once as users run it, while the
+    // chooser keeps its own format; a folder switched off takes nothing, the
+    // folders come back at the next start, and the files already there are
+    // taken only when asked for.
+    void watchedFoldersConvertIntoTheirOwnFolder()
+    {
+        PrivateSettings store;
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        f.job.pollTimer().setInterval(50);
+        f.queue.jobsAtOnce = [] { return 2; };
+        QTemporaryDir watched, out;
+        const auto sine = [](const QString &path) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            return QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=1", path}) == 0;
+        };
+        QVERIFY(sine(watched.filePath("there.wav")));
+        WatchedFolders folders(f.model, f.queue);
+        QVERIFY(folders.add({watched.path(), QStringLiteral("WAVE Sound (WAV)"), out.path(), true}));
+        QVERIFY(folders.storedOk());
+        QVERIFY(!folders.add({QStringLiteral("/nowhere/at/all"), QStringLiteral("WAVE Sound (WAV)"), out.path(), true}));
+        folders.lookNow();
+        QVERIFY(sine(watched.filePath("Album/new.wav")));
+        for (int i = 0; i < 3; ++i)
+            folders.lookNow();
+        QCOMPARE(f.model.conversionList.rowCount(), 1);
+        QCOMPARE(f.model.conversionList.cell(0, 3), QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(f.model.chooserText(), QStringLiteral("MP3 Sound (MP3)"));
+        QVERIFY(f.queue.isRunning()); // a run started for it
+        for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            QTest::qWait(20);
+        }
+        const QString made = out.filePath("Album/new.wav");
+        QVERIFY2(qAbs(mediaDuration(made) - 1.0) < 0.1, qPrintable(f.dialogs.messageTexts().join('|')));
+        QVERIFY(!QFileInfo::exists(out.filePath("there.wav")));
+        QVERIFY(!QFileInfo::exists(f.media.path() + QStringLiteral("/out/new.wav")));
+        // Off: a new file is left alone, also once it is on again.
+        folders.setOn(0, false);
+        QVERIFY(sine(watched.filePath("later.wav")));
+        folders.lookNow();
+        folders.setOn(0, true);
+        for (int i = 0; i < 3; ++i)
+            folders.lookNow();
+        QCOMPARE(f.model.conversionList.rowCount(), 0);
+        // Kept with its switch; the files already there wait for a new start.
+        QCOMPARE(WatchedFolders::stored().size(), 1);
+        QCOMPARE(WatchedFolders::stored().first().output, QDir::cleanPath(out.path()) + QLatin1Char('/'));
+        // Added again asking for what is there: every media file is taken.
+        QVERIFY(folders.add({watched.path(), QStringLiteral("WAVE Sound (WAV)"), out.path(), true}, true));
+        QCOMPARE(folders.folders().size(), 1);
+        folders.lookNow();
+        QCOMPARE(f.model.conversionList.rowCount(), 3);
+        folders.remove(0);
+        QVERIFY(WatchedFolders::stored().isEmpty());
     }
 
     // The estimates of the rows, asked of the real estimator, follow each
