@@ -941,6 +941,65 @@
     </message>
 </context>
 <context>
+    <name>Join</name>
+    <message>
+        <source>Join...</source>
+        <translation>Verbinden...</translation>
+    </message>
+    <message>
+        <source>Join takes two files or more.</source>
+        <translation>Verbinden braucht zwei Dateien oder mehr.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as a media file.</source>
+        <translation>%1 lässt sich nicht als Mediendatei lesen.</translation>
+    </message>
+    <message>
+        <source>%1 has a picture and %2 has none: only files that all have one, or all have none, are joined.</source>
+        <translation>%1 hat ein Bild und %2 keines: Verbunden werden nur Dateien, die alle eines haben oder alle keines.</translation>
+    </message>
+    <message>
+        <source>the parts differ: %1 has %2, %3 has %4</source>
+        <translation>die Teile unterscheiden sich: %1 hat %2, %3 hat %4</translation>
+    </message>
+    <message>
+        <source>The chapters could not be written beside %1.</source>
+        <translation>Die Kapitel konnten nicht neben %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>ffmpeg could not join the files: %1</source>
+        <translation>ffmpeg konnte die Dateien nicht verbinden: %1</translation>
+    </message>
+    <message>
+        <source>The joined file lasts %1 s, the parts %2 s together.</source>
+        <translation>Die verbundene Datei dauert %1 s, die Teile zusammen %2 s.</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Select two rows or more to join (Shift or Ctrl and a click).</source>
+        <translation>Wählen Sie zwei Zeilen oder mehr zum Verbinden (Umschalt oder Strg und ein Klick).</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source> (joined)</source>
+        <translation> (verbunden)</translation>
+    </message>
+    <message>
+        <source>Joined from %1 files by copying their streams (they match); a chapter at each part.</source>
+        <translation>Aus %1 Dateien verbunden, ihre Ströme kopiert (sie passen zusammen); ein Kapitel an jedem Teil.</translation>
+    </message>
+    <message>
+        <source>Joined from %1 files by encoding them (%2); a chapter at each part.</source>
+        <translation>Aus %1 Dateien verbunden und neu kodiert (%2); ein Kapitel an jedem Teil.</translation>
+    </message>
+</context>
+<context>
     <name>ListStore</name>
     <message>
         <source>The kept lists</source>
@@ -1220,6 +1279,21 @@
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
+    </message>
+    <message numerus="yes">
+        <source>Joining %n files...</source>
+        <translation>
+            <numerusform>%n Datei wird verbunden...</numerusform>
+            <numerusform>%n Dateien werden verbunden...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Verbinden</translation>
     </message>
 </context>
 <context>

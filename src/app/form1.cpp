@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "convert/join.h"
 #include "convert/watchedfolders.h"
 
 #include "app/historyfeed.h"
@@ -161,6 +162,8 @@ bool Form1::startUp()
         m_watched = std::make_unique<WatchedFolders>(model, *m_queue);
         m_watched->start();
     });
+    // Joined files of rows that did not come back with the lists go.
+    guarded([this] { m_joined = std::make_unique<JoinedRows>(model); });
     return true;
 }
 

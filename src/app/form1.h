@@ -34,6 +34,7 @@ class Dialogs;
 class Launcher;
 class YtDlpUpdate;
 class WatchedFolders;
+class JoinedRows;
 
 class Form1 : public QObject
 {
@@ -127,6 +128,8 @@ public:
     // The folders whose new media files are converted by themselves, and
     // "Watch a folder...".
     WatchedFolders *watchedFolders() const { return m_watched.get(); }
+    // Join on the conversion list.
+    JoinedRows *joinedRows() const { return m_joined.get(); }
     void watchFolder();
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<InetTransfer> m_updateFetcher;
     std::unique_ptr<WatchedFolders> m_watched;
+    std::unique_ptr<JoinedRows> m_joined;
     EstimateFeed m_estimates;
     Opener m_opener;
     QTimer m_refresher;

@@ -68,6 +68,7 @@ enum class Command {
     FileAnySize,
     FileLoudness,
     FileReplace,
+    FileJoin,
 };
 
 // When an entry can be chosen: always, or as the command states say.
@@ -85,6 +86,7 @@ enum class Enabled {
     RowMayMoveDown, // ... one place down
     RowMayMoveToTop, // ... to the first place it can have
     RowMayStartNow, // the row may start now (it waits, or failed and no run goes)
+    RowsToJoin,     // two rows or more are selected and no run goes
 };
 
 struct Entry

@@ -48,6 +48,9 @@ public:
     JobListModel *jobModel() const { return m_model; }
     // The row of the list the view has selected, -1 for none.
     int selectedRow() const;
+    // Every row the view has selected, in the list's order (several where
+    // the list lets them be chosen together).
+    QList<int> selectedRows() const;
     // Selects `row` (-1: none) and brings it into view.
     void selectRow(int row);
 

@@ -104,7 +104,10 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs(),
                          [this](const QString &file) { m_form.launcher().openUrl(QUrl::fromLocalFile(file)); },
                          downloadPlace());
-    attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs(), conversionPlace());
+    attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs(), conversionPlace(),
+                                [this](const QList<int> &rows) { joinRows(rows); });
+    // Rows to join are chosen together (Shift or Ctrl and a click).
+    m_convertList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     letRowsMove(m_downloadList, model.downloadList, downloadPlace(), menutable::DownloadRowMenu);
     letRowsMove(m_convertList, model.conversionList, conversionPlace(), menutable::ConversionRowMenu);
     {
@@ -245,6 +248,9 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::syncSelection(JobListView *view, const JobList &list)
 {
+    // Rows chosen together stay chosen while the list's row is one of them.
+    if (list.selected() >= 0 && view->selectedRow() == list.selected())
+        return;
     m_syncing = true;
     view->selectRow(list.selected());
     m_syncing = false;

@@ -85,6 +85,9 @@ private:
     RowPlace downloadPlace();
     RowPlace conversionPlace();
     void letRowsMove(JobListView *view, const JobList &list, const RowPlace &place, const char *rowMenu);
+    // Join...: the selected conversion rows joined into one, its progress
+    // shown (Cancel ends it).
+    void joinRows(const QList<int> &rows);
     void takeDrops();
 
     void syncSelection(JobListView *view, const JobList &list);

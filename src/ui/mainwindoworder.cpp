@@ -6,12 +6,14 @@
 
 #include "app/form1.h"
 #include "app/menutable.h"
+#include "convert/join.h"
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
 #include "ui/joblistview.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QProgressDialog>
 
 namespace {
 
@@ -61,4 +63,20 @@ void MainWindow::letRowsMove(JobListView *view, const JobList &list, const RowPl
         });
         view->addAction(key);
     }
+}
+
+void MainWindow::joinRows(const QList<int> &rows)
+{
+    JoinedRows *joined = m_form.joinedRows();
+    if (!joined)
+        return;
+    QProgressDialog progress(tr("Joining %n files...", nullptr, int(rows.size())), tr("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("joining"));
+    progress.setWindowTitle(tr("Join"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    joined->join(*m_form.dialogs(), rows, [&progress](Joiner &joiner) {
+        connect(&progress, &QProgressDialog::canceled, &joiner, &Joiner::cancel);
+    });
+    progress.reset();
 }

@@ -361,9 +361,10 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs,
     });
 }
 
-void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, RowPlace place)
+void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, RowPlace place,
+                                 std::function<void(const QList<int> &rows)> join)
 {
-    attachRowMenu(view, model.conversionList, [view, &model, &dialogs, place](int row, const QPoint &where) {
+    attachRowMenu(view, model.conversionList, [view, &model, &dialogs, place, join](int row, const QPoint &where) {
         using menutable::Command;
         using menutable::Enabled;
         const bool running = !model.commands().add;
@@ -392,6 +393,8 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
                                         [&](Enabled rule) {
                                             if (isPlaceRule(rule))
                                                 return placeCommandAllowed(int(rule), list, row, running, place);
+                                            if (rule == Enabled::RowsToJoin)
+                                                return join && !running && view->selectedRows().size() >= 2;
                                             return rule == Enabled::RowHasPart   ? !current.start.isEmpty() || !current.end.isEmpty()
                                                    : rule == Enabled::RowHasSize ? current.targetBytes > 0
                                                    : rule == Enabled::RowCanFit  ? format && presets::canFitSize(*format)
@@ -400,6 +403,10 @@ void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &d
                                         running);
         if (!picked || runPlaceCommand(int(picked->command), list, row, place))
             return;
+        if (picked->command == Command::FileJoin) {
+            join(view->selectedRows());
+            return;
+        }
         ConversionChoices next = current;
         switch (picked->command) {
         case Command::FileLoudness:

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <QList>
+
 class Dialogs;
 class QString;
 class JobList;
@@ -38,4 +40,6 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs,
 // The conversion list's context menu: a row's own part of the file, a size
 // to fit in (today's video formats) and even loudness. The choices are the
 // core's (conversionchoices::chooseForRow).
-void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, RowPlace place);
+// `join` joins the selected rows (Join..., while no run goes).
+void attachConversionChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, RowPlace place,
+                                 std::function<void(const QList<int> &rows)> join = {});

@@ -751,7 +751,7 @@ private Q_SLOTS:
             for (QAction *action : menu->actions())
                 seen << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
             for (QAction *action : menu->actions())
-                if (action->text() == entry && action->isEnabled()) {
+                if (!entry.isEmpty() && action->text() == entry && action->isEnabled()) {
                     menu->setActiveAction(action);
                     QTest::keyClick(menu, Qt::Key_Return);
                     return;
@@ -824,6 +824,37 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!f.form.conversionQueue()->isRunning(), 60000);
         QCOMPARE(converted, QStringList({"three.wav", "one.wav", "two.wav"}));
         QCOMPARE(QDir(media.filePath("out")).entryList(QDir::Files).size(), 3);
+    }
+
+    // Join... on two rows chosen together (Ctrl and a click): greyed for
+    // one row, then the rows become one, the joined row in the first one's
+    // place, selected, saying how it was made.
+    void twoSelectedRowsAreJoinedFromTheirMenu()
+    {
+        Fixture f;
+        QTemporaryDir media;
+        QStringList files;
+        for (const char *name : {"first", "second", "third"}) {
+            files << media.filePath(QString::fromLatin1(name) + ".wav");
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=1", files.last()}), 0);
+        }
+        f.dialogs.fileLists.push_back(files);
+        QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
+        auto *view = f.child<JobListView>("ListView1");
+        JobList &rows = f.form.model.conversionList;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+        QStringList seen = chooseInRowMenu(view, 1, QString());
+        QVERIFY2(seen.contains(QStringLiteral("Join... (off)")), qPrintable(seen.join('|')));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, view->visualRect(view->model()->index(2, 0)).center());
+        QCOMPARE(view->selectedRows(), QList<int>({1, 2}));
+        seen = chooseInRowMenu(view, 2, QStringLiteral("Join..."));
+        QVERIFY2(seen.contains(QStringLiteral("Join...")), qPrintable(seen.join('|')));
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 2, 20000);
+        QCOMPARE(rows.cell(0, 0), QStringLiteral("first.wav"));
+        QCOMPARE(rows.cell(1, 0), QStringLiteral("second (joined).mkv"));
+        QVERIFY2(rows.note(1).startsWith(QStringLiteral("Joined from 2 files by copying their streams")), qPrintable(rows.note(1)));
+        QVERIFY(qAbs(mediaDuration(rows.cell(1, 1)) - 2.0) < 0.2);
+        QCOMPARE(view->selectedRow(), 1);
     }
 
     // A conversion row's own part, size and loudness: chosen from its menu,

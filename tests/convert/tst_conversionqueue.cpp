@@ -5,6 +5,7 @@
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
 #include "convert/folderwatch.h"
+#include "convert/join.h"
 #include "convert/watchedfolders.h"
 #include "encoder/outputfacts.h"
 #include "convert/presets.h"
@@ -743,6 +744,10 @@ private Q_SLOTS:
         listops::AddFiles(f.model, f.dialogs);
         return sources;
     }
+    static bool sine(const QString &path, int seconds = 1)
+    {
+        return QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", QStringLiteral("sine=d=%1").arg(seconds), path}) == 0;
+    }
     static void runToTheEnd(Fixture &f)
     {
         f.queue.pressStartStop();
@@ -930,6 +935,75 @@ private Q_SLOTS:
         QCOMPARE(f.model.conversionList.rowCount(), 3);
         folders.remove(0);
         QVERIFY(WatchedFolders::stored().isEmpty());
+    }
+
+    // Join: three clips of one kind become one file by copying their
+    // streams, two of different kinds by encoding them; each lasts as long
+    // as its parts together and has a chapter at each part; the joined row
+    // takes the first one's place, says how it was made, and is converted
+    // with its format (two at once, as users run it), its chapters kept.
+    // What cannot be joined is said and changes nothing.
+    void joinedRowsBecomeOneFileWithAChapterAtEachPart()
+    {
+        PrivateSettings store;
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        f.job.pollTimer().setInterval(50);
+        f.queue.jobsAtOnce = [] { return 2; };
+        const auto clip = [&f](const QString &name, const QStringList &options) {
+            const QString path = f.media.path() + QLatin1Char('/') + name;
+            QStringList args{"-v", "error", "-f", "lavfi", "-i", "testsrc=d=1:s=320x240:r=25", "-f", "lavfi", "-i", "sine=d=1:r=44100"};
+            args << options << "-shortest" << path;
+            return QProcess::execute(QStringLiteral("ffmpeg"), args) == 0 ? path : QString();
+        };
+        const QStringList mp4 = {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2"};
+        QStringList sources{clip("a.mp4", mp4), clip("b.mp4", mp4), clip("c.mp4", mp4),
+                            clip("d.webm", {"-s", "160x120", "-c:v", "libvpx", "-c:a", "libopus", "-ar", "48000"})};
+        QVERIFY(!sources.contains(QString()));
+        QVERIFY(sine(f.media.path() + QStringLiteral("/tune.wav")));
+        f.dialogs.fileLists.push_back(sources + QStringList{f.media.path() + QStringLiteral("/tune.wav")});
+        listops::AddFiles(f.model, f.dialogs);
+        JobList &rows = f.model.conversionList;
+        QCOMPARE(rows.rowCount(), 5);
+        const auto chaptersOf = [](const QString &file) {
+            QProcess probe;
+            probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_chapters", "-of", "csv=p=0", file});
+            probe.waitForFinished(10000);
+            return QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+        };
+        JoinedRows joined(f.model);
+        // A picture beside a sound alone: said, nothing changes.
+        QVERIFY(!joined.join(f.dialogs, {3, 4}));
+        QVERIFY2(f.dialogs.messageTexts().value(0).contains(QStringLiteral("has a picture and")), qPrintable(f.dialogs.messageTexts().join('|')));
+        QCOMPARE(rows.rowCount(), 5);
+        // The three of one kind, copied.
+        QVERIFY(joined.join(f.dialogs, {0, 1, 2}));
+        QCOMPARE(rows.rowCount(), 3);
+        const QString copied = rows.cell(0, 1);
+        QCOMPARE(rows.cell(0, 0), QStringLiteral("a (joined).mkv"));
+        QVERIFY2(rows.note(0).startsWith(QStringLiteral("Joined from 3 files by copying their streams")), qPrintable(rows.note(0)));
+        QVERIFY(qAbs(mediaDuration(copied) - 3.0) < 0.2);
+        QCOMPARE(chaptersOf(copied), 3);
+        // The joined one and the webm: of different kinds, encoded.
+        QVERIFY(joined.join(f.dialogs, {0, 1}));
+        QCOMPARE(rows.rowCount(), 2);
+        QVERIFY(!QFileInfo::exists(copied)); // its row left the list: the file went with it
+        const QString encoded = rows.cell(0, 1);
+        QVERIFY2(rows.note(0).startsWith(QStringLiteral("Joined from 2 files by encoding them (the parts differ: ")), qPrintable(rows.note(0)));
+        QVERIFY(qAbs(mediaDuration(encoded) - 4.0) < 0.2);
+        QCOMPARE(chaptersOf(encoded), 2);
+        // Converted with its format, as any row.
+        f.queue.pickOutputFormat(QStringLiteral("MP4 H.264 + AAC (every player)"));
+        for (int i = 0; i < rows.rowCount(); ++i) // each row its own: the sound to MP3
+            if (rows.cell(i, 0) == QLatin1String("tune.wav"))
+                rows.setCell(i, 3, QStringLiteral("MP3 Sound (MP3)"));
+        runToTheEnd(f);
+        const QString made = f.media.path() + QStringLiteral("/out/a (joined) (joined).mp4");
+        QVERIFY2(qAbs(mediaDuration(made) - 4.0) < 0.2, qPrintable(f.dialogs.messageTexts().join('|') + QDir(f.media.path() + "/out").entryList().join(',')));
+        QCOMPARE(chaptersOf(made), 2);
+        QVERIFY(QFileInfo::exists(f.media.path() + QStringLiteral("/out/tune.mp3")));
+        QCOMPARE(rows.rowCount(), 0);
+        QVERIFY(QDir(JoinedRows::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     // The estimates of the rows, asked of the real estimator, follow each
