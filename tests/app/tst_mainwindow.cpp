@@ -739,6 +739,18 @@ private Q_SLOTS:
         QVERIFY(rows.job(0).again && rows.cell(0, 2).isEmpty());
     }
 
+    // WAVs of a tone, `seconds` long, named NAME.wav in `media`: those made.
+    static QStringList sines(const QTemporaryDir &media, const QStringList &names, int seconds)
+    {
+        QStringList files;
+        for (const QString &name : names) {
+            const QString file = media.filePath(name + ".wav");
+            if (QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", QStringLiteral("sine=d=%1").arg(seconds), file}) == 0)
+                files << file;
+        }
+        return files;
+    }
+
     // Opens the row menu of `row` and chooses `entry` (none: only looks);
     // the entries seen, " (off)" after those that cannot be chosen.
     static QStringList chooseInRowMenu(JobListView *view, int row, const QString &entry)
@@ -771,11 +783,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QTemporaryDir media;
-        QStringList files;
-        for (const char *name : {"one", "two", "three"}) {
-            files << media.filePath(QString::fromLatin1(name) + ".wav");
-            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=2", files.last()}), 0);
-        }
+        const QStringList files = sines(media, {"one", "two", "three"}, 2);
+        QCOMPARE(files.size(), 3);
         QDir().mkpath(media.filePath("out"));
         f.form.model.setConvertOutputFolder(media.filePath("out") + QLatin1Char('/'));
         f.form.pickOutputFormat(QStringLiteral("MP3 Sound (MP3)"));
@@ -833,11 +842,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QTemporaryDir media;
-        QStringList files;
-        for (const char *name : {"first", "second", "third"}) {
-            files << media.filePath(QString::fromLatin1(name) + ".wav");
-            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=1", files.last()}), 0);
-        }
+        const QStringList files = sines(media, {"first", "second", "third"}, 1);
+        QCOMPARE(files.size(), 3);
         f.dialogs.fileLists.push_back(files);
         QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
         auto *view = f.child<JobListView>("ListView1");
