@@ -1,5 +1,6 @@
 #include "app/terminal.h"
 #include "app/watchrun.h"
+#include "app/followrun.h"
 
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
@@ -113,7 +114,7 @@ bool wanted(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--list-formats" || argument == "--convert" || argument.startsWith("--convert=")
-            || argument == "--download" || argument == "--update-yt-dlp")
+            || argument == "--download" || argument == "--update-yt-dlp" || argument == "--follow" || argument == "--check-followed")
             return true;
     }
     return false;
@@ -237,14 +238,20 @@ int run(QCoreApplication &app)
     const QCommandLineOption replaceOriginal(QStringLiteral("replace-original"));
     const QCommandLineOption watchFolder(QStringLiteral("watch"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption existing(QStringLiteral("existing"));
+    const QCommandLineOption follow(QStringLiteral("follow"));
+    const QCommandLineOption checkFollowed(QStringLiteral("check-followed"));
+    const QCommandLineOption everything(QStringLiteral("everything"));
     parser.addOptions({list, convert, folder, download, quality, audioOnly, subtitles, noPlaylist, jobs, updateYtDlpOption,
                        overwrite, start, end, targetSize, loudness, keepFolders, estimate, fragments, audioLanguage, splitChapters,
-                       whenDone, noCopy, again, replaceOriginal, watchFolder, existing});
+                       whenDone, noCopy, again, replaceOriginal, watchFolder, existing, follow, checkFollowed, everything});
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE...]"));
     if (!parser.parse(app.arguments())) {
         say(QStringLiteral("vornik: ") + parser.errorText());
         return 2;
     }
+    // Following a channel or list, or checking those followed, downloads.
+    const bool following = parser.isSet(follow) || parser.isSet(checkFollowed);
+    const bool downloading = parser.isSet(download) || following;
     if (parser.isSet(updateYtDlpOption)) {
         if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty()) {
             say(QCoreApplication::translate("main", "vornik: --update-yt-dlp takes nothing else."));
@@ -279,7 +286,7 @@ int run(QCoreApplication &app)
         }
     }
     // How many at once: the stored number unless --jobs says.
-    int atOnce = parser.isSet(download) ? DownloadQueue::storedAtOnce() : ConversionQueue::storedJobsAtOnce();
+    int atOnce = downloading ? DownloadQueue::storedAtOnce() : ConversionQueue::storedJobsAtOnce();
     if (parser.isSet(jobs)) {
         bool ok = false;
         atOnce = parser.value(jobs).toInt(&ok);
@@ -330,7 +337,7 @@ int run(QCoreApplication &app)
     }
     // The download choices: the stored ones, with what the command line says.
     DownloadChoices choices = downloadchoices::load();
-    if (parser.isSet(download)) {
+    if (downloading) {
         if (parser.isSet(quality))
             choices.quality = parser.value(quality);
         if (parser.isSet(audioOnly))
@@ -377,8 +384,17 @@ int run(QCoreApplication &app)
         say(QCoreApplication::translate("main", "vornik: the output folder %1 does not exist.").arg(QDir::toNativeSeparators(outputFolder)));
         return 2;
     }
-    if (parser.positionalArguments().isEmpty() && !parser.isSet(watchFolder)) {
-        say(parser.isSet(download) ? QCoreApplication::translate("main", "vornik: --download needs at least one address.")
+    if (parser.isSet(follow) && parser.isSet(checkFollowed)) {
+        say(QCoreApplication::translate("main", "vornik: --follow and --check-followed go one at a time."));
+        return 2;
+    }
+    if (parser.isSet(checkFollowed) && !parser.positionalArguments().isEmpty()) {
+        say(QCoreApplication::translate("main", "vornik: --check-followed takes no address; --follow ADDRESS adds one."));
+        return 2;
+    }
+    if (parser.positionalArguments().isEmpty() && !parser.isSet(watchFolder) && !parser.isSet(checkFollowed)) {
+        say(parser.isSet(follow) ? QCoreApplication::translate("main", "vornik: --follow needs at least one address.")
+            : downloading ? QCoreApplication::translate("main", "vornik: --download needs at least one address.")
                                    : QCoreApplication::translate("main", "vornik: --convert needs at least one file."));
         return 2;
     }
@@ -403,7 +419,7 @@ int run(QCoreApplication &app)
         choices.skipEarlier = false;
     downloads.ytdlp().choices = choices;
     History history;
-    if (parser.isSet(download) && choices.skipEarlier) {
+    if (downloading && choices.skipEarlier) {
         history.load();
         downloads.earlierDownloads = earlier::fromHistory(history);
     }
@@ -426,7 +442,7 @@ int run(QCoreApplication &app)
     model.setDownloadOutputFolder(asFolder);
     // Downloads go to the converter only with --convert; failures still get
     // their one message; no folder is opened.
-    model.setOption(0, parser.isSet(download) && !format.isEmpty(), !(parser.isSet(download) && !format.isEmpty()));
+    model.setOption(0, downloading && !format.isEmpty(), !(downloading && !format.isEmpty()));
     model.setOption(1, false, true);
     model.setOption(2, false, true);
 
@@ -477,13 +493,13 @@ int run(QCoreApplication &app)
     followRuns(runs, model, queue, &downloads);
     int failed = 0;
     if (parser.isSet(watchFolder)) {
-        if (format.isEmpty() || parser.isSet(download)) {
+        if (format.isEmpty() || downloading) {
             say(QCoreApplication::translate("main", "vornik: --watch FOLDER goes with --convert FORMAT."));
             return 2;
         }
         return watchrun::run(model, queue, parser.value(watchFolder), parser.isSet(existing), say);
     }
-    if (parser.isSet(download)) {
+    if (downloading) {
         model.switchMode(Mode::Download);
         JobList &addresses = model.downloadList;
         QSet<quint64> downloaded;
@@ -503,29 +519,92 @@ int run(QCoreApplication &app)
                     say(QCoreApplication::translate("main", "downloaded: %1").arg(QDir::toNativeSeparators(file)));
             }
         });
-        QStringList given;
-        for (const QString &address : parser.positionalArguments()) {
-            listops::AppendDownloadRow(model, address.trimmed());
-            given << address.trimmed();
+        // The addresses given, or what the followed channels and lists
+        // hold that is new, in groups of one folder and one format.
+        QList<followrun::Group> groups;
+        QList<FollowedAddress> followedAll;
+        if (following) {
+            QString problem;
+            followedAll = followed::load(&problem);
+            if (!problem.isEmpty())
+                say(QStringLiteral("vornik: ") + problem);
+            FollowedAddress given;
+            if (parser.isSet(quality))
+                given.choices.quality = parser.value(quality);
+            if (parser.isSet(audioOnly))
+                given.choices.audioOnly = QStringLiteral("yes");
+            if (parser.isSet(folder))
+                given.folder = asFolder;
+            given.convertTo = format;
+            QStringList toFollow;
+            if (parser.isSet(follow))
+                for (const QString &address : parser.positionalArguments())
+                    toFollow << address.trimmed();
+            groups = followrun::gather(followedAll, toFollow, given, parser.isSet(everything), say, &failed);
+            const QString saved = followed::save(followedAll);
+            if (!saved.isEmpty())
+                say(QStringLiteral("vornik: ") + saved);
+        } else {
+            followrun::Group all;
+            for (const QString &address : parser.positionalArguments())
+                all.videos.append({address.trimmed(), QString()});
+            groups << all;
         }
-        // Several at once, no address is read before the run: each download
-        // reads its page itself, and the pages of today go to yt-dlp a share
-        // of them to each slot, one start of yt-dlp for many videos; an
-        // address that is a list becomes its videos' rows when its download
-        // finds it so. One at a time (the Part's path) and --no-playlist
-        // read the addresses first, by one yt-dlp, and each download loads
-        // what was read.
-        if (atOnce > 1 && !parser.isSet(noPlaylist))
-            downloads.expandsLists = true;
-        else
-            downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
-        downloads.pressDownloadStop();
-        waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
-        for (int i = 0; i < addresses.rowCount(); ++i) {
-            if (addresses.mark(i) == RowMark::Skipped)
-                say(QCoreApplication::translate("main", "skipped: %1 (%2)").arg(addresses.cell(i, 0), addresses.note(i)));
-            else if (addresses.mark(i) != RowMark::Done)
-                ++failed;
+        // The videos downloaded (or passed over as downloaded before) count
+        // as seen by their followed address.
+        QSet<QString> fetched;
+        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &fetched](int row) {
+            if (addresses.mark(row) == RowMark::Done || addresses.mark(row) == RowMark::Skipped)
+                fetched.insert(addresses.cell(row, 0));
+        });
+        for (const followrun::Group &group : std::as_const(groups)) {
+            const QString groupFolder = group.folder.isEmpty() ? asFolder : group.folder;
+            const QString groupFormat = following ? group.format : format;
+            model.setDownloadOutputFolder(groupFolder);
+            model.setConvertOutputFolder(groupFolder);
+            model.setOption(0, !groupFormat.isEmpty(), groupFormat.isEmpty());
+            if (!groupFormat.isEmpty())
+                queue.pickOutputFormat(groupFormat);
+            record.addFolder(groupFolder);
+            QStringList given;
+            for (qsizetype i = 0; i < group.videos.size(); ++i) {
+                const QString address = group.videos[i].address;
+                listops::AppendDownloadRow(model, address);
+                if (i < group.choices.size() && group.choices[i] != RowChoices{})
+                    downloadchoices::chooseForRow(model, address, group.choices[i]);
+                if (!group.videos[i].title.trimmed().isEmpty())
+                    model.changeDownloadJob(address, [&](Job &job) { job.listedTitle = group.videos[i].title; });
+                given << address;
+            }
+            // Several at once, no address is read before the run: each
+            // download reads its page itself, and the pages of today go to
+            // yt-dlp a share of them to each slot, one start of yt-dlp for
+            // many videos; an address that is a list becomes its videos' rows
+            // when its download finds it so. One at a time (the Part's path)
+            // and --no-playlist read the addresses first, by one yt-dlp, and
+            // each download loads what was read.
+            if (atOnce > 1 && !parser.isSet(noPlaylist))
+                downloads.expandsLists = true;
+            else
+                downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
+            downloads.pressDownloadStop();
+            waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
+            for (int i = 0; i < addresses.rowCount(); ++i) {
+                if (addresses.mark(i) == RowMark::Skipped)
+                    say(QCoreApplication::translate("main", "skipped: %1 (%2)").arg(addresses.cell(i, 0), addresses.note(i)));
+                else if (addresses.mark(i) != RowMark::Done)
+                    ++failed;
+            }
+            addresses.clear();
+        }
+        if (following) {
+            for (const followrun::Group &group : std::as_const(groups))
+                for (qsizetype i = 0; i < group.videos.size(); ++i)
+                    if (fetched.contains(group.videos[i].address))
+                        followed::markSeen(followedAll[group.from[i]], {group.videos[i].address});
+            const QString saved = followed::save(followedAll);
+            if (!saved.isEmpty())
+                say(QStringLiteral("vornik: ") + saved);
         }
     } else {
         for (const QString &argument : parser.positionalArguments()) {

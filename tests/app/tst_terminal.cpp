@@ -322,6 +322,53 @@ private Q_SLOTS:
     // yt-dlp each; what a batch cannot take (a list, a 2008 page, a page
     // that is not there) is handed back and takes its own way, and every
     // video ends converted.
+    // Following a list: the first check marks what is there as seen; the
+    // page gains a video and --check-followed fetches exactly that one
+    // (converted, as it was followed); a followed address that fails says
+    // why and keeps the others going; nothing new, nothing fetched.
+    void aFollowedListGivesOnlyWhatIsNew()
+    {
+        QTemporaryDir home, out;
+        QVERIFY(makeSampleSite(home.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        const auto page = [&home](const QStringList &media) {
+            QFile file(home.filePath("site/follow.html"));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+            QByteArray html = "<!DOCTYPE html><html><head><title>Followed Clips</title></head><body>";
+            for (const QString &m : media)
+                html += "<video controls src=\"/media/" + m.toUtf8() + "\"></video>";
+            return file.write(html + "</body></html>") > 0;
+        };
+        QVERIFY(page({"part1.mp4", "part2.mp4"}));
+        const QString list = site.root() + QStringLiteral("follow.html");
+        Run run = vornik({"--follow", "--convert", "mp3 sound", "--output-folder", out.path(), list}, home.path());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("following Followed Clips (") + list + QStringLiteral("): 2 videos there now, marked as seen")),
+                 qPrintable(run.err));
+        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+        // One more video on the page, and a followed address that is gone.
+        QVERIFY(page({"part1.mp4", "part2.mp4", "part3.mp4"}));
+        const QString gone = site.root() + QStringLiteral("missing.html");
+        run = vornik({"--follow", gone}, home.path());
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(gone + QStringLiteral(" could not be checked: ")), qPrintable(run.err));
+        run = vornik({"--check-followed", "--jobs", "2"}, home.path());
+        QCOMPARE(run.status, 1); // the gone one
+        QVERIFY2(run.err.contains(gone + QStringLiteral(" could not be checked: ")) && run.err.contains(QStringLiteral("checked Followed Clips (")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.count(QStringLiteral("downloaded: ")) == 1 && run.err.count(QStringLiteral("converted: ")) == 1, qPrintable(run.err));
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        QVERIFY2(files.size() == 2 && files.filter(QStringLiteral(".mp3")).size() == 1, qPrintable(files.join('|')));
+        QVERIFY(qAbs(mediaDuration(out.filePath(files.filter(QStringLiteral(".mp3")).first())) - 2.0) < 0.3);
+        // Checked again: nothing new, nothing fetched.
+        run = vornik({"--check-followed"}, home.path());
+        QVERIFY2(run.err.contains(QStringLiteral("checked Followed Clips (") + list + QStringLiteral("): 0 new")), qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    }
+
     void aBatchHandsBackWhatItCannotTake()
     {
         QTemporaryDir home, out;

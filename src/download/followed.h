@@ -1,0 +1,66 @@
+#pragma once
+// Channels and lists followed: each address kept with its own choices and
+// what it held when last looked at, so that a check adds only what is new.
+// A check reads the address's list (yt-dlp, as the list check of a row
+// reads it); its first check marks what is there as seen ("From now on")
+// unless everything is asked for. The videos it finds become download rows
+// with the address's own choices; they count as seen once downloaded, so
+// that a download that failed is offered again by the next check.
+
+#include "shell/rowchoices.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct FollowedAddress
+{
+    QString address;
+    QString title;       // the list's own, from the last check
+    RowChoices choices;  // its own quality, sound only, language
+    QString convertTo;   // the format its downloads are converted to; empty: none
+    QString folder;      // where its downloads go; empty: the download folder
+    bool on = true;
+    QStringList seen;    // the videos known (their addresses)
+    QDateTime lastCheck; // invalid: never checked
+    int lastNew = 0;     // how many new videos the last check found
+    QString problem;     // why the last check failed; empty when it did not
+};
+
+namespace followed {
+
+inline constexpr int Version = 1;
+inline const QString FileName = QStringLiteral("followed.json");
+
+// The followed addresses as kept (none where there is no file); `problem`
+// says why a damaged file was set aside.
+QList<FollowedAddress> load(QString *problem = nullptr);
+// Keeps them; the reason when they could not be kept.
+QString save(const QList<FollowedAddress> &all);
+
+struct Video
+{
+    QString address;
+    QString title;
+};
+struct Check
+{
+    bool ok = false;
+    QString problem;     // why it could not be read
+    QString title;       // the list's title
+    QList<Video> fresh;  // not seen before, in the list's order
+    int total = 0;       // videos the list holds now
+};
+// Reads what `f` holds now (the events go on meanwhile) and what of it is
+// new. The check's time, title, count and problem are written into `f`;
+// with `fromNowOn` on a first check, every video is marked seen and none is
+// new.
+Check check(FollowedAddress &f, bool fromNowOn);
+// `videos` were downloaded: seen from now on.
+void markSeen(FollowedAddress &f, const QStringList &videos);
+
+// The entry of `address` in `all`, -1 where it is not followed.
+int indexOf(const QList<FollowedAddress> &all, const QString &address);
+
+} // namespace followed
