@@ -579,6 +579,107 @@
     </message>
 </context>
 <context>
+    <name>Followed</name>
+    <message>
+        <source>The followed addresses</source>
+        <translation>Die gefolgten Adressen</translation>
+    </message>
+    <message>
+        <source>yt-dlp found no video at %1</source>
+        <translation>yt-dlp fand kein Video unter %1</translation>
+    </message>
+    <message>
+        <source>Follow</source>
+        <translation>Folgen</translation>
+    </message>
+    <message>
+        <source>The channel or list to follow (its address):</source>
+        <translation>Der Kanal oder die Liste, der gefolgt wird (die Adresse):</translation>
+    </message>
+    <message>
+        <source>%1 cannot be followed: %2</source>
+        <translation>%1 kann nicht gefolgt werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; holds %n videos now. Fetch only those that come from now on, or these as well?</source>
+        <translation>
+            <numerusform>„%1“ enthält jetzt %n Video. Nur holen, was ab jetzt kommt, oder dieses auch?</numerusform>
+            <numerusform>„%1“ enthält jetzt %n Videos. Nur holen, was ab jetzt kommt, oder diese auch?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>From now on</source>
+        <translation>Ab jetzt</translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation>Alles</translation>
+    </message>
+</context>
+<context>
+    <name>FollowedWindow</name>
+    <message>
+        <source>Follow...</source>
+        <translation>Folgen...</translation>
+    </message>
+    <message>
+        <source>Followed...</source>
+        <translation>Gefolgt...</translation>
+    </message>
+    <message>
+        <source>Followed</source>
+        <translation>Gefolgt</translation>
+    </message>
+    <message>
+        <source>Followed channels and lists</source>
+        <translation>Gefolgte Kanäle und Listen</translation>
+    </message>
+    <message>
+        <source>Channel or list</source>
+        <translation>Kanal oder Liste</translation>
+    </message>
+    <message>
+        <source>Last check</source>
+        <translation>Letzte Prüfung</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>At once</source>
+        <translation>Sofort</translation>
+    </message>
+    <message>
+        <source>&amp;Follow...</source>
+        <translation>&amp;Folgen...</translation>
+    </message>
+    <message>
+        <source>&amp;Check now</source>
+        <translation>Jetzt &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Stop following</source>
+        <translation>&amp;Nicht mehr folgen</translation>
+    </message>
+    <message>
+        <source>Check them &amp;every (hours):</source>
+        <translation>Prüfen, &amp;alle (Stunden):</translation>
+    </message>
+    <message>
+        <source>The setting could not be stored.</source>
+        <translation>Die Einstellung konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>not yet</source>
+        <translation>noch nicht</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>No web browser could be started for %1. Open the address in a browser of your choice.</source>
@@ -2903,6 +3004,42 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>vornik: watching ended.</source>
         <translation>vornik: Beobachten beendet.</translation>
+    </message>
+    <message>
+        <source>vornik: %1 could not be checked: %2</source>
+        <translation>vornik: %1 konnte nicht geprüft werden: %2</translation>
+    </message>
+    <message>
+        <source>following %1: %2 videos there now, marked as seen; from now on only new ones are fetched (--everything fetches them too)</source>
+        <translation>%1 wird gefolgt: jetzt %2 Videos dort, als gesehen vermerkt; ab jetzt werden nur neue geholt (--everything holt sie auch)</translation>
+    </message>
+    <message>
+        <source>checked %1: %2 new</source>
+        <translation>%1 geprüft: %2 neu</translation>
+    </message>
+    <message>
+        <source>Follow the channels or lists ADDRESS... with the download choices, output folder and --convert format given, and check them at once: the first check marks what is there as seen, later checks fetch what is new.</source>
+        <translation>Den Kanälen oder Listen ADRESSE... folgen, mit den angegebenen Download-Einstellungen, dem Ausgabeordner und dem --convert-Format, und sie sofort prüfen: Die erste Prüfung vermerkt, was dort ist, als gesehen; spätere Prüfungen holen, was neu ist.</translation>
+    </message>
+    <message>
+        <source>With --follow: the first check fetches what the list holds already, too.</source>
+        <translation>Mit --follow: Die erste Prüfung holt auch, was die Liste schon enthält.</translation>
+    </message>
+    <message>
+        <source>Check every followed channel or list and download what is new, each into its own folder and format (for a timer or cron); exit status 1 when a check or a download failed.</source>
+        <translation>Jeden gefolgten Kanal und jede gefolgte Liste prüfen und herunterladen, was neu ist, jeweils in den eigenen Ordner und das eigene Format (für einen Timer oder cron); Exit-Status 1, wenn eine Prüfung oder ein Download fehlschlug.</translation>
+    </message>
+    <message>
+        <source>vornik: --follow and --check-followed go one at a time.</source>
+        <translation>vornik: --follow und --check-followed gehen nur einzeln.</translation>
+    </message>
+    <message>
+        <source>vornik: --check-followed takes no address; --follow ADDRESS adds one.</source>
+        <translation>vornik: --check-followed nimmt keine Adresse; --follow ADRESSE fügt eine hinzu.</translation>
+    </message>
+    <message>
+        <source>vornik: --follow needs at least one address.</source>
+        <translation>vornik: --follow braucht mindestens eine Adresse.</translation>
     </message>
 </context>
 <context>

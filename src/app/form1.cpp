@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "convert/join.h"
+#include "download/followedlist.h"
 #include "convert/watchedfolders.h"
 
 #include "app/historyfeed.h"
@@ -164,7 +165,20 @@ bool Form1::startUp()
     });
     // Joined files of rows that did not come back with the lists go.
     guarded([this] { m_joined = std::make_unique<JoinedRows>(model); });
+    // The channels and lists followed are checked soon, then every few hours.
+    guarded([this] {
+        if (!m_downloads)
+            return;
+        m_followed = std::make_unique<FollowedList>(model, *m_downloads);
+        m_followed->start();
+    });
     return true;
+}
+
+void Form1::follow(const QString &address, const RowChoices &choices)
+{
+    if (m_followed)
+        m_followed->askAndFollow(m_dialogs, address, choices);
 }
 
 void Form1::watchFolder()

@@ -35,6 +35,7 @@ class Launcher;
 class YtDlpUpdate;
 class WatchedFolders;
 class JoinedRows;
+class FollowedList;
 
 class Form1 : public QObject
 {
@@ -130,6 +131,10 @@ public:
     WatchedFolders *watchedFolders() const { return m_watched.get(); }
     // Join on the conversion list.
     JoinedRows *joinedRows() const { return m_joined.get(); }
+    // The channels and lists followed, and "Follow..." (of a row's address,
+    // with its choices, where one is given).
+    FollowedList *followedList() const { return m_followed.get(); }
+    void follow(const QString &address = {}, const RowChoices &choices = {});
     void watchFolder();
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
@@ -176,6 +181,7 @@ private:
     std::unique_ptr<InetTransfer> m_updateFetcher;
     std::unique_ptr<WatchedFolders> m_watched;
     std::unique_ptr<JoinedRows> m_joined;
+    std::unique_ptr<FollowedList> m_followed;
     EstimateFeed m_estimates;
     Opener m_opener;
     QTimer m_refresher;

@@ -106,6 +106,16 @@ QCommandLineParser &commandLine(QCommandLineParser *parser = nullptr)
     p.addOption({QStringLiteral("existing"),
                  QCoreApplication::translate("main", "With --watch: convert the files already in the folder as well (by default "
                                                      "they are left alone).")});
+    p.addOption({QStringLiteral("follow"),
+                 QCoreApplication::translate("main", "Follow the channels or lists ADDRESS... with the download choices, output "
+                                                     "folder and --convert format given, and check them at once: the first check "
+                                                     "marks what is there as seen, later checks fetch what is new.")});
+    p.addOption({QStringLiteral("everything"),
+                 QCoreApplication::translate("main", "With --follow: the first check fetches what the list holds already, too.")});
+    p.addOption({QStringLiteral("check-followed"),
+                 QCoreApplication::translate("main", "Check every followed channel or list and download what is new, each into its "
+                                                     "own folder and format (for a timer or cron); exit status 1 when a check or a "
+                                                     "download failed.")});
     p.addOption({QStringLiteral("replace-original"),
                  QCoreApplication::translate("main", "With --convert: each source goes to the trash once its new file is checked "
                                                      "and lasts as long (within a second); otherwise it is kept, and the "

@@ -40,6 +40,8 @@ enum class Command {
     History,
     ImportAddresses,
     WatchFolder,
+    Follow,
+    Followed,
     BrowseYoutube,
     HowToUse,
     About,
@@ -56,6 +58,7 @@ enum class Command {
     RowOpenEarlier,
     RowAgain,
     RowSkip,
+    RowFollow,
     // A row's place in its queue (both lists).
     RowMoveUp,
     RowMoveDown,

@@ -25,6 +25,7 @@ QJsonObject toJson(const FollowedAddress &f)
             {QStringLiteral("convertTo"), f.convertTo},
             {QStringLiteral("folder"), f.folder},
             {QStringLiteral("on"), f.on},
+            {QStringLiteral("atOnce"), f.atOnce},
             {QStringLiteral("seen"), QJsonArray::fromStringList(f.seen)},
             {QStringLiteral("lastCheck"), f.lastCheck.isValid() ? f.lastCheck.toString(Qt::ISODate) : QString()},
             {QStringLiteral("lastNew"), f.lastNew},
@@ -42,6 +43,7 @@ FollowedAddress fromJson(const QJsonObject &o)
     f.convertTo = o.value(QStringLiteral("convertTo")).toString();
     f.folder = o.value(QStringLiteral("folder")).toString();
     f.on = o.value(QStringLiteral("on")).toBool(true);
+    f.atOnce = o.value(QStringLiteral("atOnce")).toBool(true);
     for (const QJsonValue &v : o.value(QStringLiteral("seen")).toArray())
         f.seen << v.toString();
     f.lastCheck = QDateTime::fromString(o.value(QStringLiteral("lastCheck")).toString(), Qt::ISODate);

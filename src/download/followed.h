@@ -22,6 +22,7 @@ struct FollowedAddress
     QString convertTo;   // the format its downloads are converted to; empty: none
     QString folder;      // where its downloads go; empty: the download folder
     bool on = true;
+    bool atOnce = true;  // the window downloads what is new at once, else with the next run
     QStringList seen;    // the videos known (their addresses)
     QDateTime lastCheck; // invalid: never checked
     int lastNew = 0;     // how many new videos the last check found

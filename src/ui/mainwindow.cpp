@@ -2,6 +2,8 @@
 
 #include "app/form1.h"
 #include "app/menutable.h"
+#include "download/followedlist.h"
+#include "ui/followedwindow.h"
 #include "convert/conversionqueue.h"
 #include "convert/estimates.h"
 #include "convert/presets.h"
@@ -103,7 +105,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_downloadList = buildList(client, model.downloadList, "ListView2");
     attachRowChoicesMenu(m_downloadList, model, *m_form.dialogs(),
                          [this](const QString &file) { m_form.launcher().openUrl(QUrl::fromLocalFile(file)); },
-                         downloadPlace());
+                         downloadPlace(), [this](const QString &address, const RowChoices &choices) { m_form.follow(address, choices); });
     attachConversionChoicesMenu(m_convertList, model, *m_form.dialogs(), conversionPlace(),
                                 [this](const QList<int> &rows) { joinRows(rows); });
     // Rows to join are chosen together (Shift or Ctrl and a click).
@@ -409,6 +411,12 @@ void MainWindow::showPreferences()
 void MainWindow::showHistory()
 {
     showOwnWindow(m_history, [this] { return new HistoryWindow(m_form, this); });
+}
+
+void MainWindow::showFollowed()
+{
+    if (FollowedList *list = m_form.followedList())
+        showOwnWindow(m_followed, [this, list] { return new FollowedWindow(*list, *m_form.dialogs(), this); });
 }
 
 void MainWindow::showLastPanelRow()

@@ -49,6 +49,9 @@ public:
     // Options / Output formats...: the open editor, or a new one.
     void showFormatEditor();
     void showHistory();
+    // Actions / Followed...: the open window, or a new one.
+    void showFollowed();
+    QWidget *followedWindow() const { return m_followed; }
     QWidget *formatEditor() const { return m_formatEditor; }
     // Options / Preferences...: the open window, or a new one.
     void showPreferences();
@@ -127,6 +130,7 @@ private:
     QPointer<QWidget> m_formatEditor;
     QPointer<QWidget> m_preferences;
     QPointer<QWidget> m_history;
+    QPointer<QWidget> m_followed;
     void showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &make);
     bool m_recolouring = false;
 

@@ -38,6 +38,8 @@ void MainWindow::buildMenus()
         {Command::History, [this] { showHistory(); }},
         {Command::ImportAddresses, [this] { m_form.importAddresses(); }},
         {Command::WatchFolder, [this] { m_form.watchFolder(); }},
+        {Command::Follow, [this] { m_form.follow(); }},
+        {Command::Followed, [this] { showFollowed(); }},
         {Command::BrowseYoutube, [this] { showBrowser(); }},
         {Command::HowToUse, [this] { m_form.howToUse(); }},
         {Command::About, [this] { showAbout(); }},

@@ -250,9 +250,9 @@ bool runPlaceCommand(int command, const JobList &list, int row, const RowPlace &
 }
 
 void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open,
-                          RowPlace place)
+                          RowPlace place, std::function<void(const QString &, const RowChoices &)> follow)
 {
-    attachRowMenu(view, model.downloadList, [view, &model, &dialogs, open, place](int row, const QPoint &where) {
+    attachRowMenu(view, model.downloadList, [view, &model, &dialogs, open, place, follow](int row, const QPoint &where) {
         using menutable::Command;
         using menutable::Enabled;
         const bool running = !model.commands().add;
@@ -322,6 +322,10 @@ void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs,
             return;
         case Command::RowSkip:
             earlier::skipRow(model.downloadList, row);
+            return;
+        case Command::RowFollow:
+            if (follow)
+                follow(address, current);
             return;
         default:
             break;

@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include "shell/rowchoices.h"
+
 class Dialogs;
 class QString;
 class JobList;
@@ -34,8 +36,9 @@ bool placeCommandAllowed(int rule, const JobList &list, int row, bool running, c
 
 // `open` opens a file (the earlier download of a row). While a run goes
 // the menu offers only the row's place: its choices stay as they are.
+// `follow` follows the row's address (a channel or list) with its choices.
 void attachRowChoicesMenu(JobListView *view, MainModel &model, Dialogs &dialogs, std::function<void(const QString &)> open,
-                          RowPlace place);
+                          RowPlace place, std::function<void(const QString &, const RowChoices &)> follow = {});
 
 // The conversion list's context menu: a row's own part of the file, a size
 // to fit in (today's video formats) and even loudness. The choices are the

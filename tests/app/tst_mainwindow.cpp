@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "convert/watchedfolders.h"
+#include "download/followedlist.h"
 #include "convert/avc.h"
 #include "convert/conversionqueue.h"
 #include "convert/estimates.h"
@@ -48,6 +49,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QMimeData>
 #include <QProcess>
 #include <QPlainTextEdit>
@@ -311,6 +314,41 @@ private Q_SLOTS:
         window->findChild<QPushButton *>(QStringLiteral("stopWatching"))->click();
         QCOMPARE(list->count(), 0);
         QVERIFY(WatchedFolders::stored().isEmpty());
+    }
+
+    // Actions / Followed...: each followed list with its last check and new
+    // videos, its switch and "At once" stored as they are turned, how often
+    // they are checked stored, Stop following.
+    void theFollowedWindowListsAndSwitches()
+    {
+        Fixture f;
+        FollowedAddress kept;
+        kept.address = QStringLiteral("http://127.0.0.1:9/channel");
+        kept.title = QStringLiteral("A Channel");
+        kept.lastCheck = QDateTime::currentDateTime();
+        kept.lastNew = 3;
+        QCOMPARE(followed::save({kept}), QString());
+        f.form.followedList()->start(3600 * 1000); // read again, checked only in an hour
+        f.action("followedWindow")->trigger();
+        auto *window = f.window.followedWindow();
+        QVERIFY(window);
+        auto *table = window->findChild<QTreeWidget *>(QStringLiteral("followedList"));
+        QVERIFY(table);
+        QCOMPARE(table->topLevelItemCount(), 1);
+        QTreeWidgetItem *item = table->topLevelItem(0);
+        QCOMPARE(item->text(0), QStringLiteral("A Channel (http://127.0.0.1:9/channel)"));
+        QCOMPARE(item->text(2), QStringLiteral("3"));
+        item->setCheckState(0, Qt::Unchecked);
+        QVERIFY(!followed::load().value(0).on);
+        table->topLevelItem(0)->setCheckState(3, Qt::Unchecked);
+        QVERIFY(!followed::load().value(0).atOnce);
+        window->findChild<QSpinBox *>(QStringLiteral("checkHours"))->setValue(12);
+        QCOMPARE(FollowedList::storedHours(), 12);
+        QCOMPARE(f.form.followedList()->timer().interval(), 12 * 3600 * 1000);
+        table->setCurrentItem(table->topLevelItem(0));
+        window->findChild<QPushButton *>(QStringLiteral("stopFollowing"))->click();
+        QCOMPARE(table->topLevelItemCount(), 0);
+        QVERIFY(followed::load().isEmpty());
     }
 
     // The Conversion page's switches of the model: on by default, stored

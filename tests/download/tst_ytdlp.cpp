@@ -7,6 +7,7 @@
 #include "download/chapters.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
+#include "download/followedlist.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpinfo.h"
 #include "platform/platform.h"
@@ -1180,6 +1181,61 @@ private Q_SLOTS:
         f.model.downloadList.removeWhereKey(page);
         QVERIFY(!f.queue.keepsPartial(page));
         QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
+    }
+
+    // Following a list in the window: the first check asks, with the count,
+    // and "From now on" takes nothing; the page gains a video and the next
+    // check adds exactly that one, downloaded at once (two at once, as users
+    // run it) and seen from then on; a list that fails says why in its entry
+    // and the other goes on; an address that cannot be read is not followed.
+    void aFollowedListAddsWhatIsNew()
+    {
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.queue.atOnce = [] { return 2; };
+        const auto page = [this](const char *name, const QStringList &media) {
+            QFile file(m_dir.filePath(QStringLiteral("site/") + QString::fromLatin1(name)));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+            QByteArray html = "<!DOCTYPE html><html><head><title>Followed Clips</title></head><body>";
+            for (const QString &m : media)
+                html += "<video controls src=\"/media/" + m.toUtf8() + "\"></video>";
+            return file.write(html + "</body></html>") > 0;
+        };
+        QVERIFY(page("follow.html", {"part1.mp4", "part2.mp4"}));
+        QVERIFY(page("follow2.html", {"part1.mp4", "part3.mp4"}));
+        FollowedList list(f.model, f.queue);
+        list.start(3600 * 1000);
+        f.dialogs.pressed.push_back({0, false}); // From now on
+        QVERIFY(list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("follow.html")));
+        QVERIFY2(f.dialogs.shown.back().text.contains(QStringLiteral("\"Followed Clips\" holds 2 videos now.")),
+                 qPrintable(f.dialogs.shown.back().text));
+        f.dialogs.pressed.push_back({0, false});
+        QVERIFY(list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("follow2.html")));
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
+        QCOMPARE(list.all().size(), 2);
+        QCOMPARE(followed::load().value(0).seen.size(), 2);
+        // Not a list at all: said, not followed.
+        f.dialogs.clear();
+        QVERIFY(!list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("missing.html")));
+        QVERIFY2(f.messages().contains(QStringLiteral("cannot be followed")), qPrintable(f.messages()));
+        QCOMPARE(list.all().size(), 2);
+        // One new video on the first page; the second page gone.
+        QVERIFY(page("follow.html", {"part1.mp4", "part2.mp4", "clip.mp4"}));
+        QVERIFY(QFile::remove(m_dir.filePath("site/follow2.html")));
+        list.checkAll();
+        QCOMPARE(f.model.downloadList.rowCount(), 1);
+        QCOMPARE(f.model.downloadList.cell(0, 0), m_site.root() + QStringLiteral("media/clip.mp4"));
+        QVERIFY(f.queue.isRunning()); // at once
+        QCOMPARE(list.all().value(0).lastNew, 1);
+        QVERIFY(!list.all().value(1).problem.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QCOMPARE(followed::load().value(0).seen.size(), 3);
+        QVERIFY(!followed::load().value(1).problem.isEmpty());
+        // Nothing new: nothing added.
+        list.checkOne(0);
+        QCOMPARE(list.all().value(0).lastNew, 0);
+        QCOMPARE(f.model.downloadList.rowCount(), 0);
     }
 
     // yt-dlp may end while the user is asked about a file of the title's

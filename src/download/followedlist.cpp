@@ -1,0 +1,192 @@
+#include "download/followedlist.h"
+
+#include "download/downloadchoices.h"
+#include "download/downloadqueue.h"
+#include "shell/dialogs.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+#include "shell/settings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct FollowedText
+{
+    Q_DECLARE_TR_FUNCTIONS(Followed)
+};
+
+} // namespace
+
+FollowedList::FollowedList(MainModel &model, DownloadQueue &queue, QObject *parent)
+    : QObject(parent), m_model(model), m_queue(queue)
+{
+    m_timer.setInterval(storedHours() * 3600 * 1000);
+    connect(&m_timer, &QTimer::timeout, this, &FollowedList::checkAll);
+    connect(&m_model.downloadList, &JobList::rowRewritten, this, &FollowedList::onRowRewritten);
+}
+
+int FollowedList::storedHours()
+{
+    bool ok = false;
+    const int hours = Settings().read(HoursKey).value_or(QString()).toInt(&ok);
+    return ok && hours >= 1 && hours <= 24 ? hours : DefaultHours;
+}
+
+bool FollowedList::storeHours(int hours)
+{
+    return hours >= 1 && hours <= 24 && Settings().store(HoursKey, QString::number(hours));
+}
+
+void FollowedList::start(int firstAfterMs)
+{
+    QString problem;
+    m_all = followed::load(&problem);
+    m_timer.setInterval(storedHours() * 3600 * 1000);
+    m_timer.start();
+    if (!m_all.isEmpty())
+        QTimer::singleShot(firstAfterMs, this, &FollowedList::checkAll);
+    Q_EMIT changed();
+}
+
+void FollowedList::save()
+{
+    m_saveProblem = followed::save(m_all);
+    Q_EMIT changed();
+}
+
+bool FollowedList::askAndFollow(Dialogs &dialogs, QString address, const RowChoices &choices)
+{
+    const QString caption = FollowedText::tr("Follow");
+    if (address.isEmpty()) {
+        const auto typed = dialogs.prompt(FollowedText::tr("The channel or list to follow (its address):"), caption, QString());
+        if (!typed || typed->trimmed().isEmpty())
+            return false;
+        address = typed->trimmed();
+    }
+    const int known = followed::indexOf(m_all, address);
+    FollowedAddress f = known >= 0 ? m_all[known] : FollowedAddress{};
+    f.address = address;
+    if (choices != RowChoices{})
+        f.choices = choices;
+    f.on = true;
+    const bool first = !f.lastCheck.isValid();
+    followed::Check found = followed::check(f, false);
+    if (!found.ok) {
+        dialogs.message(FollowedText::tr("%1 cannot be followed: %2").arg(address, found.problem), caption, DialogButtons::Ok,
+                        DialogIcon::Exclamation);
+        return false;
+    }
+    // The past of a channel is fetched only when asked for.
+    if (first && !found.fresh.isEmpty()) {
+        const QString name = found.title.isEmpty() ? address : found.title;
+        const Dialogs::Pressed pressed = dialogs.askWithButtons(
+            FollowedText::tr("\"%1\" holds %n videos now. Fetch only those that come from now on, or these as well?", nullptr,
+                             int(found.fresh.size()))
+                .arg(name),
+            caption, {FollowedText::tr("From now on"), FollowedText::tr("Everything")}, QString());
+        if (pressed.button < 0)
+            return false;
+        if (pressed.button == 0) {
+            for (const followed::Video &video : std::as_const(found.fresh))
+                f.seen << video.address;
+            found.fresh.clear();
+            f.lastNew = 0;
+        }
+    }
+    int index = known;
+    if (index < 0) {
+        m_all << f;
+        index = int(m_all.size()) - 1;
+    } else {
+        m_all[index] = f;
+    }
+    take(index, found.fresh);
+    save();
+    return true;
+}
+
+void FollowedList::checkAll()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    for (int i = 0; i < m_all.size(); ++i)
+        if (m_all[i].on)
+            checkOne(i);
+    m_checking = false;
+}
+
+void FollowedList::checkOne(int index)
+{
+    if (index < 0 || index >= m_all.size())
+        return;
+    // A first check of an address followed elsewhere (the terminal) takes
+    // only what comes from now on.
+    const followed::Check found = followed::check(m_all[index], true);
+    if (found.ok)
+        take(index, found.fresh);
+    save();
+}
+
+void FollowedList::take(int index, const QList<followed::Video> &fresh)
+{
+    if (fresh.isEmpty())
+        return;
+    const FollowedAddress &f = m_all[index];
+    for (const followed::Video &video : fresh) {
+        if (m_model.downloadList.findKey(video.address) >= 0)
+            continue; // already waiting
+        listops::AppendDownloadRow(m_model, video.address);
+        if (!video.title.trimmed().isEmpty())
+            m_model.changeDownloadJob(video.address, [&video](Job &job) { job.listedTitle = video.title; });
+        if (f.choices != RowChoices{})
+            downloadchoices::chooseForRow(m_model, video.address, f.choices);
+        m_from.insert(video.address, f.address);
+    }
+    // Fetched at once where that is the address's choice and no run goes;
+    // otherwise they wait for the next Download.
+    if (f.atOnce && !m_queue.isRunning())
+        m_queue.pressDownloadStop();
+}
+
+void FollowedList::onRowRewritten(int row)
+{
+    const JobList &list = m_model.downloadList;
+    if (m_from.isEmpty() || (list.mark(row) != RowMark::Done && list.mark(row) != RowMark::Skipped))
+        return;
+    const QString video = list.cell(row, 0);
+    const auto from = m_from.constFind(video);
+    if (from == m_from.constEnd())
+        return;
+    const int index = followed::indexOf(m_all, *from);
+    m_from.erase(from);
+    if (index < 0)
+        return;
+    followed::markSeen(m_all[index], {video});
+    save();
+}
+
+void FollowedList::setOn(int index, bool on)
+{
+    if (index < 0 || index >= m_all.size() || m_all[index].on == on)
+        return;
+    m_all[index].on = on;
+    save();
+}
+
+void FollowedList::setAtOnce(int index, bool atOnce)
+{
+    if (index < 0 || index >= m_all.size() || m_all[index].atOnce == atOnce)
+        return;
+    m_all[index].atOnce = atOnce;
+    save();
+}
+
+void FollowedList::remove(int index)
+{
+    if (index < 0 || index >= m_all.size())
+        return;
+    m_all.removeAt(index);
+    save();
+}
