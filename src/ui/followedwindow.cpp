@@ -26,7 +26,11 @@ FollowedWindow::FollowedWindow(FollowedList &list, Dialogs &dialogs, QWidget *pa
     m_table->setAccessibleName(tr("Followed channels and lists"));
     m_table->setRootIsDecorated(false);
     m_table->setHeaderLabels({tr("Channel or list"), tr("Last check"), tr("New"), tr("At once")});
+    // The name takes what is left; the other columns as wide as they read.
+    m_table->header()->setStretchLastSection(false);
     m_table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column)
+        m_table->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_table->setMinimumWidth(560);
     layout->addWidget(m_table, 1);
     auto *buttons = new QHBoxLayout;
