@@ -51,6 +51,11 @@ void FollowedList::start(int firstAfterMs)
 
 void FollowedList::save()
 {
+    // What a terminal's --check-followed saw meanwhile stays seen.
+    const QList<FollowedAddress> onDisk = followed::load();
+    for (FollowedAddress &f : m_all)
+        if (const int at = followed::indexOf(onDisk, f.address); at >= 0)
+            followed::markSeen(f, onDisk[at].seen);
     m_saveProblem = followed::save(m_all);
     Q_EMIT changed();
 }

@@ -1236,6 +1236,13 @@ private Q_SLOTS:
         list.checkOne(0);
         QCOMPARE(list.all().value(0).lastNew, 0);
         QCOMPARE(f.model.downloadList.rowCount(), 0);
+        // What a terminal's check saw meanwhile stays seen when the window writes.
+        QList<FollowedAddress> onDisk = followed::load();
+        onDisk[0].seen << QStringLiteral("http://127.0.0.1:9/fetched-by-the-terminal");
+        QCOMPARE(followed::save(onDisk), QString());
+        list.setOn(1, false);
+        QVERIFY(followed::load().value(0).seen.contains(QStringLiteral("http://127.0.0.1:9/fetched-by-the-terminal")));
+        QVERIFY(!followed::load().value(1).on);
     }
 
     // yt-dlp may end while the user is asked about a file of the title's
