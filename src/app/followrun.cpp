@@ -1,5 +1,9 @@
 #include "app/followrun.h"
 
+#include "download/downloadchoices.h"
+#include "shell/listops.h"
+#include "shell/mainmodel.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -66,6 +70,47 @@ QList<Group> gather(QList<FollowedAddress> &all, const QStringList &addresses, c
         }
     }
     return groups;
+}
+
+QList<Group> gatherKept(QList<FollowedAddress> &all, const QStringList &addresses, const FollowedAddress &given, bool everything,
+                        const std::function<void(const QString &)> &say, int *failed)
+{
+    QString problem;
+    all = followed::load(&problem);
+    if (!problem.isEmpty())
+        say(QStringLiteral("vornik: ") + problem);
+    const QList<Group> groups = gather(all, addresses, given, everything, say, failed);
+    const QString saved = followed::save(all);
+    if (!saved.isEmpty())
+        say(QStringLiteral("vornik: ") + saved);
+    return groups;
+}
+
+QStringList addRows(MainModel &model, const Group &group)
+{
+    QStringList added;
+    for (qsizetype i = 0; i < group.videos.size(); ++i) {
+        const followed::Video &video = group.videos[i];
+        listops::AppendDownloadRow(model, video.address);
+        if (i < group.choices.size() && group.choices[i] != RowChoices{})
+            downloadchoices::chooseForRow(model, video.address, group.choices[i]);
+        if (!video.title.trimmed().isEmpty())
+            model.changeDownloadJob(video.address, [&video](Job &job) { job.listedTitle = video.title; });
+        added << video.address;
+    }
+    return added;
+}
+
+void keepFetched(QList<FollowedAddress> &all, const QList<Group> &groups, const QSet<QString> &fetched,
+                 const std::function<void(const QString &)> &say)
+{
+    for (const Group &group : groups)
+        for (qsizetype i = 0; i < group.videos.size() && i < group.from.size(); ++i)
+            if (fetched.contains(group.videos[i].address))
+                followed::markSeen(all[group.from[i]], {group.videos[i].address});
+    const QString saved = followed::save(all);
+    if (!saved.isEmpty())
+        say(QStringLiteral("vornik: ") + saved);
 }
 
 } // namespace followrun

@@ -7,10 +7,13 @@
 #include "download/followed.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class MainModel;
 
 namespace followrun {
 
@@ -30,5 +33,15 @@ struct Group
 // Each check is said; `failed` counts those that failed (the others go on).
 QList<Group> gather(QList<FollowedAddress> &all, const QStringList &addresses, const FollowedAddress &given, bool everything,
                     const std::function<void(const QString &)> &say, int *failed);
+// The same on the kept list: read, changed and checked, kept again.
+QList<Group> gatherKept(QList<FollowedAddress> &all, const QStringList &addresses, const FollowedAddress &given, bool everything,
+                        const std::function<void(const QString &)> &say, int *failed);
+// The group's videos as download rows, each with its address's choices and
+// its list title; their addresses.
+QStringList addRows(MainModel &model, const Group &group);
+// The videos of `groups` that were `fetched` are seen by their followed
+// address from now on; the list is kept.
+void keepFetched(QList<FollowedAddress> &all, const QList<Group> &groups, const QSet<QString> &fetched,
+                 const std::function<void(const QString &)> &say);
 
 } // namespace followrun

@@ -1,6 +1,7 @@
 #include "app/terminal.h"
 #include "app/watchrun.h"
 #include "app/followrun.h"
+#include "app/terminaldownload.h"
 
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
@@ -500,34 +501,11 @@ int run(QCoreApplication &app)
         return watchrun::run(model, queue, parser.value(watchFolder), parser.isSet(existing), say);
     }
     if (downloading) {
-        model.switchMode(Mode::Download);
-        JobList &addresses = model.downloadList;
-        QSet<quint64> downloaded;
-        // A download of which only the sound is wanted, converted to a sound
-        // format, leaves the sound file alone: it is named once converted.
-        const Preset *convertedTo = presets::find(format);
-        const bool soundKeptAlone = convertedTo && (convertedTo->videoEncoding.isEmpty() || convertedTo->videoEncoding == QLatin1String("none"));
-        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &downloaded, soundKeptAlone](int row) {
-            if (addresses.mark(row) == RowMark::Done && !addresses.cell(row, 2).isEmpty()
-                && !downloaded.contains(addresses.id(row))) {
-                downloaded.insert(addresses.id(row));
-                if (soundKeptAlone && addresses.job(row).soundOnly)
-                    return;
-                // A video cut into its chapters: each piece.
-                const QStringList pieces = addresses.job(row).pieces;
-                for (const QString &file : pieces.isEmpty() ? QStringList{addresses.cell(row, 2)} : pieces)
-                    say(QCoreApplication::translate("main", "downloaded: %1").arg(QDir::toNativeSeparators(file)));
-            }
-        });
         // The addresses given, or what the followed channels and lists
         // hold that is new, in groups of one folder and one format.
         QList<followrun::Group> groups;
         QList<FollowedAddress> followedAll;
         if (following) {
-            QString problem;
-            followedAll = followed::load(&problem);
-            if (!problem.isEmpty())
-                say(QStringLiteral("vornik: ") + problem);
             FollowedAddress given;
             if (parser.isSet(quality))
                 given.choices.quality = parser.value(quality);
@@ -540,72 +518,19 @@ int run(QCoreApplication &app)
             if (parser.isSet(follow))
                 for (const QString &address : parser.positionalArguments())
                     toFollow << address.trimmed();
-            groups = followrun::gather(followedAll, toFollow, given, parser.isSet(everything), say, &failed);
-            const QString saved = followed::save(followedAll);
-            if (!saved.isEmpty())
-                say(QStringLiteral("vornik: ") + saved);
+            groups = followrun::gatherKept(followedAll, toFollow, given, parser.isSet(everything), say, &failed);
         } else {
             followrun::Group all;
             for (const QString &address : parser.positionalArguments())
                 all.videos.append({address.trimmed(), QString()});
             groups << all;
         }
-        // The videos downloaded (or passed over as downloaded before) count
-        // as seen by their followed address.
         QSet<QString> fetched;
-        QObject::connect(&addresses, &JobList::rowRewritten, &app, [&addresses, &fetched](int row) {
-            if (addresses.mark(row) == RowMark::Done || addresses.mark(row) == RowMark::Skipped)
-                fetched.insert(addresses.cell(row, 0));
-        });
-        for (const followrun::Group &group : std::as_const(groups)) {
-            const QString groupFolder = group.folder.isEmpty() ? asFolder : group.folder;
-            const QString groupFormat = following ? group.format : format;
-            model.setDownloadOutputFolder(groupFolder);
-            model.setConvertOutputFolder(groupFolder);
-            model.setOption(0, !groupFormat.isEmpty(), groupFormat.isEmpty());
-            if (!groupFormat.isEmpty())
-                queue.pickOutputFormat(groupFormat);
-            record.addFolder(groupFolder);
-            QStringList given;
-            for (qsizetype i = 0; i < group.videos.size(); ++i) {
-                const QString address = group.videos[i].address;
-                listops::AppendDownloadRow(model, address);
-                if (i < group.choices.size() && group.choices[i] != RowChoices{})
-                    downloadchoices::chooseForRow(model, address, group.choices[i]);
-                if (!group.videos[i].title.trimmed().isEmpty())
-                    model.changeDownloadJob(address, [&](Job &job) { job.listedTitle = group.videos[i].title; });
-                given << address;
-            }
-            // Several at once, no address is read before the run: each
-            // download reads its page itself, and the pages of today go to
-            // yt-dlp a share of them to each slot, one start of yt-dlp for
-            // many videos; an address that is a list becomes its videos' rows
-            // when its download finds it so. One at a time (the Part's path)
-            // and --no-playlist read the addresses first, by one yt-dlp, and
-            // each download loads what was read.
-            if (atOnce > 1 && !parser.isSet(noPlaylist))
-                downloads.expandsLists = true;
-            else
-                downloads.addressesAdded(given, false, parser.isSet(noPlaylist));
-            downloads.pressDownloadStop();
-            waitWhile([&] { return downloads.isRunning() || queue.isRunning(); });
-            for (int i = 0; i < addresses.rowCount(); ++i) {
-                if (addresses.mark(i) == RowMark::Skipped)
-                    say(QCoreApplication::translate("main", "skipped: %1 (%2)").arg(addresses.cell(i, 0), addresses.note(i)));
-                else if (addresses.mark(i) != RowMark::Done)
-                    ++failed;
-            }
-            addresses.clear();
-        }
-        if (following) {
-            for (const followrun::Group &group : std::as_const(groups))
-                for (qsizetype i = 0; i < group.videos.size(); ++i)
-                    if (fetched.contains(group.videos[i].address))
-                        followed::markSeen(followedAll[group.from[i]], {group.videos[i].address});
-            const QString saved = followed::save(followedAll);
-            if (!saved.isEmpty())
-                say(QStringLiteral("vornik: ") + saved);
-        }
+        failed += terminaldownload::download({model, downloads, queue, record, asFolder, format, atOnce, parser.isSet(noPlaylist),
+                                              say, waitWhile},
+                                             groups, following, &fetched);
+        if (following)
+            followrun::keepFetched(followedAll, groups, fetched, say);
     } else {
         for (const QString &argument : parser.positionalArguments()) {
             const QFileInfo file(argument);

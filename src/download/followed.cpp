@@ -2,6 +2,7 @@
 
 #include "download/ytdlp.h"
 #include "shell/datafile.h"
+#include "shell/liststore.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -19,9 +20,7 @@ QJsonObject toJson(const FollowedAddress &f)
 {
     return {{QStringLiteral("address"), f.address},
             {QStringLiteral("title"), f.title},
-            {QStringLiteral("quality"), f.choices.quality},
-            {QStringLiteral("audioOnly"), f.choices.audioOnly},
-            {QStringLiteral("language"), f.choices.language},
+            {QStringLiteral("choices"), ListStore::choicesObject(f.choices)},
             {QStringLiteral("convertTo"), f.convertTo},
             {QStringLiteral("folder"), f.folder},
             {QStringLiteral("on"), f.on},
@@ -37,9 +36,7 @@ FollowedAddress fromJson(const QJsonObject &o)
     FollowedAddress f;
     f.address = o.value(QStringLiteral("address")).toString();
     f.title = o.value(QStringLiteral("title")).toString();
-    f.choices.quality = o.value(QStringLiteral("quality")).toString();
-    f.choices.audioOnly = o.value(QStringLiteral("audioOnly")).toString();
-    f.choices.language = o.value(QStringLiteral("language")).toString();
+    f.choices = followed::channelChoices(ListStore::choicesOf(o.value(QStringLiteral("choices")).toObject()));
     f.convertTo = o.value(QStringLiteral("convertTo")).toString();
     f.folder = o.value(QStringLiteral("folder")).toString();
     f.on = o.value(QStringLiteral("on")).toBool(true);
@@ -78,6 +75,13 @@ QString save(const QList<FollowedAddress> &all)
     for (const FollowedAddress &f : all)
         list.append(toJson(f));
     return datafile::save(FileName, {{QStringLiteral("version"), Version}, {QStringLiteral("followed"), list}});
+}
+
+RowChoices channelChoices(RowChoices choices)
+{
+    choices.section.clear();
+    choices.playlistItem = 0;
+    return choices;
 }
 
 int indexOf(const QList<FollowedAddress> &all, const QString &address)

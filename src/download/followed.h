@@ -18,7 +18,7 @@ struct FollowedAddress
 {
     QString address;
     QString title;       // the list's own, from the last check
-    RowChoices choices;  // its own quality, sound only, language
+    RowChoices choices;  // its own quality, sound only, language, chapters (channelChoices)
     QString convertTo;   // the format its downloads are converted to; empty: none
     QString folder;      // where its downloads go; empty: the download folder
     bool on = true;
@@ -60,6 +60,10 @@ struct Check
 Check check(FollowedAddress &f, bool fromNowOn);
 // `videos` were downloaded: seen from now on.
 void markSeen(FollowedAddress &f, const QStringList &videos);
+
+// Of a row's choices, those that hold for every video of a channel or
+// list (not a part of one video, nor its place on a page).
+RowChoices channelChoices(RowChoices choices);
 
 // The entry of `address` in `all`, -1 where it is not followed.
 int indexOf(const QList<FollowedAddress> &all, const QString &address);

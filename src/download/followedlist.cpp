@@ -73,7 +73,7 @@ bool FollowedList::askAndFollow(Dialogs &dialogs, QString address, const RowChoi
     FollowedAddress f = known >= 0 ? m_all[known] : FollowedAddress{};
     f.address = address;
     if (choices != RowChoices{})
-        f.choices = choices;
+        f.choices = followed::channelChoices(choices);
     f.on = true;
     const bool first = !f.lastCheck.isValid();
     followed::Check found = followed::check(f, false);
@@ -108,6 +108,8 @@ bool FollowedList::askAndFollow(Dialogs &dialogs, QString address, const RowChoi
     }
     take(index, found.fresh);
     save();
+    if (!m_saveProblem.isEmpty())
+        dialogs.message(m_saveProblem, caption, DialogButtons::Ok, DialogIcon::Exclamation);
     return true;
 }
 
@@ -118,20 +120,26 @@ void FollowedList::checkAll()
     m_checking = true;
     for (int i = 0; i < m_all.size(); ++i)
         if (m_all[i].on)
-            checkOne(i);
+            checkWithoutSaving(i);
     m_checking = false;
+    save();
 }
 
 void FollowedList::checkOne(int index)
 {
     if (index < 0 || index >= m_all.size())
         return;
+    checkWithoutSaving(index);
+    save();
+}
+
+void FollowedList::checkWithoutSaving(int index)
+{
     // A first check of an address followed elsewhere (the terminal) takes
     // only what comes from now on.
     const followed::Check found = followed::check(m_all[index], true);
     if (found.ok)
         take(index, found.fresh);
-    save();
 }
 
 void FollowedList::take(int index, const QList<followed::Video> &fresh)

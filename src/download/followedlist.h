@@ -45,14 +45,14 @@ public:
     void setOn(int index, bool on);
     void setAtOnce(int index, bool atOnce);
     void remove(int index);
-    // Whether the last change was kept; the reason where it was not.
-    const QString &saveProblem() const { return m_saveProblem; }
 
 Q_SIGNALS:
     void changed();
 
 private:
     void save();
+    // One check, not yet kept.
+    void checkWithoutSaving(int index);
     // The new videos of the address at `index` join the download list.
     void take(int index, const QList<followed::Video> &fresh);
     void onRowRewritten(int row);

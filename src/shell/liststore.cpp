@@ -44,7 +44,9 @@ RowMark markOf(const QString &name)
     return RowMark::Waiting;
 }
 
-QJsonObject choicesObject(const RowChoices &c)
+} // namespace
+
+QJsonObject ListStore::choicesObject(const RowChoices &c)
 {
     QJsonObject o{{QStringLiteral("quality"), c.quality},
                   {QStringLiteral("audioOnly"), c.audioOnly},
@@ -58,7 +60,7 @@ QJsonObject choicesObject(const RowChoices &c)
     return o;
 }
 
-RowChoices choicesOf(const QJsonObject &o)
+RowChoices ListStore::choicesOf(const QJsonObject &o)
 {
     RowChoices c;
     c.quality = o.value(QStringLiteral("quality")).toString();
@@ -76,6 +78,8 @@ RowChoices choicesOf(const QJsonObject &o)
         c.chapters.clear();
     return c;
 }
+
+namespace {
 
 QJsonObject ownObject(const ConversionChoices &c)
 {

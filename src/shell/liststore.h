@@ -38,6 +38,11 @@ public:
     explicit ListStore(MainModel &model, QObject *parent = nullptr);
     ~ListStore() override;
 
+    // A download row's own choices as the lists keep them, and read back
+    // (what is not one of the values taken is dropped).
+    static QJsonObject choicesObject(const RowChoices &choices);
+    static RowChoices choicesOf(const QJsonObject &object);
+
     // Which rows are being worked on now (conversion rows by id, download
     // rows by address); asked at each save.
     std::function<QSet<quint64>()> convertingRows;

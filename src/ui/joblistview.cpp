@@ -267,15 +267,15 @@ QByteArray ownerTag(const JobListView *view)
 QMimeData *JobListView::rowDragData(int row) const
 {
     auto *data = new QMimeData;
-    data->setData(JobListModel::RowMimeType, ownerTag(this) + ' ' + QByteArray::number(row));
+    data->setData(RowMimeType, ownerTag(this) + ' ' + QByteArray::number(row));
     return data;
 }
 
-int JobListView::draggedRow(const QMimeData *data, const QObject *) const
+int JobListView::draggedRow(const QMimeData *data) const
 {
-    if (!data || !data->hasFormat(JobListModel::RowMimeType) || !moveRowTo)
+    if (!data || !data->hasFormat(RowMimeType) || !moveRowTo)
         return -1;
-    const QList<QByteArray> parts = data->data(JobListModel::RowMimeType).split(' ');
+    const QList<QByteArray> parts = data->data(RowMimeType).split(' ');
     if (parts.size() != 2 || parts[0] != ownerTag(this))
         return -1;
     bool ok = false;
@@ -311,7 +311,7 @@ void JobListView::startDrag(Qt::DropActions)
 
 void JobListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (draggedRow(event->mimeData(), event->source()) >= 0
+    if (draggedRow(event->mimeData()) >= 0
         || (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData())))
         event->acceptProposedAction();
     else
@@ -320,7 +320,7 @@ void JobListView::dragEnterEvent(QDragEnterEvent *event)
 
 void JobListView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (draggedRow(event->mimeData(), event->source()) >= 0
+    if (draggedRow(event->mimeData()) >= 0
         || (event->mimeData() && acceptsDrop && acceptsDrop(*event->mimeData())))
         event->acceptProposedAction();
     else
@@ -329,7 +329,7 @@ void JobListView::dragMoveEvent(QDragMoveEvent *event)
 
 void JobListView::dropEvent(QDropEvent *event)
 {
-    if (const int from = draggedRow(event->mimeData(), event->source()); from >= 0) {
+    if (const int from = draggedRow(event->mimeData()); from >= 0) {
         // Accepted as a copy: the drag itself removes nothing.
         event->setDropAction(Qt::CopyAction);
         event->accept();

@@ -23,8 +23,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // A row dragged within its list carries its number in this form.
-    static inline const QString RowMimeType = QStringLiteral("application/x-vornik-row");
     // Marks drawn for a dark list background.
     void setDarkMarks(bool dark);
     // More for a row's tip (after why it failed), empty for nothing.
@@ -73,6 +71,8 @@ public:
     // What a drag of `row` carries: the row and the list it is of (a drag
     // from another list or program moves nothing here).
     QMimeData *rowDragData(int row) const;
+    // The form in which a dragged row carries its number.
+    static inline const QString RowMimeType = QStringLiteral("application/x-vornik-row");
 
     // The columns' widths at the design size, and the columns that take
     // what the list has beyond it (and give back what it lacks), sharing it
@@ -96,7 +96,7 @@ protected:
 private:
     void shareWidth();
     // The row a drag of this view carries, -1 where it carries none.
-    int draggedRow(const QMimeData *data, const QObject *source) const;
+    int draggedRow(const QMimeData *data) const;
 
     JobListModel *m_model;
     QList<int> m_base;    // widths at the design size

@@ -332,15 +332,7 @@ private Q_SLOTS:
         QVERIFY(makeSampleSite(home.filePath("site"), 1));
         ServerProcess site;
         QVERIFY(startSampleSite(site, home.filePath("site")));
-        const auto page = [&home](const QStringList &media) {
-            QFile file(home.filePath("site/follow.html"));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return false;
-            QByteArray html = "<!DOCTYPE html><html><head><title>Followed Clips</title></head><body>";
-            for (const QString &m : media)
-                html += "<video controls src=\"/media/" + m.toUtf8() + "\"></video>";
-            return file.write(html + "</body></html>") > 0;
-        };
+        const auto page = [&home](const QStringList &media) { return writeListPage(home.filePath("site/follow.html"), media); };
         QVERIFY(page({"part1.mp4", "part2.mp4"}));
         const QString list = site.root() + QStringLiteral("follow.html");
         Run run = vornik({"--follow", "--convert", "mp3 sound", "--output-folder", out.path(), list}, home.path());

@@ -1194,13 +1194,7 @@ private Q_SLOTS:
         f.model.setOption(0, false, true);
         f.queue.atOnce = [] { return 2; };
         const auto page = [this](const char *name, const QStringList &media) {
-            QFile file(m_dir.filePath(QStringLiteral("site/") + QString::fromLatin1(name)));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return false;
-            QByteArray html = "<!DOCTYPE html><html><head><title>Followed Clips</title></head><body>";
-            for (const QString &m : media)
-                html += "<video controls src=\"/media/" + m.toUtf8() + "\"></video>";
-            return file.write(html + "</body></html>") > 0;
+            return writeListPage(m_dir.filePath(QStringLiteral("site/") + QString::fromLatin1(name)), media);
         };
         QVERIFY(page("follow.html", {"part1.mp4", "part2.mp4"}));
         QVERIFY(page("follow2.html", {"part1.mp4", "part3.mp4"}));

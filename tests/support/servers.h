@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -119,6 +120,20 @@ inline bool startFaultyServer(ServerProcess &server, const QString &root)
 {
     return server.start(QStringLiteral("python3"),
                         {sourceFolder() + QStringLiteral("/tests/support/faulty_server.py"), QStringLiteral("--root"), root});
+}
+
+// A page "Followed Clips" at `path` of a site folder holding one video of
+// the site's media folder for each of `media` ("part1.mp4"), which yt-dlp
+// reads as a list of them; false where it cannot be written.
+inline bool writeListPage(const QString &path, const QStringList &media)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray html = "<!DOCTYPE html><html><head><title>Followed Clips</title></head><body>";
+    for (const QString &m : media)
+        html += "<video controls src=\"/media/" + m.toUtf8() + "\"></video>";
+    return file.write(html + "</body></html>") > 0;
 }
 
 // The ids and tokens of the sample site's videos, in the order made.
