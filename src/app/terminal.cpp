@@ -97,7 +97,7 @@ public:
     }
     std::optional<QString> prompt(const QString &, const QString &, const QString &) override { return std::nullopt; }
     QString openFile(const QString &, const QString &) override { return {}; }
-    QString browseFolder(const QString &) override { return {}; }
+    QString browseFolder(const QString &, const QString &) override { return {}; }
 };
 
 // Nothing is opened from the terminal.

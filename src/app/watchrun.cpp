@@ -3,6 +3,7 @@
 #include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
 #include "convert/folderwatch.h"
+#include "convert/watchedfolders.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 
@@ -33,6 +34,10 @@ int run(MainModel &model, ConversionQueue &queue, const QString &folder, bool ex
     FolderWatch watch(folder, existingToo);
     if (!watch.valid()) {
         say(QCoreApplication::translate("main", "vornik: %1: not a folder that can be watched.").arg(QDir::toNativeSeparators(folder)));
+        return 2;
+    }
+    if (const QString why = WatchedFolders::intoItself(watch.folder(), model.convertOutputFolder()); !why.isEmpty()) {
+        say(QStringLiteral("vornik: ") + why);
         return 2;
     }
     JobList &rows = model.conversionList;

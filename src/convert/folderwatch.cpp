@@ -18,6 +18,32 @@ bool FolderWatch::valid() const
     return info.isDir() && info.isReadable();
 }
 
+namespace {
+
+// The path with its links resolved as far as it exists, the rest appended.
+QString resolved(const QString &path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        rest = existing.mid(slash) + rest;
+        existing.truncate(slash);
+    }
+    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
+}
+
+} // namespace
+
+bool FolderWatch::holds(const QString &folder, const QString &path)
+{
+    const QString outer = resolved(folder);
+    const QString inner = resolved(path);
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
 void FolderWatch::start(int intervalMs)
 {
     look();

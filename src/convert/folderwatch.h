@@ -27,6 +27,11 @@ public:
     void look();
     static constexpr int DefaultIntervalMs = 2000;
 
+    // Whether `path` is `folder` or lies inside it, links followed as far
+    // as the path exists: converted files written there would be taken
+    // again by a watch of `folder`.
+    static bool holds(const QString &folder, const QString &path);
+
 Q_SIGNALS:
     // `path` stopped growing; `under` is its folder below the watched one
     // ("Album 1/"), empty for the watched folder itself.

@@ -43,8 +43,10 @@ QList<WatchedFolder> WatchedFolders::stored()
         w.format = o.value(QStringLiteral("format")).toString();
         w.output = o.value(QStringLiteral("output")).toString();
         w.on = o.value(QStringLiteral("on")).toBool(true);
-        // Whole paths the user chose, nothing else.
-        if (!QDir::isAbsolutePath(w.folder) || !QDir::isAbsolutePath(w.output) || w.format.isEmpty())
+        // Whole paths the user chose, nothing else, and never a folder
+        // whose converted files go into it.
+        if (!QDir::isAbsolutePath(w.folder) || !QDir::isAbsolutePath(w.output) || w.format.isEmpty()
+            || !intoItself(w.folder, w.output).isEmpty())
             continue;
         w.output = Needed::AsFolder(w.output);
         folders << w;
@@ -90,9 +92,19 @@ void WatchedFolders::watch(int index, bool existingToo)
     slot->start(intervalMs);
 }
 
+QString WatchedFolders::intoItself(const QString &folder, const QString &output)
+{
+    if (!FolderWatch::holds(folder, output))
+        return {};
+    return WatchedFoldersText::tr("The converted files cannot go to %1: it is the watched folder or lies inside it, so its "
+                                  "own converted files would be converted again. Choose a folder outside %2.")
+        .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(folder));
+}
+
 bool WatchedFolders::add(const WatchedFolder &watched, bool existingToo)
 {
-    if (!FolderWatch(watched.folder).valid() || !QDir::isAbsolutePath(watched.output) || watched.format.isEmpty())
+    if (!FolderWatch(watched.folder).valid() || !QDir::isAbsolutePath(watched.output) || watched.format.isEmpty()
+        || !intoItself(watched.folder, watched.output).isEmpty())
         return false;
     WatchedFolder kept = watched;
     kept.folder = QDir::cleanPath(QFileInfo(watched.folder).absoluteFilePath());
@@ -129,9 +141,18 @@ bool WatchedFolders::askAndAdd(Dialogs &dialogs, const QStringList &formats)
     const auto format = dialogs.choose(WatchedFoldersText::tr("Convert its new files to:"), caption, formats, qMax(current, 0));
     if (!format || *format < 0 || *format >= formats.size())
         return false;
-    const QString output = dialogs.browseFolder(WatchedFoldersText::tr("The folder the converted files go to:"));
+    // The question opens where converted files go now, never in the
+    // watched folder.
+    QString startIn = m_model.convertOutputFolder();
+    if (startIn.isEmpty() || FolderWatch::holds(folder, startIn))
+        startIn = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+    const QString output = dialogs.browseFolder(WatchedFoldersText::tr("The folder the converted files go to:"), startIn);
     if (output.isEmpty())
         return false;
+    if (const QString why = intoItself(folder, output); !why.isEmpty()) {
+        dialogs.message(why, caption, DialogButtons::Ok, DialogIcon::Exclamation);
+        return false;
+    }
     const bool existingToo = dialogs.ask(WatchedFoldersText::tr("Convert the media files already in %1 too?")
                                              .arg(QDir::toNativeSeparators(folder)),
                                          caption);

@@ -51,11 +51,17 @@ public:
     bool askAndAdd(Dialogs &dialogs, const QStringList &formats);
     // Adds a folder (the same folder again replaces its entry); with
     // `existingToo` the media files already in it are converted as well.
-    // False (nothing kept) where it cannot be watched.
+    // False (nothing kept) where it cannot be watched or its files would go
+    // into it (intoItself).
     bool add(const WatchedFolder &watched, bool existingToo = false);
     // The switch of entry `index`; removing an entry stops its watch.
     void setOn(int index, bool on);
     void remove(int index);
+    // Why converted files of a watch of `folder` cannot go to `output` (the
+    // folder itself or one inside it: they would be converted again, for
+    // ever); empty where they can.
+    static QString intoItself(const QString &folder, const QString &output);
+
     // Whether the last change could be stored in the settings.
     bool storedOk() const { return m_storedOk; }
 

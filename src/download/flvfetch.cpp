@@ -151,9 +151,11 @@ void FlvFetch::pollHeaders()
     m_size = videotransfer::ContentLength(m_transfer.GetHeader(QStringLiteral("Content-Length")));
     // The title the row and the converter see: cleaned, shortened to fit a
     // file name, numbered where another row writes that file.
-    m_title = videotransfer::RowName(m_model, m_address, videotransfer::CleanTitle(m_title), QStringLiteral(".flv"), &m_path);
+    QString refused;
+    m_title = videotransfer::RowName(m_model, m_address, videotransfer::CleanTitle(m_title), QStringLiteral(".flv"), &m_path,
+                                     &refused);
     if (m_path.isEmpty())
-        throw TransferError(listops::SkippedReason(m_title + QStringLiteral(".flv")));
+        throw TransferError(refused.isEmpty() ? listops::SkippedReason(m_title + QStringLiteral(".flv")) : refused);
     m_file.setFileName(videotransfer::TemporaryFor(m_path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw TransferError(QCoreApplication::translate("Transfer", "Cannot create %1: %2.")

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
+#include <QUrl>
 
 #include <chrono>
 #include <cmath>
@@ -54,7 +55,7 @@ qint16 Percent(qint32 size, qint32 saved)
 }
 
 QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
-                QString *path)
+                QString *path, QString *refused)
 {
     const JobList &list = model.downloadList;
     const auto ofAnotherRow = [&list, &address](const QString &file) {
@@ -63,6 +64,15 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
                 return true;
         return false;
     };
+    // Whoever gave the title (a page, a feed, a list, yt-dlp), it is
+    // cleaned here, so that no title names a folder.
+    QString base;
+    const QStringList parts = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &candidate : {title, parts.isEmpty() ? QString() : parts.last(), QStringLiteral("video")}) {
+        base = CleanTitle(candidate);
+        if (!base.trimmed().isEmpty())
+            break;
+    }
     const QString folder = Needed::AsFolder(model.downloadOutputFolder());
     QString named;
     // Another row's file, a name another download or conversion of the run
@@ -71,14 +81,28 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     *path = model.names.claim(
         address,
         [&](int n) {
-            named = n < 2 ? title : title + QStringLiteral(" (%1)").arg(n);
+            named = n < 2 ? base : base + QStringLiteral(" (%1)").arg(n);
             const QString wanted = folder + named + dotExtension;
             const QString fitted = platform::fitPath(wanted);
             named.chop(qMin<qsizetype>(wanted.size() - fitted.size(), named.size()));
             return fitted;
         },
         {}, ofAnotherRow);
+    if (!path->isEmpty() && !LiesIn(*path, folder)) {
+        if (refused)
+            *refused = QCoreApplication::translate("Transfer", "The title \"%1\" would name a file outside the download folder (%2).")
+                           .arg(title, QDir::toNativeSeparators(*path));
+        model.names.release(address);
+        path->clear();
+    }
     return named;
+}
+
+bool LiesIn(const QString &path, const QString &folder)
+{
+    const QFileInfo file(path);
+    return !file.fileName().isEmpty() && file.fileName() != QLatin1String(".") && file.fileName() != QLatin1String("..")
+        && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath());
 }
 
 int PercentOf(qint64 saved, qint64 size)
@@ -147,9 +171,10 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         // The title the row and the converter see: shortened to fit a file
         // name, numbered where another row writes that file.
         QString path;
-        title = RowName(model, model.downloadAddress, title, QStringLiteral(".flv"), &path);
+        QString refused;
+        title = RowName(model, model.downloadAddress, title, QStringLiteral(".flv"), &path, &refused);
         if (path.isEmpty())
-            throw TransferError(listops::SkippedReason(title + QStringLiteral(".flv")));
+            throw TransferError(refused.isEmpty() ? listops::SkippedReason(title + QStringLiteral(".flv")) : refused);
         model.setText(PanelField::DownloadTitleText, title);
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

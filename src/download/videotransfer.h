@@ -22,15 +22,22 @@ QString SizeText(qint32 size);
 qint16 Percent(qint32 size, qint32 saved);
 // The title a download of `address` takes, and in `path` its file: the
 // download folder (typed with or without its separator) + title +
-// `dotExtension`, the title shortened so that the name fits, and numbered
+// `dotExtension`, the title cleaned (CleanTitle; the address's last path
+// part, then "video", where nothing is left of it), shortened so that the
+// name fits, and numbered
 // "Title (2)", "Title (3)", ... where another row of the list writes that
 // file already, where another download or conversion of the run holds the
 // name, or where a file of that name exists (unless the user chose to
 // replace such files, or says so when asked). The name is held for
 // `address` until the runs end. `path` is left empty where the user, asked,
-// chose to skip the download: listops::SkippedReason says why.
+// chose to skip the download (listops::SkippedReason says why), and where
+// the file would not lie in the download folder itself: then `refused`
+// says why.
 QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
-                QString *path);
+                QString *path, QString *refused = nullptr);
+// Whether `path` names a file of `folder` itself (not of a folder above,
+// beside or below it).
+bool LiesIn(const QString &path, const QString &folder);
 // The share of `size` that `saved` is, in percent from 0 to 100, rounded
 // half to even (1 of 8 is 12); 0 for an unknown size.
 int PercentOf(qint64 saved, qint64 size);

@@ -178,16 +178,18 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     // The user may be asked about a file of that name; yt-dlp may end
     // meanwhile, and its end is taken once the answer is in.
     m_naming = true;
+    QString refused;
     const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
-                                                 dotExtension, &m_target);
+                                                 dotExtension, &m_target, &refused);
     m_naming = false;
     if (m_endedWhileNaming) {
         const auto [exitCode, status] = *std::exchange(m_endedWhileNaming, std::nullopt);
         QTimer::singleShot(0, this, [this, exitCode, status] { onFinished(exitCode, status); });
     }
     if (m_target.isEmpty()) {
-        // Asked about a file of that name, the user chose to skip it.
-        const QString reason = listops::SkippedReason(title + dotExtension);
+        // Asked about a file of that name, the user chose to skip it (or
+        // the name would have left the download folder).
+        const QString reason = refused.isEmpty() ? listops::SkippedReason(title + dotExtension) : refused;
         cancel();
         fail(reason);
         return;

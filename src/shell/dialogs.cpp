@@ -66,9 +66,9 @@ QString ScriptedDialogs::saveFile(const QString &title, const QString &filter, c
     return file;
 }
 
-QString ScriptedDialogs::browseFolder(const QString &text)
+QString ScriptedDialogs::browseFolder(const QString &text, const QString &startIn)
 {
-    shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None, {}});
+    shown.push_back({Kind::BrowseFolder, text, {}, DialogButtons::Ok, DialogIcon::None, startIn});
     if (folders.empty())
         return {};
     QString folder = folders.front();

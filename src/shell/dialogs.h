@@ -67,8 +67,9 @@ public:
         const QString file = openFile(title, filter);
         return file.isEmpty() ? QStringList() : QStringList{file};
     }
-    // A folder browser; the chosen folder's full path, empty when cancelled.
-    virtual QString browseFolder(const QString &text) = 0;
+    // A folder browser, opening in `startIn` where given (else where the
+    // last one was left); the chosen folder's full path, empty when cancelled.
+    virtual QString browseFolder(const QString &text, const QString &startIn = {}) = 0;
     // A save-file dialog offering `suggestedName`; the chosen full path,
     // empty when cancelled.
     virtual QString saveFile(const QString &title, const QString &filter, const QString &suggestedName)
@@ -113,7 +114,8 @@ public:
     Pressed askWithButtons(const QString &text, const QString &caption, const QStringList &buttons, const QString &checkBox) override;
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
-    QString browseFolder(const QString &text) override;
+    // Its start folder shown as the default text.
+    QString browseFolder(const QString &text, const QString &startIn = {}) override;
     QString saveFile(const QString &title, const QString &filter, const QString &suggestedName) override;
 
     std::deque<DialogAnswer> answers;               // for questions
@@ -159,7 +161,7 @@ public:
     }
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QStringList openFiles(const QString &title, const QString &filter) override { return m_shown.openFiles(title, filter); }
-    QString browseFolder(const QString &text) override { return m_shown.browseFolder(text); }
+    QString browseFolder(const QString &text, const QString &startIn = {}) override { return m_shown.browseFolder(text, startIn); }
     QString saveFile(const QString &title, const QString &filter, const QString &suggestedName) override
     {
         return m_shown.saveFile(title, filter, suggestedName);

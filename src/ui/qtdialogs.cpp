@@ -230,10 +230,10 @@ QString QtDialogs::saveFile(const QString &title, const QString &filter, const Q
     return file;
 }
 
-QString QtDialogs::browseFolder(const QString &text)
+QString QtDialogs::browseFolder(const QString &text, const QString &startIn)
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(m_owner, text, startFolder(QStringLiteral("LastBrowseFolder")), QFileDialog::ShowDirsOnly);
+    const QString start = !startIn.isEmpty() && QFileInfo(startIn).isDir() ? startIn : startFolder(QStringLiteral("LastBrowseFolder"));
+    const QString folder = QFileDialog::getExistingDirectory(m_owner, text, start, QFileDialog::ShowDirsOnly);
     rememberFolder(QStringLiteral("LastBrowseFolder"), folder);
     return folder;
 }

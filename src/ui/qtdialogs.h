@@ -25,7 +25,7 @@ public:
     std::optional<int> choose(const QString &text, const QString &caption, const QStringList &items, int current) override;
     QString openFile(const QString &title, const QString &filter) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
-    QString browseFolder(const QString &text) override;
+    QString browseFolder(const QString &text, const QString &startIn = {}) override;
     QString saveFile(const QString &title, const QString &filter, const QString &suggestedName) override;
 
     // "description|patterns|..." as Qt name filters ("description (patterns)").

@@ -48,8 +48,10 @@ class TestTerminal : public QObject
             p.setWorkingDirectory(workingFolder);
         p.start(binFolder() + QStringLiteral("/Vornik"), arguments);
         Run run;
-        if (!p.waitForFinished(120000))
+        if (!p.waitForFinished(120000)) {
+            qWarning("Vornik did not end: %s", qPrintable(p.errorString()));
             return run;
+        }
         run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
         run.err = QString::fromLocal8Bit(p.readAllStandardError());
@@ -359,6 +361,31 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("checked Followed Clips (") + list + QStringLiteral("): 0 new")), qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // A hostile feed's titles name only files of the chosen folder, followed
+    // or downloaded as a list, two at once.
+    void hostileTitlesNameOnlyFilesOfTheFolder_data()
+    {
+        QTest::addColumn<QStringList>("how");
+        QTest::newRow("followed") << QStringList{"--follow", "--everything"};
+        QTest::newRow("downloaded") << QStringList{"--download", "--jobs", "2"};
+    }
+    void hostileTitlesNameOnlyFilesOfTheFolder()
+    {
+        QFETCH(QStringList, how);
+        QTemporaryDir home, out;
+        QVERIFY(makeSampleSite(home.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        QVERIFY(writeHostileFeed(home.filePath("site/hostile.xml"), site.root()));
+        QVERIFY(QDir().mkpath(out.filePath("a/b/dl")));
+        const Run run = vornik(how + QStringList{"--output-folder", out.filePath("a/b/dl"), site.root() + QStringLiteral("hostile.xml")},
+                               home.path());
+        QVERIFY2(run.status == 0, qPrintable(QString::number(run.status) + QLatin1Char(' ') + run.err + run.out));
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 6);
+        const QString problem = hostileNamesProblem(out.filePath("a"), out.filePath("a/b/dl"), 6);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + run.err));
     }
 
     void aBatchHandsBackWhatItCannotTake()

@@ -1183,6 +1183,49 @@ private Q_SLOTS:
         QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
     }
 
+    // A feed's or a list's titles name no file outside the download folder,
+    // no hidden file, none with a line break and none too long, whether the
+    // videos come through a followed address or a row of the list, one at
+    // a time or two at once with the automatic conversion.
+    void hostileTitlesNameOnlyFilesOfTheFolder_data()
+    {
+        QTest::addColumn<bool>("followedFeed");
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<bool>("convert");
+        QTest::newRow("followed, one at a time") << true << 1 << false;
+        QTest::newRow("followed, two at once, converted") << true << 2 << true;
+        QTest::newRow("a row of the list, two at once, converted") << false << 2 << true;
+    }
+    void hostileTitlesNameOnlyFilesOfTheFolder()
+    {
+        QFETCH(bool, followedFeed);
+        QFETCH(int, atOnce);
+        QFETCH(bool, convert);
+        Fixture f;
+        f.model.setOption(0, convert, !convert);
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        QVERIFY(QDir().mkpath(f.folders.filePath("a/b/dl")));
+        f.model.setDownloadOutputFolder(f.folders.filePath("a/b/dl") + QLatin1Char('/'));
+        const QString feed = m_site.root() + QStringLiteral("hostile.xml");
+        QVERIFY(writeHostileFeed(m_dir.filePath("site/hostile.xml"), m_site.root()));
+        FollowedList list(f.model, f.queue);
+        if (followedFeed) {
+            list.start(3600 * 1000);
+            f.dialogs.pressed.push_back({1, false}); // Everything
+            QVERIFY2(list.askAndFollow(f.dialogs, feed), qPrintable(f.messages()));
+        } else {
+            listops::AppendDownloadRow(f.model, feed);
+            f.queue.addressesAdded({feed});
+            f.queue.pressDownloadStop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 120000);
+        QVERIFY2(f.model.downloadList.notDone() == 0, qPrintable(f.messages()));
+        const QString problem = hostileNamesProblem(f.folders.filePath("a"), f.folders.filePath("a/b/dl"), 6);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (convert)
+            QCOMPARE(f.files("conv").filter(QStringLiteral(".mp3")).size(), 6);
+    }
+
     // Following a list in the window: the first check asks, with the count,
     // and "From now on" takes nothing; the page gains a video and the next
     // check adds exactly that one, downloaded at once (two at once, as users

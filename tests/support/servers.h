@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -134,6 +136,56 @@ inline bool writeListPage(const QString &path, const QStringList &media)
     for (const QString &m : media)
         html += "<video controls src=\"/media/" + m.toUtf8() + "\"></video>";
     return file.write(html + "</body></html>") > 0;
+}
+
+// Titles a hostile feed or page gives its videos: each would name a file
+// outside the download folder, a hidden one, one with a line break or one
+// longer than a file name may be, were it taken as it is.
+inline QStringList hostileTitles()
+{
+    return {QStringLiteral("../../x"), QStringLiteral("/etc/x"), QStringLiteral("a\nb"), QStringLiteral(".."),
+            QStringLiteral(".hidden"), QString(150, QChar(0xe9))}; // 300 bytes in UTF-8
+}
+
+// An RSS feed "Hostile Feed" at `path` whose items, titled hostileTitles(),
+// each link to the site's media/clip.mp4 (at `root`, with a query of its
+// own); false where it cannot be written.
+inline bool writeHostileFeed(const QString &path, const QString &root)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray xml = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Hostile Feed</title><link>" + root.toUtf8()
+        + "</link>";
+    const QStringList titles = hostileTitles();
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        xml += "<item><title>" + titles[i].toHtmlEscaped().toUtf8() + "</title><link>" + root.toUtf8()
+            + "media/clip.mp4?n=" + QByteArray::number(i) + "</link><guid>item" + QByteArray::number(i) + "</guid></item>";
+    return file.write(xml + "</channel></rss>") > 0;
+}
+
+// What is wrong with the files under `top` after the hostile titles were
+// downloaded into its folder `inside`: a file elsewhere under `top`, a
+// hidden name, a line break, a name longer than 255 bytes, or not `count`
+// files there. Empty where all is well.
+inline QString hostileNamesProblem(const QString &top, const QString &inside, int count)
+{
+    QStringList wrong;
+    int there = 0;
+    QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        const QString name = file.fileName();
+        if (QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(QDir(inside).absolutePath()))
+            wrong << QStringLiteral("outside: ") + file.filePath();
+        else if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('\n')) || name.toUtf8().size() > 255)
+            wrong << QStringLiteral("bad name: ") + name;
+        else
+            ++there;
+    }
+    if (there != count)
+        wrong << QStringLiteral("%1 files, not %2").arg(there).arg(count);
+    return wrong.join(QLatin1String(" | "));
 }
 
 // The ids and tokens of the sample site's videos, in the order made.
