@@ -446,6 +446,20 @@ private Q_SLOTS:
         QVERIFY(qAbs(mediaDuration(out.filePath("Album/tune.mp3")) - 2.0) < 0.3);
     }
 
+    // --watch into the watched folder itself (or below it) is refused at
+    // once: its own converted files would be converted again, for ever.
+    void aWatchedFolderIsNeverItsOwnOutput()
+    {
+        QTemporaryDir home, watched;
+        QVERIFY(QDir().mkpath(watched.filePath("Converted")));
+        for (const QString &output : {watched.path(), watched.filePath("Converted")}) {
+            const Run run = vornik({"--convert", "mp3 sound", "--watch", watched.path(), "--output-folder", output}, home.path());
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.err.contains(QStringLiteral("would be converted again")) && !run.err.contains(QStringLiteral("watching ")),
+                     qPrintable(run.err));
+        }
+    }
+
     // --replace-original: the source goes to the trash once its new file
     // is checked, and the line says so.
     void theOriginalIsReplacedFromTheTerminal()

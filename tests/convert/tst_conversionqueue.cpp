@@ -12,6 +12,7 @@
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
+#include "shell/settings.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -935,6 +936,56 @@ private Q_SLOTS:
         QCOMPARE(f.model.conversionList.rowCount(), 3);
         folders.remove(0);
         QVERIFY(WatchedFolders::stored().isEmpty());
+    }
+
+    // A watched folder never takes what it converted: an output folder that
+    // is the watched folder, lies inside it or reaches it through a link
+    // is refused with the reason (and never kept), and the question where
+    // the files go never opens in the watched folder.
+    void aWatchedFolderNeverConvertsIntoItself_data()
+    {
+        QTest::addColumn<QString>("output"); // below the watched folder's parent; "." is the watched folder
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the folder itself") << "watched" << true;
+        QTest::newRow("a subfolder") << "watched/Converted" << true;
+        QTest::newRow("a subfolder not made yet") << "watched/new/deeper" << true;
+        QTest::newRow("a link to it") << "link" << true;
+        QTest::newRow("beside it") << "out" << false;
+        QTest::newRow("a name that starts alike") << "watched-out" << false;
+    }
+    void aWatchedFolderNeverConvertsIntoItself()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, refused);
+        PrivateSettings store;
+        Fixture f(false);
+        QTemporaryDir top;
+        QVERIFY(QDir().mkpath(top.filePath("watched/Converted")) && QDir().mkpath(top.filePath("out"))
+                && QDir().mkpath(top.filePath("watched-out")));
+        QVERIFY(QFile::link(top.filePath("watched"), top.filePath("link")));
+        // The conversion folder is the watched one now: the question opens beside it.
+        f.model.setConvertOutputFolder(top.filePath("watched/"));
+        WatchedFolders folders(f.model, f.queue);
+        f.dialogs.folders = {top.filePath("watched"), top.filePath(output)};
+        f.dialogs.prompts.push_back(QStringLiteral("WAVE Sound (WAV)"));
+        f.dialogs.answers.push_back(DialogAnswer::No);
+        const bool added = folders.askAndAdd(f.dialogs, {QStringLiteral("MP3 Sound (MP3)"), QStringLiteral("WAVE Sound (WAV)")});
+        QCOMPARE(added, !refused);
+        QCOMPARE(folders.folders().size(), refused ? 0 : 1);
+        QCOMPARE(WatchedFolders::stored().size(), refused ? 0 : 1);
+        const auto where = std::find_if(f.dialogs.shown.begin(), f.dialogs.shown.end(), [](const ScriptedDialogs::Shown &s) {
+            return s.text.contains(QStringLiteral("converted files go to"));
+        });
+        QVERIFY(where != f.dialogs.shown.end());
+        QCOMPARE(QDir::cleanPath(where->defaultText), QDir::cleanPath(top.path()));
+        const QString said = f.dialogs.messageTexts().join('|');
+        QCOMPARE(said.contains(QStringLiteral("would be converted again")), refused);
+        // Nor can such a pair be added or come back from the settings.
+        QVERIFY(!folders.add({top.filePath("watched"), QStringLiteral("WAVE Sound (WAV)"), top.filePath("watched/Converted"), true}));
+        Settings().store(WatchedFolders::SettingKey,
+                         QStringLiteral("[{\"folder\":\"%1\",\"format\":\"WAVE Sound (WAV)\",\"output\":\"%2\",\"on\":true}]")
+                             .arg(top.filePath("watched"), top.filePath(output)));
+        QCOMPARE(WatchedFolders::stored().size(), refused ? 0 : 1);
     }
 
     // Join: three clips of one kind become one file by copying their
