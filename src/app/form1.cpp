@@ -161,6 +161,10 @@ bool Form1::startUp()
         if (!m_queue)
             return;
         m_watched = std::make_unique<WatchedFolders>(model, *m_queue);
+        QObject::connect(m_watched.get(), &WatchedFolders::lost, m_watched.get(), [this](const QString &why) {
+            m_dialogs.message(why, QCoreApplication::translate("WatchedFolders", "Watch a folder"), DialogButtons::Ok,
+                              DialogIcon::Exclamation);
+        });
         m_watched->start();
     });
     // Joined files of rows that did not come back with the lists go.

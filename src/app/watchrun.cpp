@@ -62,6 +62,12 @@ int run(MainModel &model, ConversionQueue &queue, const QString &folder, bool ex
         if (!queue.isRunning())
             queue.pressStartStop();
     });
+    bool lost = false;
+    QObject::connect(&watch, &FolderWatch::lost, &watch, [&](const QString &why) {
+        say(QStringLiteral("vornik: ") + why);
+        lost = true;
+        g_stop = 1;
+    });
     say(QCoreApplication::translate("main", "vornik: watching %1 (Ctrl+C ends).").arg(QDir::toNativeSeparators(watch.folder())));
     g_stop = 0;
     const auto previous = std::signal(SIGINT, noteStop);
@@ -86,7 +92,7 @@ int run(MainModel &model, ConversionQueue &queue, const QString &folder, bool ex
             QFile::remove(file);
     }
     say(QCoreApplication::translate("main", "vornik: watching ended."));
-    return failed > 0 ? 1 : 0;
+    return failed > 0 || lost ? 1 : 0;
 }
 
 } // namespace watchrun

@@ -1,13 +1,18 @@
 #include "convert/folderwatch.h"
 
+#include "platform/platform.h"
 #include "shell/listops.h"
+#include "shell/wallclock.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
 FolderWatch::FolderWatch(const QString &folder, bool existingToo, QObject *parent)
-    : QObject(parent), m_folder(QDir(folder).absolutePath()), m_existingToo(existingToo)
+    : QObject(parent), m_folder(QDir::cleanPath(QDir(folder).absolutePath())),
+      m_identity(platform::identityOf(m_folder)), m_existingToo(existingToo)
 {
     connect(&m_timer, &QTimer::timeout, this, &FolderWatch::look);
 }
@@ -15,7 +20,12 @@ FolderWatch::FolderWatch(const QString &folder, bool existingToo, QObject *paren
 bool FolderWatch::valid() const
 {
     const QFileInfo info(m_folder);
-    return info.isDir() && info.isReadable();
+    return !info.isSymLink() && info.isDir() && info.isReadable() && !m_identity.isEmpty();
+}
+
+qint64 FolderWatch::settleSeconds(qint64 size)
+{
+    return qMin<qint64>(10 + qMax<qint64>(size, 0) / (1024 * 1024), 120);
 }
 
 namespace {
@@ -52,10 +62,25 @@ void FolderWatch::start(int intervalMs)
 
 void FolderWatch::look()
 {
+    // Gone or unreadable for now (a share away, a folder moved and moved
+    // back): this look is passed over and nothing is forgotten. Another
+    // folder under its name is not the one watched.
+    const QString identity = platform::identityOf(m_folder);
+    if (m_lost || identity.isEmpty() || !QFileInfo(m_folder).isReadable())
+        return;
+    if (identity != m_identity) {
+        m_timer.stop();
+        m_lost = true;
+        Q_EMIT lost(QCoreApplication::translate("WatchedFolders", "%1 is no longer the folder that was watched (it was moved, "
+                                                                  "replaced or turned into a link): it is not watched any more.")
+                        .arg(QDir::toNativeSeparators(m_folder)));
+        return;
+    }
     const bool first = !m_looked;
     m_looked = true;
     const QDir root(m_folder);
-    QHash<QString, Seen> now;
+    const QDateTime now = wallclock::now();
+    QHash<QString, Seen> seenNow;
     QDirIterator files(m_folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -64,24 +89,32 @@ void FolderWatch::look()
         // browser's, a copy's) and links may point anywhere.
         if (info.isHidden() || info.isSymLink() || !listops::IsMediaExtension(info.suffix()))
             continue;
-        Seen seen{info.size(), info.lastModified(), false};
+        Seen seen{info.size(), info.lastModified(), false, -1, {}};
         const auto before = m_seen.constFind(path);
         if (first) {
             // What is there already is left alone, unless asked for.
             seen.handed = !m_existingToo;
+            seen.handedSize = seen.size;
+            seen.handedChanged = seen.changed;
         } else if (before != m_seen.constEnd()) {
-            seen.handed = before->handed;
+            // Changed after it was handed on: new again, once it settles.
+            seen.handed = before->handed && before->handedSize == seen.size && before->handedChanged == seen.changed;
+            seen.handedSize = before->handedSize;
+            seen.handedChanged = before->handedChanged;
             const bool still = before->size == seen.size && before->changed == seen.changed && seen.size > 0;
-            if (!seen.handed && still) {
+            const bool settled = still && seen.changed.secsTo(now) >= settleSeconds(seen.size);
+            if (!seen.handed && settled) {
                 seen.handed = true;
+                seen.handedSize = seen.size;
+                seen.handedChanged = seen.changed;
                 const QString under = root.relativeFilePath(info.absolutePath());
-                now.insert(path, seen);
+                seenNow.insert(path, seen);
                 Q_EMIT ready(QDir::toNativeSeparators(path), under == QLatin1String(".") ? QString() : under + QLatin1Char('/'));
                 continue;
             }
         }
-        now.insert(path, seen);
+        seenNow.insert(path, seen);
     }
     // A file that went and comes again is new again.
-    m_seen = now;
+    m_seen = seenNow;
 }

@@ -89,6 +89,7 @@ void WatchedFolders::watch(int index, bool existingToo)
     }
     connect(slot.get(), &FolderWatch::ready, this,
             [this, watched](const QString &path, const QString &under) { takeFile(watched, path, under); });
+    connect(slot.get(), &FolderWatch::lost, this, &WatchedFolders::lost);
     slot->start(intervalMs);
 }
 

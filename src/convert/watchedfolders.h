@@ -72,6 +72,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The watch of a folder ended by itself (the folder was swapped); `why`
+    // is the sentence to show.
+    void lost(const QString &why);
 
 private:
     void takeFile(const WatchedFolder &watched, const QString &path, const QString &under);

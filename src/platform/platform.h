@@ -65,6 +65,12 @@ void releaseMark(qintptr handle, const QString &path);
 // Whether a running program holds the mark `path`.
 bool markHeld(const QString &path);
 
+// What tells the file or folder `path` itself from any other that takes its
+// place (its device and inode; the volume and file index on Windows), a
+// symbolic link as itself, not what it points to; empty where it cannot be
+// read.
+QString identityOf(const QString &path);
+
 // Whether the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);
 

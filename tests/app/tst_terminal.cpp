@@ -436,14 +436,21 @@ private Q_SLOTS:
                                                               watched.filePath("Album/.tune.wav.part")}),
                  0);
         QVERIFY(QFile::rename(watched.filePath("Album/.tune.wav.part"), watched.filePath("Album/tune.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(out.filePath("Album/tune.mp3")).size() > 1000, 30000);
-        p.terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(out.filePath("Album/tune.mp3")).size() > 1000, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(err.contains(QStringLiteral("converted: ")), 20000);
+        // Another folder put in its place, with a file of its own: the
+        // watch ends and says why, and nothing of it is converted.
+        QVERIFY(QDir().rename(watched.path(), watched.path() + QStringLiteral("-before")));
+        QVERIFY(QDir().mkpath(watched.filePath("Album")));
+        QVERIFY(QFile::copy(watched.path() + QStringLiteral("-before/Album/tune.wav"), watched.filePath("planted.wav")));
         QVERIFY(p.waitForFinished(20000));
         err += QString::fromLocal8Bit(p.readAll());
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(err));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("is no longer the folder that was watched")), qPrintable(err));
         QCOMPARE(err.count(QStringLiteral("converted: ")), 1);
         QVERIFY2(err.contains(QStringLiteral("watching ended")), qPrintable(err));
         QVERIFY(qAbs(mediaDuration(out.filePath("Album/tune.mp3")) - 2.0) < 0.3);
+        QDir(watched.path() + QStringLiteral("-before")).removeRecursively();
     }
 
     // --watch into the watched folder itself (or below it) is refused at

@@ -13,6 +13,7 @@
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
 #include "shell/settings.h"
+#include "shell/wallclock.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -845,6 +846,9 @@ private Q_SLOTS:
     // asked for, and what is not media or hidden never.
     void aWatchedFolderHandsOnAFileOnceItStopsGrowing()
     {
+        // Long after every write: each file has settled once it stays the same.
+        wallclock::set([] { return QDateTime::currentDateTime().addSecs(3600); });
+        const auto realClock = qScopeGuard([] { wallclock::set({}); });
         for (const bool existingToo : {false, true}) {
             QTemporaryDir folder;
             const auto write = [&folder](const QString &name, const QByteArray &bytes) {
@@ -879,6 +883,94 @@ private Q_SLOTS:
         QVERIFY(!FolderWatch(QStringLiteral("/nowhere/at/all")).valid());
     }
 
+    // "Settled" is no change over a time that grows with the file, not two
+    // quiet looks: a writer that pauses is waited for; a file that changes
+    // after it was handed on is handed on again once it settles again.
+    void aWatchedFileIsTakenOnlyOnceItHasSettled()
+    {
+        QTemporaryDir folder;
+        QDateTime now = QDateTime::currentDateTime();
+        wallclock::set([&now] { return now; });
+        const auto realClock = qScopeGuard([] { wallclock::set({}); });
+        FolderWatch watch(folder.path());
+        QStringList handed;
+        connect(&watch, &FolderWatch::ready, this, [&handed](const QString &path) { handed << QFileInfo(path).fileName(); });
+        watch.look();
+        const QString path = folder.filePath("song.wav");
+        const auto write = [&path, &now](const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::Append) && file.write(bytes) == bytes.size() && file.setFileTime(now, QFileDevice::FileModificationTime);
+        };
+        QVERIFY(write(QByteArray(3 * 1024 * 1024, 'a'))); // 3 MB: 13 s
+        QCOMPARE(FolderWatch::settleSeconds(3 * 1024 * 1024), 13);
+        watch.look();
+        // The writer pauses: two quiet looks, 4 s, are not enough.
+        now = now.addSecs(2);
+        watch.look();
+        now = now.addSecs(2);
+        watch.look();
+        QVERIFY2(handed.isEmpty(), qPrintable(handed.join(',')));
+        QVERIFY(write("more")); // and goes on
+        now = now.addSecs(12);
+        watch.look();
+        QVERIFY(handed.isEmpty());
+        now = now.addSecs(1);
+        watch.look();
+        QCOMPARE(handed, QStringList{QStringLiteral("song.wav")});
+        // Changed after it was handed on: handed on again once settled, once.
+        QVERIFY(write("changed"));
+        watch.look();
+        now = now.addSecs(20);
+        watch.look();
+        watch.look();
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(FolderWatch::settleSeconds(50LL << 30), 120);
+    }
+
+    // The watch holds to its folder: a look while it is gone forgets
+    // nothing (the files come back as they were, not as new), another
+    // folder swapped in under its name ends the watch with the reason, and
+    // a symbolic link is not watched at all.
+    void aWatchFollowsNoSwap()
+    {
+        wallclock::set([] { return QDateTime::currentDateTime().addSecs(3600); });
+        const auto realClock = qScopeGuard([] { wallclock::set({}); });
+        QTemporaryDir top;
+        const QString watched = top.filePath("watched");
+        QVERIFY(QDir().mkpath(watched));
+        const auto put = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("tune") == 4;
+        };
+        QVERIFY(put(watched + QStringLiteral("/old.wav")));
+        FolderWatch watch(watched);
+        QVERIFY(watch.valid());
+        QStringList handed, lost;
+        connect(&watch, &FolderWatch::ready, this, [&handed](const QString &path) { handed << QFileInfo(path).fileName(); });
+        connect(&watch, &FolderWatch::lost, this, [&lost](const QString &why) { lost << why; });
+        watch.look();
+        // Away for a look and back: nothing is new.
+        QVERIFY(QDir().rename(watched, top.filePath("away")));
+        watch.look();
+        QVERIFY(QDir().rename(top.filePath("away"), watched));
+        watch.look();
+        watch.look();
+        QVERIFY2(handed.isEmpty() && lost.isEmpty(), qPrintable(handed.join(',')));
+        // Another folder under its name, with a file of its own: not taken.
+        QVERIFY(QDir().rename(watched, top.filePath("before")));
+        QVERIFY(QDir().mkpath(watched));
+        QVERIFY(put(watched + QStringLiteral("/planted.wav")));
+        watch.look();
+        watch.look();
+        watch.look();
+        QVERIFY2(handed.isEmpty(), qPrintable(handed.join(',')));
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(lost[0].contains(QStringLiteral("is no longer the folder that was watched")), qPrintable(lost[0]));
+        // A link to a folder is refused.
+        QVERIFY(QFile::link(top.filePath("before"), top.filePath("link")));
+        QVERIFY(!FolderWatch(top.filePath("link")).valid());
+    }
+
     // The window's watched folders: a new file (in a subfolder too) joins
     // the list with the folder's own format and goes to the folder's own
     // output, its layout kept, two at once as users run it, while the
@@ -887,6 +979,8 @@ private Q_SLOTS:
     // taken only when asked for.
     void watchedFoldersConvertIntoTheirOwnFolder()
     {
+        wallclock::set([] { return QDateTime::currentDateTime().addSecs(3600); });
+        const auto realClock = qScopeGuard([] { wallclock::set({}); });
         PrivateSettings store;
         Fixture f(false);
         f.job.setProgramFolder(binFolder());
