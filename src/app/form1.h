@@ -159,7 +159,7 @@ private:
     // The chooser and the rows show `name`, as a pick does, without keeping it.
     void showOutputFormat(const QString &name);
     void readOptionSettings();
-    // The steps of the start that came after the Part's thirteen.
+    // The steps of the start that came after the thirteen of old.
     void makeQueues();
     void readStoredChoices();
     void tellRunEnds();

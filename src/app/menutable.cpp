@@ -18,7 +18,7 @@ const QList<Entry> &table()
 {
     static const QList<Entry> all = {
         // Options: the three option pairs, Restore options; what came later;
-        // the separator and "Check For New Updates" last, as the Part has it.
+        // the separator and "Check For New Updates" last, as of old.
         {"&Options", Kind::OptionPair, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "&Automatically convert videos after successfully downloaded"),
          "", Command::None, "", Enabled::Always, false, false, 0},
         {"&Options", Kind::OptionPair, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Show msgbox after successfully extracted/downloaded videos"),
@@ -40,7 +40,7 @@ const QList<Entry> &table()
         {"&Options", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Check For New Updates"), "CheckForNewUpdates",
          Command::CheckForUpdates, "", Enabled::Always, false, true},
 
-        // Actions: the Part's entries; History, import and what happens when
+        // Actions: the entries of old; History, import and what happens when
         // the runs end; the separator and "Browse Youtube" last.
         {"&Actions", Kind::Action, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Add Files"), "menuAdd", Command::Add, "Ctrl+O",
          Enabled::CanAdd},

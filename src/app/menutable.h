@@ -2,10 +2,9 @@
 // The menus as data: one table of entries (menu, caption with its
 // underlined letter, shortcut, command, when it can be chosen, whether it is
 // checked) from which the window builds its menu bar and the two lists' row
-// menus. The Part's entries keep
-// their order and captions; what later rounds added stands before each
-// menu's final entries. A test walks the table against the menus and the
-// Part's order.
+// menus. The menus' entries of old keep their order and captions; what
+// came later stands before each menu's final entries. A test walks the
+// table against the menus and the menus' order of old.
 
 #include <QList>
 #include <QString>

@@ -54,7 +54,7 @@ int download(const Run &run, const QList<followrun::Group> &groups, bool followi
         // download reads its page itself, and the pages of today go to
         // yt-dlp a share of them to each slot, one start of yt-dlp for
         // many videos; an address that is a list becomes its videos' rows
-        // when its download finds it so. One at a time (the Part's path)
+        // when its download finds it so. One at a time (the path of old)
         // and --no-playlist read the addresses first, by one yt-dlp, and
         // each download loads what was read.
         if (run.atOnce > 1 && !run.noPlaylist)

@@ -95,8 +95,11 @@ int indexOf(const QList<FollowedAddress> &all, const QString &address)
 Check check(FollowedAddress &f, bool fromNowOn)
 {
     Check result;
+    // Only a check that reads the list counts as one: an address whose
+    // first check failed is still unread, and its first good read takes
+    // only what comes from then on.
     const bool first = !f.lastCheck.isValid();
-    f.lastCheck = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime();
     const QString program = YtDlp::program();
     const YtDlp::Availability available = YtDlp::check(program);
     if (!available.ok) {
@@ -117,6 +120,7 @@ Check check(FollowedAddress &f, bool fromNowOn)
         return result;
     }
     result.ok = true;
+    f.lastCheck = now;
     result.title = listing.title;
     result.total = listing.total > 0 ? listing.total : int(videos.size());
     f.title = listing.title.isEmpty() ? f.title : listing.title;

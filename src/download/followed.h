@@ -54,7 +54,8 @@ struct Check
     int total = 0;       // videos the list holds now
 };
 // Reads what `f` holds now (the events go on meanwhile) and what of it is
-// new. The check's time, title, count and problem are written into `f`;
+// new. The check's time (where it read the list), title, count and problem
+// are written into `f`;
 // with `fromNowOn` on a first check, every video is marked seen and none is
 // new.
 Check check(FollowedAddress &f, bool fromNowOn);

@@ -152,10 +152,10 @@ class TestLetters : public QObject
     }
 
 private Q_SLOTS:
-    // The menu bar keeps the Part's menus and entries in their order, with
+    // The menu bar keeps the menus and entries of old in their order, with
     // what came later before each menu's final entries; every entry of the
     // menu table is in it, and no two entries of a menu share a letter.
-    void theMenusKeepThePartsOrder()
+    void theMenusKeepTheirOrderOfOld()
     {
         Window w;
         MainWindow &window = w.window;
@@ -183,7 +183,7 @@ private Q_SLOTS:
         };
         for (auto it = part.cbegin(); it != part.cend(); ++it) {
             const QStringList &entries = shown[it.key()];
-            // The Part's entries in their order, the last two last.
+            // The entries of old in their order, the last two last.
             qsizetype at = 0;
             for (const QString &entry : it.value()) {
                 const qsizetype found = entries.indexOf(entry, at);

@@ -361,6 +361,13 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("checked Followed Clips (") + list + QStringLiteral("): 0 new")), qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+        // The address that could not be read at first is read now: its
+        // first good check marks its videos as seen, it fetches none of them.
+        QVERIFY(writeListPage(home.filePath("site/missing.html"), {"part1.mp4", "part2.mp4"}));
+        run = vornik({"--check-followed"}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("following Followed Clips (") + gone + QStringLiteral("): 2 videos there now, marked as seen")),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
     }
 
     // A hostile feed's titles name only files of the chosen folder, followed

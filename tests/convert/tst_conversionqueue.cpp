@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(f.caption(), QStringLiteral("Start"));
         QCOMPARE(f.model.conversionList.rowCount(), 0);
         QCOMPARE(f.position(), QStringLiteral("0/0"));
-        // The Part's sentence, then every file the run wrote.
+        // The sentence of old, then every file the run wrote.
         QCOMPARE(f.dialogs.messageTexts(),
                  QStringList({QStringLiteral("Successfully Extract Audio and Saved to (") + f.model.convertOutputFolder()
                               + QStringLiteral(")\n\nWritten:\n") + f.model.convertOutputFolder() + QStringLiteral("song.mp3")}));
