@@ -146,6 +146,12 @@ void AVC::RunEncoder(const QString &commandLine)
     // a cancel ends whole.
     platform::startInOwnGroup(*process);
 #endif
+    if (m_keepExisting) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORNIK_KEEP_EXISTING"), QStringLiteral("1"));
+        process->setProcessEnvironment(environment);
+    }
+    m_placedAt.clear();
     process->start(QIODevice::ReadOnly);
     if (!process->waitForStarted(10000)) {
         m_outcome = Outcome::StartFailed;
@@ -227,6 +233,7 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
     static const QByteArray marker("avformat.dll: progress ");
     static const QByteArray writing("avformat.dll: writing ");
     static const QByteArray streams("avformat.dll: streams ");
+    static const QByteArray placed("avformat.dll: placed ");
     m_partialLine += bytes;
     for (;;) {
         const qsizetype end = m_partialLine.indexOf('\n');
@@ -245,6 +252,11 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
                 m_temporary = file.absoluteFilePath();
                 Q_EMIT TemporaryNamed();
             }
+        } else if (line.startsWith(placed)) {
+            // Only a name of the destination's own folder is taken.
+            const QFileInfo file(QString::fromLocal8Bit(line.mid(placed.size())).trimmed());
+            if (file.absolutePath() == QFileInfo(m_runningDestination).absolutePath())
+                m_placedAt = file.absoluteFilePath();
         } else if (line.startsWith(streams)) {
             // Said again when a copy had to give way to an encode.
             m_streams = QString::fromLatin1(line.mid(streams.size())).trimmed();

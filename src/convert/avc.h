@@ -43,6 +43,13 @@ public:
     // The source of the job that runs, or that ran last.
     const QString &runningSource() const { return m_runningSource; }
     void setDestFile(const QString &strValue) { m_destFile = strValue; }
+    // Whether a file that appears under the destination's name while the
+    // job runs is kept (the output then takes the next free name, placedAt)
+    // rather than replaced; set where the name was free when it was chosen.
+    void setKeepExisting(bool keep) { m_keepExisting = keep; }
+    // Where the encoder put the output instead of the destination, because
+    // a file had appeared there; empty where it went to the destination.
+    const QString &placedAt() const { return m_placedAt; }
     void setDeInterlace(bool value) { m_deInterlace = value; }
     void setSameQuality(bool value) { m_sameQuality = value; }
     void setVideoSize(const QString &strValue) { m_videoSize = strValue; }
@@ -159,6 +166,8 @@ private:
     bool m_deInterlace = false;
     bool m_sameQuality = false;
     QString m_temporary;          // the running encoder's temporary file
+    bool m_keepExisting = false;
+    QString m_placedAt;
     QString m_runningDestination; // the destination of the job that runs
     QString m_runningSource;      // the source of the job that runs or ran last
     QString m_videoSize, m_videoBitrate, m_videoFrameRate, m_videoCodec, m_videoFourCCTag;

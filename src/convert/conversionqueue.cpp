@@ -271,6 +271,9 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
         return false;
     }
     m_active->setDestFile(destination);
+    // A name that was free stays another program's if it writes there
+    // meanwhile: the output then takes the next free one.
+    m_active->setKeepExisting(!QFileInfo::exists(destination));
     // A part copied as it is starts at the keyframe before its start: the
     // row, the panel's "To:" line and History say so.
     const bool copiedPart = !own.start.isEmpty() && preset->videoEncoding == QLatin1String("copy");

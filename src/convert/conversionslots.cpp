@@ -268,6 +268,15 @@ void ConversionQueue::onSlotComplete(size_t index)
         if (one)
             m_model.setText(PanelField::ConvertNoteText, QString());
     } else {
+        // A file that appeared under its name meanwhile kept that name; the
+        // output took the next free one, and the row says so.
+        if (const QString placed = slot.job->placedAt(); !placed.isEmpty() && placed != slot.destination && row >= 0) {
+            Job job = list.job(row);
+            job.written = placed;
+            list.setJob(row, job);
+            list.setNote(row, tr("Saved as %1 (%2 appeared meanwhile)").arg(QFileInfo(placed).fileName(), QFileInfo(slot.destination).fileName()));
+            slot.destination = placed;
+        }
         const QString failure = failureOf(*slot.job, slot.destination);
         const bool inPanel = one || (row >= 0 && row == panelRow());
         // One at a time, the last row ends selected, as after the walk over

@@ -156,6 +156,7 @@ void FlvFetch::pollHeaders()
                                      &refused);
     if (m_path.isEmpty())
         throw TransferError(refused.isEmpty() ? listops::SkippedReason(m_title + QStringLiteral(".flv")) : refused);
+    m_replace = QFileInfo::exists(m_path);
     m_file.setFileName(videotransfer::TemporaryFor(m_path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw TransferError(QCoreApplication::translate("Transfer", "Cannot create %1: %2.")
@@ -198,7 +199,7 @@ void FlvFetch::pollBody()
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.").arg(m_path, m_file.errorString()));
-    const QString error = platform::replaceFile(m_file.fileName(), m_path);
+    const QString error = videotransfer::PlaceDownload(m_model, m_address, m_file.fileName(), &m_path, m_replace);
     if (!error.isEmpty())
         throw TransferError(QCoreApplication::translate("Transfer", "Cannot put %1 in place: %2.")
                                 .arg(QDir::toNativeSeparators(m_path), error));

@@ -64,6 +64,7 @@ private:
     QByteArray m_page;
     QString m_title;
     QString m_path; // the final file
+    bool m_replace = false; // it was there when named: the user chose to replace it
     QFile m_file;   // the hidden file that takes the bytes
     qint64 m_size = -1;
     qint64 m_saved = 0;

@@ -98,6 +98,27 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     return named;
 }
 
+QString PlaceDownload(MainModel &model, const QString &address, const QString &from, QString *path, bool replace)
+{
+    if (replace)
+        return platform::replaceFile(from, *path);
+    QString error;
+    const QString placed = platform::placeFileFreely(from, *path, &error);
+    if (placed.isEmpty())
+        return error;
+    if (placed != *path) {
+        JobList &list = model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == address) {
+                list.setCell(i, 2, placed);
+                list.setNote(i, QCoreApplication::translate("Transfer", "Saved as %1 (%2 appeared meanwhile)")
+                                    .arg(QFileInfo(placed).fileName(), QFileInfo(*path).fileName()));
+            }
+        *path = placed;
+    }
+    return {};
+}
+
 bool LiesIn(const QString &path, const QString &folder)
 {
     const QFileInfo file(path);
@@ -175,6 +196,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
         title = RowName(model, model.downloadAddress, title, QStringLiteral(".flv"), &path, &refused);
         if (path.isEmpty())
             throw TransferError(refused.isEmpty() ? listops::SkippedReason(title + QStringLiteral(".flv")) : refused);
+        const bool replace = QFileInfo::exists(path);
         model.setText(PanelField::DownloadTitleText, title);
         file.setFileName(TemporaryFor(path));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -197,7 +219,7 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
                 file.close();
                 if (file.error() != QFileDevice::NoError)
                     throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.").arg(path, file.errorString()));
-                const QString error = platform::replaceFile(file.fileName(), path);
+                const QString error = PlaceDownload(model, model.downloadAddress, file.fileName(), &path, replace);
                 if (!error.isEmpty())
                     throw TransferError(QCoreApplication::translate("Transfer", "Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(path), error));
                 model.downloadList.setMarkWhereKey(model.downloadAddress, RowMark::Done);

@@ -35,6 +35,13 @@ qint16 Percent(qint32 size, qint32 saved);
 // says why.
 QString RowName(MainModel &model, const QString &address, const QString &title, const QString &dotExtension,
                 QString *path, QString *refused = nullptr);
+// Puts the finished download `from` in place as `*path`: over a file of
+// that name only where `replace` (it was there when the name was chosen and
+// the user chose to replace it); a file that appeared there meanwhile keeps
+// its name and the download takes the next free one, which `*path` and the
+// rows of `address` then name, with a note. The reason of a failure, empty
+// on success.
+QString PlaceDownload(MainModel &model, const QString &address, const QString &from, QString *path, bool replace);
 // Whether `path` names a file of `folder` itself (not of a folder above,
 // beside or below it).
 bool LiesIn(const QString &path, const QString &folder);

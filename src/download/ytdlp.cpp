@@ -182,6 +182,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
                                                  dotExtension, &m_target, &refused);
     m_naming = false;
+    m_replace = !m_target.isEmpty() && QFileInfo::exists(m_target);
     if (m_endedWhileNaming) {
         const auto [exitCode, status] = *std::exchange(m_endedWhileNaming, std::nullopt);
         QTimer::singleShot(0, this, [this, exitCode, status] { onFinished(exitCode, status); });
@@ -272,7 +273,7 @@ void YtDlp::checked(const QString &problem)
     const QString suffix = QFileInfo(m_file).suffix();
     if (plainExtension(suffix) && !m_target.endsWith(QLatin1Char('.') + suffix))
         nameFile(m_rawTitle, suffix);
-    const QString error = platform::replaceFile(m_file, m_target);
+    const QString error = videotransfer::PlaceDownload(m_model, m_key, m_file, &m_target, m_replace);
     if (!error.isEmpty()) {
         removePartialFiles();
         fail(QCoreApplication::translate("Transfer", "Cannot put %1 in place: %2.").arg(QDir::toNativeSeparators(m_target), error));
@@ -424,7 +425,9 @@ void YtDlp::nameSubtitles()
     const QFileInfo target(m_target);
     for (const QString &name : base.dir().entryList({prefix + QStringLiteral("*.srt")}, QDir::Files | QDir::Hidden)) {
         const QString rest = name.mid(prefix.size()); // "en.srt"
-        platform::replaceFile(base.dir().filePath(name), target.dir().filePath(target.completeBaseName() + QLatin1Char('.') + rest));
+        QString error;
+        platform::placeFileFreely(base.dir().filePath(name), target.dir().filePath(target.completeBaseName() + QLatin1Char('.') + rest),
+                                  &error);
     }
 }
 

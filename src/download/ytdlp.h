@@ -262,6 +262,7 @@ private:
     int m_gotHeight = 0;       // its height, 0 when not told
     QString m_rawTitle; // the title as yt-dlp told it
     QString m_target; // folder + cleaned title + extension
+    bool m_replace = false; // it was there when named: the user chose to replace it
     QString m_file;
     QString m_foreignFile; // a file yt-dlp named outside our temporary name
     QByteArray m_pending;

@@ -7,6 +7,7 @@
 #include "encoder/copyfit.h"
 #include "encoder/outputfacts.h"
 #include "encoder/translate.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -618,7 +619,17 @@ int main(int argc, char *argv[])
         const QString problem = readBack ? QString() : outputProblem(temporary, part ? seconds : 0);
         if (!problem.isEmpty())
             return failed(problem);
-        const QString error = platform::replaceFile(temporary, request.destination);
+        // Asked to keep what is there (the caller found the name free), a
+        // file that another program wrote there meanwhile keeps its name and
+        // this one takes the next free one, said on a line of its own.
+        QString error;
+        if (qEnvironmentVariableIsSet("VORNIK_KEEP_EXISTING")) {
+            const QString placed = platform::placeFileFreely(temporary, request.destination, &error);
+            if (!placed.isEmpty() && placed != request.destination)
+                std::fprintf(stdout, "avformat.dll: placed %s\n", qPrintable(placed));
+        } else {
+            error = platform::replaceFile(temporary, request.destination);
+        }
         if (!error.isEmpty()) {
             std::fprintf(stdout, "avformat.dll: cannot put the file in place: %s\n", qPrintable(error));
             QFile::remove(temporary);

@@ -55,6 +55,24 @@ QString fitPath(const QString &path)
     return folder + fitFileName(name.left(name.size() - extension.size()), extension) + extension;
 }
 
+QString placeFileFreely(const QString &from, const QString &to, QString *error)
+{
+    const QFileInfo wanted(to);
+    const QString base = wanted.absolutePath() + QLatin1Char('/') + wanted.completeBaseName();
+    const QString extension = wanted.suffix().isEmpty() ? QString() : QLatin1Char('.') + wanted.suffix();
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n < 2 ? to : fitPath(base + QStringLiteral(" (%1)").arg(n) + extension);
+        bool exists = false;
+        *error = placeFile(from, name, &exists);
+        if (!error->isEmpty())
+            return {};
+        if (!exists)
+            return name;
+    }
+    *error = QStringLiteral("no free name");
+    return {};
+}
+
 namespace {
 std::function<void(const QString &)> &temporaryWatcher()
 {

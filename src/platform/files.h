@@ -27,6 +27,10 @@ QString fitFileName(const QString &base, const QString &extension);
 // The path with its file name shortened by fitFileName(); the folder and
 // the file's last extension stay as they are.
 QString fitPath(const QString &path);
+// Puts `from` in place as `to` (placeFile), taking the next free name
+// "to (2).ext", "to (3).ext", ... where `to` was taken meanwhile; the name
+// the file got, empty (and `error` set) where it could not be put in place.
+QString placeFileFreely(const QString &from, const QString &to, QString *error);
 
 // A short hidden name, unique between processes and between calls, for a
 // file being written in `folder`: ".vornik-part-PID-RANDOM" and `suffix`

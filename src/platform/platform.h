@@ -26,6 +26,12 @@ QString shortPathName(const QString &path, int bufferSize);
 // Returns the system's description of a failure, empty on success.
 QString replaceFile(const QString &from, const QString &to);
 
+// Renames `from` to `to` in one step, never over a file of that name (one
+// that another program wrote there meanwhile keeps its name): `exists` is
+// set where `to` was taken. Returns the system's description of another
+// failure, empty on success and where `to` was taken.
+QString placeFile(const QString &from, const QString &to, bool *exists);
+
 // True when `stream` is a terminal (not a file or a pipe).
 bool isTerminal(FILE *stream);
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
@@ -63,6 +65,34 @@ QString replaceFile(const QString &from, const QString &to)
     std::filesystem::rename(fsPath(from), fsPath(to), error);
     if (error)
         return QString::fromStdString(error.message());
+    syncToDisk(QFileInfo(to).absolutePath());
+    return {};
+}
+
+QString placeFile(const QString &from, const QString &to, bool *exists)
+{
+    *exists = false;
+    syncToDisk(from);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system without the flag: a link never replaces either.
+            if (::link(source.constData(), target.constData()) == 0) {
+                ::unlink(source.constData());
+                error = 0;
+            } else {
+                error = errno;
+            }
+        }
+        if (error == EEXIST) {
+            *exists = true;
+            return {};
+        }
+        if (error != 0)
+            return QString::fromLocal8Bit(std::strerror(error));
+    }
     syncToDisk(QFileInfo(to).absolutePath());
     return {};
 }

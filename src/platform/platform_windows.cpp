@@ -54,6 +54,21 @@ QString replaceFile(const QString &from, const QString &to)
     return error ? QString::fromStdString(error.message()) : QString();
 }
 
+QString placeFile(const QString &from, const QString &to, bool *exists)
+{
+    *exists = false;
+    // Without MOVEFILE_REPLACE_EXISTING a move never replaces.
+    if (::MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                      reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        *exists = true;
+        return {};
+    }
+    return QStringLiteral("error %1").arg(error);
+}
+
 bool isTerminal(FILE *stream)
 {
     return stream && _isatty(_fileno(stream)) != 0;

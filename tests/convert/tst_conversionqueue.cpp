@@ -1032,6 +1032,54 @@ private Q_SLOTS:
         QVERIFY(WatchedFolders::stored().isEmpty());
     }
 
+    // A file that another program writes under the output's name while the
+    // conversion runs keeps its name and its bytes: the output takes the
+    // next free name, which the row, its note and its job name, one at a
+    // time and several at once.
+    void aFileThatAppearsMeanwhileIsNeverReplaced_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
+    void aFileThatAppearsMeanwhileIsNeverReplaced()
+    {
+        QFETCH(int, atOnce);
+        Fixture f(false);
+        f.job.setProgramFolder(binFolder());
+        f.job.pollTimer().setInterval(50);
+        f.queue.jobsAtOnce = [atOnce] { return atOnce; };
+        const QString source = f.media.filePath("tune.wav");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=20", source}), 0);
+        listops::AddFile(f.model, source);
+        // What the row names once done (a done row leaves the list).
+        QList<std::pair<QString, QString>> done;
+        connect(&f.model.conversionList, &JobList::rowRewritten, this, [&f, &done](int row) {
+            if (f.model.conversionList.mark(row) == RowMark::Done)
+                done.append({f.model.conversionList.job(row).written, f.model.conversionList.note(row)});
+        });
+        const QString destination = f.media.filePath("out/tune.mp3");
+        f.queue.pressStartStop();
+        for (int i = 0; i < 500 && f.model.conversionList.job(0).written.isEmpty(); ++i) {
+            f.queue.tick();
+            QTest::qWait(20);
+        }
+        QCOMPARE(QDir::cleanPath(f.model.conversionList.job(0).written), QDir::cleanPath(destination));
+        QFile theirs(destination);
+        QVERIFY(theirs.open(QIODevice::WriteOnly) && theirs.write("theirs") == 6);
+        theirs.close();
+        for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
+            f.queue.tick();
+            QTest::qWait(20);
+        }
+        QCOMPARE(fileContents(destination), QByteArray("theirs"));
+        const QString placed = f.media.filePath("out/tune (2).mp3");
+        QVERIFY2(qAbs(mediaDuration(placed) - 20.0) < 0.5, qPrintable(f.dialogs.messageTexts().join('|')));
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(QDir::cleanPath(done[0].first), QDir::cleanPath(placed));
+        QVERIFY2(done[0].second.contains(QStringLiteral("appeared meanwhile")), qPrintable(done[0].second));
+    }
+
     // A watched folder never takes what it converted: an output folder that
     // is the watched folder, lies inside it or reaches it through a link
     // is refused with the reason (and never kept), and the question where

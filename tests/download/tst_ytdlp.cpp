@@ -1183,6 +1183,43 @@ private Q_SLOTS:
         QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
     }
 
+    // A file that another program writes under a download's name while it
+    // downloads keeps its name and bytes: the video takes the next free name
+    // and its row says so, one at a time and two at once.
+    void aFileThatAppearsMeanwhileIsNeverReplaced_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
+    void aFileThatAppearsMeanwhileIsNeverReplaced()
+    {
+        QFETCH(int, atOnce);
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        const QString page = m_slowSite.root() + QStringLiteral("stream.html");
+        listops::AppendDownloadRow(f.model, page);
+        f.queue.addressesAdded({page});
+        QStringList notes;
+        connect(&f.model.downloadList, &JobList::rowRewritten, this, [&f, &notes](int row) {
+            if (f.model.downloadList.mark(row) == RowMark::Done)
+                notes << f.model.downloadList.note(row);
+        });
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(f.model.downloadList.cell(0, 2).startsWith(f.folders.filePath("dl")), 30000);
+        const QString named = f.model.downloadList.cell(0, 2);
+        QFile theirs(named);
+        QVERIFY(theirs.open(QIODevice::WriteOnly) && theirs.write("theirs") == 6);
+        theirs.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QCOMPARE(fileContents(named), QByteArray("theirs"));
+        const QFileInfo wanted(named);
+        const QString placed = wanted.absolutePath() + QLatin1Char('/') + wanted.completeBaseName() + QStringLiteral(" (2).") + wanted.suffix();
+        QVERIFY2(mediaDuration(placed) > 0.5, qPrintable(f.files("dl").join('|') + f.messages()));
+        QVERIFY2(notes.join('|').contains(QStringLiteral("appeared meanwhile")), qPrintable(notes.join('|')));
+    }
+
     // A feed's or a list's titles name no file outside the download folder,
     // no hidden file, none with a line break and none too long, whether the
     // videos come through a followed address or a row of the list, one at
