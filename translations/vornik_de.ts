@@ -359,6 +359,10 @@
         <source>the original went to the trash</source>
         <translation>das Original kam in den Papierkorb</translation>
     </message>
+    <message>
+        <source>Saved as %1 (%2 appeared meanwhile)</source>
+        <translation>Gespeichert als %1 (%2 ist inzwischen entstanden)</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>
@@ -2220,6 +2224,14 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
         <source>yt-dlp took longer than %1 s.</source>
         <translation>yt-dlp brauchte länger als %1 s.</translation>
     </message>
+    <message>
+        <source>The title &quot;%1&quot; would name a file outside the download folder (%2).</source>
+        <translation>Der Titel &quot;%1&quot; würde eine Datei außerhalb des Download-Ordners benennen (%2).</translation>
+    </message>
+    <message>
+        <source>Saved as %1 (%2 appeared meanwhile)</source>
+        <translation>Gespeichert als %1 (%2 ist inzwischen entstanden)</translation>
+    </message>
 </context>
 <context>
     <name>Update</name>
@@ -2296,6 +2308,14 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>The watched folder could not be stored; it is watched until Vornik ends.</source>
         <translation>Der beobachtete Ordner konnte nicht gespeichert werden; er wird beobachtet, bis Vornik endet.</translation>
+    </message>
+    <message>
+        <source>The converted files cannot go to %1: it is the watched folder or lies inside it, so its own converted files would be converted again. Choose a folder outside %2.</source>
+        <translation>Die umgewandelten Dateien können nicht nach %1: Das ist der überwachte Ordner oder liegt in ihm, sodass seine eigenen umgewandelten Dateien erneut umgewandelt würden. Wählen Sie einen Ordner außerhalb von %2.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer the folder that was watched (it was moved, replaced or turned into a link): it is not watched any more.</source>
+        <translation>%1 ist nicht mehr der überwachte Ordner (er wurde verschoben, ersetzt oder zu einer Verknüpfung): er wird nicht mehr überwacht.</translation>
     </message>
 </context>
 <context>
