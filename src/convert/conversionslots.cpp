@@ -138,6 +138,10 @@ void ConversionQueue::tick()
     m_inTick = true;
     JobList &list = m_model.conversionList;
     const bool one = m_atOnce <= 1;
+    // One at a time, the last row's state counts as it was before this
+    // tick started a job: a job that fails to start on the last row ends
+    // the run at the next tick.
+    const bool lastWasDone = list.lastRow() == JobList::LastRow::Done;
     // Each free slot takes the next row not started in this run (rows
     // appended since the start join it; a done row is not started again).
     // One at a time waits until the panel is idle.
@@ -157,7 +161,7 @@ void ConversionQueue::tick()
         // The cursor's position is the row started last: the run ends with
         // the last row done, or when nothing is left to start.
         const bool lastFinished = m_model.text(PanelField::ConvertPositionText) == m_model.text(PanelField::ConvertCountText)
-            && list.lastRow() == JobList::LastRow::Done;
+            && lastWasDone;
         const bool nothingLeft = nextRowToStart() < 0 && m_job.outcome() != AVC::Outcome::Running && statusIsIdle()
             && list.rowCount() > 0 && !m_started.contains(list.id(list.rowCount() - 1));
         over = lastFinished || nothingLeft;

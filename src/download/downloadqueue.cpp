@@ -75,10 +75,13 @@ void DownloadQueue::pressDownloadStop()
         // downloaded before are passed over, unless asked for again.
         m_model.downloadList.retryFailed();
         passOverEarlier();
-        bool anyWaiting = false;
-        for (int i = 0; i < rows && !anyWaiting; ++i)
-            anyWaiting = m_model.downloadList.mark(i) == RowMark::Waiting;
-        if (!anyWaiting) {
+        // Only a list of nothing but what was passed over starts no run; a
+        // list of done rows runs as ever, and its run ends at its first
+        // tick with its message and its hand-over.
+        bool allPassedOver = true;
+        for (int i = 0; i < rows && allPassedOver; ++i)
+            allPassedOver = m_model.downloadList.mark(i) == RowMark::Skipped;
+        if (allPassedOver) {
             m_dialogs.inform(tr("Nothing to download: every address in the list was downloaded before. \"Download again\" in a "
                                 "row's menu fetches it all the same.")
                                  + QStringLiteral("\n\n") + earlier::skippedLines(m_model.downloadList),

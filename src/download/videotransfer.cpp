@@ -70,7 +70,7 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     const QStringList parts = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &candidate : {title, parts.isEmpty() ? QString() : parts.last(), QStringLiteral("video")}) {
         base = CleanTitle(candidate);
-        if (!base.trimmed().isEmpty())
+        if (!base.isEmpty())
             break;
     }
     const QString folder = Needed::AsFolder(model.downloadOutputFolder());

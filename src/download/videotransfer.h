@@ -23,7 +23,7 @@ qint16 Percent(qint32 size, qint32 saved);
 // The title a download of `address` takes, and in `path` its file: the
 // download folder (typed with or without its separator) + title +
 // `dotExtension`, the title cleaned (CleanTitle; the address's last path
-// part, then "video", where nothing is left of it), shortened so that the
+// part, then "video", where it is empty), shortened so that the
 // name fits, and numbered
 // "Title (2)", "Title (3)", ... where another row of the list writes that
 // file already, where another download or conversion of the run holds the

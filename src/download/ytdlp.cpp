@@ -179,7 +179,7 @@ void YtDlp::nameFile(const QString &rawTitle, const QString &rawExtension)
     // meanwhile, and its end is taken once the answer is in.
     m_naming = true;
     QString refused;
-    const QString title = videotransfer::RowName(m_model, m_key, listed.isEmpty() ? FileTitle(given, m_id, m_address) : listed,
+    const QString title = videotransfer::RowName(m_model, m_key, listed.trimmed().isEmpty() ? FileTitle(given, m_id, m_address) : listed,
                                                  dotExtension, &m_target, &refused);
     m_naming = false;
     m_replace = !m_target.isEmpty() && QFileInfo::exists(m_target);

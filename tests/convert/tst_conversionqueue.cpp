@@ -316,6 +316,25 @@ private Q_SLOTS:
         QVERIFY(!texts[0].contains(QStringLiteral("Successfully")));
     }
 
+    // One at a time, the tick reads the last row's state before it starts
+    // a job: a last row whose job cannot even start (no encoder program)
+    // ends the run at the next tick, with the truth, not at the tick that
+    // tried it.
+    void theTickReadsTheLastRowBeforeItStartsAJob()
+    {
+        Fixture f(false);
+        f.addFile(QStringLiteral("a.flv"));
+        f.queue.pressStartStop();
+        QVERIFY(f.queue.isRunning());
+        f.queue.tick();
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        QVERIFY(f.queue.isRunning());
+        f.queue.tick();
+        QVERIFY(!f.queue.isRunning());
+        QVERIFY2(f.dialogs.messageTexts().join('|').startsWith(QStringLiteral("1 of 1 files could not be converted")),
+                 qPrintable(f.dialogs.messageTexts().join('|')));
+    }
+
     void anEncoderThatWritesNothingFails()
     {
         qputenv("VORNIK_FAKE_MODE", "exit"); // exit code 0, but no file

@@ -418,6 +418,34 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.rowCount(), 1); // the done row left the list
     }
 
+    // A list whose rows are all done (none passed over) runs as ever: the
+    // run ends at its first tick with its own message, never with "Nothing
+    // to download".
+    void aListOfDoneRowsRunsToItsEnd_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
+    void aListOfDoneRowsRunsToItsEnd()
+    {
+        QFETCH(int, atOnce);
+        Fixture f;
+        f.model.setOption(0, false, true);
+        f.model.setOption(1, true, false); // the message at the end
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        f.add(watch(m_site, 0));
+        f.add(watch(m_site, 1));
+        f.model.downloadList.setMark(0, RowMark::Done);
+        f.model.downloadList.setMark(1, RowMark::Done);
+        f.queue.pressDownloadStop();
+        QVERIFY(f.queue.isRunning());
+        QVERIFY(runToEnd(f));
+        const QString message = f.dialogs.messageTexts().join('|');
+        QVERIFY2(!message.isEmpty() && !message.contains(QStringLiteral("Nothing to download")), qPrintable(message));
+        QVERIFY(f.files("dl").isEmpty());
+    }
+
     // Several downloads at once: the queue ticked by hand, each download's
     // own steps on their real timers.
     static bool runToEnd(Fixture &f)

@@ -273,9 +273,12 @@ private Q_SLOTS:
         }
         QVERIFY(results[0] && results[1]);
         QCOMPARE(named, 2);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Same.flv"}));
-        const QByteArray kept = fileContents(folder.filePath("Same.flv"));
-        QVERIFY(kept == first || kept == second);
+        // The one that ends second finds the other's file there and never
+        // replaces it: both are kept whole, the later under a free name.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Same (2).flv", "Same.flv"}));
+        const QByteArray earlier = fileContents(folder.filePath("Same.flv"));
+        const QByteArray later = fileContents(folder.filePath("Same (2).flv"));
+        QVERIFY((earlier == first && later == second) || (earlier == second && later == first));
     }
 
     void aFullDiskSaysSo()
