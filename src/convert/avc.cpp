@@ -372,6 +372,7 @@ void AVC::clearJob()
     m_copyFitting = false;
     m_sourceFile.clear();
     m_destFile.clear();
+    m_keepExisting = false;
     m_deInterlace = false;
     m_sameQuality = false;
     m_videoSize.clear();

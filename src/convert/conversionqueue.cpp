@@ -263,7 +263,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     }
     const QString destination = m_model.names.claim(
         QStringLiteral("conversion:%1").arg(m_runningRow),
-        [&](int n) { return platform::fitPath(listops::NumberedPath(folder + title, n)); }, SrcPath);
+        [&](int n) { return platform::fitPath(platform::numberedPath(folder + title, n)); }, SrcPath);
     const QString plain = platform::fitPath(folder + title);
     if (destination.isEmpty()) {
         // Asked about a file of that name, the user chose to skip this one.

@@ -89,24 +89,20 @@ void FolderWatch::look()
         // browser's, a copy's) and links may point anywhere.
         if (info.isHidden() || info.isSymLink() || !listops::IsMediaExtension(info.suffix()))
             continue;
-        Seen seen{info.size(), info.lastModified(), false, -1, {}};
+        Seen seen{info.size(), info.lastModified(), -1, {}};
         const auto before = m_seen.constFind(path);
         if (first) {
             // What is there already is left alone, unless asked for.
-            seen.handed = !m_existingToo;
-            seen.handedSize = seen.size;
-            seen.handedChanged = seen.changed;
+            if (!m_existingToo)
+                seen.hand();
         } else if (before != m_seen.constEnd()) {
             // Changed after it was handed on: new again, once it settles.
-            seen.handed = before->handed && before->handedSize == seen.size && before->handedChanged == seen.changed;
             seen.handedSize = before->handedSize;
             seen.handedChanged = before->handedChanged;
             const bool still = before->size == seen.size && before->changed == seen.changed && seen.size > 0;
             const bool settled = still && seen.changed.secsTo(now) >= settleSeconds(seen.size);
-            if (!seen.handed && settled) {
-                seen.handed = true;
-                seen.handedSize = seen.size;
-                seen.handedChanged = seen.changed;
+            if (!seen.handed() && settled) {
+                seen.hand();
                 const QString under = root.relativeFilePath(info.absolutePath());
                 seenNow.insert(path, seen);
                 Q_EMIT ready(QDir::toNativeSeparators(path), under == QLatin1String(".") ? QString() : under + QLatin1Char('/'));

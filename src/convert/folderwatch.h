@@ -55,10 +55,16 @@ private:
     {
         qint64 size = -1;
         QDateTime changed;
-        bool handed = false;
-        // As it was when handed on: a later change makes it new again.
+        // As it was when handed on (none: not handed on); a later change
+        // makes it new again.
         qint64 handedSize = -1;
         QDateTime handedChanged;
+        bool handed() const { return handedSize == size && handedChanged == changed; }
+        void hand()
+        {
+            handedSize = size;
+            handedChanged = changed;
+        }
     };
     QString m_folder;
     QString m_identity; // of the folder the watch began with

@@ -39,6 +39,22 @@ QString CleanTitle(const QString &title)
     return clean;
 }
 
+QString FirstFileTitle(const QStringList &candidates, bool noBlanks)
+{
+    for (const QString &candidate : candidates) {
+        const QString clean = CleanTitle(candidate);
+        if (noBlanks ? !clean.trimmed().isEmpty() : !clean.isEmpty())
+            return clean;
+    }
+    return QStringLiteral("video");
+}
+
+QString AddressTail(const QString &address)
+{
+    const QStringList path = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return path.isEmpty() ? QString() : path.last();
+}
+
 QString SizeText(qint32 size)
 {
     // The plain number-to-text form: the locale's decimal sign, no group
@@ -66,13 +82,7 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     };
     // Whoever gave the title (a page, a feed, a list, yt-dlp), it is
     // cleaned here, so that no title names a folder.
-    QString base;
-    const QStringList parts = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &candidate : {title, parts.isEmpty() ? QString() : parts.last(), QStringLiteral("video")}) {
-        base = CleanTitle(candidate);
-        if (!base.isEmpty())
-            break;
-    }
+    const QString base = FirstFileTitle({title, AddressTail(address)}, false);
     const QString folder = Needed::AsFolder(model.downloadOutputFolder());
     QString named;
     // Another row's file, a name another download or conversion of the run

@@ -16,14 +16,20 @@ namespace videotransfer {
 // The title as a file's base name: "/", "\", "*", ":", "?", "<", ">",
 // "|" and control characters each become a blank, and so do leading dots.
 QString CleanTitle(const QString &title);
+// The first of `candidates` that, cleaned, names a file: not empty (and,
+// with `noBlanks`, not only blanks either); "video" where none does.
+QString FirstFileTitle(const QStringList &candidates, bool noBlanks);
+// The last part of the path of `address` ("watch" of ".../watch?v=1");
+// empty where it has none.
+QString AddressTail(const QString &address);
 // The size in thousands of bytes in the user's locale, then " Kb".
 QString SizeText(qint32 size);
 // 100 / size * saved, rounded half to even.
 qint16 Percent(qint32 size, qint32 saved);
 // The title a download of `address` takes, and in `path` its file: the
 // download folder (typed with or without its separator) + title +
-// `dotExtension`, the title cleaned (CleanTitle; the address's last path
-// part, then "video", where it is empty), shortened so that the
+// `dotExtension`, the title cleaned (FirstFileTitle, the address's last
+// path part standing in where it is empty), shortened so that the
 // name fits, and numbered
 // "Title (2)", "Title (3)", ... where another row of the list writes that
 // file already, where another download or conversion of the run holds the

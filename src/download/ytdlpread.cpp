@@ -117,13 +117,7 @@ QString YtDlp::FileTitle(const QString &title, const QString &id, const QString 
 {
     // A name is never empty, hidden or only blanks: the video's id, the
     // address's last path part, then "video" stand in.
-    const QStringList path = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &candidate : {title, id, path.isEmpty() ? QString() : path.last()}) {
-        const QString clean = videotransfer::CleanTitle(candidate);
-        if (!clean.trimmed().isEmpty())
-            return clean;
-    }
-    return QStringLiteral("video");
+    return videotransfer::FirstFileTitle({title, id, videotransfer::AddressTail(address)}, true);
 }
 
 void YtDlp::takeOutput(const QByteArray &data)

@@ -1,25 +1,23 @@
 // avformat.dll: the encoder program of Vornik. It accepts the FFmpeg
 // command line of 2008 that the output formats use and runs today's ffmpeg
 // with the equivalent options. ffmpeg writes a temporary file beside the
-// destination, which replaces the destination only when ffmpeg succeeded.
+// destination, which takes the destination's place only when ffmpeg
+// succeeded (a file that appeared there meanwhile is kept where asked).
 // ffmpeg's output is relayed, and the exit code is ffmpeg's.
 
 #include "encoder/copyfit.h"
+#include "encoder/ffmpegprogram.h"
 #include "encoder/outputfacts.h"
 #include "encoder/translate.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,7 +30,6 @@
 #include <windows.h>
 #else
 #include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 #endif
 
@@ -77,12 +74,6 @@ void preparePassFiles(const QString &prefix, const QString &folder)
 }
 #endif
 
-QString ffmpegProgram()
-{
-    const QString configured = qEnvironmentVariable("VORNIK_FFMPEG");
-    return configured.isEmpty() ? QStringLiteral("ffmpeg") : configured;
-}
-
 struct Attempt
 {
     int exitCode = 1;
@@ -90,70 +81,6 @@ struct Attempt
     QString unknownEncoder; // the encoder ffmpeg does not have, if that was why it failed
     QString log;            // the lines relayed
 };
-
-// ffmpeg goes down with this program, whatever ends it (on Windows the job
-// object of runFfmpeg does this).
-void tieToParent(QProcess &child)
-{
-#ifndef Q_OS_WIN
-    child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#else
-    Q_UNUSED(child);
-#endif
-}
-
-// The demuxers this ffmpeg may read a source with.
-QString sourceFormats()
-{
-    QProcess list;
-    tieToParent(list);
-    list.setProgram(ffmpegProgram());
-    list.setArguments({QStringLiteral("-hide_banner"), QStringLiteral("-demuxers")});
-    list.setStandardInputFile(QProcess::nullDevice());
-    list.start(QIODevice::ReadOnly);
-    if (!list.waitForFinished(20000))
-        return {};
-    return encoder::formatWhitelist(QString::fromLocal8Bit(list.readAllStandardOutput()));
-}
-
-// The same list, kept in the user's cache folder for each ffmpeg program
-// (its path, size and time of change), so that a conversion does not pay
-// for asking ffmpeg first. A cache entry that cannot be read is made anew.
-QString cachedSourceFormats()
-{
-    const QString named = ffmpegProgram();
-    const QString program = QFileInfo(named).isAbsolute() ? named : QStandardPaths::findExecutable(named);
-    const QFileInfo binary(program);
-    if (program.isEmpty() || !binary.isFile())
-        return sourceFormats();
-    const QString key = QStringLiteral("%1 %2 %3")
-                            .arg(binary.canonicalFilePath())
-                            .arg(binary.size())
-                            .arg(binary.lastModified().toMSecsSinceEpoch());
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vornik");
-    const QString path = folder + QStringLiteral("/demuxers-")
-        + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16))
-        + QStringLiteral(".txt");
-    const QByteArray header = "vornik-demuxers 1 " + key.toUtf8();
-    static const QRegularExpression listShape(QStringLiteral("^[A-Za-z0-9_.-]+(,[A-Za-z0-9_.-]+)*$"));
-    QFile cache(path);
-    if (cache.open(QIODevice::ReadOnly) && cache.size() < 65536) {
-        const QList<QByteArray> lines = cache.readAll().split('\n');
-        const QString list = QString::fromLatin1(lines.value(1));
-        if (lines.value(0) == header && listShape.match(list).hasMatch())
-            return list;
-    }
-    cache.close();
-    const QString list = sourceFormats();
-    if (!list.isEmpty() && QDir().mkpath(folder)) {
-        QSaveFile save(path);
-        if (save.open(QIODevice::WriteOnly)) {
-            save.write(header + '\n' + list.toLatin1() + '\n');
-            save.commit();
-        }
-    }
-    return list;
-}
 
 void relay(const QString &line)
 {
@@ -267,10 +194,10 @@ Attempt runFfmpeg(const QStringList &arguments)
 {
     Attempt attempt;
     QProcess ffmpeg;
-    ffmpeg.setProgram(ffmpegProgram());
+    ffmpeg.setProgram(encoder::ffmpegProgram());
     ffmpeg.setArguments(arguments);
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    tieToParent(ffmpeg);
+    encoder::tieToParent(ffmpeg);
     LogReader log;
     ProgressReader progress;
     progress.log = &log;
@@ -279,7 +206,7 @@ Attempt runFfmpeg(const QStringList &arguments)
                      [&] { progress.take(ffmpeg.readAllStandardOutput(), log.duration); });
     ffmpeg.start(QIODevice::ReadOnly);
     if (!ffmpeg.waitForStarted(-1)) {
-        std::fprintf(stdout, "avformat.dll: cannot start %s\n", qPrintable(ffmpegProgram()));
+        std::fprintf(stdout, "avformat.dll: cannot start %s\n", qPrintable(encoder::ffmpegProgram()));
         return attempt;
     }
     attempt.started = true;
@@ -319,8 +246,8 @@ Attempt runFfmpeg(const QStringList &arguments)
 QString runForLog(const QStringList &arguments)
 {
     QProcess ffmpeg;
-    tieToParent(ffmpeg);
-    ffmpeg.setProgram(ffmpegProgram());
+    encoder::tieToParent(ffmpeg);
+    ffmpeg.setProgram(encoder::ffmpegProgram());
     ffmpeg.setArguments(arguments);
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
@@ -342,7 +269,7 @@ QStringList sourceArguments()
 {
     QStringList args = {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"),
                         QStringLiteral("file")};
-    const QString formats = cachedSourceFormats();
+    const QString formats = encoder::cachedSourceFormats();
     if (!formats.isEmpty())
         args << QStringLiteral("-format_whitelist") << formats;
     return args;
@@ -473,7 +400,7 @@ int main(int argc, char *argv[])
     if (!request.audioCodec.isEmpty())
         candidates[request.audioCodec] = encoder::encoderCandidates(request.audioCodec, false);
 
-    const QString formats = cachedSourceFormats();
+    const QString formats = encoder::cachedSourceFormats();
     const auto failed = [&temporary](const QString &why) {
         relay(QStringLiteral("avformat.dll: ") + why);
         QFile::remove(temporary);

@@ -55,13 +55,20 @@ QString fitPath(const QString &path)
     return folder + fitFileName(name.left(name.size() - extension.size()), extension) + extension;
 }
 
+QString numberedPath(const QString &path, int n)
+{
+    if (n < 2)
+        return path;
+    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > slash + 1 ? dot : path.size();
+    return path.left(at) + QStringLiteral(" (%1)").arg(n) + path.mid(at);
+}
+
 QString placeFileFreely(const QString &from, const QString &to, QString *error)
 {
-    const QFileInfo wanted(to);
-    const QString base = wanted.absolutePath() + QLatin1Char('/') + wanted.completeBaseName();
-    const QString extension = wanted.suffix().isEmpty() ? QString() : QLatin1Char('.') + wanted.suffix();
     for (int n = 1; n < 10000; ++n) {
-        const QString name = n < 2 ? to : fitPath(base + QStringLiteral(" (%1)").arg(n) + extension);
+        const QString name = fitPath(numberedPath(to, n));
         bool exists = false;
         *error = placeFile(from, name, &exists);
         if (!error->isEmpty())

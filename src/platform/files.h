@@ -27,6 +27,9 @@ QString fitFileName(const QString &base, const QString &extension);
 // The path with its file name shortened by fitFileName(); the folder and
 // the file's last extension stay as they are.
 QString fitPath(const QString &path);
+// `path` with " (n)" before its extension ("clip.mp3" -> "clip (2).mp3"),
+// for n of 2 and more; the path itself for n below 2.
+QString numberedPath(const QString &path, int n);
 // Puts `from` in place as `to` (placeFile), taking the next free name
 // "to (2).ext", "to (3).ext", ... where `to` was taken meanwhile; the name
 // the file got, empty (and `error` set) where it could not be put in place.

@@ -485,16 +485,6 @@ bool IsMediaFile(const QString &path)
     return IsMediaExtension(suffix) || MediaExtensions().contains(suffix.toLower());
 }
 
-QString NumberedPath(const QString &path, int n)
-{
-    if (n < 2)
-        return path;
-    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const qsizetype at = dot > slash + 1 ? dot : path.size();
-    return path.left(at) + QStringLiteral(" (%1)").arg(n) + path.mid(at);
-}
-
 bool IsNetworkTrouble(const QString &text)
 {
     // curl's, Python's and the resolver's words for a site that cannot be

@@ -139,9 +139,6 @@ QString VideoAddress(const QString &text);
 // Why the desktop is asked to stay awake: "Converting 3 files",
 // "Downloading 1 video".
 QString RunReason(bool downloading, int count);
-// `path` with " (n)" before its extension ("clip.mp3" -> "clip (2).mp3"),
-// for n of 2 and more; the path itself for n below 2.
-QString NumberedPath(const QString &path, int n);
 // The failed rows of `list`, one a line, "TITLE: REASON" (the last line of
 // the reason), the first 20, then "and N more". `titleOf` names a row.
 QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf);

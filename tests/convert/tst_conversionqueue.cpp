@@ -1055,12 +1055,7 @@ private Q_SLOTS:
     // conversion runs keeps its name and its bytes: the output takes the
     // next free name, which the row, its note and its job name, one at a
     // time and several at once.
-    void aFileThatAppearsMeanwhileIsNeverReplaced_data()
-    {
-        QTest::addColumn<int>("atOnce");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("two at once") << 2;
-    }
+    void aFileThatAppearsMeanwhileIsNeverReplaced_data() { oneAndTwoAtOnce(); }
     void aFileThatAppearsMeanwhileIsNeverReplaced()
     {
         QFETCH(int, atOnce);
@@ -1105,7 +1100,7 @@ private Q_SLOTS:
     // the files go never opens in the watched folder.
     void aWatchedFolderNeverConvertsIntoItself_data()
     {
-        QTest::addColumn<QString>("output"); // below the watched folder's parent; "." is the watched folder
+        QTest::addColumn<QString>("output"); // beside "watched", in the same test folder
         QTest::addColumn<bool>("refused");
         QTest::newRow("the folder itself") << "watched" << true;
         QTest::newRow("a subfolder") << "watched/Converted" << true;

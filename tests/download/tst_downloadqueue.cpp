@@ -154,12 +154,7 @@ private Q_SLOTS:
     // Two 2008 pages on a server whose first video breaks off half-way: the
     // first row fails, the second is downloaded, the run ends; one at a time
     // and side by side, and nothing half-done stays (no hidden part file).
-    void aCutTransferDoesNotHoldTheQueue_data()
-    {
-        QTest::addColumn<int>("atOnce");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("two at once") << 2;
-    }
+    void aCutTransferDoesNotHoldTheQueue_data() { oneAndTwoAtOnce(); }
     void aCutTransferDoesNotHoldTheQueue()
     {
         QFETCH(int, atOnce);
@@ -189,12 +184,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(f.folders.filePath("dl/whole.flv")).size(), 5000);
     }
 
-    void aRunWithBadAddressesReachesItsEndUnattended_data()
-    {
-        QTest::addColumn<int>("atOnce");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("two at once") << 2;
-    }
+    void aRunWithBadAddressesReachesItsEndUnattended_data() { oneAndTwoAtOnce(); }
     void aRunWithBadAddressesReachesItsEndUnattended()
     {
         // Good, missing, refused, good: nobody answers anything during the
@@ -421,12 +411,7 @@ private Q_SLOTS:
     // A list whose rows are all done (none passed over) runs as ever: the
     // run ends at its first tick with its own message, never with "Nothing
     // to download".
-    void aListOfDoneRowsRunsToItsEnd_data()
-    {
-        QTest::addColumn<int>("atOnce");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("two at once") << 2;
-    }
+    void aListOfDoneRowsRunsToItsEnd_data() { oneAndTwoAtOnce(); }
     void aListOfDoneRowsRunsToItsEnd()
     {
         QFETCH(int, atOnce);
@@ -460,12 +445,7 @@ private Q_SLOTS:
     // The queue in the user's hands: rows moved before a run and while it
     // goes, one started now; the downloads begin in the order given, the
     // rows the run has begun never move, and each row keeps its own job.
-    void rowsGoInTheOrderTheUserGives_data()
-    {
-        QTest::addColumn<int>("atOnce");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("two at once") << 2;
-    }
+    void rowsGoInTheOrderTheUserGives_data() { oneAndTwoAtOnce(); }
     void rowsGoInTheOrderTheUserGives()
     {
         QFETCH(int, atOnce);

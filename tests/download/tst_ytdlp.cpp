@@ -1186,12 +1186,7 @@ private Q_SLOTS:
     // A file that another program writes under a download's name while it
     // downloads keeps its name and bytes: the video takes the next free name
     // and its row says so, one at a time and two at once.
-    void aFileThatAppearsMeanwhileIsNeverReplaced_data()
-    {
-        QTest::addColumn<int>("atOnce");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("two at once") << 2;
-    }
+    void aFileThatAppearsMeanwhileIsNeverReplaced_data() { oneAndTwoAtOnce(); }
     void aFileThatAppearsMeanwhileIsNeverReplaced()
     {
         QFETCH(int, atOnce);

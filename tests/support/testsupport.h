@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <optional>
@@ -189,6 +190,15 @@ private:
 };
 
 // The folder that holds the program and its encoder.
+// The two rows of a test run one at a time and two at once, in its column
+// "atOnce".
+inline void oneAndTwoAtOnce()
+{
+    QTest::addColumn<int>("atOnce");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at once") << 2;
+}
+
 inline QString binFolder()
 {
     return qEnvironmentVariable("VORNIK_TEST_BIN");
