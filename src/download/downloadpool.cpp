@@ -340,6 +340,9 @@ void DownloadQueue::onSlotList(size_t index, const QString &address)
         return; // stopped meanwhile: the row waits
     if (listing.entries.size() >= 2) {
         slot.address.clear();
+        // The name its first video was given under the list's address goes
+        // with it: that video's own row takes it, not the next free one.
+        m_model.names.release(address);
         takeListing(address, listing, false, false);
         // Its videos downloaded before are passed over, as any row's.
         passOverEarlier();

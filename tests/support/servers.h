@@ -166,8 +166,9 @@ inline bool writeHostileFeed(const QString &path, const QString &root)
 
 // What is wrong with the files under `top` after the hostile titles were
 // downloaded into its folder `inside`: a file elsewhere under `top`, a
-// hidden name, a line break, a name longer than 255 bytes, or not `count`
-// files there. Empty where all is well.
+// hidden name, a line break, a name longer than 255 bytes, a number no
+// other file called for (" (2)"), or not `count` files there. Empty where
+// all is well.
 inline QString hostileNamesProblem(const QString &top, const QString &inside, int count)
 {
     QStringList wrong;
@@ -178,7 +179,8 @@ inline QString hostileNamesProblem(const QString &top, const QString &inside, in
         const QString name = file.fileName();
         if (QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(QDir(inside).absolutePath()))
             wrong << QStringLiteral("outside: ") + file.filePath();
-        else if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('\n')) || name.toUtf8().size() > 255)
+        else if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('\n')) || name.toUtf8().size() > 255
+                 || name.contains(QLatin1String(" (2)")))
             wrong << QStringLiteral("bad name: ") + name;
         else
             ++there;
