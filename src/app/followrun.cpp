@@ -80,7 +80,17 @@ QList<Group> gatherKept(QList<FollowedAddress> &all, const QStringList &addresse
     if (!problem.isEmpty())
         say(QStringLiteral("vornik: ") + problem);
     const QList<Group> groups = gather(all, addresses, given, everything, say, failed);
-    const QString saved = followed::save(all);
+    // Only what this run followed and checked is written into the kept
+    // list as it is now: what the window changed meanwhile stays.
+    const QSet<QString> followedNow(addresses.cbegin(), addresses.cend());
+    QString saved;
+    followed::update(
+        [&](QList<FollowedAddress> &kept) {
+            for (const FollowedAddress &f : std::as_const(all))
+                if (followedNow.contains(f.address) || (addresses.isEmpty() && f.on))
+                    followed::apply(kept, f, followedNow.contains(f.address));
+        },
+        &saved);
     if (!saved.isEmpty())
         say(QStringLiteral("vornik: ") + saved);
     return groups;
@@ -104,11 +114,16 @@ QStringList addRows(MainModel &model, const Group &group)
 void keepFetched(QList<FollowedAddress> &all, const QList<Group> &groups, const QSet<QString> &fetched,
                  const std::function<void(const QString &)> &say)
 {
-    for (const Group &group : groups)
-        for (qsizetype i = 0; i < group.videos.size() && i < group.from.size(); ++i)
-            if (fetched.contains(group.videos[i].address))
-                followed::markSeen(all[group.from[i]], {group.videos[i].address});
-    const QString saved = followed::save(all);
+    QString saved;
+    followed::update(
+        [&](QList<FollowedAddress> &kept) {
+            for (const Group &group : groups)
+                for (qsizetype i = 0; i < group.videos.size() && i < group.from.size(); ++i)
+                    if (fetched.contains(group.videos[i].address))
+                        if (const int at = followed::indexOf(kept, all[group.from[i]].address); at >= 0)
+                            followed::markSeen(kept[at], {group.videos[i].address});
+        },
+        &saved);
     if (!saved.isEmpty())
         say(QStringLiteral("vornik: ") + saved);
 }

@@ -1,6 +1,8 @@
 #include "app/terminal.h"
+
 #include "app/watchrun.h"
 #include "app/followrun.h"
+#include "app/historyfeed.h"
 #include "app/terminaldownload.h"
 
 #include "convert/avc.h"
@@ -419,11 +421,13 @@ int run(QCoreApplication &app)
     if (parser.isSet(again))
         choices.skipEarlier = false;
     downloads.ytdlp().choices = choices;
+    // The run's downloads and conversions enter History, as the window's do.
     History history;
-    if (downloading && choices.skipEarlier) {
-        history.load();
+    if (const QString problem = history.load(); !problem.isEmpty())
+        say(QStringLiteral("vornik: ") + problem);
+    feedHistory(history, model);
+    if (downloading && choices.skipEarlier)
         downloads.earlierDownloads = earlier::fromHistory(history);
-    }
     downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
     queue.jobsAtOnce = [atOnce] { return atOnce; };

@@ -9,9 +9,11 @@
 
 namespace earlier {
 
-Lookup fromHistory(const History &history)
+Lookup fromHistory(History &history)
 {
     return [&history](const QString &address) -> std::optional<Found> {
+        // Also what a terminal run downloaded meanwhile.
+        history.catchUp();
         if (const HistoryEntry *e = history.lastDownload(address))
             return Found{e->when, e->output};
         return std::nullopt;

@@ -23,9 +23,9 @@ struct Found
 // What is known of an earlier download of an address.
 using Lookup = std::function<std::optional<Found>(const QString &address)>;
 
-// What `history` knows (its newest done download of an address); it must
-// outlive the lookup.
-Lookup fromHistory(const History &history);
+// What `history` knows (its newest done download of an address, also one
+// another program entered meanwhile); it must outlive the lookup.
+Lookup fromHistory(History &history);
 
 // "Downloaded on 12 Dec to ~/Videos/Clip.mp4", "Downloaded before".
 QString text(const Found &found);

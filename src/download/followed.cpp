@@ -77,6 +77,43 @@ QString save(const QList<FollowedAddress> &all)
     return datafile::save(FileName, {{QStringLiteral("version"), Version}, {QStringLiteral("followed"), list}});
 }
 
+QList<FollowedAddress> update(const std::function<void(QList<FollowedAddress> &)> &change, QString *problem)
+{
+    const datafile::Lock lock(FileName);
+    QList<FollowedAddress> all = load();
+    change(all);
+    const QString why = lock.held() ? save(all) : lock.problem();
+    if (problem)
+        *problem = why;
+    return all;
+}
+
+void apply(QList<FollowedAddress> &all, const FollowedAddress &f, bool followedNow)
+{
+    const int at = indexOf(all, f.address);
+    if (at < 0) {
+        if (followedNow)
+            all << f;
+        return;
+    }
+    FollowedAddress &kept = all[at];
+    if (followedNow) {
+        kept.choices = f.choices;
+        kept.folder = f.folder;
+        kept.convertTo = f.convertTo;
+        kept.on = f.on;
+        kept.atOnce = f.atOnce;
+    }
+    if (f.lastCheck.isValid() && (!kept.lastCheck.isValid() || f.lastCheck >= kept.lastCheck)) {
+        kept.lastCheck = f.lastCheck;
+        kept.lastNew = f.lastNew;
+    }
+    if (!f.title.isEmpty())
+        kept.title = f.title;
+    kept.problem = f.problem;
+    markSeen(kept, f.seen);
+}
+
 RowChoices channelChoices(RowChoices choices)
 {
     choices.section.clear();

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct FollowedAddress
 {
     QString address;
@@ -39,6 +41,17 @@ inline const QString FileName = QStringLiteral("followed.json");
 QList<FollowedAddress> load(QString *problem = nullptr);
 // Keeps them; the reason when they could not be kept.
 QString save(const QList<FollowedAddress> &all);
+// The window and the terminal both write the file: `change` is applied to
+// what is kept now, under the file's lock, so that what the other wrote
+// meanwhile stays. Returns the addresses as kept; `problem`: why the change
+// could not be kept.
+QList<FollowedAddress> update(const std::function<void(QList<FollowedAddress> &)> &change, QString *problem = nullptr);
+// What a check wrote into `f` (the list's title, the time, the count, the
+// problem, what it saw) joins the entry of its address in `all`; with
+// `followedNow` its choices, folder, format and switches too, and it is
+// added where it is not kept. A check of an address that was stopped being
+// followed meanwhile brings nothing back.
+void apply(QList<FollowedAddress> &all, const FollowedAddress &f, bool followedNow);
 
 struct Video
 {

@@ -49,14 +49,12 @@ void FollowedList::start(int firstAfterMs)
     Q_EMIT changed();
 }
 
-void FollowedList::save()
+void FollowedList::keep(const std::function<void(QList<FollowedAddress> &)> &change)
 {
-    // What a terminal's --check-followed saw meanwhile stays seen.
-    const QList<FollowedAddress> onDisk = followed::load();
-    for (FollowedAddress &f : m_all)
-        if (const int at = followed::indexOf(onDisk, f.address); at >= 0)
-            followed::markSeen(f, onDisk[at].seen);
-    m_saveProblem = followed::save(m_all);
+    // Applied to the list as kept now: what a terminal's --follow or
+    // --check-followed wrote meanwhile stays, and an address it stopped
+    // following is not brought back.
+    m_all = followed::update(change, &m_saveProblem);
     Q_EMIT changed();
 }
 
@@ -99,15 +97,8 @@ bool FollowedList::askAndFollow(Dialogs &dialogs, QString address, const RowChoi
             f.lastNew = 0;
         }
     }
-    int index = known;
-    if (index < 0) {
-        m_all << f;
-        index = int(m_all.size()) - 1;
-    } else {
-        m_all[index] = f;
-    }
-    take(index, found.fresh);
-    save();
+    keep([&f](QList<FollowedAddress> &all) { followed::apply(all, f, true); });
+    take(f, found.fresh);
     if (!m_saveProblem.isEmpty())
         dialogs.message(m_saveProblem, caption, DialogButtons::Ok, DialogIcon::Exclamation);
     return true;
@@ -118,35 +109,39 @@ void FollowedList::checkAll()
     if (m_checking)
         return;
     m_checking = true;
-    for (int i = 0; i < m_all.size(); ++i)
-        if (m_all[i].on)
-            checkWithoutSaving(i);
+    QList<FollowedAddress> checked;
+    for (const FollowedAddress &f : std::as_const(m_all))
+        if (f.on)
+            checked << check(f);
     m_checking = false;
-    save();
+    keep([&checked](QList<FollowedAddress> &all) {
+        for (const FollowedAddress &f : std::as_const(checked))
+            followed::apply(all, f, false);
+    });
 }
 
 void FollowedList::checkOne(int index)
 {
     if (index < 0 || index >= m_all.size())
         return;
-    checkWithoutSaving(index);
-    save();
+    const FollowedAddress f = check(m_all[index]);
+    keep([&f](QList<FollowedAddress> &all) { followed::apply(all, f, false); });
 }
 
-void FollowedList::checkWithoutSaving(int index)
+FollowedAddress FollowedList::check(FollowedAddress f)
 {
     // A first check of an address followed elsewhere (the terminal) takes
     // only what comes from now on.
-    const followed::Check found = followed::check(m_all[index], true);
+    const followed::Check found = followed::check(f, true);
     if (found.ok)
-        take(index, found.fresh);
+        take(f, found.fresh);
+    return f;
 }
 
-void FollowedList::take(int index, const QList<followed::Video> &fresh)
+void FollowedList::take(const FollowedAddress &f, const QList<followed::Video> &fresh)
 {
     if (fresh.isEmpty())
         return;
-    const FollowedAddress &f = m_all[index];
     for (const followed::Video &video : fresh) {
         if (m_model.downloadList.findKey(video.address) >= 0)
             continue; // already waiting
@@ -172,34 +167,43 @@ void FollowedList::onRowRewritten(int row)
     const auto from = m_from.constFind(video);
     if (from == m_from.constEnd())
         return;
-    const int index = followed::indexOf(m_all, *from);
+    const QString address = *from;
     m_from.erase(from);
-    if (index < 0)
-        return;
-    followed::markSeen(m_all[index], {video});
-    save();
+    keep([&address, &video](QList<FollowedAddress> &all) {
+        if (const int at = followed::indexOf(all, address); at >= 0)
+            followed::markSeen(all[at], {video});
+    });
 }
 
 void FollowedList::setOn(int index, bool on)
 {
     if (index < 0 || index >= m_all.size() || m_all[index].on == on)
         return;
-    m_all[index].on = on;
-    save();
+    const QString address = m_all[index].address;
+    keep([&address, on](QList<FollowedAddress> &all) {
+        if (const int at = followed::indexOf(all, address); at >= 0)
+            all[at].on = on;
+    });
 }
 
 void FollowedList::setAtOnce(int index, bool atOnce)
 {
     if (index < 0 || index >= m_all.size() || m_all[index].atOnce == atOnce)
         return;
-    m_all[index].atOnce = atOnce;
-    save();
+    const QString address = m_all[index].address;
+    keep([&address, atOnce](QList<FollowedAddress> &all) {
+        if (const int at = followed::indexOf(all, address); at >= 0)
+            all[at].atOnce = atOnce;
+    });
 }
 
 void FollowedList::remove(int index)
 {
     if (index < 0 || index >= m_all.size())
         return;
-    m_all.removeAt(index);
-    save();
+    const QString address = m_all[index].address;
+    keep([&address](QList<FollowedAddress> &all) {
+        if (const int at = followed::indexOf(all, address); at >= 0)
+            all.removeAt(at);
+    });
 }

@@ -50,11 +50,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void save();
-    // One check, not yet kept.
-    void checkWithoutSaving(int index);
-    // The new videos of the address at `index` join the download list.
-    void take(int index, const QList<followed::Video> &fresh);
+    // `change` applied to the kept list as it is now (followed::update).
+    void keep(const std::function<void(QList<FollowedAddress> &)> &change);
+    // One check, not yet kept: the address as it is after it.
+    FollowedAddress check(FollowedAddress f);
+    // The new videos of `f` join the download list.
+    void take(const FollowedAddress &f, const QList<followed::Video> &fresh);
     void onRowRewritten(int row);
 
     MainModel &m_model;

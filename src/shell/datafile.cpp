@@ -90,4 +90,16 @@ QString saveBytes(const QString &name, const QByteArray &bytes)
     return why;
 }
 
+Lock::Lock(const QString &name) : m_name(name), m_file(pathOf(name) + QStringLiteral(".lock"))
+{
+    // Held for a read and a write: another writer waits a while for it.
+    if (folders::makeDataFolder())
+        m_held = m_file.tryLock(10000);
+}
+
+QString Lock::problem() const
+{
+    return m_held ? QString() : tr("%1 is being written by another Vornik program; the change was not kept.").arg(m_name);
+}
+
 } // namespace datafile

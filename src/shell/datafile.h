@@ -6,6 +6,7 @@
 // and never written over.
 
 #include <QJsonObject>
+#include <QLockFile>
 #include <QString>
 
 #include <optional>
@@ -28,5 +29,23 @@ Loaded load(const QString &name, int version, const QString &what);
 QString save(const QString &name, const QJsonObject &root);
 // The same for bytes made elsewhere.
 QString saveBytes(const QString &name, const QByteArray &bytes);
+
+// Files that more than one Vornik writes (the window and the terminal): each
+// writer holds the file's lock while it reads the file anew, applies only
+// its own change and writes it, so that what another wrote meanwhile
+// stays. A lock left by a program that died is taken over.
+class Lock
+{
+public:
+    explicit Lock(const QString &name);
+    bool held() const { return m_held; }
+    // Why it is not held, for the user.
+    QString problem() const;
+
+private:
+    QString m_name;
+    QLockFile m_file;
+    bool m_held = false;
+};
 
 } // namespace datafile

@@ -4,9 +4,11 @@
 #include "shell/joblist.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <memory>
 
 History::History(QObject *parent) : QObject(parent)
@@ -22,34 +24,94 @@ History::~History()
         saveNow();
 }
 
+namespace {
+
+// An entry's own name: when it ended, what and of what.
+QString keyOf(const HistoryEntry &e)
+{
+    return e.when.toString(Qt::ISODateWithMs) + QLatin1Char('|') + e.kind + QLatin1Char('|') + e.source;
+}
+
+QList<HistoryEntry> entriesOf(const QJsonObject &root)
+{
+    QList<HistoryEntry> entries;
+    for (const QJsonValue &value : root.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject o = value.toObject();
+        HistoryEntry e;
+        e.when = QDateTime::fromString(o.value(QStringLiteral("when")).toString(), Qt::ISODateWithMs);
+        e.kind = o.value(QStringLiteral("kind")).toString();
+        e.source = o.value(QStringLiteral("source")).toString();
+        e.output = o.value(QStringLiteral("output")).toString();
+        e.format = o.value(QStringLiteral("format")).toString();
+        e.durationMs = o.value(QStringLiteral("durationMs")).toInteger(-1);
+        e.ok = o.value(QStringLiteral("ok")).toBool();
+        e.reason = o.value(QStringLiteral("reason")).toString();
+        if (!e.source.isEmpty())
+            entries << e;
+    }
+    return entries;
+}
+
+QJsonObject rootOf(const QList<HistoryEntry> &entries)
+{
+    QJsonArray array;
+    for (const HistoryEntry &e : entries)
+        array.append(QJsonObject{{QStringLiteral("when"), e.when.toString(Qt::ISODateWithMs)},
+                                 {QStringLiteral("kind"), e.kind},
+                                 {QStringLiteral("source"), e.source},
+                                 {QStringLiteral("output"), e.output},
+                                 {QStringLiteral("format"), e.format},
+                                 {QStringLiteral("durationMs"), e.durationMs},
+                                 {QStringLiteral("ok"), e.ok},
+                                 {QStringLiteral("reason"), e.reason}});
+    return {{QStringLiteral("version"), History::Version}, {QStringLiteral("entries"), array}};
+}
+
+} // namespace
+
 QString History::load()
 {
     const datafile::Loaded loaded = datafile::load(FileName, Version, QCoreApplication::translate("History", "The history"));
-    m_entries.clear();
-    if (loaded.root) {
-        for (const QJsonValue &value : loaded.root->value(QStringLiteral("entries")).toArray()) {
-            const QJsonObject o = value.toObject();
-            HistoryEntry e;
-            e.when = QDateTime::fromString(o.value(QStringLiteral("when")).toString(), Qt::ISODateWithMs);
-            e.kind = o.value(QStringLiteral("kind")).toString();
-            e.source = o.value(QStringLiteral("source")).toString();
-            e.output = o.value(QStringLiteral("output")).toString();
-            e.format = o.value(QStringLiteral("format")).toString();
-            e.durationMs = o.value(QStringLiteral("durationMs")).toInteger(-1);
-            e.ok = o.value(QStringLiteral("ok")).toBool();
-            e.reason = o.value(QStringLiteral("reason")).toString();
-            if (!e.source.isEmpty())
-                m_entries << e;
-        }
-        if (m_entries.size() > Most)
-            m_entries.remove(0, m_entries.size() - Most);
-    }
-    m_lastDownload.clear();
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        indexDownload(m_dropped + i);
+    m_stamp = fileStamp();
+    m_own.clear();
+    m_cleared.clear();
+    take(loaded.root ? entriesOf(*loaded.root) : QList<HistoryEntry>());
     m_loaded = true;
     Q_EMIT changed();
     return loaded.problem;
+}
+
+QString History::fileStamp() const
+{
+    const QFileInfo file(datafile::pathOf(FileName));
+    return file.exists() ? file.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(file.size())
+                         : QString();
+}
+
+QList<HistoryEntry> History::merged(const QList<HistoryEntry> &onDisk) const
+{
+    QList<HistoryEntry> all;
+    for (const HistoryEntry &e : onDisk) {
+        const QString key = keyOf(e);
+        if (!m_cleared.contains(key) && !m_own.contains(key))
+            all << e;
+    }
+    for (const HistoryEntry &e : m_entries)
+        if (m_own.contains(keyOf(e)))
+            all << e;
+    std::stable_sort(all.begin(), all.end(), [](const HistoryEntry &a, const HistoryEntry &b) { return a.when < b.when; });
+    return all;
+}
+
+void History::take(QList<HistoryEntry> entries)
+{
+    if (entries.size() > Most)
+        entries.remove(0, entries.size() - Most);
+    m_entries = std::move(entries);
+    m_dropped = 0;
+    m_lastDownload.clear();
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        indexDownload(i);
 }
 
 bool History::saveNow()
@@ -57,18 +119,35 @@ bool History::saveNow()
     m_saveSoon.stop();
     if (!m_loaded)
         return false; // never over a history that was not read
-    QJsonArray entries;
-    for (const HistoryEntry &e : std::as_const(m_entries))
-        entries.append(QJsonObject{{QStringLiteral("when"), e.when.toString(Qt::ISODateWithMs)},
-                                   {QStringLiteral("kind"), e.kind},
-                                   {QStringLiteral("source"), e.source},
-                                   {QStringLiteral("output"), e.output},
-                                   {QStringLiteral("format"), e.format},
-                                   {QStringLiteral("durationMs"), e.durationMs},
-                                   {QStringLiteral("ok"), e.ok},
-                                   {QStringLiteral("reason"), e.reason}});
-    return datafile::save(FileName, QJsonObject{{QStringLiteral("version"), Version}, {QStringLiteral("entries"), entries}})
-        .isEmpty();
+    const datafile::Lock lock(FileName);
+    if (!lock.held()) {
+        saveSoon(); // another program writes it: later
+        return false;
+    }
+    QList<HistoryEntry> onDisk;
+    if (const datafile::Loaded loaded = datafile::load(FileName, Version, QCoreApplication::translate("History", "The history"));
+        loaded.root)
+        onDisk = entriesOf(*loaded.root);
+    const bool others = fileStamp() != m_stamp;
+    take(merged(onDisk));
+    const bool saved = datafile::save(FileName, rootOf(m_entries)).isEmpty();
+    m_stamp = fileStamp();
+    if (saved)
+        m_cleared.clear();
+    if (others)
+        Q_EMIT changed();
+    return saved;
+}
+
+void History::catchUp()
+{
+    if (!m_loaded || fileStamp() == m_stamp)
+        return;
+    // Read without taking the lock: the file is only ever replaced whole.
+    const datafile::Loaded loaded = datafile::load(FileName, Version, QCoreApplication::translate("History", "The history"));
+    m_stamp = fileStamp();
+    take(merged(loaded.root ? entriesOf(*loaded.root) : QList<HistoryEntry>()));
+    Q_EMIT changed();
 }
 
 void History::saveSoon()
@@ -79,6 +158,7 @@ void History::saveSoon()
 
 void History::add(const HistoryEntry &entry)
 {
+    m_own.insert(keyOf(entry));
     m_entries << entry;
     if (m_entries.size() > Most) {
         m_dropped += m_entries.size() - Most;
@@ -91,6 +171,11 @@ void History::add(const HistoryEntry &entry)
 
 void History::clear()
 {
+    // What another program adds after this is not cleared with it.
+    for (const HistoryEntry &e : std::as_const(m_entries)) {
+        m_cleared.insert(keyOf(e));
+        m_own.remove(keyOf(e));
+    }
     m_dropped += m_entries.size();
     m_entries.clear();
     m_lastDownload.clear();
@@ -140,7 +225,7 @@ void History::watch(JobList &list, const QString &kind, std::function<HistoryEnt
     struct Seen
     {
         QHash<quint64, RowMark> marks;
-        QHash<quint64, qint64> entryOf; // the row's last entry, by number
+        QHash<quint64, QString> entryOf; // the row's last entry, by key
     };
     auto seen = std::make_shared<Seen>();
     const auto look = [this, &list, kind, describe, seen](bool record) {
@@ -153,12 +238,19 @@ void History::watch(JobList &list, const QString &kind, std::function<HistoryEnt
             if (!record || before == seen->marks.cend())
                 continue;
             if (*before == mark) {
-                const qint64 at = seen->entryOf.value(id, -1) - m_dropped;
-                if (mark == RowMark::Failed && at >= 0 && at < m_entries.size() && m_entries[at].reason != list.note(i)) {
-                    m_entries[at].reason = list.note(i);
-                    saveSoon();
-                    Q_EMIT changed();
-                }
+                if (mark != RowMark::Failed || !seen->entryOf.contains(id))
+                    continue;
+                // Near the end, where a save may have moved it.
+                const QString key = seen->entryOf.value(id);
+                for (qsizetype at = m_entries.size() - 1; at >= 0; --at)
+                    if (keyOf(m_entries[at]) == key) {
+                        if (m_entries[at].reason != list.note(i)) {
+                            m_entries[at].reason = list.note(i);
+                            saveSoon();
+                            Q_EMIT changed();
+                        }
+                        break;
+                    }
                 continue;
             }
             if (mark != RowMark::Done && mark != RowMark::Failed)
@@ -169,7 +261,7 @@ void History::watch(JobList &list, const QString &kind, std::function<HistoryEnt
             e.ok = mark == RowMark::Done;
             e.reason = e.ok ? QString() : list.note(i);
             add(e);
-            seen->entryOf.insert(id, m_dropped + m_entries.size() - 1);
+            seen->entryOf.insert(id, keyOf(e));
         }
         seen->marks = now;
     };

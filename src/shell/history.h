@@ -3,11 +3,18 @@
 // its source (a file or an address), what it wrote, the format or quality,
 // how long it took and the reason of a failure. The newest 5,000 are kept,
 // in "history.json" in the data folder, saved like the kept lists.
+//
+// The window and the terminal both write it: each save takes the file's
+// lock, reads it anew and writes what is there with this program's own
+// entries added (and those it cleared taken out), so that neither loses
+// what the other wrote. What another program wrote is read in when it is
+// looked up (catchUp).
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -49,6 +56,9 @@ public:
     const QList<HistoryEntry> &entries() const { return m_entries; }
     void add(const HistoryEntry &entry);
     void clear();
+    // What another program (the terminal, another window) saved since this
+    // one last read or wrote the file is read in; changed() where it was.
+    void catchUp();
     // The newest download of `address` that was done; null when none is kept.
     const HistoryEntry *lastDownload(const QString &address) const;
     // The indexes of the entries that hold `text` (letter case ignored) in
@@ -65,13 +75,23 @@ Q_SIGNALS:
 
 private:
     void saveSoon();
+    // The entries of the file now with this program's changes, oldest
+    // first: the file's own (less those this one cleared) and this one's.
+    QList<HistoryEntry> merged(const QList<HistoryEntry> &onDisk) const;
+    void take(QList<HistoryEntry> entries);
+    // The file's modification time and size as this program last read or
+    // wrote it.
+    QString fileStamp() const;
 
     // Notes `number` (m_dropped + its index) as the newest done download of
     // its address where it is one.
     void indexDownload(qint64 number);
 
     QList<HistoryEntry> m_entries;
-    qint64 m_dropped = 0; // entries gone from the front since the start
+    qint64 m_dropped = 0; // entries gone from the front since the last read
+    QSet<QString> m_own;     // the entries this program added (by key)
+    QSet<QString> m_cleared; // the entries it cleared, not yet written
+    QString m_stamp;
     QHash<QString, qint64> m_lastDownload; // the newest done download of each address, by number
     QTimer m_saveSoon;
     bool m_loaded = false;

@@ -8,6 +8,7 @@
 #include "convert/estimates.h"
 #include "convert/presets.h"
 #include "download/downloadchoices.h"
+#include "shell/history.h"
 #include "download/ytdlp.h"
 #include "shell/folders.h"
 #include "shell/listops.h"
@@ -410,6 +411,9 @@ void MainWindow::showPreferences()
 
 void MainWindow::showHistory()
 {
+    // With what a terminal run entered meanwhile.
+    if (m_form.history())
+        m_form.history()->catchUp();
     showOwnWindow(m_history, [this] { return new HistoryWindow(m_form, this); });
 }
 

@@ -376,6 +376,20 @@ private Q_SLOTS:
         History third;
         third.load();
         QCOMPARE(third.entries().size(), History::Most);
+        // Cleared in one program while another entered a job: that job stays.
+        HistoryEntry e;
+        e.when = QDateTime::currentDateTime().addSecs(1);
+        e.kind = History::Conversion;
+        e.source = QStringLiteral("/entered/meanwhile.wav");
+        again.add(e);
+        QVERIFY(again.saveNow());
+        third.clear();
+        QVERIFY(third.saveNow());
+        QCOMPARE(third.entries().size(), 1);
+        History fourth;
+        fourth.load();
+        QCOMPARE(fourth.entries().size(), 1);
+        QCOMPARE(fourth.entries().first().source, e.source);
     }
 
     void aKilledConversionRunComesBack()

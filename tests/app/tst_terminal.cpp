@@ -1,6 +1,7 @@
 // The terminal commands of the real program, without a display: the formats
 // listed, files converted through the window's queue, and the exit statuses.
 
+#include "app/followrun.h"
 #include "app/terminal.h"
 #include "convert/ownformats.h"
 #include "convert/presets.h"
@@ -370,6 +371,40 @@ private Q_SLOTS:
         QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
     }
 
+    // A terminal run writes into the followed list only what it followed
+    // and checked, at its start and at its end, into the list as it is
+    // then: an address the window stopped following meanwhile stays gone,
+    // one it followed meanwhile stays.
+    void aTerminalRunKeepsWhatTheWindowChangedMeanwhile()
+    {
+        PrivateSettings store;
+        QTemporaryDir home;
+        QVERIFY(makeSampleSite(home.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, home.filePath("site")));
+        QVERIFY(writeListPage(home.filePath("site/follow.html"), {"part1.mp4", "part2.mp4"}));
+        const QString list = site.root() + QStringLiteral("follow.html");
+        const QString other = site.root() + QStringLiteral("other.html");
+        QList<FollowedAddress> all;
+        QStringList said;
+        const auto say = [&said](const QString &line) { said << line; };
+        int failed = 0;
+        const QList<followrun::Group> groups = followrun::gatherKept(all, {list}, {}, true, say, &failed);
+        QVERIFY2(failed == 0 && groups.size() == 1 && groups[0].videos.size() == 2, qPrintable(said.join('|')));
+        QCOMPARE(followed::load().size(), 1);
+        // The window, while the run downloads: stops following the list and
+        // follows another.
+        followed::update([&](QList<FollowedAddress> &kept) {
+            kept.removeAt(followed::indexOf(kept, list));
+            FollowedAddress f;
+            f.address = other;
+            kept << f;
+        });
+        followrun::keepFetched(all, groups, {groups[0].videos[0].address}, say);
+        const QList<FollowedAddress> kept = followed::load();
+        QVERIFY2(kept.size() == 1 && kept[0].address == other, qPrintable(said.join('|')));
+    }
+
     // A hostile feed's titles name only files of the chosen folder, followed
     // or downloaded as a list, two at once.
     void hostileTitlesNameOnlyFilesOfTheFolder_data()
@@ -503,29 +538,45 @@ private Q_SLOTS:
         QVERIFY(startSampleSite(site, home.filePath("site")));
         const QString known = site.root() + QStringLiteral("html5.html");
         const QString other = site.root() + QStringLiteral("stream.html");
-        {
-            const QByteArray before = qgetenv("VORNIK_DATA_DIR");
-            qputenv("VORNIK_DATA_DIR", home.filePath("data").toLocal8Bit());
-            History history;
-            history.load();
-            HistoryEntry e;
-            e.when = QDateTime(QDate(QDate::currentDate().year(), 12, 12), QTime(9, 0));
-            e.kind = History::Download;
-            e.source = known;
-            e.output = home.filePath("Videos/An HTML5 Clip.mp4");
-            e.ok = true;
-            history.add(e);
-            e.source = site.root() + QStringLiteral("media/part2.mp4"); // a video of a list
-            e.output.clear();
-            history.add(e);
-            const bool saved = history.saveNow();
-            qputenv("VORNIK_DATA_DIR", before);
-            QVERIFY(saved);
-        }
+        const QByteArray before = qgetenv("VORNIK_DATA_DIR");
+        qputenv("VORNIK_DATA_DIR", home.filePath("data").toLocal8Bit());
+        const auto restore = qScopeGuard([&before] { qputenv("VORNIK_DATA_DIR", before); });
+        History history; // the window's, open all along
+        history.load();
+        HistoryEntry e;
+        e.when = QDateTime(QDate(QDate::currentDate().year(), 12, 12), QTime(9, 0));
+        e.kind = History::Download;
+        e.source = known;
+        e.output = home.filePath("Videos/An HTML5 Clip.mp4");
+        e.ok = true;
+        history.add(e);
+        e.source = site.root() + QStringLiteral("media/part2.mp4"); // a video of a list
+        e.output.clear();
+        history.add(e);
+        QVERIFY(history.saveNow());
+        HistoryEntry mine; // the window's, not yet saved when the terminal runs
+        mine.when = QDateTime::currentDateTime();
+        mine.kind = History::Conversion;
+        mine.source = home.filePath("own.wav");
+        mine.ok = true;
+        history.add(mine);
         const QString said = QStringLiteral("skipped: ") + known + QStringLiteral(" (Downloaded on 12 Dec to ~/Videos/An HTML5 Clip.mp4)");
         Run run = vornik({"--download", "--output-folder", out.path(), known, other}, home.path());
         QVERIFY2(run.status == 0 && run.err.contains(said), qPrintable(run.err));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("A Streamed Clip.mp4")});
+        // The terminal entered its download in History: the window hears of
+        // it, keeps it when it saves its own, and a second run passes it over.
+        QVERIFY(!history.lastDownload(other));
+        history.catchUp();
+        QVERIFY(history.lastDownload(other));
+        QVERIFY(history.saveNow());
+        History reread;
+        reread.load();
+        QCOMPARE(reread.entries().size(), 4);
+        QVERIFY(reread.lastDownload(other));
+        QCOMPARE(reread.matching(mine.source).size(), 1);
+        run = vornik({"--download", "--output-folder", out.path(), other}, home.path());
+        QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("skipped: ") + other), qPrintable(run.err));
         // Alone: nothing to download, said, and nothing failed.
         run = vornik({"--download", "--output-folder", out.path(), known}, home.path());
         QVERIFY2(run.status == 0 && run.err.contains(said) && run.err.contains(QStringLiteral("Nothing to download")), qPrintable(run.err));
@@ -533,14 +584,17 @@ private Q_SLOTS:
         QVERIFY2(run.status == 0 && !run.err.contains(QStringLiteral("skipped:")), qPrintable(run.err));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
         // A list's video downloaded before, whether the list is read before
-        // the run (one at a time) or found by its download (two at once).
+        // the run (one at a time) or found by its download (two at once);
+        // the first run's two downloads are passed over by the second.
         for (const char *atOnce : {"1", "2"}) {
             QTemporaryDir listed;
+            const int fetched = atOnce[0] == '1' ? 2 : 0;
             run = vornik({"--download", "--jobs", atOnce, "--output-folder", listed.path(), site.root() + QStringLiteral("three.html")},
                          home.path());
             QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("skipped: ") + site.root() + QStringLiteral("media/part2.mp4 (Downloaded on 12 Dec)")),
                      qPrintable(run.err));
-            QCOMPARE(QDir(listed.path()).entryList(QDir::Files).size(), 2);
+            QCOMPARE(run.err.count(QStringLiteral("skipped: ")), 3 - fetched);
+            QCOMPARE(QDir(listed.path()).entryList(QDir::Files).size(), fetched);
         }
     }
 

@@ -1305,13 +1305,35 @@ private Q_SLOTS:
         list.checkOne(0);
         QCOMPARE(list.all().value(0).lastNew, 0);
         QCOMPARE(f.model.downloadList.rowCount(), 0);
-        // What a terminal's check saw meanwhile stays seen when the window writes.
-        QList<FollowedAddress> onDisk = followed::load();
-        onDisk[0].seen << QStringLiteral("http://127.0.0.1:9/fetched-by-the-terminal");
-        QCOMPARE(followed::save(onDisk), QString());
+        // The real terminal follows a third list and has seen more of the
+        // first meanwhile: the window's next change keeps both.
+        QVERIFY(page("follow3.html", {"part2.mp4"}));
+        const QString third = m_site.root() + QStringLiteral("follow3.html");
+        QProcess terminal;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        terminal.setProcessEnvironment(env);
+        terminal.start(binFolder() + QStringLiteral("/Vornik"), {QStringLiteral("--follow"), third});
+        QVERIFY(terminal.waitForFinished(60000));
+        QVERIFY2(terminal.exitCode() == 0, terminal.readAllStandardError().constData());
+        QVERIFY(followed::update([](QList<FollowedAddress> &all) {
+                    followed::markSeen(all[0], {QStringLiteral("http://127.0.0.1:9/fetched-by-the-terminal")});
+                }).size() == 3);
         list.setOn(1, false);
-        QVERIFY(followed::load().value(0).seen.contains(QStringLiteral("http://127.0.0.1:9/fetched-by-the-terminal")));
-        QVERIFY(!followed::load().value(1).on);
+        const QList<FollowedAddress> kept = followed::load();
+        QCOMPARE(kept.size(), 3);
+        QVERIFY(kept.value(0).seen.contains(QStringLiteral("http://127.0.0.1:9/fetched-by-the-terminal")));
+        QVERIFY(!kept.value(1).on);
+        QCOMPARE(kept.value(2).address, third);
+        QCOMPARE(list.all().size(), 3); // the window shows it too
+        // Stopped following in the window: a check the terminal ran on its
+        // old copy brings nothing back.
+        FollowedAddress stale = kept.value(2);
+        list.remove(2);
+        stale.lastCheck = QDateTime::currentDateTime();
+        followed::update([&stale](QList<FollowedAddress> &all) { followed::apply(all, stale, false); });
+        QCOMPARE(followed::indexOf(followed::load(), third), -1);
     }
 
     // yt-dlp may end while the user is asked about a file of the title's
