@@ -6,6 +6,7 @@
 
 #include "convert/avc.h"
 #include "convert/conversionchoices.h"
+#include "platform/files.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -95,14 +96,21 @@ void ConversionQueue::endRun()
     Q_EMIT runEnded(done, failed);
 }
 
-QString ConversionQueue::replaceOriginal(const QString &source, const QString &written)
+QString ConversionQueue::replaceOriginal(const QString &source, const Job &job)
 {
     // Only after a file that lasts as long as its source (a second either
     // way): the source goes to the desktop's trash, where it can be
-    // restored; it is never deleted.
+    // restored; it is never deleted. Only the file that was converted: one
+    // written to or put in its place meanwhile stays, and a part never
+    // replaces its whole.
+    const QString &written = job.written;
     const QFileInfo original(source);
     if (written.isEmpty() || !original.isFile() || original.isSymLink() || QFileInfo(written) == original)
         return tr("the original was kept: there is no file apart from it");
+    if (!job.convert.start.isEmpty() || !job.convert.end.isEmpty())
+        return tr("the original was kept: only a part of it was converted");
+    if (job.sourceStamp.isEmpty() || platform::stampOf(source) != job.sourceStamp)
+        return tr("the original was kept: it changed while it was converted");
     const double was = conversionchoices::lengthOf(source);
     const double now = conversionchoices::lengthOf(written);
     if (was <= 0 || now <= 0)
@@ -137,7 +145,7 @@ void ConversionQueue::finishRow(int row, const QString &failure, const QString &
             job.streams = streams;
         const QString &own = job.convert.replaceOriginal;
         if (own == QLatin1String("yes") || (own.isEmpty() && m_model.replaceOriginals))
-            job.original = replaceOriginal(list.cell(row, 1), job.written);
+            job.original = replaceOriginal(list.cell(row, 1), job);
         list.setJob(row, job);
     }
     list.setMark(row, failure.isEmpty() ? RowMark::Done : RowMark::Failed);

@@ -293,6 +293,7 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
     Job job = m_model.conversionList.job(row);
     job.written = destination;
     job.started = QDateTime::currentDateTime();
+    job.sourceStamp = platform::stampOf(SrcPath);
     job.convertedWith = ownText.isEmpty() ? FormatType : FormatType + QStringLiteral(" (") + ownText + QLatin1Char(')');
     m_model.conversionList.setJob(row, job);
     m_model.conversionList.setProgress(row, QString());

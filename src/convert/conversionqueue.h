@@ -160,9 +160,11 @@ private:
     // note; a done download of which only the sound was asked for leaves
     // its sound file alone.
     void finishRow(int row, const QString &failure, const QString &streams = {});
-    // Moves `source` to the trash where `written` is its checked output of
-    // the same length; what became of it, said for the row.
-    QString replaceOriginal(const QString &source, const QString &written);
+    // Moves `source` to the trash where the job's written file is its
+    // checked output of the same length, of the whole file, and the source
+    // is still the file the job started on; what became of it, said for
+    // the row.
+    QString replaceOriginal(const QString &source, const Job &job);
     void resetCursor();
     // The first row, in list order, that this run has not started yet; -1
     // when every row has been started. Rows appended during the run join it.

@@ -65,6 +65,17 @@ QString numberedPath(const QString &path, int n)
     return path.left(at) + QStringLiteral(" (%1)").arg(n) + path.mid(at);
 }
 
+QString stampOf(const QString &path)
+{
+    const QString identity = identityOf(path);
+    if (identity.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    return identity + QLatin1Char('/') + QString::number(file.size()) + QLatin1Char('/')
+        + QString::number(file.metadataChangeTime().toMSecsSinceEpoch()) + QLatin1Char('/')
+        + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
 QString placeFileFreely(const QString &from, const QString &to, QString *error)
 {
     for (int n = 1; n < 10000; ++n) {

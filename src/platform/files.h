@@ -35,6 +35,12 @@ QString numberedPath(const QString &path, int n);
 // the file got, empty (and `error` set) where it could not be put in place.
 QString placeFileFreely(const QString &from, const QString &to, QString *error);
 
+// What makes a file this one as it is now: the file itself (its identity)
+// with its size and its change and modification times; another file
+// put there under its name, or this one written to, gives another stamp.
+// Empty where there is no file.
+QString stampOf(const QString &path);
+
 // A short hidden name, unique between processes and between calls, for a
 // file being written in `folder`: ".vornik-part-PID-RANDOM" and `suffix`
 // (with its dot, or empty). The result is folder + separator + name.

@@ -32,8 +32,10 @@ struct Job
     bool earlier = false;
     bool again = false;
 
-    // When its step last started.
+    // When its step last started, and the source as it was then
+    // (platform::stampOf): only that file is ever replaced.
     QDateTime started;
+    QString sourceStamp;
     // What the fetch step got ("720p, part 0:01-0:02").
     QString got;
     // The chapters the download was cut into, in order; empty when whole.

@@ -8,6 +8,7 @@
 #include "convert/join.h"
 #include "convert/watchedfolders.h"
 #include "encoder/outputfacts.h"
+#include "platform/platform.h"
 #include "convert/presets.h"
 #include "shell/dialogs.h"
 #include "shell/listops.h"
@@ -831,8 +832,9 @@ private Q_SLOTS:
 
     // A converted file replaces its source only once it is checked and lasts
     // as long: the source goes to the desktop's trash (where it can be
-    // restored), never away; a part (shorter) and a failed conversion keep
-    // it and say why; two at once, as users run it.
+    // restored), never away; a part and a failed conversion keep it and say
+    // why; so does a source that another program wrote to or put another
+    // file in place of while it was converted; two at once, as users run it.
     void theOriginalGoesToTheTrashOnlyAfterAGoodOutput()
     {
         QTemporaryDir data;
@@ -840,10 +842,30 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         Fixture f(false);
         f.model.replaceOriginals = true;
-        const QStringList sources = twoAtOnceOnSines(f, {{"whole.wav", 3}, {"part.wav", 3}, {"past.wav", 3}});
-        QCOMPARE(sources.size(), 3);
+        const QStringList sources =
+            twoAtOnceOnSines(f, {{"whole.wav", 3}, {"part.wav", 3}, {"past.wav", 3}, {"swapped.wav", 3}, {"grown.wav", 3}});
+        QCOMPARE(sources.size(), 5);
         conversionchoices::chooseForRow(f.model, sources[1], ConversionChoices{"1", "2", {}, 0, {}, {}});
         conversionchoices::chooseForRow(f.model, sources[2], ConversionChoices{"5", "8", {}, 0, {}, {}});
+        QVERIFY(sine(f.media.filePath("other.wav"), 3));
+        // Another program, as each of the two starts.
+        QSet<QString> changed;
+        connect(&f.queue, &ConversionQueue::jobStarted, this, [&] {
+            const JobList &rows = f.model.conversionList;
+            for (int i = 0; i < rows.rowCount(); ++i) {
+                const QString source = rows.cell(i, 1);
+                if (!rows.job(i).started.isValid() || changed.contains(source))
+                    continue;
+                if (source == sources[3]) {
+                    QVERIFY(platform::replaceFile(f.media.filePath("other.wav"), source).isEmpty());
+                    changed << source;
+                } else if (source == sources[4]) {
+                    QFile grown(source);
+                    QVERIFY(grown.open(QIODevice::Append) && grown.write(QByteArray(4, '\0')) == 4);
+                    changed << source;
+                }
+            }
+        });
         runToTheEnd(f);
         qputenv("XDG_DATA_HOME", before);
         QVERIFY(!f.queue.isRunning());
@@ -856,8 +878,12 @@ private Q_SLOTS:
         const QStringList lines = message.split(QLatin1Char('\n'));
         const auto lineOf = [&lines](const char *file) { return lines.filter(QString::fromLatin1(file)).value(0); };
         QVERIFY2(lineOf("whole.mp3").endsWith(QStringLiteral("; the original went to the trash)"))
-                     && lineOf("part.mp3").endsWith(QStringLiteral("; the original was kept: the new file lasts 0:01, the original 0:03)")),
+                     && lineOf("part.mp3").endsWith(QStringLiteral("; the original was kept: only a part of it was converted)"))
+                     && lineOf("swapped.mp3").endsWith(QStringLiteral("; the original was kept: it changed while it was converted)"))
+                     && lineOf("grown.mp3").endsWith(QStringLiteral("; the original was kept: it changed while it was converted)")),
                  qPrintable(message));
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(QFileInfo::exists(sources[3]) && QFileInfo::exists(sources[4]));
     }
 
     // A watched folder hands on a new media file (in a subfolder too) once,
