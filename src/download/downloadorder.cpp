@@ -4,6 +4,7 @@
 
 #include "download/downloadqueue.h"
 #include "download/ytdlp_p.h"
+#include "platform/files.h"
 
 #include "shell/mainmodel.h"
 
@@ -60,7 +61,8 @@ void DownloadQueue::keepPartial(const QString &address, const QString &base)
         return;
     if (const auto old = m_partials.constFind(address); old != m_partials.constEnd() && old->base != base)
         ytdlpdetail::removeFilesUnder(old->base);
-    m_partials.insert(address, {base, m_model.downloadJob(address).download, runChoices()});
+    m_partials.insert(address, {base, m_model.downloadJob(address).download, runChoices(),
+                                platform::stampOf(ytdlpdetail::partialUnder(base))});
 }
 
 QString DownloadQueue::takePartial(const QString &address)
@@ -71,8 +73,12 @@ QString DownloadQueue::takePartial(const QString &address)
     const Partial kept = *found;
     m_partials.erase(found);
     // Fetched with other choices (another quality, the sound alone): the
-    // rest would not fit what is there; it starts afresh.
-    if (kept.row != m_model.downloadJob(address).download || kept.all != runChoices()) {
+    // rest would not fit what is there; it starts afresh. So does a partial
+    // file that is not the one left at Stop (another put there, a link, one
+    // written to meanwhile): nothing is ever added to a file not ours.
+    const QString part = ytdlpdetail::partialUnder(kept.base);
+    if (kept.row != m_model.downloadJob(address).download || kept.all != runChoices() || part.isEmpty()
+        || platform::stampOf(part) != kept.stamp) {
         ytdlpdetail::removeFilesUnder(kept.base);
         return {};
     }

@@ -214,6 +214,7 @@ private:
         QString base;       // the short name yt-dlp wrote under
         RowChoices row;     // the choices it was fetched with: other ones start afresh
         DownloadChoices all;
+        QString stamp;      // its partial file as it was left (platform::stampOf)
     };
     QHash<QString, Partial> m_partials; // address -> what its stopped download left
 

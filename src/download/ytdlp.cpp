@@ -106,6 +106,8 @@ void YtDlp::reset(const QString &address)
     m_rawTitle.clear();
     m_cookieProblem.clear();
     m_lastSize = 0;
+    m_resumedFrom = 0;
+    m_startedAgain = false;
     m_gotPicture = true;
     m_gotHeight = 0;
     m_gotLanguage.clear();
@@ -132,8 +134,10 @@ void YtDlp::launch(const QString &address, bool mayLoad)
     // What a stopped download of this address left goes on under its name.
     const QString kept = resumeFrom ? resumeFrom(address) : QString();
     const bool resuming = resumableUnder(kept);
-    if (resuming)
+    if (resuming) {
         m_base = kept;
+        m_resumedFrom = QFileInfo(partialUnder(kept)).size();
+    }
     m_stage = Stage::Downloading;
     const QString ytdlp = program();
     m_process.setProgram(ytdlp);
@@ -321,6 +325,8 @@ void YtDlp::completed(const QStringList &pieces, const QString &folder)
     QStringList notes;
     if (!m_cookieProblem.isEmpty())
         notes << m_cookieProblem;
+    if (m_startedAgain)
+        notes << startedAgainText();
     const auto notHonoured = [this, &notes](const QString &said) {
         m_notHonoured = m_notHonoured.isEmpty() ? said : m_notHonoured + QLatin1Char(' ') + said;
         notes << said;

@@ -97,6 +97,8 @@ public:
     static QString pathOf(const QString &program);
     // The reason of a page that holds no video (yt-dlp's words follow it).
     static QString noVideoText();
+    // Said in the row of a stopped download that the site sends whole again.
+    static QString startedAgainText();
     // Old enough for a notice that names how to get a current one.
     static constexpr int OldAfterDays = 90;
 
@@ -257,6 +259,11 @@ private:
     qint64 m_group = 0; // the process group of the running download
     QString m_base;   // the short name yt-dlp writes under, without extension
     qint64 m_lastSize = 0; // the size told by the last progress line
+    // A download that goes on from a stopped one: the size of its partial
+    // file, until the first progress line; whether the site sent it all
+    // again (said in its row).
+    qint64 m_resumedFrom = 0;
+    bool m_startedAgain = false;
     QString m_notHonoured; // a choice the page could not honour, said
     bool m_gotPicture = true; // the chosen format holds a picture
     int m_gotHeight = 0;       // its height, 0 when not told

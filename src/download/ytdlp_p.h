@@ -94,5 +94,8 @@ void removeFilesUnder(const QString &base);
 // NAME.EXT.part of a video fetched in one piece (no NAME.EXT.ytdl, no
 // NAME.EXT.part-FragN of a stream of fragments).
 bool resumableUnder(const QString &base);
+// That NAME.EXT.part file, where it is one yt-dlp can go on with and a
+// file of its own (not a link); empty where there is none.
+QString partialUnder(const QString &base);
 
 } // namespace ytdlpdetail

@@ -85,17 +85,27 @@ void removeFilesUnder(const QString &base)
 
 bool resumableUnder(const QString &base)
 {
+    return !partialUnder(base).isEmpty();
+}
+
+QString partialUnder(const QString &base)
+{
     if (base.isEmpty())
-        return false;
+        return {};
     const QFileInfo info(base);
     const QString prefix = info.fileName() + QLatin1Char('.');
-    bool part = false;
-    for (const QString &name : info.dir().entryList(QDir::Files | QDir::Hidden)) {
+    QString part;
+    for (const QString &name : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!name.startsWith(prefix))
             continue;
         if (name.endsWith(QLatin1String(".ytdl")) || name.contains(QLatin1String(".part-Frag")))
-            return false;
-        part = part || name.endsWith(QLatin1String(".part"));
+            return {};
+        if (!name.endsWith(QLatin1String(".part")))
+            continue;
+        const QFileInfo file(info.dir().filePath(name));
+        if (file.isSymLink() || !file.isFile() || !part.isEmpty())
+            return {};
+        part = file.absoluteFilePath();
     }
     return part;
 }

@@ -108,6 +108,11 @@ QList<YtDlp::SoundTrack> YtDlp::readSoundTracks(const QByteArray &json)
     return tracks;
 }
 
+QString YtDlp::startedAgainText()
+{
+    return QCoreApplication::translate("Transfer", "the site does not allow going on from there; starting again");
+}
+
 QString YtDlp::noVideoText()
 {
     return QCoreApplication::translate("Transfer", "No video found on this page");
@@ -194,6 +199,15 @@ void YtDlp::handleLine(const QString &line)
         return;
     size = qMax(size, saved);
     m_lastSize = size;
+    if (std::exchange(m_resumedFrom, 0) > saved) {
+        // The site answered the request for the rest with the whole file:
+        // yt-dlp starts again from the first byte.
+        m_startedAgain = true;
+        JobList &list = m_model.downloadList;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.cell(i, 0) == m_key)
+                list.setNote(i, startedAgainText());
+    }
     Q_EMIT progressed(saved, size);
     if (writesPanel)
         videotransfer::ShowFigures(m_model, saved, size);

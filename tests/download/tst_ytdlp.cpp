@@ -1077,27 +1077,37 @@ private Q_SLOTS:
     // row is started again: nginx (counting what it sends) serves only the
     // rest, through a Range request, and the video comes out whole; one at
     // a time and two at once. A row that leaves the list takes what its
-    // download fetched with it.
+    // download fetched with it. A site that sends the whole file again is
+    // said in the row; a partial file that another program replaced (here
+    // by a link to a file of the user's) is never written to: the download
+    // starts afresh.
     void aStoppedDownloadGoesOnWhereItStopped_data()
     {
         QTest::addColumn<int>("atOnce");
         QTest::addColumn<bool>("batched");
-        QTest::newRow("one at a time") << 1 << false;
-        QTest::newRow("two at once") << 2 << false;
-        QTest::newRow("two at once, in a batch") << 2 << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("one at a time") << 1 << false << QString();
+        QTest::newRow("two at once") << 2 << false << QString();
+        QTest::newRow("two at once, in a batch") << 2 << true << QString();
+        QTest::newRow("two at once, ranges refused") << 2 << false << QStringLiteral("no ranges");
+        QTest::newRow("two at once, the partial file a link") << 2 << false << QStringLiteral("link");
     }
     void aStoppedDownloadGoesOnWhereItStopped()
     {
         QFETCH(int, atOnce);
         QFETCH(bool, batched);
+        QFETCH(QString, meanwhile);
         QTemporaryDir logs;
         const QString log = logs.filePath("access.log");
         ServerProcess slow;
         qputenv("SAMPLE_SITE_LIMIT_RATE", "20k");
         qputenv("SAMPLE_SITE_ACCESS_LOG", log.toUtf8());
+        if (meanwhile == QLatin1String("no ranges"))
+            qputenv("SAMPLE_SITE_NO_RANGES", "1");
         const bool started = startNginxSite(slow, m_dir.filePath("site"));
         qunsetenv("SAMPLE_SITE_LIMIT_RATE");
         qunsetenv("SAMPLE_SITE_ACCESS_LOG");
+        qunsetenv("SAMPLE_SITE_NO_RANGES");
         QVERIFY(started);
         Fixture f;
         f.model.setOption(0, false, true);
@@ -1138,6 +1148,22 @@ private Q_SLOTS:
         QVERIFY(f.queue.keepsPartial(page));
         const qint64 kept = partSize();
         QVERIFY(kept > 15000);
+        // What the row says as it goes on (it leaves the list when done).
+        QStringList notes;
+        connect(&f.model.downloadList, &JobList::rowRewritten, this, [&f, &notes, &page](int at) {
+            const QString note = f.model.downloadList.note(at);
+            if (f.model.downloadList.cell(at, 0) == page && !note.isEmpty() && !notes.contains(note))
+                notes << note;
+        });
+        const QString users = m_dir.filePath("users-own.bin");
+        if (meanwhile == QLatin1String("link")) {
+            // Another program puts a link to a file of the user's in its place.
+            const QString part = f.folders.filePath("dl/" + f.files("dl").filter(QStringLiteral(".part")).value(0));
+            QFile own(users);
+            QVERIFY(own.open(QIODevice::WriteOnly) && own.write(QByteArray(int(kept), 'u')) == kept);
+            own.close();
+            QVERIFY(QFile::remove(part) && QFile::link(users, part));
+        }
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
         QVERIFY2(f.model.downloadList.notDone() == 0, qPrintable(f.messages()));
@@ -1146,12 +1172,25 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(video).size(), whole);
         QVERIFY(qAbs(mediaDuration(video) - 3.0) < 0.3);
         QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
-        // What nginx sent of the video: the first request cut short, then
-        // the rest from where the partial file ended.
+        const QString note = notes.join(QLatin1Char('\n'));
         const auto served = [&log] {
             QFile counted(log);
             return counted.open(QIODevice::ReadOnly) ? counted.readAll() : QByteArray();
         };
+        if (meanwhile == QLatin1String("link")) {
+            QCOMPARE(QFileInfo(users).size(), kept);
+            QVERIFY(!QFileInfo(video).isSymLink());
+        }
+        if (!meanwhile.isEmpty()) {
+            // Fetched whole again, and said where the site refused.
+            QVERIFY2(!served().contains(" 206 "), served().constData());
+            QCOMPARE(note.contains(QStringLiteral("the site does not allow going on from there; starting again")),
+                     meanwhile == QLatin1String("no ranges"));
+            return;
+        }
+        QVERIFY2(note.isEmpty(), qPrintable(note));
+        // What nginx sent of the video: the first request cut short, then
+        // the rest from where the partial file ended.
         QTRY_VERIFY2(served().contains(" 206 "), served().constData());
         qint64 sent = 0;
         QStringList ranges;

@@ -2,7 +2,7 @@
 # Serves a sample site folder with nginx on 127.0.0.1 in the foreground.
 #   serve-nginx.sh ROOT PORT
 # SAMPLE_SITE_LIMIT_RATE (such as 2m) limits each connection to that many
-# bytes a second.
+# bytes a second; SAMPLE_SITE_NO_RANGES=1 refuses ranges (below).
 set -euo pipefail
 root=$(cd "${1:?usage: serve-nginx.sh ROOT PORT}" && pwd)
 port=${2:?usage: serve-nginx.sh ROOT PORT}
@@ -12,6 +12,11 @@ limit=""
 if [ -n "${SAMPLE_SITE_LIMIT_RATE:-}" ]; then
   case "$SAMPLE_SITE_LIMIT_RATE" in *[!0-9kKmM]*) echo "serve-nginx.sh: SAMPLE_SITE_LIMIT_RATE takes a number with k or m" >&2; exit 2;; esac
   limit="    limit_rate $SAMPLE_SITE_LIMIT_RATE; sendfile_max_chunk 64k;"
+fi
+# SAMPLE_SITE_NO_RANGES=1 answers every Range request with the whole file,
+# as a site that does not let a download go on from where it stopped.
+if [ -n "${SAMPLE_SITE_NO_RANGES:-}" ]; then
+  limit="$limit max_ranges 0;"
 fi
 # SAMPLE_SITE_ACCESS_LOG (a file) logs each request's path, status, bytes
 # sent and Range header there, a line each.
