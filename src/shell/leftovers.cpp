@@ -38,7 +38,9 @@ const QString RecordStart = QStringLiteral("run-");
 
 bool isTemporaryShape(const QString &name)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\.vornik-part-[0-9]+-[0-9a-f]{8}(?:\\..*)?$"));
+    // A batch's videos are written under the name with their number
+    // (".vornik-part-12-deadbeef-3.mp4.part").
+    static const QRegularExpression shape(QStringLiteral("^\\.vornik-part-[0-9]+-[0-9a-f]{8}(?:-[0-9]+)?(?:\\..*)?$"));
     return shape.match(name).hasMatch();
 }
 
@@ -55,7 +57,10 @@ QStringList filesOf(const QString &path)
     const QDir folder = recorded.absoluteDir();
     for (const QString &entry : folder.entryList({m.captured(0) + QStringLiteral("*")},
                                                  QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive)) {
-        if ((entry == name || entry.startsWith(name + QLatin1Char('.'))) && isTemporaryShape(entry)
+        const QString rest = entry.mid(name.size());
+        static const QRegularExpression member(QStringLiteral("^-[0-9]+(?:\\..*)?$"));
+        if (entry.startsWith(name) && (rest.isEmpty() || rest.startsWith(QLatin1Char('.')) || member.match(rest).hasMatch())
+            && isTemporaryShape(entry)
             && !QFileInfo(folder.filePath(entry)).isSymLink())
             files << folder.filePath(entry);
     }
@@ -149,6 +154,33 @@ void removeDeadRuns()
             partials << v.toString();
         remove(partials, folders);
         QFile::remove(file.fileName());
+    }
+    // The data folder's files half-written by a program that died.
+    static const QRegularExpression temporary(QStringLiteral("^\\.vornik-part-([0-9]+)-[0-9a-f]{8}(?:\\..*)?$"));
+    for (const QString &name : data.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive)) {
+        const QRegularExpressionMatch m = temporary.match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid != QCoreApplication::applicationPid() && !platform::processAlive(pid) && !QFileInfo(data.filePath(name)).isSymLink())
+            QFile::remove(data.filePath(name));
+    }
+}
+
+void removeDeadMarks(const QString &folder)
+{
+    if (folder.isEmpty() || !plainFolder(folder))
+        return;
+    const QDir marks(folder);
+    static const QRegularExpression pidName(QStringLiteral("^[0-9]+$"));
+    for (const QString &name : marks.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // A mark no program holds, of a program that is gone: one being
+        // made is its live program's.
+        const qint64 pid = name.toLongLong();
+        if (!pidName.match(name).hasMatch() || pid == QCoreApplication::applicationPid() || platform::processAlive(pid))
+            continue;
+        if (!platform::markHeld(marks.filePath(name)))
+            QFile::remove(marks.filePath(name));
     }
 }
 

@@ -48,7 +48,11 @@ private:
     QStringList m_running;
 };
 
-// Removes what terminal runs that died left behind, and their records.
+// Removes what terminal runs that died left behind, and their records, and
+// the data folder's files that a program that died was writing.
 void removeDeadRuns();
+// Removes the marks in `folder` (named by their program's number) that no
+// program holds and whose program is gone.
+void removeDeadMarks(const QString &folder);
 
 } // namespace leftovers

@@ -1,6 +1,7 @@
 #include "shell/runs.h"
 
 #include "platform/platform.h"
+#include "shell/leftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,8 @@ Runs::Runs(QObject *parent) : QObject(parent), m_folder(platform::privateRuntime
 {
     if (!m_folder.isEmpty())
         m_markPath = QDir(m_folder).filePath(QString::number(QCoreApplication::applicationPid()));
+    // What programs that died left there goes.
+    leftovers::removeDeadMarks(m_folder);
     m_othersTimer.setInterval(2000);
     connect(&m_othersTimer, &QTimer::timeout, this, &Runs::checkOthers);
     // The last second of the countdown waits while another program runs.

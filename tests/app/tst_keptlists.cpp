@@ -19,6 +19,7 @@
 #include "shell/listops.h"
 #include "shell/liststore.h"
 #include "shell/mainmodel.h"
+#include "shell/runs.h"
 #include "shell/settings.h"
 #include "support/servers.h"
 #include "support/testsupport.h"
@@ -211,7 +212,9 @@ private Q_SLOTS:
         const QStringList files{"out/.vornik-part-12-deadbeef",         "out/.vornik-part-12-deadbeef.mp4.part",
                                 "out/.vornik-part-12-deadbeefcafe",     "out/.VORNIK-PART-12-DEADBEEF",
                                 "out/.vornik-part-12-0badf00d",         "out/.vornik-part-34-00c0ffee",
-                                "elsewhere/.vornik-part-12-deadbeef",   "out/.vornik-part-56-11111111"};
+                                "elsewhere/.vornik-part-12-deadbeef",   "out/.vornik-part-56-11111111",
+                                "out/.vornik-part-12-deadbeef-3.mp4.part", "out/.vornik-part-12-deadbeef-x.mp4",
+                                "out/.vornik-part-12-deadbeef-12"};
         for (const QString &name : files) {
             QFile f(root.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -225,7 +228,38 @@ private Q_SLOTS:
                 left << name;
         QCOMPARE(left, QStringList({"out/.vornik-part-12-deadbeefcafe", "out/.VORNIK-PART-12-DEADBEEF", "out/.vornik-part-12-0badf00d",
                                     "out/.vornik-part-34-00c0ffee", "elsewhere/.vornik-part-12-deadbeef",
-                                    "out/.vornik-part-56-11111111"}));
+                                    "out/.vornik-part-56-11111111", "out/.vornik-part-12-deadbeef-x.mp4"}));
+    }
+
+    // A program that died half-way through writing a file of the data
+    // folder, or while it held its run mark, leaves nothing there after the
+    // next start; what live programs write and hold stays.
+    void whatADeadProgramWroteGoesAtTheNextStart()
+    {
+        PrivateSettings store;
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForFinished());
+        const QString dead = QString::number(gone.processId());
+        QVERIFY(!platform::processAlive(gone.processId()));
+        const QString alive = QString::number(QCoreApplication::applicationPid());
+        QVERIFY(folders::makeDataFolder());
+        const QDir data(folders::dataFolder());
+        const QString runs = platform::privateRuntimeFolder(QStringLiteral("runs"));
+        QVERIFY(!runs.isEmpty());
+        const QStringList made{data.filePath(".vornik-part-" + dead + "-0badf00d.json"), data.filePath(".vornik-part-" + alive + "-0badf00d.json"),
+                               data.filePath("history.json"), runs + "/" + dead};
+        for (const QString &path : made) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        leftovers::removeDeadRuns();
+        Runs keeper;
+        QStringList left;
+        for (const QString &path : made)
+            if (QFileInfo::exists(path))
+                left << QFileInfo(path).fileName();
+        QCOMPARE(left, QStringList({".vornik-part-" + alive + "-0badf00d.json", "history.json"}));
     }
 
     void aStoreThatGoesWhileItSavesLeavesWholeLists()
