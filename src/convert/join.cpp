@@ -2,6 +2,7 @@
 
 #include "encoder/outputfacts.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/folders.h"
 #include "shell/listops.h"
@@ -60,7 +61,8 @@ Part probe(const QString &path)
     QProcess probe;
     probe.setProcessChannelMode(QProcess::SeparateChannels);
     probe.start(outputfacts::probeProgram(),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
+                 QStringLiteral("-show_entries"),
                  QStringLiteral("format=duration:stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,sample_rate,channels"),
                  QStringLiteral("-of"), QStringLiteral("json"), QStringLiteral("--"), path});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
@@ -120,6 +122,11 @@ QString difference(const QList<Part> &parts)
     return {};
 }
 
+double lengthTolerance(int parts)
+{
+    return 0.5 + 0.1 * qMax(0, parts - 1);
+}
+
 QByteArray chapters(const QList<Part> &parts)
 {
     QByteArray text = ";FFMETADATA1\n";
@@ -142,45 +149,78 @@ QByteArray chapters(const QList<Part> &parts)
 
 Joiner::Joiner(QObject *parent) : QObject(parent)
 {
+    m_reader.setMaxThreadCount(1);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
+    platform::startInOwnGroupEndingWithUs(m_process);
     connect(&m_process, &QProcess::finished, this, &Joiner::onFinished);
 }
 
 Joiner::~Joiner()
 {
     cancel();
+    // What is being read posts to this object: it goes once that is done.
+    m_reader.waitForDone();
 }
 
-bool Joiner::start(const QStringList &files, const QString &output)
+void Joiner::start(const QStringList &files, const QString &output)
 {
     cancel();
-    m_cancelled = false;
     m_output = output;
-    QList<join::Part> parts;
-    for (const QString &file : files)
-        parts << join::probe(file);
+    m_why.clear();
+    m_stage = Stage::Probing;
+    m_reader.start([this, files] {
+        QList<join::Part> parts;
+        for (const QString &file : files)
+            parts << join::probe(file);
+        QMetaObject::invokeMethod(this, [this, parts] { onProbed(parts); }, Qt::QueuedConnection);
+    });
+}
+
+void Joiner::onProbed(const QList<join::Part> &parts)
+{
+    if (m_stage != Stage::Probing)
+        return; // cancelled meanwhile
     m_why = join::problem(parts);
-    if (!m_why.isEmpty())
-        return false;
+    if (!m_why.isEmpty()) {
+        end(false, m_why);
+        return;
+    }
+    const QString output = m_output;
     m_seconds = 0;
     for (const join::Part &part : parts)
         m_seconds += part.seconds;
+    m_partCount = int(parts.size());
     const QString differs = join::difference(parts);
     m_copied = differs.isEmpty();
     m_why = differs;
     m_metadata = helperFile(output, QStringLiteral(".ffmeta"), join::chapters(parts));
     if (m_metadata.isEmpty()) {
-        m_why = JoinText::tr("The chapters could not be written beside %1.").arg(QDir::toNativeSeparators(output));
-        return false;
+        end(false, JoinText::tr("The chapters could not be written beside %1.").arg(QDir::toNativeSeparators(output)));
+        return;
     }
-    QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-n")};
+    // Only files are read, whatever a name or a list says.
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-n"),
+                     QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
     const int inputs = int(parts.size());
     if (m_copied) {
-        // One part after another, the streams as they are.
+        // One part after another, the streams as they are. A list holds a
+        // name a line: a part whose name holds a line break (or another
+        // control character) is listed under a link of the joiner's own.
         QByteArray list = "ffconcat version 1.0\n";
-        for (const join::Part &part : parts)
-            list += quotedForList(part.path);
+        for (const join::Part &part : parts) {
+            QString listed = part.path;
+            if (std::any_of(listed.cbegin(), listed.cend(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+                const QString link = platform::temporaryFile(QFileInfo(output).absolutePath(), QStringLiteral(".part"));
+                if (!QFile::link(QFileInfo(part.path).absoluteFilePath(), link)) {
+                    end(false, JoinText::tr("%1 cannot be joined by its name.").arg(QFileInfo(part.path).fileName()));
+                    return;
+                }
+                m_links << link;
+                listed = link;
+            }
+            list += quotedForList(listed);
+        }
         m_list = helperFile(output, QStringLiteral(".ffconcat"), list);
         args << QStringLiteral("-f") << QStringLiteral("concat") << QStringLiteral("-safe") << QStringLiteral("0") << QStringLiteral("-i")
              << m_list << QStringLiteral("-i") << m_metadata << QStringLiteral("-map") << QStringLiteral("0")
@@ -230,20 +270,32 @@ bool Joiner::start(const QStringList &files, const QString &output)
         args << QStringLiteral("-map_metadata") << QString::number(inputs) << QStringLiteral("-map_chapters") << QString::number(inputs);
     }
     args << QStringLiteral("-f") << QStringLiteral("matroska") << output;
+    m_stage = Stage::Joining;
     m_process.start(ffmpeg(), args);
-    return true;
+    m_group = m_process.processId();
 }
 
 void Joiner::cancel()
 {
-    if (m_process.state() == QProcess::NotRunning)
+    if (m_stage == Stage::Idle)
         return;
-    m_cancelled = true;
-    m_process.kill();
-    m_process.waitForFinished(5000);
+    const Stage was = std::exchange(m_stage, Stage::Idle);
+    if (was == Stage::Joining && m_process.state() != QProcess::NotRunning) {
+        platform::endProcessGroup(m_group, 0);
+        m_process.waitForFinished(5000);
+    }
     QFile::remove(m_output);
     removeHelpers();
     Q_EMIT finished(false, QString()); // cancelled: nothing to say
+}
+
+void Joiner::end(bool ok, const QString &reason)
+{
+    m_stage = Stage::Idle;
+    removeHelpers();
+    if (!ok)
+        QFile::remove(m_output);
+    Q_EMIT finished(ok, reason);
 }
 
 void Joiner::removeHelpers()
@@ -253,29 +305,41 @@ void Joiner::removeHelpers()
             QFile::remove(*file);
         file->clear();
     }
+    for (const QString &link : std::as_const(m_links))
+        QFile::remove(link);
+    m_links.clear();
 }
 
 void Joiner::onFinished()
 {
-    if (m_cancelled)
+    if (m_stage != Stage::Joining)
         return;
-    removeHelpers();
     const QString said = QString::fromUtf8(m_process.readAll()).trimmed().section(QLatin1Char('\n'), -1);
     if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
-        QFile::remove(m_output);
-        Q_EMIT finished(false, JoinText::tr("ffmpeg could not join the files: %1").arg(said));
+        end(false, JoinText::tr("ffmpeg could not join the files: %1").arg(said));
         return;
     }
-    // Read back: the whole is as long as its parts.
-    const join::Part made = join::probe(m_output);
-    if (made.seconds < 0 || qAbs(made.seconds - m_seconds) > 0.5) {
-        QFile::remove(m_output);
-        Q_EMIT finished(false, JoinText::tr("The joined file lasts %1 s, the parts %2 s together.")
-                                   .arg(made.seconds, 0, 'f', 1)
-                                   .arg(m_seconds, 0, 'f', 1));
+    m_stage = Stage::ReadingBack;
+    m_reader.start([this, output = m_output] {
+        const join::Part made = join::probe(output);
+        QMetaObject::invokeMethod(this, [this, made] { onReadBack(made); }, Qt::QueuedConnection);
+    });
+}
+
+void Joiner::onReadBack(const join::Part &made)
+{
+    if (m_stage != Stage::ReadingBack)
+        return;
+    // Read back: the whole is as long as its parts, give or take a little
+    // for each place where two of them meet (a frame of sound or picture).
+    const double tolerance = join::lengthTolerance(m_partCount);
+    if (made.seconds < 0 || qAbs(made.seconds - m_seconds) > tolerance) {
+        end(false, JoinText::tr("The joined file lasts %1 s, the parts %2 s together.")
+                       .arg(made.seconds, 0, 'f', 1)
+                       .arg(m_seconds, 0, 'f', 1));
         return;
     }
-    Q_EMIT finished(true, QString());
+    end(true, QString());
 }
 
 JoinedRows::JoinedRows(MainModel &model, QObject *parent) : QObject(parent), m_model(model)
@@ -337,10 +401,7 @@ bool JoinedRows::join(Dialogs &dialogs, QList<int> rows, const std::function<voi
         reason = why;
         loop.quit();
     });
-    if (!joiner.start(files, output)) {
-        dialogs.message(joiner.why(), caption, DialogButtons::Ok, DialogIcon::Exclamation);
-        return false;
-    }
+    joiner.start(files, output);
     if (whileJoining)
         whileJoining(joiner);
     if (joiner.isRunning())

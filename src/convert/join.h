@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -36,6 +37,9 @@ QString difference(const QList<Part> &parts);
 // Why they cannot be joined at all (one part cannot be read, or holds a
 // picture where another holds none); empty where they can.
 QString problem(const QList<Part> &parts);
+// How far the whole may be from the parts' lengths added up: half a second,
+// and a tenth more for each place where two parts meet.
+double lengthTolerance(int parts);
 // ffmpeg's metadata file of the chapters: one at the start of each part,
 // named after its file.
 QByteArray chapters(const QList<Part> &parts);
@@ -49,11 +53,13 @@ public:
     explicit Joiner(QObject *parent = nullptr);
     ~Joiner() override;
 
-    // Joins `files` into `output` (a .mkv); finished() follows. False (and
-    // why()) where they cannot be joined; nothing is written then.
-    bool start(const QStringList &files, const QString &output);
+    // Joins `files` into `output` (a .mkv); finished() follows, with the
+    // reason where they cannot be joined (nothing is written then). The
+    // parts and the whole are read beside the window; ffmpeg runs in a
+    // process group of its own that ends with this program.
+    void start(const QStringList &files, const QString &output);
     void cancel();
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    bool isRunning() const { return m_stage != Stage::Idle; }
     // Whether the streams were copied (else encoded), and why not.
     bool copied() const { return m_copied; }
     const QString &why() const { return m_why; }
@@ -66,9 +72,17 @@ Q_SIGNALS:
     void finished(bool ok, const QString &reason);
 
 private:
+    // The parts, read beside the window.
+    void onProbed(const QList<join::Part> &parts);
     void onFinished();
+    // The whole, read back beside the window.
+    void onReadBack(const join::Part &made);
     void removeHelpers();
+    void end(bool ok, const QString &reason);
 
+    enum class Stage { Idle, Probing, Joining, ReadingBack };
+    Stage m_stage = Stage::Idle;
+    QThreadPool m_reader;
     QProcess m_process;
     QString m_output;
     QString m_list;     // the concat list of the copy
@@ -76,7 +90,9 @@ private:
     bool m_copied = false;
     QString m_why;
     double m_seconds = 0;
-    bool m_cancelled = false;
+    qint64 m_group = 0; // ffmpeg's process group
+    int m_partCount = 0;
+    QStringList m_links; // the parts listed under a name of the joiner's own
 };
 
 class Dialogs;

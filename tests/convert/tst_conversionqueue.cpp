@@ -1239,6 +1239,64 @@ private Q_SLOTS:
         QVERIFY(QDir(JoinedRows::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    // Twelve short parts, one with a line break in its name, join by
+    // copying: the name cannot break the list, the length check allows for
+    // each place where two parts meet, the window goes on while the parts
+    // are read (ffprobe slowed down here), and every ffmpeg and ffprobe
+    // reads only files; ffmpeg heads a process group of its own.
+    void manyPartsWithOddNamesJoinWhileTheWindowGoesOn()
+    {
+        PrivateSettings store;
+        Fixture f(false);
+        QTemporaryDir tools;
+        const QString log = tools.filePath("runs.log");
+        QVERIFY(writeProgram(tools.filePath("ffprobe"), "#!/bin/sh\necho \"ffprobe $*\" >> '" + log.toUtf8()
+                                                             + "'\nsleep 0.3\nexec ffprobe \"$@\"\n"));
+        QVERIFY(writeProgram(tools.filePath("ffmpeg"), "#!/bin/sh\necho \"ffmpeg pid $$ group $(ps -o pgid= -p $$ | tr -d ' ') $*\" >> '"
+                                                            + log.toUtf8() + "'\nexec ffmpeg \"$@\"\n"));
+        const QByteArray before = qgetenv("VORNIK_FFMPEG");
+        qputenv("VORNIK_FFMPEG", tools.filePath("ffmpeg").toLocal8Bit());
+        const auto restore = qScopeGuard([&before] { qputenv("VORNIK_FFMPEG", before); });
+        QStringList sources;
+        for (int i = 0; i < 12; ++i) {
+            const QString path = f.media.filePath(i == 5 ? QStringLiteral("odd\nname.mp4") : QStringLiteral("part%1.mp4").arg(i));
+            QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=d=0.3:s=160x120:r=25", "-f",
+                                                                  "lavfi", "-i", "sine=d=0.3", "-c:v", "libx264", "-preset", "ultrafast",
+                                                                  "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path}),
+                     0);
+            sources << path;
+        }
+        f.dialogs.fileLists.push_back(sources);
+        listops::AddFiles(f.model, f.dialogs);
+        QCOMPARE(f.model.conversionList.rowCount(), 12);
+        JoinedRows joined(f.model);
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start();
+        QList<int> all;
+        for (int i = 0; i < 12; ++i)
+            all << i;
+        QVERIFY2(joined.join(f.dialogs, all), qPrintable(f.dialogs.messageTexts().join('|')));
+        QVERIFY2(f.model.conversionList.note(0).startsWith(QStringLiteral("Joined from 12 files by copying")), qPrintable(f.model.conversionList.note(0)));
+        QVERIFY(qAbs(mediaDuration(f.model.conversionList.cell(0, 1)) - 3.6) < join::lengthTolerance(12));
+        // Twelve probes of 0.3 s at the least: the window turned meanwhile.
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QFile runs(log);
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(runs.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("ffmpeg pid")).size(), 1);
+        for (const QString &line : lines) {
+            if (!line.startsWith(QLatin1String("ffmpeg pid")) && !line.startsWith(QLatin1String("ffprobe ")))
+                continue; // the rest of a name with a line break
+            QVERIFY2(line.contains(QStringLiteral("-protocol_whitelist file")), qPrintable(line));
+            if (line.startsWith(QLatin1String("ffmpeg pid")))
+                QCOMPARE(line.section(' ', 2, 2), line.section(' ', 4, 4));
+        }
+        QVERIFY(QDir(JoinedRows::folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".vornik-part")).isEmpty());
+    }
+
     // The estimates of the rows, asked of the real estimator, follow each
     // row's own part: a row of half the file comes out at half the size.
     void estimatesFollowTheRowsOwnPart()
