@@ -363,6 +363,14 @@
         <source>Saved as %1 (%2 appeared meanwhile)</source>
         <translation>Gespeichert als %1 (%2 ist inzwischen entstanden)</translation>
     </message>
+    <message>
+        <source>the original was kept: only a part of it was converted</source>
+        <translation>das Original wurde behalten: nur ein Teil davon wurde umgewandelt</translation>
+    </message>
+    <message>
+        <source>the original was kept: it changed while it was converted</source>
+        <translation>das Original wurde behalten: es hat sich während der Umwandlung geändert</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>
@@ -1103,12 +1111,23 @@
         <source>Joined from %1 files by encoding them (%2); a chapter at each part.</source>
         <translation>Aus %1 Dateien verbunden und neu kodiert (%2); ein Kapitel an jedem Teil.</translation>
     </message>
+    <message>
+        <source>%1 cannot be joined by its name.</source>
+        <translation>%1 lässt sich unter seinem Namen nicht zusammenfügen.</translation>
+    </message>
 </context>
 <context>
     <name>ListStore</name>
     <message>
         <source>The kept lists</source>
         <translation>Die gespeicherten Listen</translation>
+    </message>
+</context>
+<context>
+    <name>Lock</name>
+    <message>
+        <source>%1 is being written by another Vornik program; the change was not kept.</source>
+        <translation>%1 wird gerade von einem anderen Vornik-Programm geschrieben; die Änderung wurde nicht behalten.</translation>
     </message>
 </context>
 <context>
@@ -2231,6 +2250,10 @@ Vornik arbeitet in seinem schlichten Aussehen weiter.</translation>
     <message>
         <source>Saved as %1 (%2 appeared meanwhile)</source>
         <translation>Gespeichert als %1 (%2 ist inzwischen entstanden)</translation>
+    </message>
+    <message>
+        <source>the site does not allow going on from there; starting again</source>
+        <translation>die Seite lässt kein Weitermachen an dieser Stelle zu; es beginnt von vorn</translation>
     </message>
 </context>
 <context>
