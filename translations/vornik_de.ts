@@ -371,6 +371,10 @@
         <source>the original was kept: it changed while it was converted</source>
         <translation>das Original wurde behalten: es hat sich während der Umwandlung geändert</translation>
     </message>
+    <message>
+        <source>Already %1: the download was kept as it is, with no copy beside it.</source>
+        <translation>Schon %1: der Download wurde behalten, wie er ist, ohne Kopie daneben.</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>

@@ -34,10 +34,18 @@ void Intake::offerEntries(int rowsBefore)
 {
     JobList &list = m_model.downloadList;
     DownloadQueue *queue = m_downloads();
-    if (m_model.mode() != Mode::Download || !queue || list.rowCount() != rowsBefore + 1)
+    if (m_model.mode() != Mode::Download || !queue || list.rowCount() <= rowsBefore)
         return;
-    const QString address = list.cell(list.rowCount() - 1, 0);
-    guarded([queue, &address] { queue->addressAdded(address); });
+    if (list.rowCount() == rowsBefore + 1) {
+        const QString address = list.cell(list.rowCount() - 1, 0);
+        guarded([queue, &address] { queue->addressAdded(address); });
+        return;
+    }
+    // Several: a list among them becomes its videos' rows too.
+    QStringList added;
+    for (int i = rowsBefore; i < list.rowCount(); ++i)
+        added << list.cell(i, 0);
+    guarded([queue, &added] { queue->severalAdded(added); });
 }
 
 void Intake::dropFiles(const QStringList &paths)

@@ -49,8 +49,9 @@ public:
     bool setWatchClipboard(bool on);
     // The stored switch, read at start-up.
     void readWatchClipboard();
-    // One address was just added: what was fetched before and the videos of
-    // a list are offered; many at once are taken as they are.
+    // Addresses were just added: one alone has what was fetched before and
+    // the videos of a list offered; of several, a list becomes its videos'
+    // rows (DownloadQueue::severalAdded).
     void offerEntries(int rowsBefore);
 
 Q_SIGNALS:

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 void ConversionQueue::endRun()
 {
     m_timer.stop();
@@ -123,6 +125,34 @@ QString ConversionQueue::replaceOriginal(const QString &source, const Job &job)
     if (!QFile::moveToTrash(source, &inTrash))
         return tr("the original was kept: it could not be moved to the trash");
     return tr("the original went to the trash");
+}
+
+void ConversionQueue::keepDownloadAsItIs(int row, const QString &streams)
+{
+    // A download that already is the chosen format came out as a copy of
+    // itself beside itself ("Clip (2).mp4"): the copy goes, the download
+    // stays as the row's file, and the row says so.
+    JobList &list = m_model.conversionList;
+    if (row < 0 || row >= list.rowCount())
+        return;
+    Job job = list.job(row);
+    const QFileInfo source(list.cell(row, 1));
+    const QFileInfo written(job.written);
+    const QStringList entries = streams.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool allCopied = !entries.isEmpty() && std::all_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
+        return !entry.startsWith(QLatin1String("video=")) && !entry.startsWith(QLatin1String("audio="))
+            ? true
+            : entry.section(QLatin1Char('='), 1).startsWith(QLatin1String("copied"));
+    });
+    const ConversionChoices &own = job.convert;
+    if (!job.fromDownload || !allCopied || !own.start.isEmpty() || !own.end.isEmpty() || !own.loudness.isEmpty() || own.targetBytes > 0
+        || written.absolutePath() != source.absolutePath() || written.suffix().compare(source.suffix(), Qt::CaseInsensitive) != 0
+        || written == source || !source.isFile() || !QFile::remove(written.absoluteFilePath()))
+        return;
+    job.written = source.absoluteFilePath();
+    list.setJob(row, job);
+    list.setNote(row, tr("Already %1: the download was kept as it is, with no copy beside it.")
+                          .arg(job.convertedWith.isEmpty() ? list.cell(row, 3) : job.convertedWith));
 }
 
 void ConversionQueue::showErrors()

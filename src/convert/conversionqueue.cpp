@@ -437,6 +437,7 @@ void ConversionQueue::addDownloaded(int row)
         job.written.clear();
         job.convertedWith.clear();
         job.started = QDateTime();
+        job.fromDownload = true;
         return job;
     };
     // The video's real format: ".flv" from the 2008 site, or what yt-dlp

@@ -160,6 +160,9 @@ private:
     // note; a done download of which only the sound was asked for leaves
     // its sound file alone.
     void finishRow(int row, const QString &failure, const QString &streams = {});
+    // A download that came out as a copy of itself beside itself keeps its
+    // own file (`streams`: the encoder's report).
+    void keepDownloadAsItIs(int row, const QString &streams);
     // Moves `source` to the trash where the job's written file is its
     // checked output of the same length, of the whole file, and the source
     // is still the file the job started on; what became of it, said for

@@ -287,6 +287,8 @@ void ConversionQueue::onSlotComplete(size_t index)
         // the list.
         if (one)
             list.setSelected(list.rowCount() - 1);
+        if (failure.isEmpty())
+            keepDownloadAsItIs(row, slot.job->streamsReport());
         finishRow(row, failure, reasons::describeStreams(slot.job->streamsReport()));
         if (inPanel)
             m_model.setText(PanelField::ConvertNoteText, failure);

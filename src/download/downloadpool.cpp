@@ -204,7 +204,7 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
             m_usedYtDlp = true;
             m_model.downloadAddress = slot.address;
             slot.ytdlp->choices = m_ytdlp.choices;
-            slot.ytdlp->expandsLists = expandsLists && !m_notLists.contains(slot.address);
+            slot.ytdlp->expandsLists = expandsListOf(slot.address);
             if (!startBatch(index))
                 slot.ytdlp->start(slot.address);
             return;
@@ -246,7 +246,7 @@ bool DownloadQueue::startBatch(size_t index)
     const Job leader = m_model.downloadJob(slot.address);
     // A row that goes on from a stopped download goes alone, under its own name.
     if (m_alone.contains(slot.address) || m_partials.contains(slot.address)
-        || !YtDlpBatch::mayJoin(slot.address, leader, chosen, expandsLists))
+        || !YtDlpBatch::mayJoin(slot.address, leader, chosen, expandsListOf(slot.address)))
         return false;
     // The rows waiting behind it that one yt-dlp can take along: read by
     // yt-dlp before, with the same choices of their own.
@@ -260,7 +260,7 @@ bool DownloadQueue::startBatch(size_t index)
             continue;
         seen.insert(address);
         const Job &job = list.job(i);
-        if (job.download == leader.download && YtDlpBatch::mayJoin(address, job, chosen, expandsLists))
+        if (job.download == leader.download && YtDlpBatch::mayJoin(address, job, chosen, expandsListOf(address)))
             waiting << address;
     }
     // Shared with the slots that may still take rows (those not following a

@@ -213,6 +213,17 @@ DownloadChoices DownloadQueue::runChoices() const
     return m_ytdlp.choices.value_or(downloadchoices::load());
 }
 
+void DownloadQueue::severalAdded(const QStringList &addresses)
+{
+    if (atOnce && atOnce() > 1) {
+        for (const QString &address : addresses)
+            m_mayBeLists.insert(address);
+        noteEarlier();
+        return;
+    }
+    addressesAdded(addresses, false, false);
+}
+
 void DownloadQueue::addressesAdded(const QStringList &addresses, bool ask, bool firstOnly)
 {
     // A row (or an entry of a list) downloaded before says so at once.

@@ -54,6 +54,11 @@ public:
     // its videos' rows then (the terminal, which would otherwise pay a read
     // of every address before the first byte).
     bool expandsLists = false;
+    // Several addresses added in the window at once (a paste, an import, a
+    // hand-over) are taken as the terminal takes them: several at once, the
+    // download of each finds out whether it is a list, whose videos then
+    // take its row; one at a time, one yt-dlp reads them all now.
+    void severalAdded(const QStringList &addresses);
 
     // What History knows of an earlier download of an address (the window's
     // and the terminal's History; the download archive is asked besides).
@@ -197,6 +202,11 @@ private:
     YtDlp m_ytdlp{m_model};
     QTimer m_timer;
     QSet<QString> m_notLists; // addresses found not to be lists after all
+    QSet<QString> m_mayBeLists; // added among several: read as lists by their download
+    bool expandsListOf(const QString &address) const
+    {
+        return (expandsLists || m_mayBeLists.contains(address)) && !m_notLists.contains(address);
+    }
     QSet<QString> m_alone;    // addresses a batch handed back: downloaded alone
     bool m_inTick = false;
     bool m_lastFailed = false;

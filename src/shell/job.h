@@ -43,6 +43,9 @@ struct Job
     // Only the sound was asked for: once converted to a sound format, the
     // sound file alone stays.
     bool soundOnly = false;
+    // A conversion row handed on by a download: its source is the fetch
+    // step's file.
+    bool fromDownload = false;
     // What the convert step wrote (or was to write) and the format it used,
     // with the job's own choices ("MP3 (0:01-0:03)").
     QString written;

@@ -426,6 +426,48 @@ private Q_SLOTS:
         QCOMPARE(fourth.entries().first().source, e.source);
     }
 
+    // Addresses imported together, one of them a list: the list becomes
+    // its videos' rows, each downloaded and entered in History; the list's
+    // own address never counts as done, so nothing of it is hidden later.
+    // One at a time and two at once (the default).
+    void aListAmongSeveralAddressesBecomesItsVideos_data() { oneAndTwoAtOnce(); }
+    void aListAmongSeveralAddressesBecomesItsVideos()
+    {
+        QFETCH(int, atOnce);
+        PrivateSettings store;
+        QTemporaryDir root;
+        QVERIFY(makeSampleSite(root.filePath("site"), 1));
+        ServerProcess site;
+        QVERIFY(startSampleSite(site, root.filePath("site")));
+        QDir().mkpath(root.filePath("out"));
+        const QString list = site.root() + QStringLiteral("three.html");
+        const QString single = site.root() + QStringLiteral("html5.html");
+        QVERIFY(writeProgram(root.filePath("addresses.txt"), (list + QLatin1Char('\n') + single + QLatin1Char('\n')).toUtf8()));
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.hooks.silentUpdateCheck = [] { return false; };
+        QVERIFY(form.startUp());
+        form.downloadQueue()->atOnce = [atOnce] { return atOnce; };
+        form.model.setOption(0, false, true);
+        form.model.setOption(2, false, true);
+        form.model.setDownloadOutputFolder(root.filePath("out") + QLatin1Char('/'));
+        form.model.switchMode(Mode::Download);
+        dialogs.files.push_back(root.filePath("addresses.txt"));
+        form.importAddresses();
+        QCOMPARE(form.model.downloadList.rowCount(), atOnce == 1 ? 4 : 2);
+        form.downloadQueue()->pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.downloadQueue()->isRunning(), 60000);
+        QVERIFY2(QDir(root.filePath("out")).entryList(QDir::Files).size() == 4,
+                 qPrintable(QDir(root.filePath("out")).entryList(QDir::Files).join('|') + dialogs.messageTexts().join('|')));
+        QStringList sources;
+        for (const HistoryEntry &e : form.history()->entries())
+            if (e.ok)
+                sources << e.source;
+        QVERIFY2(sources.size() == 4 && !sources.contains(list) && sources.contains(site.root() + QStringLiteral("media/part3.mp4")),
+                 qPrintable(sources.join('|')));
+    }
+
     void aKilledConversionRunComesBack()
     {
         PrivateSettings store;

@@ -305,7 +305,9 @@ private Q_SLOTS:
                               {"2", four, &fourth, 0, 2, 2}};
         for (const Case &c : cases) {
             QFile::remove(log);
-            const Run run = vornik(QStringList{"--download", "--jobs", c.jobs, "--output-folder", c.out->path()} + c.addresses, home.path());
+            // Each case downloads again what the one before downloaded.
+            const Run run = vornik(QStringList{"--download", "--again", "--jobs", c.jobs, "--output-folder", c.out->path()} + c.addresses,
+                                   home.path());
             QVERIFY2(run.status == 0, qPrintable(run.err));
             QCOMPARE(QDir(c.out->path()).entryList(QDir::Files).size(), c.addresses.size());
             const QStringList seen = QString::fromUtf8(fileContents(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -616,7 +618,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.mp3")}).size(), 3);
         // The first of the list only; sound only at the lowest height.
         QTemporaryDir one;
-        run = vornik({"--download", "--no-playlist", "--quality", "360", "--output-folder", one.path(),
+        run = vornik({"--download", "--again", "--no-playlist", "--quality", "360", "--output-folder", one.path(),
                       site.root() + QStringLiteral("three.html")},
                      home.path());
         QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -624,7 +626,7 @@ private Q_SLOTS:
         // The sound only, converted to MP3: the sound file alone stays, and
         // no line names the download its sound was taken from.
         QTemporaryDir sound;
-        run = vornik({"--download", "--no-playlist", "--audio-only", "--convert", "mp3 sound", "--output-folder", sound.path(),
+        run = vornik({"--download", "--again", "--no-playlist", "--audio-only", "--convert", "mp3 sound", "--output-folder", sound.path(),
                       site.root() + QStringLiteral("three.html")},
                      home.path());
         QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -635,7 +637,7 @@ private Q_SLOTS:
         // A list given alone: found to be one when its download starts, its
         // three videos downloaded.
         QTemporaryDir alone;
-        run = vornik({"--download", "--output-folder", alone.path(), site.root() + QStringLiteral("three.html")}, home.path());
+        run = vornik({"--download", "--again", "--output-folder", alone.path(), site.root() + QStringLiteral("three.html")}, home.path());
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 3);
         QCOMPARE(QDir(alone.path()).entryList(QDir::Files).size(), 3);

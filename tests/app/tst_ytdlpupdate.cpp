@@ -482,7 +482,8 @@ private Q_SLOTS:
         QVERIFY(standInLog().contains(QStringLiteral("yt-dlp %1 runtime=deno:%2/bin/deno args=").arg(m_current, ownytdlp::folder())));
         QVERIFY(standInLog().contains(QStringLiteral("--no-simulate")));
         QVERIFY(YtDlp::setProgram(QStringLiteral("/usr/bin/yt-dlp")));
-        p.start(vornik(), {QStringLiteral("--download"), QStringLiteral("--output-folder"), system.path(), address});
+        // The same video again, downloaded all the same (not passed over).
+        p.start(vornik(), {QStringLiteral("--download"), QStringLiteral("--again"), QStringLiteral("--output-folder"), system.path(), address});
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 0);
         const QStringList ownFiles = QDir(own.path()).entryList(QDir::Files);

@@ -1222,6 +1222,36 @@ private Q_SLOTS:
         QVERIFY2(f.files("dl").filter(QStringLiteral(".vornik-part")).isEmpty(), qPrintable(f.files("dl").join('|')));
     }
 
+    // Downloads that already are the chosen format, converted into the
+    // download folder itself (automatic conversion on, two at once): each
+    // stays as it was downloaded, with no copy beside it, and its row says
+    // so; a download of another format is converted as ever.
+    void aDownloadThatIsTheFormatIsNotCopiedBesideItself_data() { oneAndTwoAtOnce(); }
+    void aDownloadThatIsTheFormatIsNotCopiedBesideItself()
+    {
+        QFETCH(int, atOnce);
+        Fixture f;
+        f.queue.atOnce = [atOnce] { return atOnce; };
+        f.conversion.jobsAtOnce = [atOnce] { return atOnce; };
+        f.model.setOption(0, true, false);
+        f.model.setConvertOutputFolder(f.model.downloadOutputFolder());
+        f.conversion.pickOutputFormat(QStringLiteral("MP4 H.264 + AAC (every player)"));
+        QHash<QString, QString> notes; // the last of each row
+        connect(&f.model.conversionList, &JobList::rowRewritten, this, [&f, &notes](int row) {
+            notes.insert(f.model.conversionList.cell(row, 1), f.model.conversionList.note(row));
+        });
+        for (const char *page : {"html5.html", "stream.html"})
+            listops::AppendDownloadRow(f.model, m_site.root() + QString::fromLatin1(page));
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 120000);
+        const QStringList files = f.files("dl");
+        QVERIFY2(files == QStringList({"A Streamed Clip.mp4", "An HTML5 Clip.mp4"}), qPrintable(files.join('|') + f.messages()));
+        const QStringList said = notes.values();
+        QVERIFY2(said.filter(QStringLiteral("Already MP4 H.264 + AAC (every player): the download was kept as it is")).size() == 2,
+                 qPrintable(said.join('|')));
+        QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/An HTML5 Clip.mp4")) - 3.0) < 0.3);
+    }
+
     // A file that another program writes under a download's name while it
     // downloads keeps its name and bytes: the video takes the next free name
     // and its row says so, one at a time and two at once.
