@@ -375,6 +375,18 @@
         <source>Already %1: the download was kept as it is, with no copy beside it.</source>
         <translation>Schon %1: der Download wurde behalten, wie er ist, ohne Kopie daneben.</translation>
     </message>
+    <message>
+        <source>%1 skipped</source>
+        <translation>%1 übersprungen</translation>
+    </message>
+    <message>
+        <source>Nothing was converted: 1 file skipped</source>
+        <translation>Nichts wurde umgewandelt: 1 Datei übersprungen</translation>
+    </message>
+    <message>
+        <source>Nothing was converted: %1 files skipped</source>
+        <translation>Nichts wurde umgewandelt: %1 Dateien übersprungen</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,23 +27,24 @@ void ConversionQueue::endRun()
     m_model.setCommands(states);
 
     JobList &list = m_model.conversionList;
+    // A row skipped at the question about its name is neither done nor
+    // failed, as a download passed over is not.
     const int failed = list.notDone();
-    const int done = list.rowCount() - failed;
+    int skipped = 0;
+    QStringList skippedLines;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) == RowMark::Skipped) {
+            ++skipped;
+            skippedLines << list.cell(i, 0) + QStringLiteral(": ") + list.note(i);
+        }
+    const int done = list.rowCount() - failed - skipped;
+    const QString skippedText = skippedLines.isEmpty() ? QString() : QStringLiteral("\n\n") + skippedLines.join(QLatin1Char('\n'));
     // The run is over now, whatever the message below waits for.
     Q_EMIT runOver(done, failed);
     // One message for the run: what failed and why (the rows hold the
     // reasons, those of jobs that could not start among them), whatever the
     // option says; the success message as the option says.
     m_errors.clear();
-    const QString folder = QStringLiteral("(") + m_model.convertOutputFolder() + QStringLiteral(")");
-    // With the downloads that handed this run its rows: one message for
-    // both, the downloads' failures first.
-    QStringList failures;
-    if (m_downloadEnd && !m_downloadEnd->failures.isEmpty())
-        failures << m_downloadEnd->failures;
-    if (failed > 0)
-        failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
-                + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });
     // Every file the run wrote is named, with a free name or a file replaced.
     QStringList writtenFiles, writtenNotes;
     for (int i = 0; i < list.rowCount(); ++i)
@@ -52,14 +54,35 @@ void ConversionQueue::endRun()
             const QString words = list.job(i).convertedWords();
             writtenNotes << (first.isEmpty() ? words : words.isEmpty() ? first : first + QStringLiteral("; ") + words);
         }
+    // Where the run's files went: the output folder, or the one folder all
+    // of them went to in its place (a watched folder's own).
+    QString runFolder = Needed::AsFolder(m_model.convertOutputFolder());
+    {
+        QSet<QString> bases;
+        for (int i = 0; i < list.rowCount(); ++i)
+            if (list.mark(i) == RowMark::Done && !list.job(i).written.isEmpty())
+                bases.insert(list.job(i).convert.outputFolder.isEmpty() ? runFolder : list.job(i).convert.outputFolder);
+        if (bases.size() == 1)
+            runFolder = *bases.cbegin();
+    }
+    const QString folder = QStringLiteral("(") + runFolder + QStringLiteral(")");
+    // With the downloads that handed this run its rows: one message for
+    // both, the downloads' failures first.
+    QStringList failures;
+    if (m_downloadEnd && !m_downloadEnd->failures.isEmpty())
+        failures << m_downloadEnd->failures;
+    if (failed > 0)
+        failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
+                + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });
     const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
     if (!failures.isEmpty())
-        m_dialogs.inform(failures.join(QStringLiteral("\n\n")) + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written),
+        m_dialogs.inform(failures.join(QStringLiteral("\n\n")) + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written)
+                             + skippedText,
                          MainModel::Title);
     else if (m_model.optionYes(1))
         m_dialogs.inform((m_downloadEnd ? m_downloadEnd->success + QLatin1Char('\n') : QString())
                              + tr("Successfully Extract Audio and Saved to %1").arg(folder)
-                             + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written),
+                             + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written) + skippedText,
                          MainModel::Title);
     for (const Slot &slot : m_slots)
         slot.job->CancelConvert();
@@ -70,17 +93,22 @@ void ConversionQueue::endRun()
         for (int i = 0; i < list.rowCount() && renamed.isEmpty(); ++i)
             if (list.mark(i) == RowMark::Done && !list.note(i).isEmpty())
                 renamed = list.note(i);
-        const QString where = QDir::toNativeSeparators(Needed::AsFolder(m_model.convertOutputFolder()));
+        const QString where = QDir::toNativeSeparators(runFolder);
         QString word = done == 1 && !writtenFiles.isEmpty()
             ? tr("%1 converted to %2").arg(QFileInfo(writtenFiles.first()).fileName(), where)
             : done == 1 ? tr("1 file converted to %1").arg(where) : tr("%1 files converted to %2").arg(done).arg(where);
         if (failed > 0)
             word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
+        if (skipped > 0)
+            word += QStringLiteral("; ") + tr("%1 skipped").arg(skipped);
         if (!renamed.isEmpty())
             word += QStringLiteral("; ") + renamed;
-        m_model.setRunWord(word, Needed::AsFolder(m_model.convertOutputFolder()));
+        m_model.setRunWord(word, runFolder);
     } else if (failed > 0) {
         m_model.setRunWord(failed == 1 ? tr("Nothing was converted: 1 file failed") : tr("Nothing was converted: %1 files failed").arg(failed),
+                           QString());
+    } else if (skipped > 0) {
+        m_model.setRunWord(skipped == 1 ? tr("Nothing was converted: 1 file skipped") : tr("Nothing was converted: %1 files skipped").arg(skipped),
                            QString());
     }
     // Converted rows leave the list; the others stay, with their reasons,
@@ -93,7 +121,7 @@ void ConversionQueue::endRun()
     // A row's reason stays with its row; the panel's line goes with the run.
     m_model.setText(PanelField::ConvertNoteText, QString());
     if (m_model.optionYes(2))
-        Needed::OpenAddress(m_model.convertOutputFolder(), m_launcher);
+        Needed::OpenAddress(runFolder, m_launcher);
     m_nameHold.set(false);
     Q_EMIT runEnded(done, failed);
 }

@@ -68,9 +68,14 @@ void ConversionQueue::pressStartStop()
     if (states.startCaption == QLatin1String("Start")) {
         if (!listops::OutputFolderReady(m_model.convertOutputFolder(), m_dialogs))
             return;
-        // Rows that failed in an earlier run are converted again; rows
-        // that are done are not.
+        // Rows that failed or were skipped in an earlier run are converted
+        // again; rows that are done are not.
         m_model.conversionList.retryFailed();
+        for (int i = 0; i < m_model.conversionList.rowCount(); ++i)
+            if (m_model.conversionList.mark(i) == RowMark::Skipped) {
+                m_model.conversionList.setMark(i, RowMark::Waiting);
+                m_model.conversionList.setNote(i, QString());
+            }
         m_model.setText(PanelField::ConvertNoteText, QString());
         m_started.clear();
         m_tookDownloads = false;
@@ -173,7 +178,7 @@ QString ConversionQueue::loudnessOf(const Preset &preset, const ConversionChoice
 
 void ConversionQueue::Convert()
 {
-    if (!ConvertFLV(formatOfRow(loadedRow()), m_model.currentLink)) {
+    if (!ConvertFLV(formatOfRow(loadedRow()), m_model.currentLink) && m_model.conversionList.mark(loadedRow()) != RowMark::Skipped) {
         // The job did not start: its row is marked failed so that the run
         // moves on instead of retrying it on every tick.
         failLoadedRow(m_active->outcome() == AVC::Outcome::StartFailed
@@ -266,8 +271,10 @@ bool ConversionQueue::ConvertFLV(const QString &FormatType, const QString &SrcPa
         [&](int n) { return platform::fitPath(platform::numberedPath(folder + title, n)); }, SrcPath);
     const QString plain = platform::fitPath(folder + title);
     if (destination.isEmpty()) {
-        // Asked about a file of that name, the user chose to skip this one.
+        // Asked about a file of that name, the user chose to skip this one:
+        // passed over, no failure.
         m_model.conversionList.setNote(row, listops::SkippedReason(QFileInfo(plain).fileName()));
+        m_model.conversionList.setMark(row, RowMark::Skipped);
         return false;
     }
     m_active->setDestFile(destination);

@@ -141,7 +141,7 @@ void ConversionQueue::tick()
     // One at a time, the last row's state counts as it was before this
     // tick started a job: a job that fails to start on the last row ends
     // the run at the next tick.
-    const bool lastWasDone = list.lastRow() == JobList::LastRow::Done;
+    const bool lastWasDone = list.rowCount() > 0 && list.mark(list.rowCount() - 1) != RowMark::Waiting;
     // Each free slot takes the next row not started in this run (rows
     // appended since the start join it; a done row is not started again).
     // One at a time waits until the panel is idle.

@@ -433,10 +433,20 @@ private Q_SLOTS:
         // this run never share a name.
         QCOMPARE(QDir(f.media.path() + QStringLiteral("/out")).entryList(QDir::Files), files);
         QCOMPARE(fileContents(f.media.path() + QStringLiteral("/out/song.mp3")) == "the user's own", earlierKept);
-        // A skipped row stays, saying so.
+        // A skipped row stays, saying so, passed over and not failed: no
+        // message of files that could not be converted, and the status line
+        // counts it apart.
         QCOMPARE(f.model.conversionList.rowCount(), skipped);
-        for (int i = 0; i < skipped; ++i)
+        for (int i = 0; i < skipped; ++i) {
             QCOMPARE(f.model.conversionList.note(i), QStringLiteral("Skipped: song.mp3 exists already."));
+            QCOMPARE(f.model.conversionList.mark(i), RowMark::Skipped);
+        }
+        QVERIFY2(!f.dialogs.messageTexts().join('|').contains(QStringLiteral("could not be converted")), qPrintable(f.dialogs.messageTexts().join('|')));
+        const QString word = f.model.runWord();
+        if (skipped == 1)
+            QVERIFY2(word.contains(QStringLiteral("; 1 skipped")) && !word.contains(QStringLiteral("failed")), qPrintable(word));
+        if (skipped == 2)
+            QCOMPARE(word, QStringLiteral("Nothing was converted: 2 files skipped"));
         // The names are free again once the run has ended.
         QCOMPARE(f.model.names.reservations(), 0);
     }
@@ -1057,6 +1067,9 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mediaDuration(made) - 1.0) < 0.1, qPrintable(f.dialogs.messageTexts().join('|')));
         QVERIFY(!QFileInfo::exists(out.filePath("there.wav")));
         QVERIFY(!QFileInfo::exists(f.media.path() + QStringLiteral("/out/new.wav")));
+        // The status line names the folder the file went to.
+        QVERIFY2(f.model.runWord().contains(QStringLiteral(" converted to ") + QDir::toNativeSeparators(QDir::cleanPath(out.path()) + QLatin1Char('/'))),
+                 qPrintable(f.model.runWord()));
         // Off: a new file is left alone, also once it is on again.
         folders.setOn(0, false);
         QVERIFY(sine(watched.filePath("later.wav")));
