@@ -643,6 +643,22 @@
         <source>Everything</source>
         <translation>Alles</translation>
     </message>
+    <message>
+        <source>it is one video, not a channel or a list</source>
+        <translation>es ist ein einzelnes Video, kein Kanal und keine Liste</translation>
+    </message>
+    <message>
+        <source>Its videos go to %1.</source>
+        <translation>Seine Videos kommen nach %1.</translation>
+    </message>
+    <message>
+        <source>Its videos go to %1, converted to %2.</source>
+        <translation>Seine Videos kommen nach %1, umgewandelt in %2.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>FollowedWindow</name>
@@ -705,6 +721,22 @@
     <message>
         <source>failed</source>
         <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Converted to</source>
+        <translation>Umgewandelt in</translation>
+    </message>
+    <message>
+        <source>the download folder</source>
+        <translation>der Download-Ordner</translation>
+    </message>
+    <message>
+        <source>not converted</source>
+        <translation>nicht umgewandelt</translation>
     </message>
 </context>
 <context>

@@ -149,8 +149,10 @@ Check check(FollowedAddress &f, bool fromNowOn)
     for (const YtDlp::Entry &e : listing.entries)
         videos.append({e.address, e.title});
     // A page of one video is a list of one.
-    if (videos.isEmpty() && !listing.title.isEmpty())
+    if (videos.isEmpty() && !listing.title.isEmpty()) {
         videos.append({f.address, listing.title});
+        result.single = true;
+    }
     if (videos.isEmpty()) {
         result.problem = FollowedText::tr("yt-dlp found no video at %1").arg(f.address);
         f.problem = result.problem;

@@ -65,6 +65,7 @@ struct Check
     QString title;       // the list's title
     QList<Video> fresh;  // not seen before, in the list's order
     int total = 0;       // videos the list holds now
+    bool single = false; // the address is one video, not a channel or list
 };
 // Reads what `f` holds now (the events go on meanwhile) and what of it is
 // new. The check's time (where it read the list), title, count and problem

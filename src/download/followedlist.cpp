@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -73,22 +74,34 @@ bool FollowedList::askAndFollow(Dialogs &dialogs, QString address, const RowChoi
     if (choices != RowChoices{})
         f.choices = followed::channelChoices(choices);
     f.on = true;
+    // Its videos go where the window's downloads go now, converted as they
+    // are now; kept with the address (and what the terminal's checks use).
+    if (known < 0) {
+        f.folder = m_model.downloadOutputFolder();
+        f.convertTo = m_model.optionYes(0) ? m_model.chooserText() : QString();
+    }
     const bool first = !f.lastCheck.isValid();
     followed::Check found = followed::check(f, false);
-    if (!found.ok) {
-        dialogs.message(FollowedText::tr("%1 cannot be followed: %2").arg(address, found.problem), caption, DialogButtons::Ok,
-                        DialogIcon::Exclamation);
+    if (!found.ok || found.single) {
+        dialogs.message(FollowedText::tr("%1 cannot be followed: %2")
+                            .arg(address, found.ok ? FollowedText::tr("it is one video, not a channel or a list") : found.problem),
+                        caption, DialogButtons::Ok, DialogIcon::Exclamation);
         return false;
     }
     // The past of a channel is fetched only when asked for.
     if (first && !found.fresh.isEmpty()) {
         const QString name = found.title.isEmpty() ? address : found.title;
+        const QString where = f.convertTo.isEmpty()
+            ? FollowedText::tr("Its videos go to %1.").arg(QDir::toNativeSeparators(f.folder))
+            : FollowedText::tr("Its videos go to %1, converted to %2.").arg(QDir::toNativeSeparators(f.folder), f.convertTo);
         const Dialogs::Pressed pressed = dialogs.askWithButtons(
             FollowedText::tr("\"%1\" holds %n videos now. Fetch only those that come from now on, or these as well?", nullptr,
                              int(found.fresh.size()))
-                .arg(name),
-            caption, {FollowedText::tr("From now on"), FollowedText::tr("Everything")}, QString());
-        if (pressed.button < 0)
+                    .arg(name)
+                + QStringLiteral("\n\n") + where,
+            caption, {FollowedText::tr("From now on"), FollowedText::tr("Everything"), FollowedText::tr("Cancel")}, QString());
+        // Cancel, Escape or closing: nothing is followed.
+        if (pressed.button < 0 || pressed.button > 1)
             return false;
         if (pressed.button == 0) {
             for (const followed::Video &video : std::as_const(found.fresh))

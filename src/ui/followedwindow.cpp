@@ -5,6 +5,7 @@
 #include "ui/plaintext.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,13 +26,13 @@ FollowedWindow::FollowedWindow(FollowedList &list, Dialogs &dialogs, QWidget *pa
     m_table->setObjectName(QStringLiteral("followedList"));
     m_table->setAccessibleName(tr("Followed channels and lists"));
     m_table->setRootIsDecorated(false);
-    m_table->setHeaderLabels({tr("Channel or list"), tr("Last check"), tr("New"), tr("At once")});
+    m_table->setHeaderLabels({tr("Channel or list"), tr("Last check"), tr("New"), tr("At once"), tr("Folder"), tr("Converted to")});
     // The name takes what is left; the other columns as wide as they read.
     m_table->header()->setStretchLastSection(false);
     m_table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 4; ++column)
+    for (int column = 1; column < 6; ++column)
         m_table->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    m_table->setMinimumWidth(560);
+    m_table->setMinimumWidth(720);
     layout->addWidget(m_table, 1);
     auto *buttons = new QHBoxLayout;
     auto *follow = new QPushButton(tr("&Follow..."), this);
@@ -105,6 +106,8 @@ void FollowedWindow::fill()
         if (!f.problem.isEmpty())
             item->setToolTip(2, ui::plainTip(f.problem));
         item->setCheckState(3, f.atOnce ? Qt::Checked : Qt::Unchecked);
+        item->setText(4, f.folder.isEmpty() ? tr("the download folder") : QDir::toNativeSeparators(f.folder));
+        item->setText(5, f.convertTo.isEmpty() ? tr("not converted") : f.convertTo);
     }
     if (current >= 0 && current < m_table->topLevelItemCount())
         m_table->setCurrentItem(m_table->topLevelItem(current));

@@ -67,6 +67,10 @@ Dialogs::Pressed QtDialogs::askWithButtons(const QString &text, const QString &c
     QCheckBox *tick = checkBox.isEmpty() ? nullptr : new QCheckBox(checkBox, &box);
     if (tick)
         box.setCheckBox(tick);
+    // Escape and closing the box answer nothing (-1), as the caller takes it.
+    QAbstractButton *none = box.addButton(QMessageBox::Cancel);
+    none->hide();
+    box.setEscapeButton(none);
     box.exec();
     return {int(made.indexOf(box.clickedButton())), tick && tick->isChecked()};
 }

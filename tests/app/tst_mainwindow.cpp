@@ -327,6 +327,8 @@ private Q_SLOTS:
         kept.title = QStringLiteral("A Channel");
         kept.lastCheck = QDateTime::currentDateTime();
         kept.lastNew = 3;
+        kept.folder = QStringLiteral("/srv/videos/");
+        kept.convertTo = QStringLiteral("MP3 Sound (MP3)");
         QCOMPARE(followed::save({kept}), QString());
         f.form.followedList()->start(3600 * 1000); // read again, checked only in an hour
         f.action("followedWindow")->trigger();
@@ -338,6 +340,8 @@ private Q_SLOTS:
         QTreeWidgetItem *item = table->topLevelItem(0);
         QCOMPARE(item->text(0), QStringLiteral("A Channel (http://127.0.0.1:9/channel)"));
         QCOMPARE(item->text(2), QStringLiteral("3"));
+        QCOMPARE(item->text(4), QStringLiteral("/srv/videos/"));
+        QCOMPARE(item->text(5), QStringLiteral("MP3 Sound (MP3)"));
         item->setCheckState(0, Qt::Unchecked);
         QVERIFY(!followed::load().value(0).on);
         table->topLevelItem(0)->setCheckState(3, Qt::Unchecked);
@@ -1062,6 +1066,33 @@ private Q_SLOTS:
         const auto typed = dialogs.promptLines(QStringLiteral("Please type the Youtube URL"), QStringLiteral("Youtube URL"), {});
         QCOMPARE(seen, QStringLiteral("1 1"));
         QCOMPARE(typed.value_or(QString()), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
+    }
+
+    // A question of several answers (Follow's "From now on" / "Everything"
+    // / "Cancel") answers nothing when it is escaped or closed.
+    void aQuestionEscapedOrClosedAnswersNothing()
+    {
+        for (const bool escape : {true, false}) {
+            QTimer closer;
+            closer.setInterval(10);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                        closer.stop();
+                        if (escape)
+                            QTest::keyClick(box, Qt::Key_Escape);
+                        else
+                            box->close();
+                        // Still open after that: the box did not take it.
+                        QTimer::singleShot(2000, box, [box] { box->buttons().first()->click(); });
+                    }
+            });
+            closer.start();
+            QtDialogs dialogs;
+            const Dialogs::Pressed pressed =
+                dialogs.askWithButtons(QStringLiteral("Follow it?"), QStringLiteral("Follow"), {"From now on", "Everything"}, QString());
+            QCOMPARE(pressed.button, -1);
+        }
     }
 
     // Enter accepts the address box, as the box of one line did; Shift+Enter

@@ -1344,10 +1344,20 @@ private Q_SLOTS:
         QVERIFY(page("follow2.html", {"part1.mp4", "part3.mp4"}));
         FollowedList list(f.model, f.queue);
         list.start(3600 * 1000);
+        // Cancelled, escaped: nothing followed; one video is no channel.
+        for (const int answer : {2, -1}) {
+            f.dialogs.pressed.push_back({answer, false});
+            QVERIFY(!list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("follow.html")));
+        }
+        QVERIFY(!list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("html5.html")));
+        QVERIFY2(f.messages().contains(QStringLiteral("it is one video, not a channel or a list")), qPrintable(f.messages()));
+        QVERIFY(list.all().isEmpty() && followed::load().isEmpty());
         f.dialogs.pressed.push_back({0, false}); // From now on
         QVERIFY(list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("follow.html")));
-        QVERIFY2(f.dialogs.shown.back().text.contains(QStringLiteral("\"Followed Clips\" holds 2 videos now.")),
+        QVERIFY2(f.dialogs.shown.back().text.contains(QStringLiteral("\"Followed Clips\" holds 2 videos now."))
+                     && f.dialogs.shown.back().text.endsWith(QStringLiteral("Its videos go to ") + f.model.downloadOutputFolder() + QLatin1Char('.')),
                  qPrintable(f.dialogs.shown.back().text));
+        QCOMPARE(followed::load().value(0).folder, f.model.downloadOutputFolder());
         f.dialogs.pressed.push_back({0, false});
         QVERIFY(list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("follow2.html")));
         QCOMPARE(f.model.downloadList.rowCount(), 0);
