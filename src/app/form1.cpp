@@ -1,10 +1,7 @@
 #include "app/form1.h"
 
-#include "convert/join.h"
-#include "download/followedlist.h"
-#include "convert/watchedfolders.h"
-
 #include "app/historyfeed.h"
+#include "app/optionpairs.h"
 #include "app/runwiring.h"
 
 #include "convert/avc.h"
@@ -26,14 +23,6 @@
 #include "update/updatecheck.h"
 
 #include <QDir>
-
-
-
-namespace {
-
-const char *const OptionKeys[3][2] = {{"UserYes", "UserNo"}, {"UserYes2", "UserNo2"}, {"UserYes3", "UserNo3"}};
-
-} // namespace
 
 Form1::Form1(Dialogs &dialogs, Launcher &launcher, QObject *parent)
     : QObject(parent), startUpdater(update::startUpdater), m_dialogs(dialogs), m_launcher(launcher),
@@ -105,11 +94,7 @@ bool Form1::startUp()
     // 9. The command-state refresher.
     guarded([this] { m_refresher.start(); });
     // 10. The option defaults.
-    guarded([this] {
-        model.setOption(0, true, false);
-        model.setOption(1, false, true);
-        model.setOption(2, false, true);
-    });
+    guarded([this] { optionpairs::setDefaults(model); });
     // 11. The skin.
     guarded([this] {
         if (hooks.applySkin)
@@ -132,7 +117,7 @@ bool Form1::startUp()
         return false;
     }
     // 13. The stored options.
-    guarded([this] { readOptionSettings(); });
+    guarded([this] { optionpairs::read(model, m_settings); });
     // What the later rounds added, each a step of its own.
     readStoredChoices();
     guarded([this] {
@@ -156,39 +141,9 @@ bool Form1::startUp()
     if (m_downloads && m_history)
         m_downloads->earlierDownloads = earlier::fromHistory(*m_history);
     guarded([this] { tellRunEnds(); });
-    // The watched folders are watched again (their files of now left alone).
-    guarded([this] {
-        if (!m_queue)
-            return;
-        m_watched = std::make_unique<WatchedFolders>(model, *m_queue);
-        QObject::connect(m_watched.get(), &WatchedFolders::lost, m_watched.get(), [this](const QString &why) {
-            m_dialogs.message(why, QCoreApplication::translate("WatchedFolders", "Watch a folder"), DialogButtons::Ok,
-                              DialogIcon::Exclamation);
-        });
-        m_watched->start();
-    });
-    // Joined files of rows that did not come back with the lists go.
-    guarded([this] { m_joined = std::make_unique<JoinedRows>(model); });
-    // The channels and lists followed are checked soon, then every few hours.
-    guarded([this] {
-        if (!m_downloads)
-            return;
-        m_followed = std::make_unique<FollowedList>(model, *m_downloads);
-        m_followed->start();
-    });
+    // The watched folders, the joined files, the followed channels.
+    m_besides.start(model, m_queue.get(), m_downloads.get(), m_dialogs);
     return true;
-}
-
-void Form1::follow(const QString &address, const RowChoices &choices)
-{
-    if (m_followed)
-        m_followed->askAndFollow(m_dialogs, address, choices);
-}
-
-void Form1::watchFolder()
-{
-    if (m_watched)
-        m_watched->askAndAdd(m_dialogs, model.chooserEntries);
 }
 
 void Form1::makeQueues()
@@ -221,26 +176,6 @@ void Form1::tellRunEnds()
     noticeRunEnds(this, *m_notifier, m_queue.get(), m_downloads.get(), [this] { return hooks.windowActive && hooks.windowActive(); });
 }
 
-void Form1::readOptionSettings()
-{
-    for (int pair = 0; pair < 3; ++pair) {
-        for (int entry = 0; entry < 2; ++entry) {
-            guarded([&] {
-                const auto text = m_settings.read(QString::fromLatin1(OptionKeys[pair][entry]));
-                if (!text)
-                    return;
-                const auto value = Settings::parseTruth(*text);
-                if (!value)
-                    return;
-                if (entry == 0)
-                    model.setOption(pair, *value, model.optionNo(pair));
-                else
-                    model.setOption(pair, model.optionYes(pair), *value);
-            });
-        }
-    }
-}
-
 bool Form1::requestExit()
 {
     if (m_dialogs.message(tr("Are you sure you want to exit the program?"), tr("Exit?"),
@@ -255,10 +190,7 @@ void Form1::exitNow()
 {
     m_settings.write(QStringLiteral("UserBrowse2"), model.convertOutputFolder());
     m_settings.write(QStringLiteral("UserBrowse1"), model.downloadOutputFolder());
-    for (int pair = 0; pair < 3; ++pair) {
-        m_settings.write(QString::fromLatin1(OptionKeys[pair][0]), Settings::truthText(model.optionYes(pair)));
-        m_settings.write(QString::fromLatin1(OptionKeys[pair][1]), Settings::truthText(model.optionNo(pair)));
-    }
+    optionpairs::write(model, m_settings);
     m_settings.sync();
     // The program ends at once, also where a handler is waiting: a transfer
     // gives up and leaves no file, and no encoder is left running.
@@ -369,9 +301,7 @@ void Form1::chooseOption(int pair, bool yes)
 
 void Form1::restoreOptions()
 {
-    model.setOption(0, true, false);
-    model.setOption(1, false, true);
-    model.setOption(2, false, true);
+    optionpairs::setDefaults(model);
     m_dialogs.inform(tr("Options have been is restored"), MainModel::Title);
 }
 

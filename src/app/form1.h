@@ -4,8 +4,10 @@
 // trigger. The widgets of the window show its model and call these. What
 // later rounds added lives in controllers of its own, composed here: the
 // keeper of runs, the intake of files and addresses, the upkeep of Vornik's
-// own yt-dlp, the history's feed and the estimates.
+// own yt-dlp, the history's feed, the estimates, and what works beside the
+// runs (watched folders, joined files, followed channels).
 
+#include "app/besides.h"
 #include "app/estimatefeed.h"
 #include "app/intake.h"
 #include "app/opener.h"
@@ -33,9 +35,6 @@ class ListStore;
 class Dialogs;
 class Launcher;
 class YtDlpUpdate;
-class WatchedFolders;
-class JoinedRows;
-class FollowedList;
 
 class Form1 : public QObject
 {
@@ -128,14 +127,14 @@ public:
     DownloadQueue *downloadQueue() const { return m_downloads.get(); }
     // The folders whose new media files are converted by themselves, and
     // "Watch a folder...".
-    WatchedFolders *watchedFolders() const { return m_watched.get(); }
+    WatchedFolders *watchedFolders() const { return m_besides.watchedFolders(); }
     // Join on the conversion list.
-    JoinedRows *joinedRows() const { return m_joined.get(); }
+    JoinedRows *joinedRows() const { return m_besides.joinedRows(); }
     // The channels and lists followed, and "Follow..." (of a row's address,
     // with its choices, where one is given).
-    FollowedList *followedList() const { return m_followed.get(); }
-    void follow(const QString &address = {}, const RowChoices &choices = {});
-    void watchFolder();
+    FollowedList *followedList() const { return m_besides.followedList(); }
+    void follow(const QString &address = {}, const RowChoices &choices = {}) { m_besides.follow(m_dialogs, address, choices); }
+    void watchFolder() { m_besides.watchFolder(m_dialogs, model.chooserEntries); }
     ListStore *lists() const { return m_lists.get(); }
     History *history() const { return m_history.get(); }
     // Vornik's own yt-dlp: its update, shared by the Preferences page, the
@@ -158,7 +157,6 @@ Q_SIGNALS:
 private:
     // The chooser and the rows show `name`, as a pick does, without keeping it.
     void showOutputFormat(const QString &name);
-    void readOptionSettings();
     // The steps of the start that came after the thirteen of old.
     void makeQueues();
     void readStoredChoices();
@@ -179,9 +177,7 @@ private:
     std::unique_ptr<History> m_history;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<InetTransfer> m_updateFetcher;
-    std::unique_ptr<WatchedFolders> m_watched;
-    std::unique_ptr<JoinedRows> m_joined;
-    std::unique_ptr<FollowedList> m_followed;
+    Besides m_besides;
     EstimateFeed m_estimates;
     Opener m_opener;
     QTimer m_refresher;
