@@ -75,11 +75,15 @@
     </message>
     <message>
         <source>Import addresses...</source>
-        <translation>Adressen importieren...</translation>
+        <translation type="vanished">Adressen importieren...</translation>
     </message>
     <message>
         <source>When the runs end</source>
         <translation>Wenn die Läufe enden</translation>
+    </message>
+    <message>
+        <source>&amp;Import addresses...</source>
+        <translation>Adressen &amp;importieren...</translation>
     </message>
 </context>
 <context>
@@ -664,11 +668,11 @@
     <name>FollowedWindow</name>
     <message>
         <source>Follow...</source>
-        <translation>Folgen...</translation>
+        <translation type="vanished">Folgen...</translation>
     </message>
     <message>
         <source>Followed...</source>
-        <translation>Gefolgt...</translation>
+        <translation type="vanished">Gefolgt...</translation>
     </message>
     <message>
         <source>Followed</source>
@@ -737,6 +741,10 @@
     <message>
         <source>not converted</source>
         <translation>nicht umgewandelt</translation>
+    </message>
+    <message>
+        <source>Follow&amp;ed...</source>
+        <translation>&amp;Gefolgt...</translation>
     </message>
 </context>
 <context>
@@ -2350,7 +2358,7 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <name>WatchedFolders</name>
     <message>
         <source>Watch a folder...</source>
-        <translation>Ordner beobachten...</translation>
+        <translation type="vanished">Ordner beobachten...</translation>
     </message>
     <message>
         <source>Watch a folder</source>
@@ -2387,6 +2395,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>%1 is no longer the folder that was watched (it was moved, replaced or turned into a link): it is not watched any more.</source>
         <translation>%1 ist nicht mehr der überwachte Ordner (er wurde verschoben, ersetzt oder zu einer Verknüpfung): er wird nicht mehr überwacht.</translation>
+    </message>
+    <message>
+        <source>&amp;Watch a folder...</source>
+        <translation>Ordner &amp;beobachten...</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "ui/joblistview.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -373,4 +374,17 @@ void JobListView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
+}
+
+void JobListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && contextMenuPolicy() == Qt::CustomContextMenu) {
+        const QModelIndex at = currentIndex().isValid() ? currentIndex() : model()->index(qMax(selectedRow(), 0), 0);
+        const QRect row = visualRect(at);
+        Q_EMIT customContextMenuRequested(row.isValid() ? QPoint(row.left() + 8, row.center().y()) : QPoint(8, 8));
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }

@@ -92,6 +92,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    // Shift+F10 and the menu key open the selected row's menu beside it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void shareWidth();

@@ -196,6 +196,24 @@ private Q_SLOTS:
         for (const menutable::Entry &e : menutable::entries())
             if (*e.name)
                 QVERIFY2(window.findChild<QObject *>(QString::fromLatin1(e.name)), e.name);
+        // The entries that came later have a letter of their own, in
+        // English and in German.
+        for (const bool german : {false, true}) {
+            const Catalogue catalogue(german);
+            QVERIFY(catalogue.ok);
+            Window other;
+            for (const char *name : {"importAddresses", "watchFolder", "followAddress", "followedWindow", "history"}) {
+                auto *action = other.window.findChild<QAction *>(QString::fromLatin1(name));
+                QVERIFY2(action && !letterOf(action->text()).isNull(), name);
+            }
+            for (QAction *top : other.window.menuBar()->actions()) {
+                QMap<QChar, int> letters;
+                if (top->menu())
+                    for (QAction *a : top->menu()->actions())
+                        if (const QChar letter = letterOf(a->text()); !letter.isNull())
+                            QVERIFY2(++letters[letter] == 1, qPrintable(top->text() + QStringLiteral(": Alt+") + letter));
+            }
+        }
     }
     // Both row menus are built from the menu table: its entries, in its
     // order, in the user's language, each enabled as the row's job allows,
@@ -237,7 +255,10 @@ private Q_SLOTS:
                 menu->close();
             }
         });
-        Q_EMIT view->customContextMenuRequested(view->visualRect(view->model()->index(0, 0)).center());
+        // From the keyboard: Shift+F10 on a download row, the menu key on a
+        // conversion row.
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, download ? Qt::Key_F10 : Qt::Key_Menu, download ? Qt::ShiftModifier : Qt::NoModifier);
         QStringList table, within;
         for (const menutable::Entry &e : menutable::rowEntries(download ? menutable::DownloadRowMenu : menutable::ConversionRowMenu)) {
             const QString text = e.kind == menutable::Kind::Separator ? QStringLiteral("-") : QCoreApplication::translate(e.context, e.caption);
