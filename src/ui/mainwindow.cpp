@@ -205,8 +205,10 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
 void MainWindow::restorePlace()
 {
     Settings settings;
-    if (const auto place = settings.read(QStringLiteral("WindowPlace")))
+    if (const auto place = settings.read(QStringLiteral("WindowPlace"))) {
         restoreGeometry(QByteArray::fromBase64(place->toLatin1()));
+        keepWithinScreen();
+    }
     if (const auto widths = settings.read(QStringLiteral("ConvertColumns")))
         m_convertList->takeColumnWidthsText(*widths);
     if (const auto widths = settings.read(QStringLiteral("DownloadColumns")))
@@ -220,6 +222,22 @@ void MainWindow::storePlace()
     settings.write(QStringLiteral("ConvertColumns"), m_convertList->columnWidthsText());
     settings.write(QStringLiteral("DownloadColumns"), m_downloadList->columnWidthsText());
     settings.sync();
+}
+
+void MainWindow::keepWithinScreen()
+{
+    // Kept on a larger screen or at another scale: no larger than the
+    // screen it opens on, and on it (again once its frame is known).
+    if (isMaximized() || isFullScreen())
+        return;
+    resizeWithinScreen(size());
+    if (const QScreen *shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width() + 1)));
+        frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height() + 1)));
+        move(frame.topLeft());
+    }
 }
 
 void MainWindow::resizeWithinScreen(QSize size)
@@ -246,6 +264,7 @@ void MainWindow::showEvent(QShowEvent *event)
         setMinimumSize(least);
         if (lacking != QSize(0, 0))
             resizeWithinScreen(size() + lacking);
+        keepWithinScreen();
     });
 }
 

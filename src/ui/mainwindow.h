@@ -64,6 +64,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // No larger than the available screen, and on it.
+    void keepWithinScreen();
     // Resizes to `size`, or to the available screen where that is smaller.
     void resizeWithinScreen(QSize size);
     // The window's size and place and the lists' column widths, kept across starts.

@@ -1068,6 +1068,36 @@ private Q_SLOTS:
         QCOMPARE(typed.value_or(QString()), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
     }
 
+    // A window size and place kept on a larger screen (or at another scale)
+    // come back within the screen the window opens on.
+    void aKeptPlaceComesBackWithinTheScreen()
+    {
+        PrivateSettings store;
+        QByteArray kept;
+        {
+            QWidget big;
+            big.setGeometry(3000, 2000, 5000, 4000);
+            kept = big.saveGeometry();
+        }
+        Settings().write(QStringLiteral("WindowPlace"), QString::fromLatin1(kept.toBase64()));
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form{dialogs, launcher};
+        form.startUp();
+        MainWindow window{form};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect room = window.screen()->availableGeometry();
+        QTRY_VERIFY2(room.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+
     // A question of several answers (Follow's "From now on" / "Everything"
     // / "Cancel") answers nothing when it is escaped or closed.
     void aQuestionEscapedOrClosedAnswersNothing()
