@@ -71,6 +71,10 @@ void ConversionQueue::endRun()
     QStringList failures;
     if (m_downloadEnd && !m_downloadEnd->failures.isEmpty())
         failures << m_downloadEnd->failures;
+    // Conversions failed where the downloads did not: the message says what
+    // became of the downloads too (saved, passed over) before them.
+    else if (m_downloadEnd && failed > 0 && !m_downloadEnd->success.isEmpty())
+        failures << m_downloadEnd->success;
     if (failed > 0)
         failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
                 + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });

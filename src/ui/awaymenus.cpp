@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -62,22 +64,35 @@ void fillWhenRunsEnd(QMenu *when, Form1 &form, QWidget *window)
         if (whenDone.action() != WhenDone::Action::Nothing)
             *counted = whenDone.action();
     });
-    QObject::connect(&whenDone, &WhenDone::counting, window, [window, counted, &whenDone](int left) {
-        auto *box = window->findChild<QMessageBox *>(QStringLiteral("countdown"));
+    // It stays on top, and while a message of the window is open (the
+    // run's end message) it is that message's own, so that its Cancel
+    // still works.
+    auto shown = std::make_shared<QPointer<QMessageBox>>();
+    QObject::connect(&whenDone, &WhenDone::counting, window, [window, counted, shown, &whenDone](int left) {
+        QMessageBox *box = *shown;
         if (left <= 0) {
             if (box)
                 box->hide();
             return;
         }
+        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *owner = modal && modal != box ? modal : window;
+        if (box && box->parentWidget() != owner && !(modal == box)) {
+            box->deleteLater();
+            box = nullptr;
+        }
         if (!box) {
-            box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vornik"), QString(), QMessageBox::Cancel, window);
+            box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vornik"), QString(), QMessageBox::Cancel, owner);
             box->setObjectName(QStringLiteral("countdown"));
             box->setWindowModality(Qt::NonModal);
+            box->setWindowFlag(Qt::WindowStaysOnTopHint);
             QObject::connect(box, &QMessageBox::buttonClicked, box, [&whenDone] { whenDone.cancel(); });
             QObject::connect(box, &QMessageBox::rejected, box, [&whenDone] { whenDone.cancel(); });
+            *shown = box;
         }
         box->setText(countdownText(*counted, left));
         if (!box->isVisible())
             box->show();
+        box->raise();
     });
 }

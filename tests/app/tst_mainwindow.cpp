@@ -1068,6 +1068,37 @@ private Q_SLOTS:
         QCOMPARE(typed.value_or(QString()), QStringLiteral("http://127.0.0.1:9/a\nhttp://127.0.0.1:9/b"));
     }
 
+    // The countdown before a suspend stays on top, and its Cancel works
+    // while the run's end message is open.
+    void theCountdownCanBeCancelledWhileAMessageIsOpen()
+    {
+        Fixture f;
+        WhenDone &whenDone = f.form.whenDone();
+        QMessageBox message(QMessageBox::Information, QStringLiteral("Vornik"), QStringLiteral("2 files converted"), QMessageBox::Ok,
+                            &f.window);
+        bool onTop = false, cancelled = false, reachable = false;
+        QTimer::singleShot(50, &message, [&] {
+            whenDone.follow(WhenDone::Action::Suspend);
+            whenDone.timer().stop(); // no second passes here
+            QMessageBox *box = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("countdown") && w->isVisible())
+                    box = qobject_cast<QMessageBox *>(w);
+            if (box) {
+                onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                // The open message blocks every window but its own.
+                reachable = box->parentWidget() == &message;
+                QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+                cancelled = !whenDone.isCounting();
+            }
+            message.done(0);
+        });
+        message.exec();
+        QVERIFY(onTop);
+        QVERIFY(reachable);
+        QVERIFY(cancelled);
+    }
+
     // A window size and place kept on a larger screen (or at another scale)
     // come back within the screen the window opens on.
     void aKeptPlaceComesBackWithinTheScreen()

@@ -7,6 +7,7 @@
 #include "download/chapters.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
+#include "download/earlier.h"
 #include "download/followedlist.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpinfo.h"
@@ -1250,6 +1251,37 @@ private Q_SLOTS:
         QVERIFY2(said.filter(QStringLiteral("Already MP4 H.264 + AAC (every player): the download was kept as it is")).size() == 2,
                  qPrintable(said.join('|')));
         QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/An HTML5 Clip.mp4")) - 3.0) < 0.3);
+    }
+
+    // Downloads handed to the converter as they finish (two at once, the
+    // default) whose conversions fail: the one message of the run says
+    // what became of the downloads too, the one saved and the one passed
+    // over as downloaded before, before the conversions' failures.
+    void theEndOfARunSaysWhatBecameOfTheDownloads()
+    {
+        Fixture f;
+        QTemporaryDir noEncoder;
+        f.job.setProgramFolder(noEncoder.path());
+        f.queue.atOnce = [] { return 2; };
+        f.conversion.jobsAtOnce = [] { return 2; };
+        f.model.setOption(0, true, false);
+        const QString known = m_site.root() + QStringLiteral("stream.html");
+        f.queue.earlierDownloads = [known](const QString &address) -> std::optional<earlier::Found> {
+            if (address == known)
+                return earlier::Found{QDateTime::currentDateTime().addDays(-1), QStringLiteral("/srv/A Streamed Clip.mp4")};
+            return std::nullopt;
+        };
+        for (const QString &address : {m_site.root() + QStringLiteral("html5.html"), known})
+            listops::AppendDownloadRow(f.model, address);
+        f.queue.pressDownloadStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 120000);
+        const QStringList said = f.dialogs.messageTexts();
+        QCOMPARE(said.size(), 1);
+        const QString message = said.value(0);
+        QVERIFY2(message.contains(QStringLiteral("Successfully Downloaded Videos")) && message.contains(QStringLiteral("An HTML5 Clip.mp4"))
+                     && message.contains(QStringLiteral("Passed over, downloaded before:")) && message.contains(QStringLiteral("could not be converted"))
+                     && message.indexOf(QStringLiteral("Passed over")) < message.indexOf(QStringLiteral("could not be converted")),
+                 qPrintable(message));
     }
 
     // A file that another program writes under a download's name while it
