@@ -27,17 +27,25 @@ void ConversionQueue::endRun()
     m_model.setCommands(states);
 
     JobList &list = m_model.conversionList;
-    // A row skipped at the question about its name is neither done nor
-    // failed, as a download passed over is not.
-    const int failed = list.notDone();
-    int skipped = 0;
+    // Only the rows this run started count: a row that failed in an
+    // earlier run and waits for the user's Start is not this run's. A row
+    // skipped at the question about its name is neither done nor failed,
+    // as a download passed over is not.
+    const auto ofRun = [this, &list](int row) { return m_started.contains(list.id(row)); };
+    int failed = 0, skipped = 0, done = 0;
     QStringList skippedLines;
-    for (int i = 0; i < list.rowCount(); ++i)
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (!ofRun(i))
+            continue;
         if (list.mark(i) == RowMark::Skipped) {
             ++skipped;
             skippedLines << list.cell(i, 0) + QStringLiteral(": ") + list.note(i);
+        } else if (list.mark(i) == RowMark::Done) {
+            ++done;
+        } else {
+            ++failed;
         }
-    const int done = list.rowCount() - failed - skipped;
+    }
     const QString skippedText = skippedLines.isEmpty() ? QString() : QStringLiteral("\n\n") + skippedLines.join(QLatin1Char('\n'));
     // The run is over now, whatever the message below waits for.
     Q_EMIT runOver(done, failed);
@@ -76,8 +84,8 @@ void ConversionQueue::endRun()
     else if (m_downloadEnd && failed > 0 && !m_downloadEnd->success.isEmpty())
         failures << m_downloadEnd->success;
     if (failed > 0)
-        failures << listops::FailureSummary(failed, list.rowCount(), tr("files could not be converted"), folder)
-                + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); });
+        failures << listops::FailureSummary(failed, done + failed + skipped, tr("files could not be converted"), folder)
+                + QStringLiteral("\n\n") + listops::FailureLines(list, [&list](int row) { return list.cell(row, 0); }, ofRun);
     const QString written = listops::WrittenLines(writtenFiles, writtenNotes);
     if (!failures.isEmpty())
         m_dialogs.inform(failures.join(QStringLiteral("\n\n")) + (written.isEmpty() ? QString() : QStringLiteral("\n\n") + written)
@@ -127,6 +135,7 @@ void ConversionQueue::endRun()
     if (m_model.optionYes(2))
         Needed::OpenAddress(runFolder, m_launcher);
     m_nameHold.set(false);
+    m_runRows.clear();
     Q_EMIT runEnded(done, failed);
 }
 

@@ -66,33 +66,65 @@ void ConversionQueue::pressStartStop()
     }
     CommandStates states = m_model.commands();
     if (states.startCaption == QLatin1String("Start")) {
-        if (!listops::OutputFolderReady(m_model.convertOutputFolder(), m_dialogs))
-            return;
         // Rows that failed or were skipped in an earlier run are converted
         // again; rows that are done are not.
+        beginRun(true);
+        return;
+    }
+    stopRun();
+}
+
+void ConversionQueue::startFor(const QList<quint64> &rows)
+{
+    if (isRunning()) {
+        // A run for rows of their own takes these along; the user's run
+        // takes them anyway.
+        if (!m_runRows.isEmpty())
+            m_runRows.unite(QSet<quint64>(rows.cbegin(), rows.cend()));
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+    m_runRows = QSet<quint64>(rows.cbegin(), rows.cend());
+    beginRun(false);
+}
+
+void ConversionQueue::beginRun(bool again)
+{
+    CommandStates states = m_model.commands();
+    if (!listops::OutputFolderReady(m_model.convertOutputFolder(), m_dialogs)) {
+        m_runRows.clear();
+        return;
+    }
+    if (again) {
+        m_runRows.clear();
         m_model.conversionList.retryFailed();
         for (int i = 0; i < m_model.conversionList.rowCount(); ++i)
             if (m_model.conversionList.mark(i) == RowMark::Skipped) {
                 m_model.conversionList.setMark(i, RowMark::Waiting);
                 m_model.conversionList.setNote(i, QString());
             }
-        m_model.setText(PanelField::ConvertNoteText, QString());
-        m_started.clear();
-        m_tookDownloads = false;
-        m_downloadEnd.reset();
-        m_nameHold.set(true);
-        m_model.clearRunWord();
-        resetCursor();
-        m_errors.clear();
-        prepareSlots();
-        m_timer.start();
-        // Several at once start at once; one at a time waits for the tick.
-        tickSoon();
-        states.startCaption = QStringLiteral("Stop");
-        m_model.setCommands(states);
-        Q_EMIT runBegan();
-        return;
     }
+    m_model.setText(PanelField::ConvertNoteText, QString());
+    m_started.clear();
+    m_tookDownloads = false;
+    m_downloadEnd.reset();
+    m_nameHold.set(true);
+    m_model.clearRunWord();
+    resetCursor();
+    m_errors.clear();
+    prepareSlots();
+    m_timer.start();
+    // Several at once start at once; one at a time waits for the tick.
+    tickSoon();
+    states.startCaption = QStringLiteral("Stop");
+    m_model.setCommands(states);
+    Q_EMIT runBegan();
+}
+
+void ConversionQueue::stopRun()
+{
+    CommandStates states = m_model.commands();
     if (!m_dialogs.ask(tr("Do you want to stop the conversion?"), tr("Stop ?")))
         return;
     // While the question was open the run may have ended and the commands
@@ -104,6 +136,7 @@ void ConversionQueue::pressStartStop()
     states.startCaption = QStringLiteral("Start");
     m_model.setCommands(states);
     m_timer.stop();
+    m_runRows.clear();
     m_nameHold.set(false);
     // The running encoders end now (each its own process tree only); their
     // unfinished files go with them, and their rows wait again.
@@ -129,7 +162,8 @@ int ConversionQueue::nextRowToStart() const
 {
     const JobList &list = m_model.conversionList;
     for (int i = 0; i < list.rowCount(); ++i)
-        if (!m_started.contains(list.id(i)) && list.mark(i) != RowMark::Done)
+        if (!m_started.contains(list.id(i)) && list.mark(i) != RowMark::Done
+            && (m_runRows.isEmpty() || m_runRows.contains(list.id(i))))
             return i;
     return -1;
 }
@@ -478,14 +512,27 @@ void ConversionQueue::takeDownload(int row)
     JobList &downloads = m_model.downloadList;
     if (row < 0 || row >= downloads.rowCount() || downloads.mark(row) != RowMark::Done)
         return;
-    addDownloaded(row);
+    const QList<quint64> added = rowsAddedBy([&] { addDownloaded(row); });
     downloads.removeAt(row);
-    // The run that goes on takes the row; otherwise one starts. Either way
-    // it ends only with the download run.
-    if (!isRunning())
-        pressStartStop();
+    // The run that goes on takes the row; otherwise one starts for it.
+    // Either way it ends only with the download run.
+    startFor(added);
     if (isRunning())
         m_tookDownloads = true;
+}
+
+QList<quint64> ConversionQueue::rowsAddedBy(const std::function<void()> &add)
+{
+    const JobList &list = m_model.conversionList;
+    QSet<quint64> before;
+    for (int i = 0; i < list.rowCount(); ++i)
+        before.insert(list.id(i));
+    add();
+    QList<quint64> added;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (!before.contains(list.id(i)))
+            added << list.id(i);
+    return added;
 }
 
 bool ConversionQueue::waitsForDownloads() const
@@ -521,8 +568,10 @@ void ConversionQueue::AddToConvert()
                          MainModel::Title);
         return;
     }
-    for (int i : completed)
-        addDownloaded(i);
+    const QList<quint64> added = rowsAddedBy([&] {
+        for (int i : completed)
+            addDownloaded(i);
+    });
     for (auto it = completed.crbegin(); it != completed.crend(); ++it)
         downloads.removeAt(*it);
     m_model.switchMode(Mode::Conversion);
@@ -530,6 +579,10 @@ void ConversionQueue::AddToConvert()
         waitSeconds(1);
         if (m_abandoned)
             return; // the program ended during the wait
-        pressStartStop();
+        // A run of these rows (the Start of old where one goes already).
+        if (isRunning())
+            pressStartStop();
+        else
+            startFor(added);
     }
 }

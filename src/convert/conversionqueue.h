@@ -34,6 +34,11 @@ public:
 
     // Start/Stop: the button "Start"/"Stop", the Actions menu entry "Start".
     void pressStartStop();
+    // A run of these rows alone, started by the program (a watched folder's
+    // file, downloads handed on): rows that failed before or wait are left
+    // for the user's Start, and the run's end speaks of its own rows only.
+    // During a run the rows join it.
+    void startFor(const QList<quint64> &rows);
     // One queue tick (every 400 ms while a run is going).
     void tick();
     // Converts the row loaded into the current-row fields.
@@ -228,6 +233,13 @@ private:
     bool m_inTick = false;
     bool m_abandoned = false;
     QSet<quint64> m_started;    // rows started in this run, by row id
+    QSet<quint64> m_runRows;    // the rows of a run started for them alone; empty: every row
+    // Start (`again`: what failed or was skipped before is tried again) and
+    // Stop (after the question).
+    void beginRun(bool again);
+    void stopRun();
+    // The ids of the rows that `add` put in the list.
+    QList<quint64> rowsAddedBy(const std::function<void()> &add);
     QString m_destination;      // destination of the job that runs
     quint64 m_runningRow = 0;   // the row of the job that runs, by id
     NameBook::Hold m_nameHold{m_model.names}; // the run's hold on the names it hands out

@@ -205,7 +205,8 @@ void WatchedFolders::takeFile(const WatchedFolder &watched, const QString &path,
     job.convert.outputFolder = watched.output;
     listops::Add(m_model, job);
     m_model.pendingOutputFormat = chosen;
-    // Added during a run, the run takes it; else a run starts for it.
-    if (!m_queue.isRunning())
-        m_queue.pressStartStop();
+    // Added during a run, the run takes it; else a run starts for it alone
+    // (rows that failed before wait for the user's Start).
+    if (const int row = m_model.conversionList.findKey(path, 1); row >= 0)
+        m_queue.startFor({m_model.conversionList.id(row)});
 }

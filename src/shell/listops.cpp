@@ -560,11 +560,11 @@ QString ShownReason(const QString &note)
     return last;
 }
 
-QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf)
+QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf, const std::function<bool(int)> &counts)
 {
     QStringList lines;
     for (int i = 0; i < list.rowCount(); ++i) {
-        if (list.mark(i) != RowMark::Failed)
+        if (list.mark(i) != RowMark::Failed || (counts && !counts(i)))
             continue;
         const QString reason = ShownReason(list.note(i));
         lines << (reason.isEmpty() ? titleOf(i) : titleOf(i) + QStringLiteral(": ") + reason);

@@ -140,7 +140,8 @@ QString VideoAddress(const QString &text);
 // "Downloading 1 video".
 QString RunReason(bool downloading, int count);
 // The failed rows of `list`, one a line, "TITLE: REASON" (the last line of
-// the reason), the first 20, then "and N more". `titleOf` names a row.
-QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf);
+// the reason), the first 20, then "and N more". `titleOf` names a row;
+// `counts`, where given, says which rows are the run's.
+QString FailureLines(const JobList &list, const std::function<QString(int)> &titleOf, const std::function<bool(int)> &counts = {});
 
 } // namespace listops

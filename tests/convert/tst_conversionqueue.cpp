@@ -1047,6 +1047,10 @@ private Q_SLOTS:
             return QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=1", path}) == 0;
         };
         QVERIFY(sine(watched.filePath("there.wav")));
+        // A row that failed in an earlier run waits for the user's Start:
+        // the watched folder's run neither tries it again nor says it again.
+        f.model.conversionList.append({"old.flv", f.media.path() + QStringLiteral("/old.flv"), "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+        f.model.conversionList.setNote(0, QStringLiteral("an old reason"));
         WatchedFolders folders(f.model, f.queue);
         QVERIFY(folders.add({watched.path(), QStringLiteral("WAVE Sound (WAV)"), out.path(), true}));
         QVERIFY(folders.storedOk());
@@ -1055,8 +1059,8 @@ private Q_SLOTS:
         QVERIFY(sine(watched.filePath("Album/new.wav")));
         for (int i = 0; i < 3; ++i)
             folders.lookNow();
-        QCOMPARE(f.model.conversionList.rowCount(), 1);
-        QCOMPARE(f.model.conversionList.cell(0, 3), QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(f.model.conversionList.rowCount(), 2);
+        QCOMPARE(f.model.conversionList.cell(1, 3), QStringLiteral("WAVE Sound (WAV)"));
         QCOMPARE(f.model.chooserText(), QStringLiteral("MP3 Sound (MP3)"));
         QVERIFY(f.queue.isRunning()); // a run started for it
         for (int i = 0; i < 3000 && f.queue.isRunning(); ++i) {
@@ -1067,9 +1071,15 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mediaDuration(made) - 1.0) < 0.1, qPrintable(f.dialogs.messageTexts().join('|')));
         QVERIFY(!QFileInfo::exists(out.filePath("there.wav")));
         QVERIFY(!QFileInfo::exists(f.media.path() + QStringLiteral("/out/new.wav")));
-        // The status line names the folder the file went to.
-        QVERIFY2(f.model.runWord().contains(QStringLiteral(" converted to ") + QDir::toNativeSeparators(QDir::cleanPath(out.path()) + QLatin1Char('/'))),
+        QCOMPARE(f.model.conversionList.rowCount(), 1);
+        QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        QCOMPARE(f.model.conversionList.note(0), QStringLiteral("an old reason"));
+        QVERIFY2(!f.dialogs.messageTexts().join('|').contains(QStringLiteral("old.flv")), qPrintable(f.dialogs.messageTexts().join('|')));
+        // The status line names the folder the file went to, and no failure.
+        QVERIFY2(f.model.runWord().contains(QStringLiteral(" converted to ") + QDir::toNativeSeparators(QDir::cleanPath(out.path()) + QLatin1Char('/')))
+                     && !f.model.runWord().contains(QStringLiteral("failed")),
                  qPrintable(f.model.runWord()));
+        f.model.conversionList.clear();
         // Off: a new file is left alone, also once it is on again.
         folders.setOn(0, false);
         QVERIFY(sine(watched.filePath("later.wav")));

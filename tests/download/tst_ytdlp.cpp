@@ -1237,6 +1237,10 @@ private Q_SLOTS:
         f.model.setOption(0, true, false);
         f.model.setConvertOutputFolder(f.model.downloadOutputFolder());
         f.conversion.pickOutputFormat(QStringLiteral("MP4 H.264 + AAC (every player)"));
+        // A conversion that failed in an earlier run waits for the user's
+        // Start: the run the downloads begin neither tries nor names it.
+        f.model.conversionList.append({"old.flv", f.folders.filePath("old.flv"), "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+        f.model.conversionList.setNote(0, QStringLiteral("an old reason"));
         QHash<QString, QString> notes; // the last of each row
         connect(&f.model.conversionList, &JobList::rowRewritten, this, [&f, &notes](int row) {
             notes.insert(f.model.conversionList.cell(row, 1), f.model.conversionList.note(row));
@@ -1251,6 +1255,10 @@ private Q_SLOTS:
         QVERIFY2(said.filter(QStringLiteral("Already MP4 H.264 + AAC (every player): the download was kept as it is")).size() == 2,
                  qPrintable(said.join('|')));
         QVERIFY(qAbs(mediaDuration(f.folders.filePath("dl/An HTML5 Clip.mp4")) - 3.0) < 0.3);
+        const int old = f.model.conversionList.findKey(f.folders.filePath("old.flv"), 1);
+        QVERIFY(old >= 0);
+        QCOMPARE(f.model.conversionList.note(old), QStringLiteral("an old reason"));
+        QVERIFY2(!f.messages().contains(QStringLiteral("old.flv")), qPrintable(f.messages()));
     }
 
     // Downloads handed to the converter as they finish (two at once, the
