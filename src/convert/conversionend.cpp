@@ -130,6 +130,11 @@ void ConversionQueue::endRun()
             list.removeAt(i);
     m_model.setText(PanelField::ConvertPositionText, QStringLiteral("0"));
     m_model.setText(PanelField::ConvertCountText, QStringLiteral("0"));
+    // Nothing was converted: the panel does not say "Done converting".
+    if (done == 0 && m_model.text(PanelField::StatusText) == QLatin1String("Done converting")) {
+        m_model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+        m_model.setConvertProgressBar(0);
+    }
     // A row's reason stays with its row; the panel's line goes with the run.
     m_model.setText(PanelField::ConvertNoteText, QString());
     if (m_model.optionYes(2))

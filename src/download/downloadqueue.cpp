@@ -144,6 +144,12 @@ void DownloadQueue::pressDownloadStop()
     }
     for (const QString &address : kept)
         m_model.downloadList.setProgressWhereKey(address, tr("Stopped; goes on from there"));
+    // A row that waits again names no file that is not there (the name its
+    // download was to take).
+    JobList &list = m_model.downloadList;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.mark(i) != RowMark::Done && QDir::isAbsolutePath(list.cell(i, 2)) && !QFileInfo::exists(list.cell(i, 2)))
+            list.setCell(i, 2, QString());
     resetPanel();
     states = m_model.commands();
     states.downloadCaption = QStringLiteral("Download");

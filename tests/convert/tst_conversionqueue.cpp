@@ -341,10 +341,18 @@ private Q_SLOTS:
         qputenv("VORNIK_FAKE_MODE", "exit"); // exit code 0, but no file
         Fixture f;
         f.addFile(QStringLiteral("a.flv"));
+        f.addFile(QStringLiteral("b.flv"));
         f.queue.pressStartStop();
         f.queue.tick();
         f.finishJob();
         QCOMPARE(f.model.conversionList.mark(0), RowMark::Failed);
+        // A run in which everything failed does not end "Done converting"
+        // with a full bar.
+        f.runToEnd();
+        QVERIFY(!f.queue.isRunning());
+        QCOMPARE(f.model.conversionList.mark(1), RowMark::Failed);
+        QVERIFY(f.model.text(PanelField::StatusText) != QStringLiteral("Done converting"));
+        QCOMPARE(f.model.convertProgressBar(), 0);
     }
 
     void errorEventReachesTheUserOncePerRun()

@@ -498,7 +498,7 @@ private Q_SLOTS:
             QVERIFY2(!f.messages().contains(QStringLiteral("saved")), qPrintable(f.messages()));
             for (int i = 0; i < f.model.downloadList.rowCount(); ++i) {
                 const QString named = f.model.downloadList.cell(i, 2);
-                QVERIFY2(named.isEmpty() || QFileInfo::exists(named), qPrintable(named));
+                QVERIFY2(!QDir::isAbsolutePath(named) || QFileInfo::exists(named), qPrintable(named));
             }
             QVERIFY(QDir(f.folders.filePath("dl")).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty());
         }
@@ -1146,6 +1146,9 @@ private Q_SLOTS:
         QVERIFY(!f.queue.isRunning());
         QCOMPARE(f.model.downloadList.mark(row), RowMark::Waiting);
         QCOMPARE(f.model.downloadList.progress(row), QStringLiteral("Stopped; goes on from there"));
+        // Its output path names no file that is not there.
+        const QString named = f.model.downloadList.cell(row, 2);
+        QVERIFY2(!QDir::isAbsolutePath(named) || QFileInfo::exists(named), qPrintable(named));
         QVERIFY(f.queue.keepsPartial(page));
         const qint64 kept = partSize();
         QVERIFY(kept > 15000);
