@@ -136,10 +136,12 @@ bool Form1::startUp()
         connect(&m_intake, &Intake::waitingChanged, m_lists.get(), &ListStore::saveInBackground);
     }
     m_history = openHistory(model, m_dialogs);
-    // What History knows was downloaded before says so in its row, and a run
-    // passes it over.
-    if (m_downloads && m_history)
+    // What History knows was downloaded before says so in its row (also in
+    // the rows that came back with the lists), and a run passes it over.
+    if (m_downloads && m_history) {
         m_downloads->earlierDownloads = earlier::fromHistory(*m_history);
+        m_downloads->noteEarlier();
+    }
     guarded([this] { tellRunEnds(); });
     // The watched folders, the joined files, the followed channels.
     m_besides.start(model, m_queue.get(), m_downloads.get(), m_dialogs);

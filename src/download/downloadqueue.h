@@ -63,6 +63,9 @@ public:
     // What History knows of an earlier download of an address (the window's
     // and the terminal's History; the download archive is asked besides).
     earlier::Lookup earlierDownloads;
+    // The waiting rows downloaded before say so (and the rows passed over
+    // know their file again, after a start).
+    void noteEarlier();
 
     // The program is ending: the run stops where it is, a transfer that is
     // waiting gives up at once and leaves no file behind.
@@ -139,8 +142,6 @@ private:
     void resetPanel();
     void endRun();
     std::optional<earlier::Found> lookUpEarlier(const QString &address) const;
-    // The waiting rows downloaded before say so.
-    void noteEarlier();
     // ... and are passed over, where the run's choices say so.
     void passOverEarlier();
     // The download choices of the run: the terminal's own, else the stored.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace earlier {
@@ -45,7 +46,8 @@ void note(JobList &list, const Lookup &lookup)
     if (!lookup)
         return;
     for (int i = 0; i < list.rowCount(); ++i) {
-        if (list.mark(i) != RowMark::Waiting || list.job(i).again)
+        const bool passedOver = list.mark(i) == RowMark::Skipped;
+        if ((list.mark(i) != RowMark::Waiting && !passedOver) || list.job(i).again)
             continue;
         const std::optional<Found> found = lookup(list.cell(i, 0));
         if (!found)
@@ -55,8 +57,11 @@ void note(JobList &list, const Lookup &lookup)
         job.earlierOn = found->when;
         job.earlierFile = found->file;
         list.setJob(i, job);
+        // A row without a title yet shows the one its file was saved under.
+        if (list.cell(i, 1).isEmpty() && !found->file.isEmpty())
+            list.setCell(i, 1, QFileInfo(found->file).completeBaseName());
         // Said where a waiting row shows nothing else yet.
-        if (list.cell(i, 2).isEmpty() || list.cell(i, 2) == text(*found))
+        if (!passedOver && (list.cell(i, 2).isEmpty() || list.cell(i, 2) == text(*found)))
             list.setCell(i, 2, text(*found));
     }
 }

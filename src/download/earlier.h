@@ -32,7 +32,8 @@ QString text(const Found &found);
 
 // The waiting rows of `list` that `lookup` knows (and that were not asked
 // for again) take what it knows: in their job, and said in their third
-// cell.
+// cell; a row without a title takes its file's name. Rows passed over take
+// it in their job too (their file, when they come back after a start).
 void note(JobList &list, const Lookup &lookup);
 // The waiting rows noted as downloaded before, unless asked for again, are
 // marked Skipped; how many there are now.

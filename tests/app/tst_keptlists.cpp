@@ -9,6 +9,7 @@
 #include "app/historyfeed.h"
 #include "convert/conversionqueue.h"
 #include "download/downloadqueue.h"
+#include "download/earlier.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/datafile.h"
@@ -429,7 +430,9 @@ private Q_SLOTS:
     // Addresses imported together, one of them a list: the list becomes
     // its videos' rows, each downloaded and entered in History; the list's
     // own address never counts as done, so nothing of it is hidden later.
-    // One at a time and two at once (the default).
+    // One that History shows downloaded before says so at once, with the
+    // title it was saved under, and is passed over. One at a time and two
+    // at once (the default).
     void aListAmongSeveralAddressesBecomesItsVideos_data() { oneAndTwoAtOnce(); }
     void aListAmongSeveralAddressesBecomesItsVideos()
     {
@@ -442,7 +445,9 @@ private Q_SLOTS:
         QDir().mkpath(root.filePath("out"));
         const QString list = site.root() + QStringLiteral("three.html");
         const QString single = site.root() + QStringLiteral("html5.html");
-        QVERIFY(writeProgram(root.filePath("addresses.txt"), (list + QLatin1Char('\n') + single + QLatin1Char('\n')).toUtf8()));
+        const QString before = site.root() + QStringLiteral("ladder.html");
+        QVERIFY(writeProgram(root.filePath("addresses.txt"),
+                             (list + QLatin1Char('\n') + single + QLatin1Char('\n') + before + QLatin1Char('\n')).toUtf8()));
         ScriptedDialogs dialogs;
         RecordingLauncher launcher;
         Form1 form(dialogs, launcher);
@@ -453,9 +458,22 @@ private Q_SLOTS:
         form.model.setOption(2, false, true);
         form.model.setDownloadOutputFolder(root.filePath("out") + QLatin1Char('/'));
         form.model.switchMode(Mode::Download);
+        HistoryEntry earlier;
+        earlier.when = QDateTime::currentDateTime().addDays(-2);
+        earlier.kind = History::Download;
+        earlier.source = before;
+        earlier.output = root.filePath("Videos/The Ladder.mp4");
+        earlier.ok = true;
+        form.history()->add(earlier);
         dialogs.files.push_back(root.filePath("addresses.txt"));
         form.importAddresses();
-        QCOMPARE(form.model.downloadList.rowCount(), atOnce == 1 ? 4 : 2);
+        QCOMPARE(form.model.downloadList.rowCount(), atOnce == 1 ? 5 : 3);
+        const int known = form.model.downloadList.findKey(before);
+        QVERIFY2(form.model.downloadList.cell(known, 2).startsWith(QStringLiteral("Downloaded on ")),
+                 qPrintable(form.model.downloadList.cell(known, 2)));
+        // Its title: the page's where it was read (one at a time), else the
+        // one its file was saved under.
+        QCOMPARE(form.model.downloadList.cell(known, 1), atOnce == 1 ? QStringLiteral("Three Heights") : QStringLiteral("The Ladder"));
         form.downloadQueue()->pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!form.downloadQueue()->isRunning(), 60000);
         QVERIFY2(QDir(root.filePath("out")).entryList(QDir::Files).size() == 4,
@@ -464,8 +482,45 @@ private Q_SLOTS:
         for (const HistoryEntry &e : form.history()->entries())
             if (e.ok)
                 sources << e.source;
-        QVERIFY2(sources.size() == 4 && !sources.contains(list) && sources.contains(site.root() + QStringLiteral("media/part3.mp4")),
+        QVERIFY2(sources.size() == 5 && !sources.contains(list) && sources.contains(site.root() + QStringLiteral("media/part3.mp4")),
                  qPrintable(sources.join('|')));
+        QCOMPARE(form.model.downloadList.mark(form.model.downloadList.findKey(before)), RowMark::Skipped);
+    }
+
+    // A row passed over as downloaded before still opens its file after
+    // the program started again.
+    void aPassedOverRowKnowsItsFileAfterAStart()
+    {
+        PrivateSettings store;
+        const QString address = QStringLiteral("http://127.0.0.1:9/known.html");
+        {
+            ScriptedDialogs dialogs;
+            RecordingLauncher launcher;
+            Form1 form(dialogs, launcher);
+            form.hooks.silentUpdateCheck = [] { return false; };
+            QVERIFY(form.startUp());
+            HistoryEntry e;
+            e.when = QDateTime::currentDateTime().addDays(-1);
+            e.kind = History::Download;
+            e.source = address;
+            e.output = QStringLiteral("/srv/videos/Known.mp4");
+            e.ok = true;
+            form.history()->add(e);
+            listops::AppendDownloadRow(form.model, address);
+            form.downloadQueue()->noteEarlier();
+            earlier::skip(form.model.downloadList);
+            QCOMPARE(form.model.downloadList.job(0).earlierFile, e.output);
+            QVERIFY(form.lists()->saveNow());
+            QVERIFY(form.history()->saveNow());
+        }
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        Form1 form(dialogs, launcher);
+        form.hooks.silentUpdateCheck = [] { return false; };
+        QVERIFY(form.startUp());
+        QCOMPARE(form.model.downloadList.rowCount(), 1);
+        QCOMPARE(form.model.downloadList.mark(0), RowMark::Skipped);
+        QCOMPARE(form.model.downloadList.job(0).earlierFile, QStringLiteral("/srv/videos/Known.mp4"));
     }
 
     void aKilledConversionRunComesBack()
