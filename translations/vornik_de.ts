@@ -1475,6 +1475,10 @@
         <source>Join</source>
         <translation>Verbinden</translation>
     </message>
+    <message>
+        <source>estimating...</source>
+        <translation>wird geschätzt...</translation>
+    </message>
 </context>
 <context>
     <name>Notifier</name>

@@ -65,6 +65,8 @@ public:
     void request(const QString &file, const QString &format);
     // The estimate, if known.
     std::optional<Estimate> estimateOf(const QString &file, const QString &format) const;
+    // Whether it is being worked out or waits to be.
+    bool isWorkingOn(const QString &file, const QString &format) const { return m_asked.contains(key(file, format, copying())); }
     // While this says so no new step starts (a conversion runs).
     std::function<bool()> paused;
     // Whether conversions copy the streams that already fit (the

@@ -93,6 +93,11 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
             if (!more.isEmpty())
                 tip = tip.isEmpty() ? more : tip + QLatin1Char('\n') + more;
         }
+        if (firstTip) {
+            const QString first = firstTip(row);
+            if (!first.isEmpty())
+                tip = tip.isEmpty() ? first : first + QLatin1Char('\n') + tip;
+        }
         if (!tip.isEmpty())
             return ui::plainTip(tip);
         break;

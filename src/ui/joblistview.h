@@ -27,6 +27,8 @@ public:
     void setDarkMarks(bool dark);
     // More for a row's tip (after why it failed), empty for nothing.
     std::function<QString(int row)> extraTip;
+    // Shown first in the tip, before the row's note (a waiting row's estimate).
+    std::function<QString(int row)> firstTip;
     // More shown after a cell's text ("≈ 42 MB, ≈ 1:10"), empty for nothing.
     std::function<QString(int row, int column)> extraText;
     // The cells of `column` are shown anew.

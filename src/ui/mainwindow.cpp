@@ -121,24 +121,32 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
         m_downloadList->setColumnWidths({width / 4, width / 4, width / 2}, {0, 1});
     }
     // A waiting conversion row shows, after its format, how large the file
-    // will be and how long it takes, once that is known.
-    if (Estimator *estimator = m_form.estimator()) {
-        m_convertList->jobModel()->extraText = [this, estimator](int row, int column) {
-            const JobList &rows = m_form.model.conversionList;
-            // A done row says what became of each stream.
-            if (column == 3 && rows.mark(row) == RowMark::Done)
-                return rows.job(row).streams;
-            if (column != 3 || rows.mark(row) != RowMark::Waiting || !m_form.conversionQueue())
-                return QString();
-            const auto known = m_form.conversionQueue()->estimateOfRow(*estimator, row);
-            return known ? estimates::text(*known) : QString();
-        };
+    // will be and how long it takes, once that is known, and a word while it
+    // is worked out; the estimate comes first in its tip too, whatever the
+    // column's width.
+    Estimator *estimator = m_form.estimator();
+    const auto estimateText = [this, estimator](int row) {
+        const JobList &rows = m_form.model.conversionList;
+        if (!estimator || rows.mark(row) != RowMark::Waiting || !m_form.conversionQueue())
+            return QString();
+        if (const auto known = m_form.conversionQueue()->estimateOfRow(*estimator, row); known && known->known())
+            return estimates::text(*known);
+        return estimator->isWorkingOn(rows.cell(row, 1), m_form.conversionQueue()->formatOfRow(row)) ? tr("estimating...") : QString();
+    };
+    m_convertList->jobModel()->extraText = [this, estimateText](int row, int column) {
+        const JobList &rows = m_form.model.conversionList;
+        // A done row says what became of each stream.
+        if (column == 3 && rows.mark(row) == RowMark::Done)
+            return rows.job(row).streams;
+        return column == 3 ? estimateText(row) : QString();
+    };
+    if (estimator)
         connect(estimator, &Estimator::estimated, this, [this] { m_convertList->jobModel()->refreshColumn(3); });
-    }
     // A done conversion row says in its tip what became of each stream.
     m_convertList->jobModel()->extraTip = [&model](int row) {
         return model.conversionList.mark(row) == RowMark::Done ? model.conversionList.job(row).streams : QString();
     };
+    m_convertList->jobModel()->firstTip = estimateText;
     // A download row with its own choices names its address and them in its tip.
     m_downloadList->jobModel()->extraTip = [&model](int row) {
         const QString address = model.downloadList.cell(row, 0);

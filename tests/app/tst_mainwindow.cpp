@@ -1035,7 +1035,13 @@ private Q_SLOTS:
         f.dialogs.fileLists.push_back({media.filePath("clip.mkv")});
         QTest::mouseClick(f.button("Command2"), Qt::LeftButton);
         auto *view = f.child<JobListView>("ListView1");
+        // A word while it is worked out, the figures once they are known,
+        // first in the row's tip as well (a narrow column cuts them off).
+        QVERIFY2(view->model()->index(0, 3).data().toString().endsWith(QStringLiteral("estimating...")),
+                 qPrintable(view->model()->index(0, 3).data().toString()));
         QTRY_VERIFY_WITH_TIMEOUT(view->model()->index(0, 3).data().toString().contains(QChar(0x2248)), 60000);
+        QVERIFY2(view->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(QChar(0x2248)),
+                 qPrintable(view->model()->index(0, 0).data(Qt::ToolTipRole).toString()));
         QVERIFY2(view->model()->index(0, 3).data().toString().startsWith(QStringLiteral("MP4 H.264 + AAC (every player)")),
                  qPrintable(view->model()->index(0, 3).data().toString()));
         const auto estimate = f.form.estimator()->estimateOf(media.filePath("clip.mkv"), QStringLiteral("MP4 H.264 + AAC (every player)"));
