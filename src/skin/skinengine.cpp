@@ -9,7 +9,7 @@
 //
 // Applying a skin gives the window the Fusion style, the skin's palette and
 // its style sheet; with the controls left alone only the client area's
-// colour is taken.
+// colour and the text on it are taken.
 
 #include "skin/skinapi.h"
 
@@ -155,7 +155,12 @@ int vornik_skin_apply(VornikSkin *skin, void *window, int recolourControls)
         setStyleDeep(widget, fusion());
         widget->setStyleSheet(skin->sheet);
     } else {
-        widget->setStyleSheet(QStringLiteral("QMainWindow, QDialog { background: %1; }").arg(skin->window.name()));
+        // Only the window's ground is the skin's: the text on it is the
+        // skin's too, so that a dark desktop's light text never lies on it.
+        // The controls keep the desktop's own colours.
+        palette.setColor(QPalette::WindowText, skin->text);
+        widget->setStyleSheet(QStringLiteral("QMainWindow, QDialog { background: %1; } QDialog > QLabel, QMainWindow > QLabel { color: %2; }")
+                                  .arg(skin->window.name(), skin->text.name()));
     }
     widget->setPalette(palette);
     QObject::connect(widget, &QObject::destroyed, [widget] { plainLooks().remove(widget); });

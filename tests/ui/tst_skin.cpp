@@ -10,6 +10,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/skin.h"
+#include "ui/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -140,6 +141,30 @@ private Q_SLOTS:
         window.showAbout();
         QVERIFY(window.aboutWindow() != nullptr);
         QVERIFY(window.aboutWindow()->isVisible());
+    }
+
+    // Under a dark desktop palette a window whose ground alone the skin
+    // paints (the About window) keeps its text readable on it: the text is
+    // the skin's too.
+    void aDarkDesktopKeepsTheSkinnedTextReadable()
+    {
+        writeSkin(shippedSkin());
+        const QPalette before = QApplication::palette();
+        QPalette dark(QColor(32, 32, 32), QColor(32, 32, 32));
+        dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+        dark.setColor(QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        // The main window left plain: the About window's own skin alone.
+        Fixture f;
+        f.window.showAbout();
+        auto *about = qobject_cast<AboutWindow *>(f.window.aboutWindow());
+        QVERIFY(about && about->skinned);
+        for (QWidget *label : {static_cast<QWidget *>(about->titleLabel), static_cast<QWidget *>(about->creditLabel)}) {
+            const double ratio = theme::contrast(label->palette().color(QPalette::WindowText), about->palette().color(QPalette::Window));
+            QVERIFY2(ratio >= theme::Readable, qPrintable(QString::number(ratio)));
+        }
     }
 
     void cleanupTestCase() { folders::overrideProgramFolder({}); }
