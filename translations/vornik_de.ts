@@ -1947,6 +1947,30 @@ Es kann nicht verwendet werden: %2</translation>
         <source>%1 to %2 in %3</source>
         <translation>%1 als %2 nach %3</translation>
     </message>
+    <message>
+        <source>As the desktop</source>
+        <translation>Wie der Desktop</translation>
+    </message>
+    <message>
+        <source>Light (the skin)</source>
+        <translation>Hell (der Skin)</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>No skin</source>
+        <translation>Ohne Skin</translation>
+    </message>
+    <message>
+        <source>The window&apos;s &amp;look:</source>
+        <translation>&amp;Aussehen des Fensters:</translation>
+    </message>
+    <message>
+        <source>Look</source>
+        <translation>Aussehen</translation>
+    </message>
 </context>
 <context>
     <name>Provisioning</name>

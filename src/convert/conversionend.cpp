@@ -101,10 +101,22 @@ void ConversionQueue::endRun()
     // The status line keeps a word on what was written, also where no
     // message says it: how many files, where, and a name that was taken.
     if (done > 0) {
+        // Every file replaced is named (and the first other name taken).
+        const QString replacing = tr("Replaces the earlier %1").section(QLatin1String("%1"), 0, 0);
+        QStringList replaced;
         QString renamed;
-        for (int i = 0; i < list.rowCount() && renamed.isEmpty(); ++i)
-            if (list.mark(i) == RowMark::Done && !list.note(i).isEmpty())
-                renamed = list.note(i);
+        for (int i = 0; i < list.rowCount(); ++i) {
+            const QString first = list.note(i).section(QLatin1Char('\n'), 0, 0);
+            if (list.mark(i) != RowMark::Done || first.isEmpty())
+                continue;
+            if (first.startsWith(replacing))
+                replaced << first.mid(replacing.size());
+            else if (renamed.isEmpty())
+                renamed = first;
+        }
+        if (!replaced.isEmpty())
+            renamed = (renamed.isEmpty() ? QString() : renamed + QStringLiteral("; "))
+                + tr("Replaces the earlier %1").arg(replaced.join(QStringLiteral(", ")));
         const QString where = QDir::toNativeSeparators(runFolder);
         QString word = done == 1 && !writtenFiles.isEmpty()
             ? tr("%1 converted to %2").arg(QFileInfo(writtenFiles.first()).fileName(), where)

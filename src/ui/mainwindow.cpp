@@ -125,20 +125,21 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     // is worked out; the estimate comes first in its tip too, whatever the
     // column's width.
     Estimator *estimator = m_form.estimator();
-    const auto estimateText = [this, estimator](int row) {
+    const auto estimateText = [this, estimator](int row, bool orWord) {
         const JobList &rows = m_form.model.conversionList;
         if (!estimator || rows.mark(row) != RowMark::Waiting || !m_form.conversionQueue())
             return QString();
         if (const auto known = m_form.conversionQueue()->estimateOfRow(*estimator, row); known && known->known())
             return estimates::text(*known);
-        return estimator->isWorkingOn(rows.cell(row, 1), m_form.conversionQueue()->formatOfRow(row)) ? tr("estimating...") : QString();
+        return orWord && estimator->isWorkingOn(rows.cell(row, 1), m_form.conversionQueue()->formatOfRow(row)) ? tr("estimating...")
+                                                                                                            : QString();
     };
     m_convertList->jobModel()->extraText = [this, estimateText](int row, int column) {
         const JobList &rows = m_form.model.conversionList;
         // A done row says what became of each stream.
         if (column == 3 && rows.mark(row) == RowMark::Done)
             return rows.job(row).streams;
-        return column == 3 ? estimateText(row) : QString();
+        return column == 3 ? estimateText(row, true) : QString();
     };
     if (estimator)
         connect(estimator, &Estimator::estimated, this, [this] { m_convertList->jobModel()->refreshColumn(3); });
@@ -146,7 +147,7 @@ MainWindow::MainWindow(Form1 &form, QWidget *parent) : QMainWindow(parent), m_fo
     m_convertList->jobModel()->extraTip = [&model](int row) {
         return model.conversionList.mark(row) == RowMark::Done ? model.conversionList.job(row).streams : QString();
     };
-    m_convertList->jobModel()->firstTip = estimateText;
+    m_convertList->jobModel()->firstTip = [estimateText](int row) { return estimateText(row, false); };
     // A download row with its own choices names its address and them in its tip.
     m_downloadList->jobModel()->extraTip = [&model](int row) {
         const QString address = model.downloadList.cell(row, 0);
@@ -432,8 +433,12 @@ void MainWindow::showFormatEditor()
 
 void MainWindow::showPreferences()
 {
-    showOwnWindow(m_preferences, [this] { return new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this, &m_form.whenDone(),
-                                                                           m_form.watchedFolders()); });
+    showOwnWindow(m_preferences, [this] {
+        auto *window = new PreferencesWindow(*m_form.dialogs(), m_form.ytdlpUpdate(), &m_form.model, this, &m_form.whenDone(),
+                                             m_form.watchedFolders());
+        window->lookChanged = [this] { applySkin(); };
+        return window;
+    });
 }
 
 void MainWindow::showHistory()
@@ -503,7 +508,19 @@ void MainWindow::changeEvent(QEvent *event)
 
 bool MainWindow::applySkin()
 {
-    return ApplyWindowSkin(this, m_skin, SkinFailure::AllOrNothing, true);
+    // The look chosen in Preferences: the skin where it is a light look
+    // that the desktop does not contradict, else none, with Vornik's dark
+    // colours where those were chosen.
+    const theme::Look look = theme::storedLook();
+    const bool darkDesktop = theme::isDark(QApplication::palette().color(QPalette::Window));
+    if (look == theme::Look::Light || (look == theme::Look::Desktop && !darkDesktop)) {
+        setPalette(QPalette());
+        return ApplyWindowSkin(this, m_skin, SkinFailure::AllOrNothing, true);
+    }
+    m_skin.detach(this);
+    setPalette(look == theme::Look::Dark ? theme::darkPalette() : QPalette());
+    recolour();
+    return false;
 }
 
 void MainWindow::showAbout()

@@ -13,6 +13,7 @@
 #include "shell/outputnames.h"
 #include "shell/settings.h"
 #include "ui/fieldproblem.h"
+#include "ui/theme.h"
 #include "ui/wrappedcaptions.h"
 
 #include <QCheckBox>
@@ -410,6 +411,32 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
         storedOrSay(Notifier::setEnabled(on));
     });
     tabs->addTab(after, tr("After a run"));
+
+    // The look: as the desktop, light (the skin), dark, no skin.
+    auto *lookPage = new QWidget(tabs);
+    auto *lookLayout = new QVBoxLayout(lookPage);
+    auto *lookRow = new QHBoxLayout;
+    auto *look = new QComboBox(lookPage);
+    named(look, "look");
+    for (const auto &[text, chosen] : {std::pair{QT_TR_NOOP("As the desktop"), theme::Look::Desktop},
+                                       std::pair{QT_TR_NOOP("Light (the skin)"), theme::Look::Light},
+                                       std::pair{QT_TR_NOOP("Dark"), theme::Look::Dark},
+                                       std::pair{QT_TR_NOOP("No skin"), theme::Look::Plain}})
+        look->addItem(tr(text), int(chosen));
+    look->setCurrentIndex(look->findData(int(theme::storedLook())));
+    auto *lookLabel = new QLabel(tr("The window's &look:"), lookPage);
+    lookLabel->setBuddy(look);
+    lookRow->addWidget(lookLabel);
+    lookRow->addWidget(look);
+    lookRow->addStretch(1);
+    lookLayout->addLayout(lookRow);
+    lookLayout->addStretch(1);
+    connect(look, &QComboBox::currentIndexChanged, this, [this, look] {
+        storedOrSay(theme::storeLook(theme::Look(look->currentData().toInt())));
+        if (lookChanged)
+            lookChanged();
+    });
+    tabs->addTab(lookPage, tr("Look"));
     connect(m_convertAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
         storedOrSay(ConversionQueue::storeJobsAtOnce(n));
     });

@@ -10,6 +10,7 @@
 #include "download/downloadchoices.h"
 
 #include <QDialog>
+#include <functional>
 #include <QMap>
 
 class Dialogs;
@@ -36,6 +37,9 @@ public:
     // switch each.
     PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update = nullptr, MainModel *model = nullptr, QWidget *parent = nullptr,
                       WhenDone *whenDone = nullptr, WatchedFolders *watched = nullptr);
+
+    // The look chosen on the page Look (stored at once) is applied by this.
+    std::function<void()> lookChanged;
 
     // The fields as they stand.
     DownloadChoices fields() const;

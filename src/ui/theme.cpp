@@ -1,5 +1,7 @@
 #include "ui/theme.h"
 
+#include "shell/settings.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -54,6 +56,45 @@ void fixedBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Window, fits ? colour : inherited.color(QPalette::Window));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+Look storedLook()
+{
+    const QString word = Settings().read(LookKey).value_or(QString());
+    if (word == QLatin1String("light"))
+        return Look::Light;
+    if (word == QLatin1String("dark"))
+        return Look::Dark;
+    if (word == QLatin1String("plain"))
+        return Look::Plain;
+    return Look::Desktop;
+}
+
+bool storeLook(Look look)
+{
+    static const char *const words[] = {"desktop", "light", "dark", "plain"};
+    return Settings().store(LookKey, QString::fromLatin1(words[int(look)]));
+}
+
+QPalette darkPalette()
+{
+    const QColor ground(45, 45, 48), base(30, 30, 32), text(235, 235, 235), button(60, 60, 64);
+    QPalette dark(button, ground);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, ground);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+    dark.setColor(QPalette::Highlight, QColor(58, 110, 190));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(120, 170, 255));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(140, 140, 140));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(140, 140, 140));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(140, 140, 140));
+    return dark;
 }
 
 } // namespace theme

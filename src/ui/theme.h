@@ -2,6 +2,8 @@
 // Colours that stay readable under any desktop palette, light or dark.
 
 #include <QColor>
+#include <QPalette>
+#include <QString>
 
 class QWidget;
 
@@ -19,5 +21,15 @@ bool isDark(const QColor &window);
 // Gives `widget` the fixed window colour `colour` where the text of its
 // palette stays readable on it; otherwise the desktop's window colour.
 void fixedBackground(QWidget *widget, const QColor &colour);
+
+// The look chosen in Preferences (stored as "Look"): as the desktop (the
+// skin on a light desktop, the desktop's own colours on a dark one), light
+// (the skin), dark (dark colours of Vornik's own) or no skin at all.
+enum class Look { Desktop, Light, Dark, Plain };
+inline const QString LookKey = QStringLiteral("Look");
+Look storedLook();
+bool storeLook(Look look);
+// A dark palette whose every colour is readable on its own ground.
+QPalette darkPalette();
 
 } // namespace theme

@@ -574,6 +574,23 @@ private Q_SLOTS:
         QCOMPARE(f.model.commands().startCaption, QStringLiteral("Start"));
     }
 
+    // Replacing files as chosen: the status line names every file replaced.
+    void theStatusLineNamesEveryFileReplaced()
+    {
+        Fixture f;
+        f.model.names.when = [] { return WhenExists::Replace; };
+        f.model.setOption(1, false, true);
+        for (const char *name : {"a", "b"}) {
+            f.addFile(QString::fromLatin1(name) + QStringLiteral(".flv"));
+            QFile earlier(f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name) + QStringLiteral(".mp3"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        }
+        f.queue.pressStartStop();
+        f.runToEnd();
+        QVERIFY(!f.queue.isRunning());
+        QVERIFY2(f.model.runWord().endsWith(QStringLiteral("Replaces the earlier a.mp3, b.mp3")), qPrintable(f.model.runWord()));
+    }
+
     void theSourceIsNeverTheDestination_data()
     {
         QTest::addColumn<int>("when");

@@ -569,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.cell(0, 0), known);
         const QString message = f.dialogs.messageTexts().join('|');
         QVERIFY2(message.startsWith(QStringLiteral("Successfully Downloaded Videos"))
-                     && message.contains(QStringLiteral("Passed over, downloaded before:\n") + known + QStringLiteral(": ") + said),
+                     && message.contains(QStringLiteral("Passed over, downloaded before:\nOld: ") + said),
                  qPrintable(message));
         // Asked for again, it is downloaded.
         earlier::again(f.model.downloadList, 0);

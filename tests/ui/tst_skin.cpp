@@ -12,6 +12,7 @@
 #include "ui/skin.h"
 #include "ui/theme.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -165,6 +166,43 @@ private Q_SLOTS:
             const double ratio = theme::contrast(label->palette().color(QPalette::WindowText), about->palette().color(QPalette::Window));
             QVERIFY2(ratio >= theme::Readable, qPrintable(QString::number(ratio)));
         }
+    }
+
+    // The look chosen in Preferences: as the desktop (no skin on a dark
+    // one), light (the skin whatever the desktop), dark (Vornik's dark
+    // colours, readable), no skin; chosen on the page Look, it applies at
+    // once.
+    void theLookIsChosenInPreferences()
+    {
+        writeSkin(shippedSkin());
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        Fixture f;
+        MainWindow &window = f.window;
+        const auto skinned = [&window] { return window.styleSheet().contains(QStringLiteral("QPushButton")); };
+        const auto readable = [&window] {
+            const QPalette p = window.palette();
+            return theme::contrast(p.color(QPalette::WindowText), p.color(QPalette::Window)) >= theme::Readable
+                && theme::contrast(p.color(QPalette::Text), p.color(QPalette::Base)) >= theme::Readable
+                && theme::contrast(p.color(QPalette::ButtonText), p.color(QPalette::Button)) >= theme::Readable;
+        };
+        QVERIFY(window.applySkin() && skinned()); // a light desktop, as the desktop: the skin
+        QApplication::setPalette(theme::darkPalette());
+        QVERIFY(!window.applySkin() && !skinned()); // a dark desktop: its own colours
+        QVERIFY(theme::storeLook(theme::Look::Light));
+        QVERIFY(window.applySkin() && skinned());
+        window.showPreferences();
+        auto *look = window.preferencesWindow()->findChild<QComboBox *>(QStringLiteral("look"));
+        QVERIFY(look);
+        QCOMPARE(look->currentData().toInt(), int(theme::Look::Light));
+        QApplication::setPalette(before);
+        look->setCurrentIndex(look->findData(int(theme::Look::Dark)));
+        QCOMPARE(theme::storedLook(), theme::Look::Dark);
+        QVERIFY(!skinned());
+        QVERIFY(theme::isDark(window.palette().color(QPalette::Window)));
+        QVERIFY(readable());
+        look->setCurrentIndex(look->findData(int(theme::Look::Plain)));
+        QVERIFY(!skinned() && !theme::isDark(window.palette().color(QPalette::Window)));
     }
 
     void cleanupTestCase() { folders::overrideProgramFolder({}); }
