@@ -1108,6 +1108,10 @@
         <source>Failed: %1</source>
         <translation>Fehlgeschlagen: %1</translation>
     </message>
+    <message>
+        <source>Interrupted</source>
+        <translation>Unterbrochen</translation>
+    </message>
 </context>
 <context>
     <name>Join</name>
@@ -3171,6 +3175,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
     <message>
         <source>vornik: --follow needs at least one address.</source>
         <translation>vornik: --follow braucht mindestens eine Adresse.</translation>
+    </message>
+    <message>
+        <source>vornik: %1 cannot be followed: it is one video, not a channel or a list; --download fetches it</source>
+        <translation>vornik: %1 lässt sich nicht folgen: es ist ein einzelnes Video, kein Kanal und keine Liste; --download holt es</translation>
     </message>
 </context>
 <context>

@@ -45,6 +45,16 @@ QList<Group> gather(QList<FollowedAddress> &all, const QStringList &addresses, c
                 ++*failed;
             continue;
         }
+        // One video given to follow is no channel: said, and not kept.
+        if (first && found.single && addresses.contains(f.address)) {
+            say(QCoreApplication::translate("main", "vornik: %1 cannot be followed: it is one video, not a channel or a list; "
+                                                    "--download fetches it")
+                    .arg(f.address));
+            if (failed)
+                ++*failed;
+            f.address.clear();
+            continue;
+        }
         const QString name = f.title.isEmpty() ? f.address : f.title + QStringLiteral(" (") + f.address + QLatin1Char(')');
         if (first && !everything)
             say(QCoreApplication::translate("main", "following %1: %2 videos there now, marked as seen; from now on only new "

@@ -59,6 +59,11 @@ int JobListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_list.headers().size());
 }
 
+namespace {
+// The words the lists keep as they are, shown in the user's language.
+[[maybe_unused]] const char *const KeptWords[] = {QT_TRANSLATE_NOOP("JobList", "Interrupted")};
+} // namespace
+
 QVariant JobListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_list.rowCount())
@@ -68,7 +73,9 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         // The first column holds the user's own names and addresses.
         if (index.column() == 0) {
-            const QString progress = m_list.progress(row);
+            // A word the lists keep in English ("Interrupted") reads in the
+            // user's language.
+            const QString progress = translations::shown("JobList", m_list.progress(row));
             // The share first: a narrow column cuts the end of the name, never the share.
             return progress.isEmpty() ? m_list.cell(row, 0) : QLatin1Char('[') + progress + QStringLiteral("] ") + m_list.cell(row, 0);
         }
@@ -87,7 +94,7 @@ QVariant JobListModel::data(const QModelIndex &index, int role) const
             return marks::text(m_list.mark(row)) + QStringLiteral(": ") + m_list.cell(row, 0);
         return m_list.cell(row, index.column());
     case Qt::ToolTipRole: {
-        QString tip = m_list.note(row);
+        QString tip = translations::shown("JobList", m_list.note(row));
         if (extraTip) {
             const QString more = extraTip(row);
             if (!more.isEmpty())

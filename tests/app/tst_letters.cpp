@@ -278,6 +278,24 @@ private Q_SLOTS:
         }
     }
 
+    // A row the kept lists bring back as interrupted reads so in German,
+    // before its name and in its tip.
+    void anInterruptedRowReadsInTheUsersLanguage()
+    {
+        const Catalogue catalogue(true);
+        QVERIFY(catalogue.ok);
+        Window w;
+        JobList &rows = w.form.model.conversionList;
+        rows.append({QStringLiteral("a.wav"), QStringLiteral("/m/a.wav"), "wav", "MP3 Sound (MP3)"});
+        rows.setProgress(0, QStringLiteral("Interrupted"));
+        rows.setNote(0, QStringLiteral("Interrupted"));
+        auto *view = w.window.findChild<JobListView *>(QStringLiteral("ListView1"));
+        QVERIFY(view);
+        QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("[Unterbrochen] a.wav"));
+        QVERIFY2(view->model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("Unterbrochen")),
+                 qPrintable(view->model()->index(0, 0).data(Qt::ToolTipRole).toString()));
+    }
+
     void everyLetterReachesItsField_data()
     {
         QTest::addColumn<bool>("german");

@@ -345,6 +345,11 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("following Followed Clips (") + list + QStringLiteral("): 2 videos there now, marked as seen")),
                  qPrintable(run.err));
         QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+        // One video is no channel: said, and not followed.
+        const QString single = site.root() + QStringLiteral("html5.html");
+        run = vornik({"--follow", single}, home.path());
+        QVERIFY2(run.status == 1 && run.err.contains(single + QStringLiteral(" cannot be followed: it is one video, not a channel or a list")),
+                 qPrintable(run.err));
         // One more video on the page, and a followed address that is gone.
         QVERIFY(page({"part1.mp4", "part2.mp4", "part3.mp4"}));
         const QString gone = site.root() + QStringLiteral("missing.html");
@@ -371,6 +376,7 @@ private Q_SLOTS:
         QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("following Followed Clips (") + gone + QStringLiteral("): 2 videos there now, marked as seen")),
                  qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("downloaded: ")), 0);
+        QVERIFY2(!run.err.contains(single), qPrintable(run.err));
     }
 
     // A terminal run writes into the followed list only what it followed
