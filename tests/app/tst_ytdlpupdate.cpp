@@ -36,6 +36,7 @@ class TestYtDlpUpdate : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     ServerProcess m_index;
     ServerProcess m_site;
     // Versions by their age: one the offer finds old, one that is current, a
@@ -106,6 +107,10 @@ class TestYtDlpUpdate : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // A runtime folder of this program's own: the runs of the other
+        // tests' Vornik programs (which hold back a swap of Vornik's yt-dlp)
+        // are not this test's.
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         QVERIFY2(YtDlp::check(QStringLiteral("yt-dlp")).ok, "the system's yt-dlp is not installed");
         const QString root = m_dir.filePath(QStringLiteral("index"));
         const QString maker = sourceFolder() + QStringLiteral("/tests/support/make_ytdlp_index.py");

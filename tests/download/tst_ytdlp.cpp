@@ -1429,7 +1429,7 @@ private Q_SLOTS:
         QCOMPARE(f.model.downloadList.rowCount(), 0);
         // The real terminal follows a third list and has seen more of the
         // first meanwhile: the window's next change keeps both.
-        QVERIFY(page("follow3.html", {"part2.mp4"}));
+        QVERIFY(page("follow3.html", {"part2.mp4", "part3.mp4"}));
         const QString third = m_site.root() + QStringLiteral("follow3.html");
         QProcess terminal;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
