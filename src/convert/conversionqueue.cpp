@@ -39,6 +39,14 @@ ConversionQueue::ConversionQueue(MainModel &model, Dialogs &dialogs, AVC &job, L
     connect(&m_job, &AVC::Complete, this, &ConversionQueue::onComplete);
     connect(&m_job, &AVC::ErrorEvent, this, &ConversionQueue::onErrorEvent);
     connect(&m_job, &AVC::TemporaryNamed, this, &ConversionQueue::jobStarted);
+    // Rows added after a run: the panel's "Done converting" was the last
+    // run's, not theirs.
+    connect(&m_model.conversionList, &JobList::rowsAppended, this, [this] {
+        if (!m_timer.isActive() && m_model.text(PanelField::StatusText) == DoneConverting) {
+            m_model.setText(PanelField::StatusText, QStringLiteral("Ready"));
+            m_model.setConvertProgressBar(0);
+        }
+    });
 }
 
 void ConversionQueue::resetCursor()

@@ -589,6 +589,12 @@ private Q_SLOTS:
         f.runToEnd();
         QVERIFY(!f.queue.isRunning());
         QVERIFY2(f.model.runWord().endsWith(QStringLiteral("Replaces the earlier a.mp3, b.mp3")), qPrintable(f.model.runWord()));
+        // A file added after the run: the panel no longer says the run's
+        // "Done converting" before this list has run.
+        QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Done converting"));
+        f.addFile(QStringLiteral("c.flv"));
+        QCOMPARE(f.model.text(PanelField::StatusText), QStringLiteral("Ready"));
+        QCOMPARE(f.model.convertProgressBar(), 0);
     }
 
     void theSourceIsNeverTheDestination_data()
