@@ -197,10 +197,10 @@ void ConversionQueue::keepDownloadAsItIs(int row, const QString &streams)
     const QFileInfo source(list.cell(row, 1));
     const QFileInfo written(job.written);
     const QStringList entries = streams.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Every picture and sound stream copied ("video=copied audio=copied").
     const bool allCopied = !entries.isEmpty() && std::all_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
-        return !entry.startsWith(QLatin1String("video=")) && !entry.startsWith(QLatin1String("audio="))
-            ? true
-            : entry.section(QLatin1Char('='), 1).startsWith(QLatin1String("copied"));
+        const bool stream = entry.startsWith(QLatin1String("video=")) || entry.startsWith(QLatin1String("audio="));
+        return !stream || entry.section(QLatin1Char('='), 1).startsWith(QLatin1String("copied"));
     });
     const ConversionChoices &own = job.convert;
     if (!job.fromDownload || !allCopied || !own.start.isEmpty() || !own.end.isEmpty() || !own.loudness.isEmpty() || own.targetBytes > 0

@@ -5,16 +5,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <memory>
 
 namespace earlier {
 
 Lookup fromHistory(History &history)
 {
-    return [&history](const QString &address) -> std::optional<Found> {
-        // Also what a terminal run downloaded meanwhile.
-        history.catchUp();
+    // Also what a terminal run downloaded meanwhile: looked for once a
+    // second at most, not for each row of a list.
+    auto lookedAt = std::make_shared<QElapsedTimer>();
+    return [&history, lookedAt](const QString &address) -> std::optional<Found> {
+        if (!lookedAt->isValid() || lookedAt->hasExpired(1000)) {
+            history.catchUp();
+            lookedAt->start();
+        }
         if (const HistoryEntry *e = history.lastDownload(address))
             return Found{e->when, e->output};
         return std::nullopt;

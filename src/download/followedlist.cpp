@@ -182,9 +182,16 @@ void FollowedList::onRowRewritten(int row)
         return;
     const QString address = *from;
     m_from.erase(from);
-    keep([&address, &video](QList<FollowedAddress> &all) {
+    keepOne(address, [&video](QList<FollowedAddress> &all, int at) { followed::markSeen(all[at], {video}); });
+}
+
+void FollowedList::keepOne(const QString &address, const std::function<void(QList<FollowedAddress> &, int)> &change)
+{
+    // By its address: the entry may stand elsewhere in the list as kept now,
+    // or be gone.
+    keep([&address, &change](QList<FollowedAddress> &all) {
         if (const int at = followed::indexOf(all, address); at >= 0)
-            followed::markSeen(all[at], {video});
+            change(all, at);
     });
 }
 
@@ -192,31 +199,19 @@ void FollowedList::setOn(int index, bool on)
 {
     if (index < 0 || index >= m_all.size() || m_all[index].on == on)
         return;
-    const QString address = m_all[index].address;
-    keep([&address, on](QList<FollowedAddress> &all) {
-        if (const int at = followed::indexOf(all, address); at >= 0)
-            all[at].on = on;
-    });
+    keepOne(m_all[index].address, [on](QList<FollowedAddress> &all, int at) { all[at].on = on; });
 }
 
 void FollowedList::setAtOnce(int index, bool atOnce)
 {
     if (index < 0 || index >= m_all.size() || m_all[index].atOnce == atOnce)
         return;
-    const QString address = m_all[index].address;
-    keep([&address, atOnce](QList<FollowedAddress> &all) {
-        if (const int at = followed::indexOf(all, address); at >= 0)
-            all[at].atOnce = atOnce;
-    });
+    keepOne(m_all[index].address, [atOnce](QList<FollowedAddress> &all, int at) { all[at].atOnce = atOnce; });
 }
 
 void FollowedList::remove(int index)
 {
     if (index < 0 || index >= m_all.size())
         return;
-    const QString address = m_all[index].address;
-    keep([&address](QList<FollowedAddress> &all) {
-        if (const int at = followed::indexOf(all, address); at >= 0)
-            all.removeAt(at);
-    });
+    keepOne(m_all[index].address, [](QList<FollowedAddress> &all, int at) { all.removeAt(at); });
 }

@@ -52,6 +52,9 @@ Q_SIGNALS:
 private:
     // `change` applied to the kept list as it is now (followed::update).
     void keep(const std::function<void(QList<FollowedAddress> &)> &change);
+    // The same for the entry of `address` (at `at` in the list as kept now),
+    // where it is still followed.
+    void keepOne(const QString &address, const std::function<void(QList<FollowedAddress> &, int at)> &change);
     // One check, not yet kept: the address as it is after it.
     FollowedAddress check(FollowedAddress f);
     // The new videos of `f` join the download list.

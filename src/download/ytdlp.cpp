@@ -133,10 +133,11 @@ void YtDlp::launch(const QString &address, bool mayLoad)
     m_base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
     // What a stopped download of this address left goes on under its name.
     const QString kept = resumeFrom ? resumeFrom(address) : QString();
-    const bool resuming = resumableUnder(kept);
+    const QString partial = partialUnder(kept);
+    const bool resuming = !partial.isEmpty();
     if (resuming) {
         m_base = kept;
-        m_resumedFrom = QFileInfo(partialUnder(kept)).size();
+        m_resumedFrom = QFileInfo(partial).size();
     }
     m_stage = Stage::Downloading;
     const QString ytdlp = program();

@@ -1,10 +1,10 @@
 #include "shell/history.h"
 
+#include "platform/files.h"
 #include "shell/datafile.h"
 #include "shell/joblist.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -83,9 +83,7 @@ QString History::load()
 
 QString History::fileStamp() const
 {
-    const QFileInfo file(datafile::pathOf(FileName));
-    return file.exists() ? file.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(file.size())
-                         : QString();
+    return platform::stampOf(datafile::pathOf(FileName));
 }
 
 QList<HistoryEntry> History::merged(const QList<HistoryEntry> &onDisk) const
@@ -109,6 +107,12 @@ void History::take(QList<HistoryEntry> entries)
         entries.remove(0, entries.size() - Most);
     m_entries = std::move(entries);
     m_dropped = 0;
+    // This program's own entries that are no more need no keeping apart.
+    QSet<QString> own;
+    for (const HistoryEntry &e : std::as_const(m_entries))
+        if (const QString key = keyOf(e); m_own.contains(key))
+            own.insert(key);
+    m_own = std::move(own);
     m_lastDownload.clear();
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         indexDownload(i);

@@ -79,8 +79,8 @@ private:
     // first: the file's own (less those this one cleared) and this one's.
     QList<HistoryEntry> merged(const QList<HistoryEntry> &onDisk) const;
     void take(QList<HistoryEntry> entries);
-    // The file's modification time and size as this program last read or
-    // wrote it.
+    // The file as it is now (platform::stampOf), to be told from the one
+    // this program last read or wrote.
     QString fileStamp() const;
 
     // Notes `number` (m_dropped + its index) as the newest done download of

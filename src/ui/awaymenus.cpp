@@ -76,8 +76,8 @@ void fillWhenRunsEnd(QMenu *when, Form1 &form, QWidget *window)
             return;
         }
         QWidget *modal = QApplication::activeModalWidget();
-        QWidget *owner = modal && modal != box ? modal : window;
-        if (box && box->parentWidget() != owner && !(modal == box)) {
+        QWidget *owner = modal ? modal : window;
+        if (box && box->parentWidget() != owner) {
             box->deleteLater();
             box = nullptr;
         }

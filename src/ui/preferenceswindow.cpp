@@ -13,7 +13,6 @@
 #include "shell/outputnames.h"
 #include "shell/settings.h"
 #include "ui/fieldproblem.h"
-#include "ui/theme.h"
 #include "ui/wrappedcaptions.h"
 
 #include <QCheckBox>
@@ -58,10 +57,6 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     };
     auto withProblem = [&](QWidget *field, const char *key) {
         return fieldWithProblem(field, QString::fromLatin1(key), downloads, m_problems);
-    };
-    auto named = [](QWidget *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
     };
 
     QFormLayout *form = group(leftColumn, tr("Quality and sound"), "qualityGroup");
@@ -274,7 +269,7 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
         storedOrSay(NameBook::store(WhenExists(whenExists->currentData().toInt())));
     });
     // A switch of the model that is stored as it is turned.
-    const auto modelSwitch = [this, conversion, conversionForm, named](const QString &caption, const char *name, bool MainModel::*field,
+    const auto modelSwitch = [this, conversion, conversionForm](const QString &caption, const char *name, bool MainModel::*field,
                                                                 const QString &key) {
         auto *box = new QCheckBox(caption, conversion);
         named(box, name);
@@ -346,97 +341,8 @@ PreferencesWindow::PreferencesWindow(Dialogs &dialogs, YtDlpUpdate *update, Main
     showWatched();
     tabs->addTab(conversion, tr("Conversion"));
 
-    // After a run, downloads and conversions alike: the Options menu's three
-    // Yes/No pairs as switches (one setting, two views), and the desktop
-    // notification.
-    auto *after = new QWidget(tabs);
-    auto *afterLayout = new QVBoxLayout(after);
-    const char *const pairs[3][2] = {
-        {"optionConvertAfterDownload", QT_TR_NOOP("&Convert downloaded videos automatically")},
-        {"optionMessageAtEnd", QT_TR_NOOP("Show a &message when a run of downloads or conversions succeeded")},
-        {"optionOpenFolderAtEnd", QT_TR_NOOP("&Open the output folder when a run of downloads or conversions succeeded")},
-    };
-    for (int pair = 0; pair < 3; ++pair) {
-        auto *box = new QCheckBox(tr(pairs[pair][1]), after);
-        named(box, pairs[pair][0]);
-        box->setEnabled(m_model != nullptr);
-        afterLayout->addWidget(box);
-        m_optionSwitches[pair] = box;
-        connect(box, &QCheckBox::toggled, this, [this, pair](bool on) {
-            if (m_model && !m_filling)
-                m_model->setOption(pair, on, !on);
-        });
-    }
-    if (m_model)
-        connect(m_model, &MainModel::optionsChanged, this, &PreferencesWindow::showOptions);
-    showOptions();
-    auto *notify = new QCheckBox(tr("A desktop &notification when a run of conversions or downloads ends while the "
-                                    "window is in the background"),
-                                 after);
-    named(notify, "notifyAtEnd");
-    notify->setChecked(Notifier::enabled());
-    afterLayout->addSpacing(8);
-    afterLayout->addWidget(notify);
-    // What happens when the runs end (these runs only), as the Actions menu
-    // chooses it.
-    auto *whenRow = new QHBoxLayout;
-    auto *when = new QComboBox(after);
-    named(when, "whenRunsEnd");
-    when->setEnabled(whenDone != nullptr);
-    for (const auto &[text, action] : {std::pair{QT_TR_NOOP("Do nothing"), WhenDone::Action::Nothing},
-                                       std::pair{QT_TR_NOOP("Quit Vornik"), WhenDone::Action::Quit},
-                                       std::pair{QT_TR_NOOP("Suspend the computer"), WhenDone::Action::Suspend},
-                                       std::pair{QT_TR_NOOP("Power off the computer"), WhenDone::Action::PowerOff}})
-        when->addItem(tr(text), int(action));
-    auto *whenLabel = new QLabel(tr("&When the runs end:"), after);
-    whenLabel->setBuddy(when);
-    whenRow->addWidget(whenLabel);
-    whenRow->addWidget(when);
-    whenRow->addStretch(1);
-    afterLayout->addSpacing(8);
-    afterLayout->addLayout(whenRow);
-    if (whenDone) {
-        const auto showWhen = [when, whenDone] {
-            const QSignalBlocker quiet(when);
-            when->setCurrentIndex(when->findData(int(whenDone->action())));
-        };
-        showWhen();
-        connect(whenDone, &WhenDone::actionChanged, when, showWhen);
-        connect(when, &QComboBox::currentIndexChanged, whenDone, [when, whenDone] {
-            whenDone->setAction(WhenDone::Action(when->currentData().toInt()));
-        });
-    }
-    afterLayout->addStretch(1);
-    connect(notify, &QCheckBox::toggled, this, [this](bool on) {
-        storedOrSay(Notifier::setEnabled(on));
-    });
-    tabs->addTab(after, tr("After a run"));
-
-    // The look: as the desktop, light (the skin), dark, no skin.
-    auto *lookPage = new QWidget(tabs);
-    auto *lookLayout = new QVBoxLayout(lookPage);
-    auto *lookRow = new QHBoxLayout;
-    auto *look = new QComboBox(lookPage);
-    named(look, "look");
-    for (const auto &[text, chosen] : {std::pair{QT_TR_NOOP("As the desktop"), theme::Look::Desktop},
-                                       std::pair{QT_TR_NOOP("Light (the skin)"), theme::Look::Light},
-                                       std::pair{QT_TR_NOOP("Dark"), theme::Look::Dark},
-                                       std::pair{QT_TR_NOOP("No skin"), theme::Look::Plain}})
-        look->addItem(tr(text), int(chosen));
-    look->setCurrentIndex(look->findData(int(theme::storedLook())));
-    auto *lookLabel = new QLabel(tr("The window's &look:"), lookPage);
-    lookLabel->setBuddy(look);
-    lookRow->addWidget(lookLabel);
-    lookRow->addWidget(look);
-    lookRow->addStretch(1);
-    lookLayout->addLayout(lookRow);
-    lookLayout->addStretch(1);
-    connect(look, &QComboBox::currentIndexChanged, this, [this, look] {
-        storedOrSay(theme::storeLook(theme::Look(look->currentData().toInt())));
-        if (lookChanged)
-            lookChanged();
-    });
-    tabs->addTab(lookPage, tr("Look"));
+    tabs->addTab(afterRunPage(tabs, whenDone), tr("After a run"));
+    tabs->addTab(lookPage(tabs), tr("Look"));
     connect(m_convertAtOnce, &QSpinBox::valueChanged, this, [this](int n) {
         storedOrSay(ConversionQueue::storeJobsAtOnce(n));
     });

@@ -61,6 +61,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The pages "After a run" and "Look" (preferencespages.cpp).
+    QWidget *afterRunPage(QWidget *parent, WhenDone *whenDone);
+    QWidget *lookPage(QWidget *parent);
+    static QWidget *named(QWidget *w, const char *name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
     bool m_shownOnce = false;
     void fill(const DownloadChoices &c);
     void showProgram();

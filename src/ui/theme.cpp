@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <iterator>
 
 namespace theme {
 
@@ -58,22 +59,23 @@ void fixedBackground(QWidget *widget, const QColor &colour)
     widget->setAutoFillBackground(true);
 }
 
+namespace {
+// The stored words, in the order of Look.
+const char *const LookWords[] = {"desktop", "light", "dark", "plain"};
+} // namespace
+
 Look storedLook()
 {
     const QString word = Settings().read(LookKey).value_or(QString());
-    if (word == QLatin1String("light"))
-        return Look::Light;
-    if (word == QLatin1String("dark"))
-        return Look::Dark;
-    if (word == QLatin1String("plain"))
-        return Look::Plain;
+    for (int i = 0; i < int(std::size(LookWords)); ++i)
+        if (word == QLatin1String(LookWords[i]))
+            return Look(i);
     return Look::Desktop;
 }
 
 bool storeLook(Look look)
 {
-    static const char *const words[] = {"desktop", "light", "dark", "plain"};
-    return Settings().store(LookKey, QString::fromLatin1(words[int(look)]));
+    return Settings().store(LookKey, QString::fromLatin1(LookWords[int(look)]));
 }
 
 QPalette darkPalette()
