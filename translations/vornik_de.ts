@@ -1182,6 +1182,15 @@
         <source>The kept lists</source>
         <translation>Die gespeicherten Listen</translation>
     </message>
+    <message>
+        <source>en</source>
+        <comment>the code of the language of these words</comment>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>Noted in another language before the restart: %1</source>
+        <translation>Vor dem Neustart in einer anderen Sprache notiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>Lock</name>

@@ -1,5 +1,6 @@
 #include "app/historyfeed.h"
 
+#include "convert/conversionchoices.h"
 #include "convert/conversionqueue.h"
 #include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
@@ -60,6 +61,22 @@ std::unique_ptr<History> openHistory(MainModel &model, Dialogs &dialogs)
     return history;
 }
 
+namespace {
+void noteOwnChoicesAgain(MainModel &model)
+{
+    const JobList &downloads = model.downloadList;
+    for (int i = 0; i < downloads.rowCount(); ++i)
+        if (downloads.mark(i) == RowMark::Waiting && downloads.note(i) != ListStore::InterruptedNote
+            && !(downloads.job(i).download == RowChoices()))
+            downloadchoices::chooseForRow(model, downloads.cell(i, 0), downloads.job(i).download);
+    const JobList &conversions = model.conversionList;
+    for (int i = 0; i < conversions.rowCount(); ++i)
+        if (conversions.mark(i) == RowMark::Waiting && conversions.note(i) != ListStore::InterruptedNote
+            && !conversions.job(i).convert.isEmpty())
+            conversionchoices::chooseForRow(model, conversions.cell(i, 1), conversions.job(i).convert);
+}
+} // namespace
+
 std::unique_ptr<ListStore> openLists(MainModel &model, ConversionQueue *conversions, DownloadQueue *downloads, Dialogs &dialogs)
 {
     std::unique_ptr<ListStore> lists;
@@ -70,6 +87,10 @@ std::unique_ptr<ListStore> openLists(MainModel &model, ConversionQueue *conversi
         lists->downloadingAddresses = [downloads] { return downloads ? downloads->addressesDownloading() : QSet<QString>(); };
         lists->unfinishedFiles = [conversions] { return conversions ? conversions->unfinishedFiles() : QStringList(); };
         problem = lists->restore();
+        // A waiting row's note made from its own choices is said again in
+        // the words of now.
+        if (lists->notesInOtherLanguage())
+            noteOwnChoicesAgain(model);
         if (conversions)
             QObject::connect(conversions, &ConversionQueue::jobStarted, lists.get(), &ListStore::changed);
     });

@@ -46,6 +46,12 @@ RowMark markOf(const QString &name)
 
 } // namespace
 
+QString ListStore::wordsLanguage()
+{
+    // The catalogue in use says its language in this word.
+    return QCoreApplication::translate("ListStore", "en", "the code of the language of these words");
+}
+
 QJsonObject ListStore::choicesObject(const RowChoices &c)
 {
     QJsonObject o{{QStringLiteral("quality"), c.quality},
@@ -160,7 +166,20 @@ QString ListStore::restore()
         for (const QJsonValue &value : root.value(QStringLiteral("folders")).toArray())
             outputFolders << value.toString();
         leftovers::remove(partials, outputFolders);
-        const auto fill = [](JobList &list, const QJsonArray &rows, int columns,
+        // Notes were written in the words of the file's language (none
+        // named: the window's now); in another they read framed as such.
+        const QString now = wordsLanguage();
+        const QString fileLanguage = root.value(QStringLiteral("language")).toString(now);
+        const auto noteOf = [this, &now, &fileLanguage](const QJsonObject &o) {
+            const QString kept = o.value(QStringLiteral("note")).toString();
+            const QString language = o.value(QStringLiteral("noteLanguage")).toString(fileLanguage);
+            if (kept.isEmpty() || kept == InterruptedNote || language == now)
+                return kept;
+            const QString framed = QCoreApplication::translate("ListStore", "Noted in another language before the restart: %1").arg(kept);
+            m_foreign.insert(framed, {kept, language});
+            return framed;
+        };
+        const auto fill = [&noteOf](JobList &list, const QJsonArray &rows, int columns,
                              const std::function<void(const QJsonObject &)> &more) {
             for (const QJsonValue &value : rows) {
                 const QJsonObject o = value.toObject();
@@ -177,7 +196,7 @@ QString ListStore::restore()
                     || (markOf(o.value(QStringLiteral("mark")).toString()) == RowMark::Waiting
                         && o.value(QStringLiteral("note")).toString() == InterruptedNote);
                 list.append(cells.mid(0, columns), interrupted ? RowMark::Waiting : markOf(o.value(QStringLiteral("mark")).toString()));
-                list.setNote(list.rowCount() - 1, interrupted ? InterruptedNote : o.value(QStringLiteral("note")).toString());
+                list.setNote(list.rowCount() - 1, interrupted ? InterruptedNote : noteOf(o));
                 // Shown before the row's name until the row is worked on again.
                 if (interrupted)
                     list.setProgress(list.rowCount() - 1, InterruptedNote);
@@ -269,6 +288,7 @@ ListStore::Snapshot ListStore::snapshot()
         if (!folder.isEmpty() && !m_folders.contains(folder))
             m_folders << folder;
     Snapshot shot;
+    shot.language = wordsLanguage();
     shot.partials = m_partials;
     shot.folders = m_folders;
     if (unfinishedFiles)
@@ -277,10 +297,16 @@ ListStore::Snapshot ListStore::snapshot()
         shot.waitingFiles = waitingFiles();
     if (waitingAddresses)
         shot.waitingAddresses = waitingAddresses();
+    // A note that came in another language goes back as it came.
+    const auto noteOf = [this](const QString &note) -> std::pair<QString, QString> {
+        const auto foreign = m_foreign.constFind(note);
+        return foreign == m_foreign.constEnd() ? std::pair(note, QString()) : *foreign;
+    };
     const JobList &conversions = m_model.conversionList;
     for (int i = 0; i < conversions.rowCount(); ++i) {
         const ConversionChoices &own = conversions.job(i).convert;
-        shot.conversion.append({conversions.rowCells(i), conversions.mark(i), conversions.note(i),
+        const auto [note, language] = noteOf(conversions.note(i));
+        shot.conversion.append({conversions.rowCells(i), conversions.mark(i), note, language,
                                 converting.contains(conversions.id(i)), {},
                                 !own.isEmpty() ? std::optional(own) : std::nullopt});
     }
@@ -288,7 +314,8 @@ ListStore::Snapshot ListStore::snapshot()
     for (int i = 0; i < downloads.rowCount(); ++i) {
         const QString address = downloads.cell(i, 0);
         const RowChoices &own = downloads.job(i).download;
-        shot.download.append({downloads.rowCells(i), downloads.mark(i), downloads.note(i), downloading.contains(address),
+        const auto [note, language] = noteOf(downloads.note(i));
+        shot.download.append({downloads.rowCells(i), downloads.mark(i), note, language, downloading.contains(address),
                               !(own == RowChoices()) ? std::optional(own) : std::nullopt, std::nullopt});
     }
     return shot;
@@ -303,6 +330,8 @@ QJsonObject ListStore::toJson(const Snapshot &shot)
                           {QStringLiteral("mark"), markName(row.mark)}};
             if (!row.note.isEmpty())
                 o.insert(QStringLiteral("note"), row.note);
+            if (!row.noteLanguage.isEmpty())
+                o.insert(QStringLiteral("noteLanguage"), row.noteLanguage);
             if (row.running)
                 o.insert(QStringLiteral("running"), true);
             if (row.choices)
@@ -314,6 +343,7 @@ QJsonObject ListStore::toJson(const Snapshot &shot)
         return rows;
     };
     return {{QStringLiteral("version"), Version},
+            {QStringLiteral("language"), shot.language},
             {QStringLiteral("conversion"), rowsOf(shot.conversion)},
             {QStringLiteral("download"), rowsOf(shot.download)},
             {QStringLiteral("partials"), QJsonArray::fromStringList(shot.partials)},

@@ -13,6 +13,7 @@
 #include "shell/joblist.h"
 #include "shell/rowchoices.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QObject>
@@ -64,6 +65,12 @@ public:
     bool saveNow();
     // What the timer does: takes the rows and writes them beside the window.
     void saveInBackground();
+    // Whether some kept notes were written in another language than the
+    // window's now (they read framed as such; rows whose note is made from
+    // their own choices may be noted again).
+    bool notesInOtherLanguage() const { return !m_foreign.isEmpty(); }
+    // The language the program's words are in now ("en", "de").
+    static QString wordsLanguage();
     // Whether this program holds the lock and so writes the file.
     bool writes() const { return m_locked; }
     QTimer &saveTimer() { return m_saveSoon; }
@@ -79,11 +86,13 @@ private:
             QStringList cells;
             RowMark mark;
             QString note;
+            QString noteLanguage; // where it is not the words' language now
             bool running;
             std::optional<RowChoices> choices;
             std::optional<ConversionChoices> own; // a conversion row's
         };
         QList<Row> conversion, download;
+        QString language;
         QStringList partials;
         QStringList folders;
         QStringList waitingFiles, waitingAddresses;
@@ -99,4 +108,7 @@ private:
     QStringList m_partials; // temporary names handed out in this run
     QStringList m_folders;  // the output folders of this run
     QThreadPool m_writer;
+    // Notes kept in another language, as the window shows them (framed),
+    // with what was kept and its language: written back as they came.
+    QHash<QString, std::pair<QString, QString>> m_foreign;
 };

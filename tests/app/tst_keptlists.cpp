@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/historyfeed.h"
 #include "convert/conversionqueue.h"
+#include "download/downloadchoices.h"
 #include "download/downloadqueue.h"
 #include "download/earlier.h"
 #include "platform/files.h"
@@ -31,6 +32,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QTranslator>
 
 #include <unistd.h>
 
@@ -164,6 +166,62 @@ private Q_SLOTS:
         MainModel third;
         ListStore(third).restore();
         QCOMPARE(third.conversionList.rowCount() + third.downloadList.rowCount(), 0);
+    }
+
+    // Notes kept in one language read, after a start in the other, as
+    // notes of then (framed), or are said again where they come from the
+    // row's own choices; framed once, and back as they were in their own
+    // language.
+    void notesKeepTheirLanguage()
+    {
+        PrivateSettings store;
+        const QString video = QStringLiteral("http://127.0.0.1:9/watch?v=own");
+        const QString failedNote = QStringLiteral("Die Datei ist beschädigt.");
+        const auto restart = [](MainModel &model, ScriptedDialogs &dialogs) {
+            return openLists(model, nullptr, nullptr, dialogs);
+        };
+        {
+            QTranslator german;
+            QVERIFY(german.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
+            QVERIFY(QCoreApplication::installTranslator(&german));
+            QCOMPARE(ListStore::wordsLanguage(), QStringLiteral("de"));
+            MainModel model;
+            ScriptedDialogs dialogs;
+            auto lists = restart(model, dialogs);
+            listops::AppendDownloadRow(model, video);
+            downloadchoices::chooseForRow(model, video, RowChoices{QStringLiteral("720"), {}, {}, 0, {}, {}});
+            QVERIFY2(model.downloadList.note(0).startsWith(QStringLiteral("Eigene")), qPrintable(model.downloadList.note(0)));
+            model.conversionList.append({QStringLiteral("a.flv"), QStringLiteral("/m/a.flv"), "flv", "MP3 Sound (MP3)"}, RowMark::Failed);
+            model.conversionList.setNote(0, failedNote);
+            QVERIFY(lists->saveNow());
+            QCoreApplication::removeTranslator(&german);
+        }
+        QCOMPARE(ListStore::wordsLanguage(), QStringLiteral("en"));
+        {
+            MainModel model;
+            ScriptedDialogs dialogs;
+            auto lists = restart(model, dialogs);
+            QCOMPARE(model.downloadList.note(0), QStringLiteral("This video's own choices: up to 720p"));
+            QCOMPARE(model.conversionList.note(0), QStringLiteral("Noted in another language before the restart: ") + failedNote);
+            QVERIFY(lists->saveNow());
+        }
+        {
+            // Still English: framed once, not twice.
+            MainModel model;
+            ScriptedDialogs dialogs;
+            auto lists = restart(model, dialogs);
+            QCOMPARE(model.conversionList.note(0), QStringLiteral("Noted in another language before the restart: ") + failedNote);
+            QVERIFY(lists->saveNow());
+        }
+        QTranslator german;
+        QVERIFY(german.load(binFolder() + QStringLiteral("/translations/vornik_de.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&german));
+        MainModel model;
+        ScriptedDialogs dialogs;
+        auto lists = restart(model, dialogs);
+        QCOMPARE(model.conversionList.note(0), failedNote);
+        QVERIFY2(model.downloadList.note(0).startsWith(QStringLiteral("Eigene")), qPrintable(model.downloadList.note(0)));
+        QCoreApplication::removeTranslator(&german);
     }
 
     void theKeptFilesAreTheUsersAlone()
