@@ -2755,6 +2755,10 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>one file</source>
         <translation>eine Datei</translation>
     </message>
+    <message>
+        <source>to %1</source>
+        <translation>nach %1</translation>
+    </message>
 </context>
 <context>
     <name>listops</name>

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "shell/folders.h"
 #include "shell/mainmodel.h"
+#include "shell/needed.h"
 #include "shell/settings.h"
 
 #include <QCoreApplication>
@@ -411,7 +412,15 @@ QString describe(const RowChoices &row)
         parts << tr("one file");
     if (!row.section.isEmpty())
         parts << row.section;
+    if (!row.folder.isEmpty())
+        parts << tr("to %1").arg(QDir::toNativeSeparators(row.folder));
     return parts.join(QStringLiteral(", "));
+}
+
+QString folderOf(const MainModel &model, const QString &address)
+{
+    const QString &own = model.downloadJob(address).download.folder;
+    return Needed::AsFolder(own.isEmpty() ? model.downloadOutputFolder() : own);
 }
 
 void chooseForRow(MainModel &model, const QString &address, const RowChoices &choices)

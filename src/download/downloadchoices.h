@@ -99,6 +99,9 @@ int archiveCount();
 QString describe(const RowChoices &row);
 // Gives the download row of `address` its own choices (kept by address in
 // the model) and shows them in the row's tip while it waits.
+// The folder the download of `address` goes to: its own (a followed
+// address's) or the download folder; ends with the separator.
+QString folderOf(const MainModel &model, const QString &address);
 void chooseForRow(MainModel &model, const QString &address, const RowChoices &choices);
 
 } // namespace downloadchoices

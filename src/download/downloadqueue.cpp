@@ -294,6 +294,20 @@ void DownloadQueue::endRun()
     end.failed = failed;
     // One message for the run: what failed and why, whatever the option
     // says; the success message as the option says.
+    // The folders the files went to: the download folder, and a followed
+    // address's own beside it.
+    QStringList savedTo{QDir::toNativeSeparators(Needed::AsFolder(m_model.downloadOutputFolder()))};
+    bool anyInDownloadFolder = false;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.mark(i) != RowMark::Done)
+            continue;
+        const QString own = QDir::toNativeSeparators(downloadchoices::folderOf(m_model, list.cell(i, 0)));
+        anyInDownloadFolder = anyInDownloadFolder || own == savedTo.first();
+        if (!savedTo.contains(own))
+            savedTo << own;
+    }
+    if (!anyInDownloadFolder && savedTo.size() > 1)
+        savedTo.removeFirst();
     const QString folder = QStringLiteral("(") + m_model.downloadOutputFolder() + QStringLiteral(")");
     // Every file the run saved is named (each piece of a video cut into its
     // chapters), with the row's note where it has one.
@@ -380,12 +394,12 @@ void DownloadQueue::endRun()
     // The status line keeps a word on what was saved where (a linked run's
     // conversions say theirs when they end).
     if (end.done > 0 && !linked) {
-        const QString where = QDir::toNativeSeparators(Needed::AsFolder(m_model.downloadOutputFolder()));
+        const QString where = savedTo.join(QStringLiteral(", "));
         QString word = end.done == 1 ? tr("1 video downloaded to %1").arg(where)
                                      : tr("%1 videos downloaded to %2").arg(end.done).arg(where);
         if (failed > 0)
             word += QStringLiteral("; ") + tr("%1 failed").arg(failed);
-        m_model.setRunWord(word, Needed::AsFolder(m_model.downloadOutputFolder()));
+        m_model.setRunWord(word, QDir::fromNativeSeparators(savedTo.first()));
     } else if (failed > 0 && !linked) {
         m_model.setRunWord(failed == 1 ? tr("Nothing was downloaded: 1 video failed")
                                        : tr("Nothing was downloaded: %1 videos failed").arg(failed),

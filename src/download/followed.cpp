@@ -118,6 +118,7 @@ RowChoices channelChoices(RowChoices choices)
 {
     choices.section.clear();
     choices.playlistItem = 0;
+    choices.folder.clear(); // the address's folder is kept beside them
     return choices;
 }
 

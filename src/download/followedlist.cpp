@@ -5,6 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
+#include "shell/needed.h"
 #include "shell/settings.h"
 
 #include <QCoreApplication>
@@ -155,14 +156,21 @@ void FollowedList::take(const FollowedAddress &f, const QList<followed::Video> &
 {
     if (fresh.isEmpty())
         return;
+    // Its videos go to the folder kept with it, where that is not the
+    // download folder.
+    RowChoices choices = f.choices;
+    if (!f.folder.isEmpty() && Needed::AsFolder(f.folder) != Needed::AsFolder(m_model.downloadOutputFolder())) {
+        choices.folder = Needed::AsFolder(f.folder);
+        QDir().mkpath(choices.folder);
+    }
     for (const followed::Video &video : fresh) {
         if (m_model.downloadList.findKey(video.address) >= 0)
             continue; // already waiting
         listops::AppendDownloadRow(m_model, video.address);
         if (!video.title.trimmed().isEmpty())
             m_model.changeDownloadJob(video.address, [&video](Job &job) { job.listedTitle = video.title; });
-        if (f.choices != RowChoices{})
-            downloadchoices::chooseForRow(m_model, video.address, f.choices);
+        if (choices != RowChoices{})
+            downloadchoices::chooseForRow(m_model, video.address, choices);
         m_from.insert(video.address, f.address);
     }
     // Fetched at once where that is the address's choice and no run goes;

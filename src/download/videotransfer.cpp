@@ -6,6 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
+#include "download/downloadchoices.h"
 #include "shell/needed.h"
 
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ QString RowName(MainModel &model, const QString &address, const QString &title, 
     // Whoever gave the title (a page, a feed, a list, yt-dlp), it is
     // cleaned here, so that no title names a folder.
     const QString base = FirstFileTitle({title, AddressTail(address)}, false);
-    const QString folder = Needed::AsFolder(model.downloadOutputFolder());
+    const QString folder = downloadchoices::folderOf(model, address);
     QString named;
     // Another row's file, a name another download or conversion of the run
     // holds and (unless the user chose otherwise) a file that exists are

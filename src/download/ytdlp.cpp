@@ -129,7 +129,7 @@ void YtDlp::launch(const QString &address, bool mayLoad)
     // downloads (a second run would cost a second start and extraction).
     // It writes under a short name of ours, through its own ".part" file;
     // the complete file then takes the cleaned title's name.
-    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
+    const QString folder = downloadchoices::folderOf(m_model, address);
     m_base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
     // What a stopped download of this address left goes on under its name.
     const QString kept = resumeFrom ? resumeFrom(address) : QString();

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/mainmodel.h"
+#include "download/downloadchoices.h"
 #include "shell/needed.h"
 
 #include <QFile>
@@ -85,7 +86,8 @@ bool YtDlpBatch::start(const QStringList &addresses)
     m_listFile = writePrivateFile(QStringLiteral(".info.json"), QJsonDocument(list).toJson(QJsonDocument::Compact), &why);
     if (m_listFile.isEmpty())
         return false;
-    const QString folder = Needed::AsFolder(m_model.downloadOutputFolder());
+    // Rows of one batch share their choices, their folder with them.
+    const QString folder = downloadchoices::folderOf(m_model, addresses.first());
     const QString base = platform::temporaryFile(folder.isEmpty() ? QStringLiteral(".") : QFileInfo(folder + QLatin1Char('x')).absolutePath());
     const QString program = YtDlp::program();
     const QStringList proxy = ytdlpdetail::proxyArguments(m_process, downloadchoices::proxyOf(chosen), &m_proxyFile);

@@ -63,6 +63,8 @@ QJsonObject ListStore::choicesObject(const RowChoices &c)
         o.insert(QStringLiteral("language"), c.language);
     if (!c.chapters.isEmpty())
         o.insert(QStringLiteral("chapters"), c.chapters);
+    if (!c.folder.isEmpty())
+        o.insert(QStringLiteral("folder"), c.folder);
     return o;
 }
 
@@ -82,6 +84,9 @@ RowChoices ListStore::choicesOf(const QJsonObject &o)
     c.chapters = o.value(QStringLiteral("chapters")).toString();
     if (c.chapters != QLatin1String("yes") && c.chapters != QLatin1String("no"))
         c.chapters.clear();
+    // A folder of its own is a whole path.
+    if (const QString folder = o.value(QStringLiteral("folder")).toString(); QDir::isAbsolutePath(folder))
+        c.folder = Needed::AsFolder(folder);
     return c;
 }
 

@@ -14,6 +14,10 @@ struct RowChoices
     int playlistItem = 0; // 1.. for an entry of a page read as a playlist
     QString language;     // empty (the Preferences'), "original", "all", or a language code ("de")
     QString chapters;     // empty (the Preferences'), "yes" or "no": one file per chapter
+    // The folder its file goes to in place of the download folder (a
+    // followed address's own, ending with the separator); empty: the
+    // download folder.
+    QString folder;
 
     bool operator==(const RowChoices &) const = default;
 };

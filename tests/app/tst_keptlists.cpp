@@ -115,7 +115,7 @@ class TestKeptLists : public QObject
         model.downloadList.append({QStringLiteral("http://127.0.0.1:9/old.html"), QStringLiteral("Old"), QStringLiteral("Downloaded before")},
                                   RowMark::Skipped);
         Job listed = model.downloadList.job(1);
-        listed.download = RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")};
+        listed.download = RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes"), QStringLiteral("/dl/Channel/")};
         model.downloadList.setJob(1, listed);
         Job plain = model.conversionList.job(0);
         plain.convert = ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}, QStringLiteral("yes")};
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(lists.restore(), QString());
         QCOMPARE(describe(again), before);
         QCOMPARE(again.downloadJob(QStringLiteral("http://127.0.0.1:9/list.html")).download,
-                 (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes")}));
+                 (RowChoices{QStringLiteral("720"), QStringLiteral("yes"), QStringLiteral("10-20"), 3, QStringLiteral("pt-BR"), QStringLiteral("yes"), QStringLiteral("/dl/Channel/")}));
         QCOMPARE(again.conversionList.job(again.conversionList.findKey(QStringLiteral("/m/plain.flv"), 1)).convert,
                  (ConversionChoices{QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-16"), 25000000, {}, QStringLiteral("yes")}));
         QCOMPARE(again.downloadList.mark(again.downloadList.findKey(QStringLiteral("http://127.0.0.1:9/old.html"))), RowMark::Skipped);

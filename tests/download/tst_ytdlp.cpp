@@ -1411,9 +1411,13 @@ private Q_SLOTS:
         QVERIFY(!list.askAndFollow(f.dialogs, m_site.root() + QStringLiteral("missing.html")));
         QVERIFY2(f.messages().contains(QStringLiteral("cannot be followed")), qPrintable(f.messages()));
         QCOMPARE(list.all().size(), 2);
-        // One new video on the first page; the second page gone.
+        // One new video on the first page; the second page gone. The
+        // download folder changed meanwhile: the video goes to the folder
+        // kept with its address all the same, and the status line says so.
         QVERIFY(page("follow.html", {"part1.mp4", "part2.mp4", "clip.mp4"}));
         QVERIFY(QFile::remove(m_dir.filePath("site/follow2.html")));
+        QVERIFY(QDir().mkpath(f.folders.filePath("elsewhere")));
+        f.model.setDownloadOutputFolder(f.folders.filePath("elsewhere") + QLatin1Char('/'));
         list.checkAll();
         QCOMPARE(f.model.downloadList.rowCount(), 1);
         QCOMPARE(f.model.downloadList.cell(0, 0), m_site.root() + QStringLiteral("media/clip.mp4"));
@@ -1421,6 +1425,10 @@ private Q_SLOTS:
         QCOMPARE(list.all().value(0).lastNew, 1);
         QVERIFY(!list.all().value(1).problem.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning(), 60000);
+        QVERIFY2(f.files("dl").size() == 1, qPrintable(f.files("dl").join('|') + f.messages()));
+        QVERIFY(QDir(f.folders.filePath("elsewhere")).isEmpty(QDir::Files | QDir::Hidden));
+        QCOMPARE(f.model.runWord(), QStringLiteral("1 video downloaded to ") + f.folders.filePath("dl") + QLatin1Char('/'));
+        f.model.setDownloadOutputFolder(f.folders.filePath("dl") + QLatin1Char('/'));
         QCOMPARE(followed::load().value(0).seen.size(), 3);
         QVERIFY(!followed::load().value(1).problem.isEmpty());
         // Nothing new: nothing added.
