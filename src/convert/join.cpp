@@ -428,6 +428,7 @@ bool JoinedRows::join(Dialogs &dialogs, QList<int> rows, const std::function<voi
                           : JoinText::tr("Joined from %1 files by encoding them (%2); a chapter at each part.")
                                 .arg(files.size())
                                 .arg(joiner.why()));
-    list.setSelected(row);
+    // The panel names it: the parts it named are gone.
+    listops::SelectConversionRow(m_model, row);
     return true;
 }

@@ -1268,6 +1268,9 @@ private Q_SLOTS:
         QCOMPARE(rows.rowCount(), 3);
         const QString copied = rows.cell(0, 1);
         QCOMPARE(rows.cell(0, 0), QStringLiteral("a (joined).mkv"));
+        // The panel names the joined row, which is the one selected.
+        QCOMPARE(f.model.text(PanelField::ConvertTitleText), QStringLiteral("a (joined).mkv"));
+        QCOMPARE(f.model.text(PanelField::ConvertCountText), QStringLiteral("3"));
         QVERIFY2(rows.note(0).startsWith(QStringLiteral("Joined from 3 files by copying their streams")), qPrintable(rows.note(0)));
         QVERIFY(qAbs(mediaDuration(copied) - 3.0) < 0.2);
         QCOMPARE(chaptersOf(copied), 3);
