@@ -511,14 +511,20 @@ bool MainWindow::applySkin()
     // The look chosen in Preferences: the skin where it is a light look
     // that the desktop does not contradict, else none, with Vornik's dark
     // colours where those were chosen.
+    // The dark look is the whole program's (every window and question it
+    // opens); leaving it gives the desktop its colours back.
     const theme::Look look = theme::storedLook();
-    const bool darkDesktop = theme::isDark(QApplication::palette().color(QPalette::Window));
-    if (look == theme::Look::Light || (look == theme::Look::Desktop && !darkDesktop)) {
-        setPalette(QPalette());
-        return ApplyWindowSkin(this, m_skin, SkinFailure::AllOrNothing, true);
+    if (look == theme::Look::Dark && !m_desktopPalette) {
+        m_desktopPalette = QApplication::palette();
+        QApplication::setPalette(theme::darkPalette());
+    } else if (look != theme::Look::Dark && m_desktopPalette) {
+        QApplication::setPalette(*std::exchange(m_desktopPalette, std::nullopt));
     }
+    const bool darkDesktop = theme::isDark(QApplication::palette().color(QPalette::Window));
+    setPalette(QPalette());
+    if (look == theme::Look::Light || (look == theme::Look::Desktop && !darkDesktop))
+        return ApplyWindowSkin(this, m_skin, SkinFailure::AllOrNothing, true);
     m_skin.detach(this);
-    setPalette(look == theme::Look::Dark ? theme::darkPalette() : QPalette());
     recolour();
     return false;
 }

@@ -7,9 +7,11 @@
 #include "ui/skin.h"
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class Form1;
 class JobList;
@@ -105,6 +107,8 @@ private:
 
     Form1 &m_form;
     SkinObject m_skin;
+    // The desktop's colours while the dark look dresses every window.
+    std::optional<QPalette> m_desktopPalette;
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_browser;
     QWidget *m_client = nullptr; // the client area (in a scroll area)

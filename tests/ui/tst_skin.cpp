@@ -12,6 +12,7 @@
 #include "ui/skin.h"
 #include "ui/theme.h"
 
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -201,8 +202,13 @@ private Q_SLOTS:
         QVERIFY(!skinned());
         QVERIFY(theme::isDark(window.palette().color(QPalette::Window)));
         QVERIFY(readable());
+        // Every other window and question is dark too.
+        QDialog other;
+        QVERIFY(theme::isDark(other.palette().color(QPalette::Window)));
+        QVERIFY(theme::isDark(window.preferencesWindow()->palette().color(QPalette::Window)));
         look->setCurrentIndex(look->findData(int(theme::Look::Plain)));
         QVERIFY(!skinned() && !theme::isDark(window.palette().color(QPalette::Window)));
+        QVERIFY(!theme::isDark(QDialog().palette().color(QPalette::Window)));
     }
 
     void cleanupTestCase() { folders::overrideProgramFolder({}); }
