@@ -160,7 +160,7 @@ void AVC::RunEncoder(const QString &commandLine)
     // An encoder that ends after the first poll tick is noticed at once,
     // not on the next tick: the ticks that drain what it wrote follow one
     // another without the 300 ms between them. (One that ends before the
-    // first tick still completes on that tick.)
+    // first tick is noticed on that tick, and the rest drains at once.)
     m_polled = false;
     connect(process.get(), &QProcess::finished, this, [this, job = process.get()] {
         if (m_process.get() == job && m_polled && endNoticedAtOnce)
@@ -173,6 +173,7 @@ void AVC::RunEncoder(const QString &commandLine)
     m_output.clear();
     m_partialLine.clear();
     m_streams.clear();
+    m_damage.clear();
     m_progress = Progress();
     m_started.start();
     m_pollTimer.start();
@@ -183,8 +184,6 @@ void AVC::drainTick()
     if (!m_process || m_process->state() != QProcess::NotRunning)
         return;
     pollTick();
-    if (m_process)
-        QTimer::singleShot(0, this, &AVC::drainTick);
 }
 
 void AVC::pollTick()
@@ -202,8 +201,13 @@ void AVC::pollTick()
         && m_process->state() == QProcess::NotRunning;
     takeOutput(taken, ended);
     Q_EMIT Converting();
-    if (!ended)
+    if (!ended) {
+        // The encoder has ended and left more than a tick takes: the next
+        // tick follows at once, however much it printed.
+        if (m_process->state() == QProcess::NotRunning && endNoticedAtOnce)
+            QTimer::singleShot(0, this, &AVC::drainTick);
         return;
+    }
     const bool crashed = m_process->exitStatus() == QProcess::CrashExit;
     m_exitCode = m_process->exitCode();
     m_outcome = crashed ? Outcome::Crashed : Outcome::Finished;
@@ -234,6 +238,7 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
     static const QByteArray writing("avformat.dll: writing ");
     static const QByteArray streams("avformat.dll: streams ");
     static const QByteArray placed("avformat.dll: placed ");
+    static const QByteArray damaged("avformat.dll: damaged ");
     m_partialLine += bytes;
     for (;;) {
         const qsizetype end = m_partialLine.indexOf('\n');
@@ -257,6 +262,8 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
             const QFileInfo file(QString::fromLocal8Bit(line.mid(placed.size())).trimmed());
             if (file.absolutePath() == QFileInfo(m_runningDestination).absolutePath())
                 m_placedAt = file.absoluteFilePath();
+        } else if (line.startsWith(damaged)) {
+            m_damage = QString::fromLatin1(line.mid(damaged.size())).trimmed();
         } else if (line.startsWith(streams)) {
             // Said again when a copy had to give way to an encode.
             m_streams = QString::fromLatin1(line.mid(streams.size())).trimmed();

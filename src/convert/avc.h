@@ -84,6 +84,9 @@ public:
     // What the encoder of the running (or last) job said it does with each
     // stream: "video=copied audio=encoded,codec,mp3"; empty until it has.
     QString streamsReport() const { return m_streams; }
+    // What of the source did not decode in places ("sound", "picture"):
+    // what could be read was converted. Empty where all of it decoded.
+    QString damage() const { return m_damage; }
 
     // Checks the job, builds its command line and starts the encoder. A job
     // that cannot start raises ErrorEvent before this returns.
@@ -180,6 +183,7 @@ private:
     bool m_copyFitting = false;
     bool m_polled = false; // the running encoder has had its first poll tick
     QString m_streams;
+    QString m_damage;
 
     QString m_programFolder;
     std::unique_ptr<QProcess> m_process;

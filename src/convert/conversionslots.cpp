@@ -289,7 +289,15 @@ void ConversionQueue::onSlotComplete(size_t index)
             list.setSelected(list.rowCount() - 1);
         if (failure.isEmpty())
             keepDownloadAsItIs(row, slot.job->streamsReport());
-        finishRow(row, failure, reasons::describeStreams(slot.job->streamsReport()));
+        // A source damaged in places: what could be read was converted, and
+        // the row says so (in its note, and with its streams wherever those
+        // are told: the tip, the terminal, History).
+        QString streams = reasons::describeStreams(slot.job->streamsReport());
+        if (const QString damage = reasons::damageSentence(slot.job->damage()); failure.isEmpty() && !damage.isEmpty() && row >= 0) {
+            list.setNote(row, damage);
+            streams = streams.isEmpty() ? damage : streams + QStringLiteral("; ") + damage;
+        }
+        finishRow(row, failure, streams);
         if (inPanel)
             m_model.setText(PanelField::ConvertNoteText, failure);
     }

@@ -150,4 +150,13 @@ QString describeStreams(const QString &report)
     return said.join(QStringLiteral(", "));
 }
 
+QString damageSentence(const QString &damage)
+{
+    if (damage == QLatin1String("sound"))
+        return QCoreApplication::translate("reasons", "the sound of this file is damaged in places: what could be read was converted");
+    if (damage == QLatin1String("picture"))
+        return QCoreApplication::translate("reasons", "the picture of this file is damaged in places: what could be read was converted");
+    return {};
+}
+
 } // namespace reasons

@@ -26,4 +26,8 @@ QString note(const QString &lines, const QString &plainSentence);
 // (its codec is MP3)". Empty for an empty report.
 QString describeStreams(const QString &report);
 
+// The encoder's word on what did not decode ("sound", "picture"), as a
+// sentence; empty for none.
+QString damageSentence(const QString &damage);
+
 } // namespace reasons

@@ -150,8 +150,8 @@ StreamChoice planAudio(const Request &request, const StreamFacts &facts, const Q
 QStringList streamProbeArguments(const QString &file)
 {
     return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-            QStringLiteral("format=duration:stream=codec_type,codec_name,profile,level,pix_fmt,width,height,avg_frame_rate,"
-                           "r_frame_rate,sample_rate,channels:stream_disposition=attached_pic"),
+            QStringLiteral("format=duration:stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,avg_frame_rate,"
+                           "r_frame_rate,sample_rate,channels:stream_disposition=attached_pic:stream_side_data=rotation"),
             QStringLiteral("-of"), QStringLiteral("json"), QStringLiteral("file:") + QDir::fromNativeSeparators(file)};
 }
 
@@ -169,8 +169,20 @@ StreamFacts readStreamFacts(const QString &json)
     for (const QJsonValue &value : root.value(QLatin1String("streams")).toArray()) {
         const QJsonObject s = value.toObject();
         const QString type = s.value(QLatin1String("codec_type")).toString();
-        if (type == QLatin1String("video") && facts.videoCodec.isEmpty()
-            && s.value(QLatin1String("disposition")).toObject().value(QLatin1String("attached_pic")).toInt() == 0) {
+        const bool cover = s.value(QLatin1String("disposition")).toObject().value(QLatin1String("attached_pic")).toInt() != 0;
+        if (type == QLatin1String("video") && cover) {
+            if (facts.coverIndex < 0) {
+                facts.coverIndex = s.value(QLatin1String("index")).toInt(-1);
+                facts.coverCodec = s.value(QLatin1String("codec_name")).toString();
+            }
+            continue;
+        }
+        if (type == QLatin1String("video"))
+            ++facts.videoStreams;
+        if (type == QLatin1String("video") && facts.videoCodec.isEmpty()) {
+            for (const QJsonValue &data : s.value(QLatin1String("side_data_list")).toArray())
+                if (data.toObject().contains(QLatin1String("rotation")))
+                    facts.rotation = data.toObject().value(QLatin1String("rotation")).toInt();
             facts.videoCodec = s.value(QLatin1String("codec_name")).toString();
             facts.videoProfile = s.value(QLatin1String("profile")).toString();
             facts.videoLevel = s.value(QLatin1String("level")).toInt(-1);
@@ -181,6 +193,7 @@ StreamFacts readStreamFacts(const QString &json)
             if (facts.fps <= 0)
                 facts.fps = rateOf(s.value(QLatin1String("r_frame_rate")).toString());
         } else if (type == QLatin1String("audio") && facts.audioCodec.isEmpty()) {
+            facts.audioIndex = s.value(QLatin1String("index")).toInt(-1);
             facts.audioCodec = s.value(QLatin1String("codec_name")).toString();
             facts.audioProfile = s.value(QLatin1String("profile")).toString();
             facts.sampleRate = s.value(QLatin1String("sample_rate")).toString().toInt();

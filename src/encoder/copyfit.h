@@ -27,6 +27,15 @@ struct StreamFacts
     QString audioProfile;
     int sampleRate = 0;
     int channels = 0;
+    // The first picture's turn for showing (degrees, from its display
+    // matrix), and how many pictures there are besides covers.
+    int rotation = 0;
+    int videoStreams = 0;
+    // The cover (an attached picture): its stream's index and codec; -1
+    // where there is none.
+    int coverIndex = -1;
+    QString coverCodec;
+    int audioIndex = -1; // the first sound's stream
 };
 
 // ffprobe's arguments that read those facts as JSON, the reading, and

@@ -44,6 +44,33 @@ QString frameRate(const QString &value)
     return value;
 }
 
+// The containers of sound that hold a cover picture beside it.
+bool holdsCover(const QString &container)
+{
+    return container == QLatin1String("mp3") || container == QLatin1String("ipod") || container == QLatin1String("flac");
+}
+
+// The cover as such a container takes it: JPEG and PNG as they are, any
+// other picture as PNG; marked as the cover.
+QStringList coverArguments(const Request &request, int outputVideoIndex)
+{
+    const bool asItIs = request.coverCodec == QLatin1String("mjpeg") || request.coverCodec == QLatin1String("png");
+    return {QStringLiteral("-c:v:%1").arg(outputVideoIndex), asItIs ? QStringLiteral("copy") : QStringLiteral("png"),
+            QStringLiteral("-disposition:v:%1").arg(outputVideoIndex), QStringLiteral("attached_pic")};
+}
+
+// The sound's filters: the gaps filled first (by the frames' times), then
+// the loudness.
+QString soundFilter(const Request &request)
+{
+    QStringList filters;
+    if (request.fillSoundGaps)
+        filters << QStringLiteral("aresample=async=1:first_pts=0");
+    if (!request.audioFilter.isEmpty())
+        filters << request.audioFilter;
+    return filters.join(QLatin1Char(','));
+}
+
 bool isAudioOnly(const QString &container)
 {
     static const QStringList audio = {QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("mp2"),
@@ -119,13 +146,29 @@ QStringList todaysArguments(const Request &request, const QString &container)
         args << QStringLiteral("-map") << (copyAll ? QStringLiteral("0:a?") : QStringLiteral("0:a:0?"));
     if (copyAll && container == QLatin1String("matroska"))
         args << QStringLiteral("-map") << QStringLiteral("0:s?");
+    // A cover goes with the sound where the container holds one, and with
+    // a copy into MP4.
+    const bool soundCover = noVideo && !noAudio && request.coverStream >= 0 && holdsCover(container) && request.pass != 1;
+    const bool copiedCover = copyAll && request.coverStream >= 0 && container == QLatin1String("mp4");
+    if (soundCover || copiedCover)
+        args << QStringLiteral("-map") << QStringLiteral("0:%1").arg(request.coverStream);
+    if (copiedCover)
+        args << QStringLiteral("-disposition:v:%1").arg(request.videoStreams) << QStringLiteral("attached_pic");
 
     QString bitrate;
     for (const auto &[option, value] : request.options)
         if (option == QLatin1String("-b"))
             bitrate = kilobits(value);
-    if (noVideo) {
+    if (noVideo && soundCover) {
+        args << coverArguments(request, 0);
+    } else if (noVideo) {
         args << QStringLiteral("-vn");
+    } else if (video == QLatin1String("copy") && request.rotation != 0 && container == QLatin1String("matroska")) {
+        // Matroska cannot say that a picture is to be shown turned (a
+        // phone's portrait video): it is encoded turned, at a high quality.
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("medium")
+             << QStringLiteral("-crf") << QStringLiteral("18") << QStringLiteral("-vf")
+             << QStringLiteral("scale=trunc(iw/2)*2:trunc(ih/2)*2") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     } else if (video == QLatin1String("copy")) {
         args << QStringLiteral("-c:v") << QStringLiteral("copy");
     } else if (request.copyVideo) {
@@ -179,7 +222,12 @@ QStringList todaysArguments(const Request &request, const QString &container)
         const QString height = limit <= 0 ? QStringLiteral("trunc(ih/2)*2")
                                           : QStringLiteral("trunc(min(ih\\,%1)/2)*2").arg(limit);
         const QString width = limit <= 0 ? QStringLiteral("trunc(iw/2)*2") : QStringLiteral("-2");
-        args << QStringLiteral("-vf") << QStringLiteral("scale=%1:%2").arg(width, height);
+        QString filter = QStringLiteral("scale=%1:%2").arg(width, height);
+        // AV1's encoder takes pictures of 64 pixels a side at least: a
+        // smaller one is framed in black.
+        if (video == QLatin1String("av1"))
+            filter += QStringLiteral(",pad=max(iw\\,64):max(ih\\,64):(ow-iw)/2:(oh-ih)/2");
+        args << QStringLiteral("-vf") << filter;
         args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
         // At most the frame rate players of these formats take, where the
         // format names none of its own (ffmpeg takes one of the two).
@@ -223,7 +271,9 @@ QStringList todaysArguments(const Request &request, const QString &container)
             args << QStringLiteral("-ac") << (one ? QStringLiteral("1") : QStringLiteral("2"));
         }
         if (!request.audioFilter.isEmpty())
-            args << QStringLiteral("-af") << request.audioFilter << QStringLiteral("-ar") << QStringLiteral("48000");
+            args << QStringLiteral("-af") << soundFilter(request) << QStringLiteral("-ar") << QStringLiteral("48000");
+        else if (request.fillSoundGaps)
+            args << QStringLiteral("-af") << soundFilter(request);
     }
     for (const auto &[option, value] : request.options) {
         if (option == QLatin1String("-r") && !noVideo && video != QLatin1String("copy"))
@@ -246,6 +296,10 @@ QStringList readArguments(const Request &request)
     // the picture is encoded, from the keyframe before it where it is
     // copied) for the part's length.
     QStringList args;
+    // A copied picture needs every packet's time, which MPEG program
+    // streams (DVD, camcorder) leave out of many: made from the others.
+    if (request.videoEncoding == QLatin1String("copy") || request.copyVideo)
+        args << QStringLiteral("-fflags") << QStringLiteral("+genpts");
     if (!request.start.isEmpty())
         args << QStringLiteral("-ss") << request.start;
     args << QStringLiteral("-i") << filePath(request.source);
@@ -305,7 +359,18 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     }
 
     const bool audioOnly = isAudioOnly(container);
-    if (audioOnly) {
+    // A cover is a picture that the containers of phones, QuickTime and
+    // RealMedia refuse as a video of one frame: they take the source's
+    // first real picture (if any) and its sound; an MP3 keeps the cover.
+    static const QStringList refuseCovers = {QStringLiteral("3gp"), QStringLiteral("3g2"), QStringLiteral("mov"),
+                                             QStringLiteral("rm")};
+    if (request.coverStream >= 0 && !audioOnly && refuseCovers.contains(container))
+        args << QStringLiteral("-map") << QStringLiteral("0:V:0?") << QStringLiteral("-map") << QStringLiteral("0:a:0?");
+    const bool mp3Cover = request.coverStream >= 0 && audioOnly && container == QLatin1String("mp3") && !audioEncoder.isEmpty();
+    if (mp3Cover) {
+        args << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-map")
+             << QStringLiteral("0:%1").arg(request.coverStream) << coverArguments(request, 0);
+    } else if (audioOnly) {
         args << QStringLiteral("-vn");
     } else {
         if (!videoEncoder.isEmpty())
@@ -344,15 +409,26 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
             args << option << value;
     }
     if (!audioOnly) {
+        QStringList filters;
         if (request.deinterlace)
-            args << QStringLiteral("-vf") << QStringLiteral("yadif=deint=interlaced");
+            filters << QStringLiteral("yadif=deint=interlaced");
+        // RealVideo takes widths of a multiple of 4 and frames the RM
+        // container can hold (not those of 720p at a high quality), and RM
+        // says nothing of a picture's aspect: square pixels, at most 960
+        // wide.
+        if (container == QLatin1String("rm") && !videoEncoder.isEmpty())
+            filters << QStringLiteral("scale='trunc(min(iw*sar\\,960)/4)*4':-4") << QStringLiteral("setsar=1");
+        if (!filters.isEmpty())
+            args << QStringLiteral("-vf") << filters.join(QLatin1Char(','));
         // "Same quality as the source" is today a high fixed quality.
         if (request.sameQuality)
             args << (x264 ? QStringList{QStringLiteral("-crf"), QStringLiteral("18")}
                           : QStringList{QStringLiteral("-q:v"), QStringLiteral("2")});
     }
+    if (request.fillSoundGaps && request.audioFilter.isEmpty() && !audioEncoder.isEmpty())
+        args << QStringLiteral("-af") << soundFilter(request);
     if (!request.audioFilter.isEmpty() && !audioEncoder.isEmpty()) {
-        args << QStringLiteral("-af") << request.audioFilter;
+        args << QStringLiteral("-af") << soundFilter(request);
         const bool rateGiven = std::any_of(request.options.cbegin(), request.options.cend(),
                                            [](const auto &o) { return o.first == QLatin1String("-ar"); });
         if (!rateGiven)

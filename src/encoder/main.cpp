@@ -80,6 +80,7 @@ struct Attempt
     bool started = false;
     QString unknownEncoder; // the encoder ffmpeg does not have, if that was why it failed
     QString log;            // the lines relayed
+    QList<int> damaged;     // the source's streams that did not decode in places
 };
 
 void relay(const QString &line)
@@ -96,6 +97,7 @@ struct LogReader
     QByteArray pending;
     QString tail;          // the relayed lines, last 8 KB
     double duration = -1;  // of the first input, -1 while unknown
+    QList<int> damaged;    // streams of the source that failed to decode in places
 
     void take(const QByteArray &data, bool final)
     {
@@ -124,6 +126,13 @@ struct LogReader
         const encoder::LogLine line = encoder::readLogLine(raw);
         if (duration < 0 && line.level == QLatin1String("info"))
             duration = encoder::durationOn(line.text);
+        static const QRegularExpression undecoded(QStringLiteral("Error while decoding stream #0:(\\d+)"));
+        if (const QRegularExpressionMatch m = undecoded.match(line.text); m.hasMatch() && !damaged.contains(m.captured(1).toInt())) {
+            damaged << m.captured(1).toInt();
+            return; // said once, in the row, in words
+        }
+        if (line.text.contains(QLatin1String("Error while decoding stream #0:")))
+            return;
         if (!line.relayed || line.text.trimmed().isEmpty())
             return;
         relay(line.text);
@@ -234,6 +243,7 @@ Attempt runFfmpeg(const QStringList &arguments)
 #endif
     attempt.exitCode = ffmpeg.exitStatus() == QProcess::NormalExit ? ffmpeg.exitCode() : 1;
     attempt.log = log.tail;
+    attempt.damaged = log.damaged;
     const qsizetype at = log.tail.indexOf(QLatin1String("Unknown encoder '"));
     if (attempt.exitCode != 0 && at >= 0) {
         const qsizetype start = at + 17;
@@ -297,11 +307,30 @@ QString clockText(double seconds)
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The seconds of `source` that decode (its first picture and sound): what
+// a file whose container states a wrong length (one cut off) really holds;
+// -1 where nothing decodes.
+double decodedSeconds(const QString &source)
+{
+    const QString log = runForLog(sourceArguments() << QStringLiteral("-nostats") << QStringLiteral("-i")
+                                                    << QStringLiteral("file:") + QDir::fromNativeSeparators(source)
+                                                    << QStringLiteral("-map") << QStringLiteral("0:V:0?") << QStringLiteral("-map")
+                                                    << QStringLiteral("0:a:0?") << QStringLiteral("-progress") << QStringLiteral("pipe:1")
+                                                    << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-"));
+    static const QRegularExpression time(QStringLiteral("out_time_us=(\\d+)"));
+    double seconds = -1;
+    for (auto it = time.globalMatch(log); it.hasNext();)
+        seconds = std::max(seconds, it.next().captured(1).toDouble() / 1e6);
+    return seconds;
+}
+
 // What is wrong with a finished output, empty when nothing: every output is
 // read back before it counts as made. It must hold a sound or a picture,
 // and a part must last about as long as asked (`asked` seconds; 0 where
-// no part was asked).
-QString outputProblem(const QString &output, double asked)
+// no part was asked); a whole file as long as its `source` (`whole`: the
+// length it states; 0 where it states none), neither shorter nor longer,
+// judged by what decodes where the two differ.
+QString outputProblem(const QString &output, double asked, double whole = 0, const QString &source = {})
 {
     const qint64 bytes = QFileInfo(output).size();
     QProcess probe;
@@ -321,6 +350,13 @@ QString outputProblem(const QString &output, double asked)
         return QStringLiteral("the file written lasts %1, not the %2 asked").arg(clockText(made.duration), clockText(asked));
     case outputfacts::Verdict::Fine:
         break;
+    }
+    if (whole > 0 && made.duration >= 0 && !outputfacts::sameLength(made.duration, whole)) {
+        const double decoded = decodedSeconds(source);
+        if (decoded > 0 && outputfacts::sameLength(made.duration, decoded))
+            return {};
+        return QStringLiteral("the file written lasts %1, the source %2")
+            .arg(clockText(made.duration), clockText(decoded > 0 ? decoded : whole));
     }
     return {};
 }
@@ -412,6 +448,16 @@ int main(int argc, char *argv[])
     const bool part = !request.start.isEmpty() || !request.end.isEmpty();
     const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0 || part;
     const encoder::SourceFacts facts = needFacts ? sourceFacts(request.source) : encoder::SourceFacts();
+    // What the source holds: its length to judge the output by, its cover
+    // and how its picture is turned.
+    const encoder::StreamFacts streams = encoder::readStreams(request.source);
+    request.coverStream = streams.coverIndex;
+    request.coverCodec = streams.coverCodec;
+    request.videoStreams = streams.videoStreams;
+    request.rotation = streams.rotation;
+    if (request.rotation != 0 && request.videoEncoding == QLatin1String("copy") && encoder::containerOf(request) == QLatin1String("matroska"))
+        relay(QStringLiteral("avformat.dll: the picture is shown turned by %1 degrees, which Matroska cannot say: it is encoded turned")
+                  .arg(request.rotation));
 
     // Even loudness: measured in a first pass, applied in the encode.
     if (!request.loudness.isEmpty() && soundEncoded && !facts.audioCodec.isEmpty()) {
@@ -488,7 +534,6 @@ int main(int argc, char *argv[])
     encoder::CopyPlan plan;
     double copiedSeconds = 0;
     if (request.copyFit && request.today() && request.targetBytes == 0) {
-        const encoder::StreamFacts streams = encoder::readStreams(request.source);
         plan = encoder::planCopies(request, streams);
         request.copyVideo = plan.video.copied;
         request.copyAudio = plan.audio.copied;
@@ -525,7 +570,8 @@ int main(int argc, char *argv[])
     if (request.copyVideo || request.copyAudio) {
         // A copy is read back like every output, and must last as long as
         // its source; one that does not come out right is encoded instead.
-        QString wrong = attempt.exitCode != 0 ? QStringLiteral("ffmpeg could not copy them") : outputProblem(temporary, copiedSeconds);
+        QString wrong = attempt.exitCode != 0 ? QStringLiteral("ffmpeg could not copy them")
+                                              : outputProblem(temporary, 0, copiedSeconds, request.source);
         readBack = wrong.isEmpty();
         if (!wrong.isEmpty()) {
             relay(QStringLiteral("avformat.dll: the copied streams did not come out right (%1); encoding them instead").arg(wrong));
@@ -543,9 +589,25 @@ int main(int argc, char *argv[])
     }
 
     if (attempt.exitCode == 0) {
-        const QString problem = readBack ? QString() : outputProblem(temporary, part ? seconds : 0);
+        QString problem = readBack ? QString()
+                                   : outputProblem(temporary, part ? seconds : 0, part ? 0 : streams.duration, request.source);
+        // A sound damaged in places comes out short where its frames did
+        // not decode: made again with those gaps filled with silence.
+        const bool soundDamaged = streams.audioIndex >= 0 && attempt.damaged.contains(streams.audioIndex);
+        if (!problem.isEmpty() && soundDamaged && soundEncoded && !request.fillSoundGaps) {
+            QFile::remove(temporary);
+            request.fillSoundGaps = true;
+            encode();
+            problem = attempt.exitCode != 0 ? QStringLiteral("ffmpeg could not read the damaged sound")
+                                            : outputProblem(temporary, part ? seconds : 0, part ? 0 : streams.duration, request.source);
+        }
         if (!problem.isEmpty())
             return failed(problem);
+        // What did not decode is said in the row.
+        if (soundDamaged)
+            relay(QStringLiteral("avformat.dll: damaged sound"));
+        else if (!attempt.damaged.isEmpty())
+            relay(QStringLiteral("avformat.dll: damaged picture"));
         // Asked to keep what is there (the caller found the name free), a
         // file that another program wrote there meanwhile keeps its name and
         // this one takes the next free one, said on a line of its own.

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 
 namespace outputfacts {
 
@@ -55,6 +56,11 @@ Verdict judge(const Facts &facts, qint64 bytes, double askedSeconds)
     if (askedSeconds > 0 && facts.duration >= 0 && facts.duration < askedSeconds - std::max(1.0, askedSeconds * 0.1))
         return Verdict::TooShort;
     return Verdict::Fine;
+}
+
+bool sameLength(double made, double source)
+{
+    return std::abs(made - source) <= std::max(1.0, source * 0.05);
 }
 
 } // namespace outputfacts

@@ -24,5 +24,8 @@ Facts read(const QString &report);
 // `bytes`: the file's size; `askedSeconds`: the length of a part asked (0
 // for a whole file, whose length is not judged).
 Verdict judge(const Facts &facts, qint64 bytes, double askedSeconds);
+// Whether an output of `made` seconds is as long as a whole source of
+// `source` seconds: within a second, or 5 % of a long one.
+bool sameLength(double made, double source);
 
 } // namespace outputfacts

@@ -76,6 +76,16 @@ struct Request
     int heightLimit = 0;
     int pass = 0; // 0: one pass; 1 or 2
     QString passLog;
+    // What the source holds besides (read by the program): its cover's
+    // stream and codec (-1: none), how many pictures it has that are not
+    // covers, and the first one's turn (degrees).
+    int coverStream = -1;
+    QString coverCodec;
+    // The sound is made again with its gaps (damaged frames that did not
+    // decode) filled with silence, so that it keeps its length and place.
+    bool fillSoundGaps = false;
+    int videoStreams = 0;
+    int rotation = 0;
     // The other options in the order given: option (2008 name) and value.
     QList<QPair<QString, QString>> options;
 };

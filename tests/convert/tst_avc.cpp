@@ -198,6 +198,7 @@ private Q_SLOTS:
         qputenv("VORNIK_FAKE_MODE", "chatty");
         AVC job;
         prepare(job);
+        job.endNoticedAtOnce = false;
         Events events(job);
         job.pollTimer().setInterval(3600 * 1000); // ticks by hand
         job.ConvertMedia(true);
@@ -216,15 +217,21 @@ private Q_SLOTS:
     // the ticks that take the rest of its output follow without the 300 ms
     // between them, in the order of the ticks (Converting each, Complete
     // last). Driven by hand, only the ticks notice it.
+    // An encoder that ends before the first tick, however much it printed,
+    // completes right after that tick (a short file whose encoder warned at
+    // every frame waited for 256 bytes every 300 ms).
     void anEndIsNoticedWithoutWaitingForTheNextTick_data()
     {
         QTest::addColumn<bool>("atOnce");
-        QTest::newRow("at once") << true;
-        QTest::newRow("by the ticks") << false;
+        QTest::addColumn<bool>("tickFirst");
+        QTest::newRow("at once, after a tick") << true << true;
+        QTest::newRow("at once, before any tick") << true << false;
+        QTest::newRow("by the ticks") << false << true;
     }
     void anEndIsNoticedWithoutWaitingForTheNextTick()
     {
         QFETCH(bool, atOnce);
+        QFETCH(bool, tickFirst);
         QTemporaryDir gate;
         const QString hold = gate.filePath("go");
         qputenv("VORNIK_FAKE_MODE", "chatty");
@@ -235,12 +242,19 @@ private Q_SLOTS:
         Events events(job);
         job.pollTimer().setInterval(3600 * 1000); // no tick of its own
         job.ConvertMedia(true);
-        job.pollTick();
+        if (tickFirst)
+            job.pollTick();
         QFile(hold).open(QIODevice::WriteOnly);
         qunsetenv("VORNIK_FAKE_HOLD");
+        if (!tickFirst) {
+            waitUntilEnded(job);
+            QVERIFY(job.isRunning()); // noticed on the first tick only
+            job.pollTick();
+        }
         if (atOnce) {
             QTRY_VERIFY_WITH_TIMEOUT(!job.isRunning(), 20000);
-            QCOMPARE(events.seen.count(QStringLiteral("Converting")), 6); // 1000 bytes, 256 a tick, and the first
+            // 1000 bytes, 256 a tick, and the tick that finds the end (and the first)
+            QCOMPARE(events.seen.count(QStringLiteral("Converting")), tickFirst ? 6 : 5);
             QCOMPARE(events.seen.last(), QStringLiteral("Complete"));
         } else {
             QTest::qWait(1500);
@@ -254,6 +268,7 @@ private Q_SLOTS:
         qputenv("VORNIK_FAKE_MODE", "progress");
         AVC job;
         prepare(job);
+        job.endNoticedAtOnce = false;
         job.pollTimer().setInterval(3600 * 1000); // ticks by hand
         job.ConvertMedia(true);
         waitUntilEnded(job);

@@ -5,17 +5,22 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 using namespace encoder;
 
 class TestTranslate : public QObject
 {
     Q_OBJECT
 
-    static QStringList translate(const QString &line, const QMap<QString, QString> &choice = {})
+    static QStringList translate(const QString &line, const QMap<QString, QString> &choice = {},
+                                 const std::function<void(Request &)> &source = {})
     {
-        const Parsed parsed = parse(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        Parsed parsed = parse(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         if (!parsed.ok)
             return {QStringLiteral("error: ") + parsed.error};
+        if (source)
+            source(parsed.request);
         QMap<QString, QString> chosen = choice;
         if (!parsed.request.videoCodec.isEmpty() && !chosen.contains(parsed.request.videoCodec))
             chosen[parsed.request.videoCodec] = encoderCandidates(parsed.request.videoCodec, true).first();
@@ -44,7 +49,7 @@ private Q_SLOTS:
             << "-i /a.flv -y -vcodec mpeg4 -aspect 4:3 -acodec aac /o/a.mpg"
             << "-i file:/a.flv -c:v mpeg4 -c:a mp2 -aspect 4:3 file:/o/tmp";
         QTest::newRow("realmedia takes ac3") << "-i /a.flv -vcodec rv20 -acodec mp3 /o/a.rm"
-                                             << "-i file:/a.flv -c:v rv20 -c:a ac3 file:/o/tmp";
+                                             << "-i file:/a.flv -c:v rv20 -c:a ac3 -vf scale='trunc(min(iw*sar\\,960)/4)*4':-4,setsar=1 file:/o/tmp";
         QTest::newRow("mov: same quality with x264")
             << "-i /a.flv -y -b 360 -deinterlace -sameq -acodec aac /o/a.mov"
             << "-i file:/a.flv -c:a aac -b:v 360k -vf yadif=deint=interlaced -crf 18 file:/o/tmp";
@@ -66,7 +71,7 @@ private Q_SLOTS:
                "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -c:a libopus -b:a 128k -r 30000/1001 -ac 1 -f webm file:/o/tmp";
         QTest::newRow("whole copy into MKV keeps every stream")
             << "-i /a -f matroska -c:v copy -c:a copy /o/a.mkv"
-            << "-i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v copy -c:a copy -f matroska file:/o/tmp";
+            << "-fflags +genpts -i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v copy -c:a copy -f matroska file:/o/tmp";
         QTest::newRow("MP3 V0, two channels at most")
             << "-i /a -f mp3 -c:v none -c:a mp3 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
         QTest::newRow("MP3 of one channel, as asked")
@@ -75,7 +80,7 @@ private Q_SLOTS:
             << "-i /a -f mp3 -c:v none -c:a mp3 -ac 6 /o/a.mp3" << "-i file:/a -map 0:a:0? -vn -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
         QTest::newRow("a part, read from its start for its length")
             << "-i /a -ss 5 -to 12.5 -f mp4 -c:v copy -c:a copy /o/a.mp4"
-            << "-ss 5 -i file:/a -t 7.500 -map 0:V? -map 0:a? -c:v copy -c:a copy -movflags +faststart -f mp4 file:/o/tmp";
+            << "-fflags +genpts -ss 5 -i file:/a -t 7.500 -map 0:V? -map 0:a? -c:v copy -c:a copy -movflags +faststart -f mp4 file:/o/tmp";
         QTest::newRow("a part of 2008 that only ends") << "-i /a -to 30 -acodec mp3 /o/a.mp3"
                                                     << "-i file:/a -t 30.000 -vn -c:a libmp3lame file:/o/tmp";
         QTest::newRow("sound copied into M4A")
@@ -92,6 +97,73 @@ private Q_SLOTS:
                                   "pipe:1", "-y", "-protocol_whitelist", "file"};
         QStringList got = translate(line);
         QCOMPARE(got.mid(0, 10), head);
+        QCOMPARE(got.mid(10).join(QLatin1Char(' ')), expected);
+    }
+
+    // What the source holds shapes the command: a cover goes with the sound
+    // where the container holds one (and with a copy into MP4), a video
+    // format that refuses it takes the sound alone, a turned picture is
+    // encoded turned where Matroska cannot say so, a damaged sound is made
+    // again with its gaps filled, a tiny picture is framed for AV1.
+    void whatTheSourceHoldsShapesTheCommand_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("cover");
+        QTest::addColumn<QString>("coverCodec");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<bool>("fillGaps");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("MP3 V0 keeps the JPEG cover")
+            << "-i /a -f mp3 -c:v none -c:a mp3 /o/a.mp3" << 1 << "mjpeg" << 0 << false
+            << "-i file:/a -map 0:a:0? -map 0:1 -c:v:0 copy -disposition:v:0 attached_pic -c:a libmp3lame -q:a 0 -ac 2 -f mp3 file:/o/tmp";
+        QTest::newRow("FLAC takes another picture as PNG")
+            << "-i /a -f flac -c:v none -c:a flac /o/a.flac" << 2 << "bmp" << 0 << false
+            << "-i file:/a -map 0:a:0? -map 0:2 -c:v:0 png -disposition:v:0 attached_pic -c:a flac -f flac file:/o/tmp";
+        QTest::newRow("Opus holds none") << "-i /a -f opus -c:v none -c:a opus /o/a.opus" << 1 << "mjpeg" << 0 << false
+                                         << "-i file:/a -map 0:a:0? -vn -c:a libopus -b:a 128k -f opus file:/o/tmp";
+        QTest::newRow("a copy into MP4 keeps it")
+            << "-i /a -f mp4 -c:v copy -c:a copy /o/a.mp4" << 1 << "png" << 0 << false
+            << "-fflags +genpts -i file:/a -map 0:V? -map 0:a? -map 0:1 -disposition:v:0 attached_pic -c:v copy -c:a copy "
+               "-movflags +faststart -f mp4 file:/o/tmp";
+        QTest::newRow("MP3 of 2008 keeps it") << "-i /a -acodec mp3 -ab 128 /o/a.mp3" << 1 << "mjpeg" << 0 << false
+                                              << "-i file:/a -map 0:a:0 -map 0:1 -c:v:0 copy -disposition:v:0 attached_pic "
+                                                 "-c:a libmp3lame -b:a 128k file:/o/tmp";
+        QTest::newRow("3GP takes the sound alone") << "-i /a -vcodec h263 -acodec aac /o/a.3gp" << 1 << "mjpeg" << 0 << false
+                                                   << "-i file:/a -map 0:V:0? -map 0:a:0? -c:v h263 -c:a aac file:/o/tmp";
+        QTest::newRow("AVI of 2008 as it was") << "-i /a -vcodec mpeg4 -acodec mp3 /o/a.avi" << 1 << "mjpeg" << 0 << false
+                                               << "-i file:/a -c:v mpeg4 -c:a libmp3lame file:/o/tmp";
+        QTest::newRow("a turned picture copied into MKV is encoded turned")
+            << "-i /a -f matroska -c:v copy -c:a copy /o/a.mkv" << -1 << "" << 90 << false
+            << "-fflags +genpts -i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v libx264 -preset medium -crf 18 "
+               "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -c:a copy -f matroska file:/o/tmp";
+        QTest::newRow("into MP4 it stays a copy")
+            << "-i /a -f mp4 -c:v copy -c:a copy /o/a.mp4" << -1 << "" << 90 << false
+            << "-fflags +genpts -i file:/a -map 0:V? -map 0:a? -c:v copy -c:a copy -movflags +faststart -f mp4 file:/o/tmp";
+        QTest::newRow("damaged sound, its gaps filled")
+            << "-i /a -f ipod -c:v none -c:a aac /o/a.m4a" << -1 << "" << 0 << true
+            << "-i file:/a -map 0:a:0? -vn -c:a aac -b:a 160k -af aresample=async=1:first_pts=0 -movflags +faststart -f ipod file:/o/tmp";
+        QTest::newRow("damaged sound of 2008, its gaps filled") << "-i /a -acodec mp3 /o/a.mp3" << -1 << "" << 0 << true
+                                                               << "-i file:/a -vn -c:a libmp3lame -af aresample=async=1:first_pts=0 file:/o/tmp";
+        QTest::newRow("AV1 frames a tiny picture")
+            << "-i /a -f webm -c:v av1 -c:a opus /o/a.webm" << -1 << "" << 0 << false
+            << "-i file:/a -map 0:V:0? -map 0:a:0? -c:v libsvtav1 -preset 8 -crf 35 "
+               "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2,pad=max(iw\\,64):max(ih\\,64):(ow-iw)/2:(oh-ih)/2 -pix_fmt yuv420p "
+               "-fpsmax 60 -c:a libopus -b:a 128k -f webm file:/o/tmp";
+    }
+    void whatTheSourceHoldsShapesTheCommand()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, cover);
+        QFETCH(QString, coverCodec);
+        QFETCH(int, rotation);
+        QFETCH(bool, fillGaps);
+        QFETCH(QString, expected);
+        const QStringList got = translate(line, {}, [&](Request &r) {
+            r.coverStream = cover;
+            r.coverCodec = coverCodec;
+            r.rotation = rotation;
+            r.fillSoundGaps = fillGaps;
+        });
         QCOMPARE(got.mid(10).join(QLatin1Char(' ')), expected);
     }
 
