@@ -3521,5 +3521,21 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>the sound of this file is damaged in places: what could be read was converted</source>
+        <translation>der Ton dieser Datei ist stellenweise beschädigt: umgewandelt wurde, was sich lesen ließ</translation>
+    </message>
+    <message>
+        <source>the picture of this file is damaged in places: what could be read was converted</source>
+        <translation>das Bild dieser Datei ist stellenweise beschädigt: umgewandelt wurde, was sich lesen ließ</translation>
+    </message>
+    <message>
+        <source>this file is damaged in places: what could be read was converted</source>
+        <translation>diese Datei ist stellenweise beschädigt: umgewandelt wurde, was sich lesen ließ</translation>
+    </message>
+    <message>
+        <source>the converted file lasts %1, the file itself %2</source>
+        <translation>die umgewandelte Datei dauert %1, die Datei selbst %2</translation>
+    </message>
 </context>
 </TS>

@@ -66,6 +66,9 @@ QString plain(const QString &lines, const QString &source, const QString &destin
         return tr("the part asked starts at %1, after the end of the file (%2)").arg(m.captured(1), m.captured(2));
     if (const QRegularExpressionMatch m = tooShort.match(lines); m.hasMatch())
         return tr("the converted file lasts %1, not the %2 asked").arg(m.captured(1), m.captured(2));
+    static const QRegularExpression otherLength(QStringLiteral("the file written lasts ([0-9:]+), the source ([0-9:]+)"));
+    if (const QRegularExpressionMatch m = otherLength.match(lines); m.hasMatch())
+        return tr("the converted file lasts %1, the file itself %2").arg(m.captured(1), m.captured(2));
     if (has("the file written is empty"))
         return tr("the converted file came out empty");
     if (has("the file written holds no sound or picture"))
@@ -156,6 +159,8 @@ QString damageSentence(const QString &damage)
         return QCoreApplication::translate("reasons", "the sound of this file is damaged in places: what could be read was converted");
     if (damage == QLatin1String("picture"))
         return QCoreApplication::translate("reasons", "the picture of this file is damaged in places: what could be read was converted");
+    if (damage == QLatin1String("file"))
+        return QCoreApplication::translate("reasons", "this file is damaged in places: what could be read was converted");
     return {};
 }
 

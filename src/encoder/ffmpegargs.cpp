@@ -417,7 +417,7 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
         // says nothing of a picture's aspect: square pixels, at most 960
         // wide.
         if (container == QLatin1String("rm") && !videoEncoder.isEmpty())
-            filters << QStringLiteral("scale='trunc(min(iw*sar\\,960)/4)*4':-4") << QStringLiteral("setsar=1");
+            filters << QStringLiteral("scale='trunc(min(iw*sar\\,960)/4)*4':'trunc(ow/dar/4)*4'") << QStringLiteral("setsar=1");
         if (!filters.isEmpty())
             args << QStringLiteral("-vf") << filters.join(QLatin1Char(','));
         // "Same quality as the source" is today a high fixed quality.

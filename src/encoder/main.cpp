@@ -81,6 +81,7 @@ struct Attempt
     QString unknownEncoder; // the encoder ffmpeg does not have, if that was why it failed
     QString log;            // the lines relayed
     QList<int> damaged;     // the source's streams that did not decode in places
+    bool damagedFile = false; // the source's container is damaged in places
 };
 
 void relay(const QString &line)
@@ -98,6 +99,7 @@ struct LogReader
     QString tail;          // the relayed lines, last 8 KB
     double duration = -1;  // of the first input, -1 while unknown
     QList<int> damaged;    // streams of the source that failed to decode in places
+    bool damagedFile = false; // what holds them is damaged in places
 
     void take(const QByteArray &data, bool final)
     {
@@ -133,6 +135,13 @@ struct LogReader
         }
         if (line.text.contains(QLatin1String("Error while decoding stream #0:")))
             return;
+        // A container damaged in places: the reader skips what it cannot
+        // make out, and the packets there are lost.
+        static const QStringList damage = {QStringLiteral("invalid as first byte of an EBML number"),
+                                           QStringLiteral("Packet corrupt"), QStringLiteral("File ended prematurely")};
+        for (const QString &sign : damage)
+            if (line.text.contains(sign))
+                damagedFile = true;
         if (!line.relayed || line.text.trimmed().isEmpty())
             return;
         relay(line.text);
@@ -244,6 +253,7 @@ Attempt runFfmpeg(const QStringList &arguments)
     attempt.exitCode = ffmpeg.exitStatus() == QProcess::NormalExit ? ffmpeg.exitCode() : 1;
     attempt.log = log.tail;
     attempt.damaged = log.damaged;
+    attempt.damagedFile = log.damagedFile;
     const qsizetype at = log.tail.indexOf(QLatin1String("Unknown encoder '"));
     if (attempt.exitCode != 0 && at >= 0) {
         const qsizetype start = at + 17;
@@ -591,10 +601,13 @@ int main(int argc, char *argv[])
     if (attempt.exitCode == 0) {
         QString problem = readBack ? QString()
                                    : outputProblem(temporary, part ? seconds : 0, part ? 0 : streams.duration, request.source);
-        // A sound damaged in places comes out short where its frames did
-        // not decode: made again with those gaps filled with silence.
+        // A sound damaged in places (or in a damaged file) comes out short
+        // where its frames did not decode: made again with those gaps filled
+        // with silence, so that it keeps its length and its place beside the
+        // picture.
         const bool soundDamaged = streams.audioIndex >= 0 && attempt.damaged.contains(streams.audioIndex);
-        if (!problem.isEmpty() && soundDamaged && soundEncoded && !request.fillSoundGaps) {
+        const bool fileDamaged = attempt.damagedFile && !part && streams.duration > 0;
+        if ((soundDamaged || fileDamaged) && soundEncoded && !request.fillSoundGaps) {
             QFile::remove(temporary);
             request.fillSoundGaps = true;
             encode();
@@ -608,6 +621,8 @@ int main(int argc, char *argv[])
             relay(QStringLiteral("avformat.dll: damaged sound"));
         else if (!attempt.damaged.isEmpty())
             relay(QStringLiteral("avformat.dll: damaged picture"));
+        else if (fileDamaged)
+            relay(QStringLiteral("avformat.dll: damaged file"));
         // Asked to keep what is there (the caller found the name free), a
         // file that another program wrote there meanwhile keeps its name and
         // this one takes the next free one, said on a line of its own.

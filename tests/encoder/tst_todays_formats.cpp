@@ -104,6 +104,7 @@ class TestTodaysFormats : public QObject
         QString reason;
         QString destination;
         QString shownTo;
+        QString doneNote;
     };
 
     // Converts `source` with `format` through a one-row run of the queue;
@@ -129,6 +130,11 @@ class TestTodaysFormats : public QObject
         QObject::connect(&model, &MainModel::panelChanged, [&](PanelField field) {
             if (field == PanelField::ConvertToText && model.text(field) != QLatin1String("..."))
                 r.shownTo = model.text(field);
+        });
+        // A done row's note, before the run's end empties the list.
+        QObject::connect(&model.conversionList, &JobList::rowRewritten, [&](int row) {
+            if (model.conversionList.mark(row) == RowMark::Done)
+                r.doneNote = model.conversionList.note(row);
         });
         queue.pressStartStop();
         QElapsedTimer clock;
@@ -366,6 +372,130 @@ private Q_SLOTS:
         QCOMPARE(probe(narrow.destination).height, 240);
         QCOMPARE(probe(narrow.destination).width, 320);
         ownformats::install({});
+    }
+
+    // Files that other programs made, each showing a fault of its own,
+    // through the formats it hit: every output judged against its source
+    // (length, cover, how the picture stands, size and aspect) or refused
+    // with a plain reason.
+    void otherProgramsFilesConvertRight_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("check"); // what else the output must show
+        QTest::addColumn<double>("seconds"); // its length
+        QTest::newRow("camcorder program stream, copied into MKV") << "cam.mpeg" << "MKV same streams (copy, no re-encoding)" << "" << 1.5;
+        QTest::newRow("MP3 with a cover, MP3 V0") << "cover.mp3" << "MP3 V0 (high-quality sound)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, AAC") << "cover.mp3" << "AAC sound (.m4a)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, FLAC") << "cover.mp3" << "FLAC sound (.flac, lossless)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, MP4 copy") << "cover.mp3" << "MP4 same streams (copy, no re-encoding)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, MP3 of 2008") << "cover.mp3" << "MP3 Sound (MP3)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, 3GP") << "cover.mp3" << "3GP (for Mobile)" << "sound alone" << 1.5;
+        QTest::newRow("MP3 with a cover, RM") << "cover.mp3" << "RM (RealONE/RealPlayer)" << "sound alone" << 1.5;
+        QTest::newRow("turned phone video, MKV copy") << "turned.mp4" << "MKV same streams (copy, no re-encoding)" << "upright" << 1.0;
+        QTest::newRow("48-pixel picture, AV1") << "tiny.mp4" << "WebM AV1 + Opus (smallest)" << "64" << 1.0;
+        QTest::newRow("190 pixels wide, RM") << "w190.mp4" << "RM (RealONE/RealPlayer)" << "width4" << 1.0;
+        QTest::newRow("720p, RM") << "hd.mp4" << "RM (RealONE/RealPlayer)" << "width4" << 0.6;
+        QTest::newRow("anamorphic 720x576, RM") << "wide.mpg" << "RM (RealONE/RealPlayer)" << "16:9" << 1.0;
+        QTest::newRow("cut-off Matroska, MKV copy") << "cut.mkv" << "MKV same streams (copy, no re-encoding)" << "" << -1.0;
+        QTest::newRow("cut-off Matroska, MP3 V0") << "cut.mkv" << "MP3 V0 (high-quality sound)" << "" << -1.0;
+        QTest::newRow("damaged sound, MP3 V0") << "damaged.mkv" << "MP3 V0 (high-quality sound)" << "damaged" << 4.0;
+        QTest::newRow("damaged sound, VP9") << "damaged.mkv" << "WebM VP9 + Opus" << "damaged" << 4.0;
+    }
+    void otherProgramsFilesConvertRight()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, check);
+        QFETCH(double, seconds);
+        if (!QFileInfo::exists(m_dir.filePath(QStringLiteral("cam.mpeg")))) {
+            const auto ff = [this](const QString &name, const QStringList &args) {
+                return QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args + QStringList{m_dir.filePath(name)}) == 0;
+            };
+            const QStringList picture = {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25"};
+            const QStringList sound = {"-f", "lavfi", "-i", "sine=sample_rate=44100"};
+            // MPEG-1 with B-frames in a program stream: packets without times.
+            QVERIFY(ff("cam.mpeg", picture + sound + QStringList{"-t", "1.5", "-c:v", "mpeg1video", "-bf", "2", "-c:a", "mp2", "-f", "mpeg"}));
+            QVERIFY(ff("cover.jpg", {"-f", "lavfi", "-i", "testsrc2=size=120x120", "-frames:v", "1"}));
+            QVERIFY(ff("plain.mp3", sound + QStringList{"-t", "1.5", "-c:a", "libmp3lame"}));
+            QVERIFY(ff("cover.mp3", {"-i", m_dir.filePath("plain.mp3"), "-i", m_dir.filePath("cover.jpg"), "-map", "0", "-map", "1",
+                                     "-c", "copy", "-disposition:v", "attached_pic", "-id3v2_version", "3"}));
+            QVERIFY(ff("upright.mp4", picture + sound + QStringList{"-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}));
+            // A phone's portrait video: a landscape picture told to be shown turned.
+            QVERIFY(ff("turned.mp4", {"-i", m_dir.filePath("upright.mp4"), "-c", "copy", "-metadata:s:v", "rotate=90"}));
+            QVERIFY(ff("tiny.mp4", {"-f", "lavfi", "-i", "testsrc2=size=48x48:rate=25", "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+            QVERIFY(ff("w190.mp4", {"-f", "lavfi", "-i", "testsrc2=size=190x144:rate=25", "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv444p"}));
+            QVERIFY(ff("hd.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-t", "0.6", "-c:v", "libx264", "-preset", "ultrafast",
+                                  "-pix_fmt", "yuv420p"}));
+            QVERIFY(ff("wide.mpg", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-t", "1", "-c:v", "mpeg2video", "-aspect", "16:9"}));
+            // Cut off at 40 %: the header still says 4 s.
+            QVERIFY(ff("whole.mkv", picture + sound + QStringList{"-t", "4", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}));
+            QFile whole(m_dir.filePath("whole.mkv"));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(m_dir.filePath("cut.mkv"));
+            QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(whole.read(whole.size() * 4 / 10)) > 0);
+            cut.close();
+            // A sound track damaged in places (a small picture beside much sound).
+            QVERIFY(ff("sound.mkv", {"-f", "lavfi", "-i", "color=c=blue:size=160x120:rate=25", "-f", "lavfi", "-i", "sine=f=500:sample_rate=48000",
+                                     "-t", "4", "-c:v", "mpeg4", "-q:v", "31", "-c:a", "aac", "-b:a", "320k", "-ac", "2"}));
+            QFile clean(m_dir.filePath("sound.mkv"));
+            QVERIFY(clean.open(QIODevice::ReadOnly));
+            QByteArray bytes = clean.readAll();
+            quint32 seed = 3;
+            for (int k = 0; k < 30; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                const qsizetype at = bytes.size() / 4 + qsizetype(seed % quint32(bytes.size() / 2));
+                for (qsizetype j = 0; j < 16 && at + j < bytes.size(); ++j)
+                    bytes[at + j] = char((seed >> (j % 24)) & 0xff);
+            }
+            QFile damaged(m_dir.filePath("damaged.mkv"));
+            QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size());
+        }
+        const QString folder = m_dir.filePath(QStringLiteral("foreign-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const Result r = convert(format, source, folder, true);
+        const QString what = source + QStringLiteral(": ") + r.reason;
+        QVERIFY2(r.mark == RowMark::Done && !r.destination.isEmpty(), qPrintable(what));
+        QProcess p;
+        p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", r.destination});
+        p.waitForFinished(30000);
+        const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        bool cover = false;
+        int width = 0, height = 0, videos = 0;
+        QString aspect;
+        for (const QJsonValue &v : root.value("streams").toArray()) {
+            const QJsonObject o = v.toObject();
+            if (o.value("codec_type").toString() != QLatin1String("video"))
+                continue;
+            if (o.value("disposition").toObject().value("attached_pic").toInt() != 0) {
+                cover = true;
+                continue;
+            }
+            ++videos;
+            width = o.value("width").toInt();
+            height = o.value("height").toInt();
+            aspect = o.value("display_aspect_ratio").toString();
+        }
+        // The length of what decodes: a cut-off file's own, not what its
+        // header says.
+        const double length = root.value("format").toObject().value("duration").toString().toDouble();
+        const double wanted = seconds > 0 ? seconds : 1.6;
+        QVERIFY2(qAbs(length - wanted) <= 0.5, qPrintable(QStringLiteral("%1: %2 s, not %3").arg(what).arg(length).arg(wanted)));
+        if (check == QLatin1String("cover"))
+            QVERIFY2(cover, qPrintable(what));
+        else if (check == QLatin1String("sound alone"))
+            QVERIFY2(videos == 0 && !cover, qPrintable(what));
+        else if (check == QLatin1String("upright"))
+            QVERIFY2(width == 120 && height == 160, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
+        else if (check == QLatin1String("64"))
+            QVERIFY2(width == 64 && height == 64, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
+        else if (check == QLatin1String("width4"))
+            QVERIFY2(width % 4 == 0 && width <= 960 && height > 0, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
+        else if (check == QLatin1String("16:9"))
+            QVERIFY2(height > 0 && qAbs(double(width) / height - 16.0 / 9.0) < 0.03, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
+        else if (check == QLatin1String("damaged"))
+            QVERIFY2(r.doneNote.contains(QStringLiteral("damaged in places: what could be read was converted")), qPrintable(r.doneNote));
+        const QString errors = decodeErrors(r.destination);
+        QVERIFY2(errors.isEmpty() || check == QLatin1String("damaged"), qPrintable(source + QStringLiteral(": ") + errors));
     }
 };
 

@@ -49,7 +49,7 @@ private Q_SLOTS:
             << "-i /a.flv -y -vcodec mpeg4 -aspect 4:3 -acodec aac /o/a.mpg"
             << "-i file:/a.flv -c:v mpeg4 -c:a mp2 -aspect 4:3 file:/o/tmp";
         QTest::newRow("realmedia takes ac3") << "-i /a.flv -vcodec rv20 -acodec mp3 /o/a.rm"
-                                             << "-i file:/a.flv -c:v rv20 -c:a ac3 -vf scale='trunc(min(iw*sar\\,960)/4)*4':-4,setsar=1 file:/o/tmp";
+                                             << "-i file:/a.flv -c:v rv20 -c:a ac3 -vf scale='trunc(min(iw*sar\\,960)/4)*4':'trunc(ow/dar/4)*4',setsar=1 file:/o/tmp";
         QTest::newRow("mov: same quality with x264")
             << "-i /a.flv -y -b 360 -deinterlace -sameq -acodec aac /o/a.mov"
             << "-i file:/a.flv -c:a aac -b:v 360k -vf yadif=deint=interlaced -crf 18 file:/o/tmp";
