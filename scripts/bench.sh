@@ -33,6 +33,9 @@ echo "== lists: a folder of 2,000 and one of 30,000 files dropped on the convers
 build/bin/bench_drop 2000 2>/dev/null
 echo "== many short videos: twenty pages of a 3-s video at 2 MB/s a connection, vornik --download --jobs 2 against one yt-dlp given all twenty"
 build/bin/bench_many 20 3
+echo "== files other programs made: every format by vornik --convert, good / refused / wrong, and HandBrakeCLI's Fast 1080p30 beside H.264"
+command -v HandBrakeCLI >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends handbrake-cli
+build/bin/bench_foreign 4
 echo "== never encode what already fits: a 60-s 1080p H.264/AAC file, Vornik (copy) against HandBrakeCLI and Vornik --no-copy"
 command -v HandBrakeCLI >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends handbrake-cli
 build/bin/bench_copy 60 2

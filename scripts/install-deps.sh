@@ -13,6 +13,8 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core dbus-daemon
+  gstreamer1.0-tools gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
 )
 # Extra packages a caller asks for.
 packages+=("$@")

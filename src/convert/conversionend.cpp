@@ -60,7 +60,8 @@ void ConversionQueue::endRun()
             writtenFiles << list.job(i).written;
             const QString first = list.note(i).section(QLatin1Char('\n'), 0, 0).trimmed();
             const QString words = list.job(i).convertedWords();
-            writtenNotes << (first.isEmpty() ? words : words.isEmpty() ? first : first + QStringLiteral("; ") + words);
+            // A note the words already tell (a damaged source) is said once.
+            writtenNotes << (first.isEmpty() || words.contains(first) ? words : words.isEmpty() ? first : first + QStringLiteral("; ") + words);
         }
     // Where the run's files went: the output folder, or the one folder all
     // of them went to in its place (a watched folder's own).

@@ -128,6 +128,42 @@ QString containerOf(const Request &request)
 
 namespace {
 
+} // namespace
+
+bool coverKept(const Request &request)
+{
+    const QString container = containerOf(request);
+    if (request.today()) {
+        const QString &video = request.videoEncoding;
+        const QString &audio = request.audioEncoding;
+        const bool noVideo = video.isEmpty() || video == QLatin1String("none") || isAudioOnly(container)
+            || container == QLatin1String("opus") || container == QLatin1String("ipod");
+        const bool noAudio = audio.isEmpty() || audio == QLatin1String("none");
+        const bool copyAll = video == QLatin1String("copy") && audio == QLatin1String("copy");
+        return (noVideo && !noAudio && holdsCover(container)) || (copyAll && container == QLatin1String("mp4"));
+    }
+    return isAudioOnly(container) && container == QLatin1String("mp3") && !request.audioCodec.isEmpty();
+}
+
+bool coverKeptOut(const Request &request)
+{
+    static const QStringList refuse = {QStringLiteral("3gp"), QStringLiteral("3g2"), QStringLiteral("mov"), QStringLiteral("rm")};
+    return !request.today() && refuse.contains(containerOf(request));
+}
+
+bool turnChangesCommand(const Request &request, int rotation)
+{
+    if (rotation == 0)
+        return false;
+    if (request.today())
+        return request.videoEncoding == QLatin1String("copy") && containerOf(request) == QLatin1String("matroska");
+    const bool sized = std::any_of(request.options.cbegin(), request.options.cend(),
+                                   [](const auto &o) { return o.first == QLatin1String("-s"); });
+    return sized && qAbs(rotation) == 90 && !isAudioOnly(containerOf(request));
+}
+
+namespace {
+
 // The arguments of a format of today after the input.
 QStringList todaysArguments(const Request &request, const QString &container)
 {
@@ -362,9 +398,7 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     // A cover is a picture that the containers of phones, QuickTime and
     // RealMedia refuse as a video of one frame: they take the source's
     // first real picture (if any) and its sound; an MP3 keeps the cover.
-    static const QStringList refuseCovers = {QStringLiteral("3gp"), QStringLiteral("3g2"), QStringLiteral("mov"),
-                                             QStringLiteral("rm")};
-    if (request.coverStream >= 0 && !audioOnly && refuseCovers.contains(container))
+    if (request.coverStream >= 0 && !audioOnly && coverKeptOut(request))
         args << QStringLiteral("-map") << QStringLiteral("0:V:0?") << QStringLiteral("-map") << QStringLiteral("0:a:0?");
     const bool mp3Cover = request.coverStream >= 0 && audioOnly && container == QLatin1String("mp3") && !audioEncoder.isEmpty();
     if (mp3Cover) {
@@ -385,7 +419,16 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
 
     const bool x264 = videoEncoder == QLatin1String("libx264")
         || (videoEncoder.isEmpty() && (container == QLatin1String("mov") || container == QLatin1String("mp4")));
+    // A picture shown turned (a phone's portrait video) is turned as it is
+    // encoded; a format's fixed size then takes it whole, bordered, not
+    // squeezed into the landscape frame.
+    QString fixedSize;
+    const bool turned = qAbs(request.rotation) == 90;
     for (const auto &[option, value] : request.options) {
+        if (turned && option == QLatin1String("-s") && !audioOnly) {
+            fixedSize = value;
+            continue;
+        }
         const bool videoOption = option != QLatin1String("-ab") && option != QLatin1String("-ar")
             && option != QLatin1String("-ac") && option != QLatin1String("-atag") && option != QLatin1String("-target");
         if (audioOnly && videoOption)
@@ -418,6 +461,9 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
         // wide.
         if (container == QLatin1String("rm") && !videoEncoder.isEmpty())
             filters << QStringLiteral("scale='trunc(min(iw*sar\\,960)/4)*4':'trunc(ow/dar/4)*4'") << QStringLiteral("setsar=1");
+        if (const QStringList size = fixedSize.split(QLatin1Char('x')); size.size() == 2)
+            filters << QStringLiteral("scale=%1:%2:force_original_aspect_ratio=decrease").arg(size[0], size[1])
+                    << QStringLiteral("pad=%1:%2:(ow-iw)/2:(oh-ih)/2").arg(size[0], size[1]) << QStringLiteral("setsar=1");
         if (!filters.isEmpty())
             args << QStringLiteral("-vf") << filters.join(QLatin1Char(','));
         // "Same quality as the source" is today a high fixed quality.

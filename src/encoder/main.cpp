@@ -82,6 +82,7 @@ struct Attempt
     QString log;            // the lines relayed
     QList<int> damaged;     // the source's streams that did not decode in places
     bool damagedFile = false; // the source's container is damaged in places
+    QString description;    // ffmpeg's description of the source
 };
 
 void relay(const QString &line)
@@ -100,6 +101,8 @@ struct LogReader
     double duration = -1;  // of the first input, -1 while unknown
     QList<int> damaged;    // streams of the source that failed to decode in places
     bool damagedFile = false; // what holds them is damaged in places
+    QString description;   // what ffmpeg says of its input, before it maps the streams
+    bool described = false;
 
     void take(const QByteArray &data, bool final)
     {
@@ -128,6 +131,12 @@ struct LogReader
         const encoder::LogLine line = encoder::readLogLine(raw);
         if (duration < 0 && line.level == QLatin1String("info"))
             duration = encoder::durationOn(line.text);
+        if (!described && line.level == QLatin1String("info")) {
+            if (line.text.startsWith(QLatin1String("Stream mapping")) || line.text.startsWith(QLatin1String("Output #")))
+                described = true;
+            else if (description.size() < 65536)
+                description += raw + QLatin1Char('\n');
+        }
         static const QRegularExpression undecoded(QStringLiteral("Error while decoding stream #0:(\\d+)"));
         if (const QRegularExpressionMatch m = undecoded.match(line.text); m.hasMatch() && !damaged.contains(m.captured(1).toInt())) {
             damaged << m.captured(1).toInt();
@@ -254,6 +263,7 @@ Attempt runFfmpeg(const QStringList &arguments)
     attempt.log = log.tail;
     attempt.damaged = log.damaged;
     attempt.damagedFile = log.damagedFile;
+    attempt.description = log.description;
     const qsizetype at = log.tail.indexOf(QLatin1String("Unknown encoder '"));
     if (attempt.exitCode != 0 && at >= 0) {
         const qsizetype start = at + 17;
@@ -458,16 +468,24 @@ int main(int argc, char *argv[])
     const bool part = !request.start.isEmpty() || !request.end.isEmpty();
     const bool needFacts = !request.loudness.isEmpty() || request.targetBytes > 0 || part;
     const encoder::SourceFacts facts = needFacts ? sourceFacts(request.source) : encoder::SourceFacts();
-    // What the source holds: its length to judge the output by, its cover
-    // and how its picture is turned.
-    const encoder::StreamFacts streams = encoder::readStreams(request.source);
-    request.coverStream = streams.coverIndex;
-    request.coverCodec = streams.coverCodec;
-    request.videoStreams = streams.videoStreams;
-    request.rotation = streams.rotation;
-    if (request.rotation != 0 && request.videoEncoding == QLatin1String("copy") && encoder::containerOf(request) == QLatin1String("matroska"))
-        relay(QStringLiteral("avformat.dll: the picture is shown turned by %1 degrees, which Matroska cannot say: it is encoded turned")
-                  .arg(request.rotation));
+    // What the source holds (its length to judge the output by, its cover,
+    // how its picture is turned, its sound's stream): read first where the
+    // copies are planned from it; otherwise from what ffmpeg says of the
+    // source as it converts it, which costs no read of its own (the rare
+    // file whose cover or turn changes the command is made once more).
+    const bool planned = request.copyFit && request.today() && request.targetBytes == 0;
+    encoder::StreamFacts streams = planned ? encoder::readStreams(request.source) : encoder::StreamFacts();
+    const auto takeHeld = [&request](const encoder::StreamFacts &held) {
+        request.coverStream = held.coverIndex >= 0 && (encoder::coverKept(request) || encoder::coverKeptOut(request)) ? held.coverIndex : -1;
+        request.coverCodec = held.coverCodec;
+        request.videoStreams = held.videoStreams;
+        request.rotation = encoder::turnChangesCommand(request, held.rotation) ? held.rotation : 0;
+        if (request.rotation != 0 && request.today())
+            relay(QStringLiteral("avformat.dll: the picture is shown turned by %1 degrees, which Matroska cannot say: it is encoded turned")
+                      .arg(request.rotation));
+    };
+    if (planned)
+        takeHeld(streams);
 
     // Even loudness: measured in a first pass, applied in the encode.
     if (!request.loudness.isEmpty() && soundEncoded && !facts.audioCodec.isEmpty()) {
@@ -543,7 +561,7 @@ int main(int argc, char *argv[])
     // that runs us learns which from the "streams" line.
     encoder::CopyPlan plan;
     double copiedSeconds = 0;
-    if (request.copyFit && request.today() && request.targetBytes == 0) {
+    if (planned) {
         plan = encoder::planCopies(request, streams);
         request.copyVideo = plan.video.copied;
         request.copyAudio = plan.audio.copied;
@@ -575,6 +593,31 @@ int main(int argc, char *argv[])
     };
     if (request.targetBytes == 0)
         encode();
+    // Without a read of its own, what ffmpeg said of the source.
+    if (!planned && attempt.started) {
+        const encoder::SourceFacts told = encoder::readSourceFacts(attempt.description);
+        streams.read = !attempt.description.isEmpty();
+        streams.duration = told.duration;
+        streams.coverIndex = told.coverIndex;
+        streams.coverCodec = told.coverCodec;
+        streams.audioIndex = told.audioIndex;
+        streams.videoStreams = told.videoStreams;
+        streams.rotation = told.rotation;
+        const int coverBefore = request.coverStream;
+        const int turnBefore = request.rotation;
+        takeHeld(streams);
+        // A cover to keep, or to keep out of a container that refused it,
+        // and a turn the command must make: made once more.
+        const bool cover = request.coverStream != coverBefore && (encoder::coverKept(request) || attempt.exitCode != 0);
+        if ((cover || request.rotation != turnBefore) && request.targetBytes == 0) {
+            if (!cover)
+                request.coverStream = coverBefore;
+            QFile::remove(temporary);
+            encode();
+        } else {
+            request.coverStream = coverBefore;
+        }
+    }
     // A copy read back and found right is not read again below.
     bool readBack = false;
     if (request.copyVideo || request.copyAudio) {

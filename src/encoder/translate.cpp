@@ -233,8 +233,10 @@ double durationOn(const QString &line)
 SourceFacts readSourceFacts(const QString &ffmpegLog)
 {
     SourceFacts facts;
-    static const QRegularExpression stream(QStringLiteral("^\\s*Stream #0:[0-9]+\\S*: (Video|Audio): ([A-Za-z0-9_]+)"));
+    static const QRegularExpression stream(QStringLiteral("^\\s*Stream #0:([0-9]+)\\S*: (Video|Audio): ([A-Za-z0-9_]+)"));
+    static const QRegularExpression turn(QStringLiteral("displaymatrix: rotation of (-?[0-9]+(?:\\.[0-9]+)?) degrees"));
     bool inFirstInput = false;
+    bool inFirstPicture = false; // the lines after the first picture's, until the next stream
     for (const QString &raw : ffmpegLog.split(QLatin1Char('\n'))) {
         const QString line = readLogLine(raw).text;
         if (line.startsWith(QLatin1String("Input #")))
@@ -243,11 +245,23 @@ SourceFacts readSourceFacts(const QString &ffmpegLog)
             continue;
         if (facts.duration < 0)
             facts.duration = durationOn(line);
+        if (const QRegularExpressionMatch t = turn.match(line); t.hasMatch() && inFirstPicture)
+            facts.rotation = int(std::lround(t.captured(1).toDouble()));
         const QRegularExpressionMatch m = stream.match(line);
         if (!m.hasMatch())
             continue;
-        if (m.captured(1) == QLatin1String("Video") && facts.videoCodec.isEmpty() && !line.contains(QLatin1String("(attached pic)"))) {
-            facts.videoCodec = m.captured(2);
+        inFirstPicture = false;
+        const int index = m.captured(1).toInt();
+        const bool cover = line.contains(QLatin1String("(attached pic)"));
+        if (m.captured(2) == QLatin1String("Video") && cover && facts.coverIndex < 0) {
+            facts.coverIndex = index;
+            facts.coverCodec = m.captured(3);
+        }
+        if (m.captured(2) == QLatin1String("Video") && !cover)
+            ++facts.videoStreams;
+        if (m.captured(2) == QLatin1String("Video") && facts.videoCodec.isEmpty() && !cover) {
+            inFirstPicture = true;
+            facts.videoCodec = m.captured(3);
             static const QRegularExpression size(QStringLiteral(", ([0-9]{2,5})x([0-9]{2,5})[ ,\\[]"));
             static const QRegularExpression rate(QStringLiteral(", ([0-9]+(?:\\.[0-9]+)?) fps"));
             if (const QRegularExpressionMatch sm = size.match(line); sm.hasMatch()) {
@@ -257,8 +271,10 @@ SourceFacts readSourceFacts(const QString &ffmpegLog)
             if (const QRegularExpressionMatch rm = rate.match(line); rm.hasMatch())
                 facts.fps = rm.captured(1).toDouble();
         }
-        else if (m.captured(1) == QLatin1String("Audio") && facts.audioCodec.isEmpty())
-            facts.audioCodec = m.captured(2);
+        else if (m.captured(2) == QLatin1String("Audio") && facts.audioCodec.isEmpty()) {
+            facts.audioCodec = m.captured(3);
+            facts.audioIndex = index;
+        }
     }
     return facts;
 }

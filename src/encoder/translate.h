@@ -125,6 +125,14 @@ QString formatWhitelist(const QString &demuxersListing);
 
 // The output container's name as ffmpeg knows it: -f, else by extension.
 QString containerOf(const Request &request);
+// What a cover of the source (coverStream) changes in the command of
+// `request`: it is kept beside the sound (sound formats that hold one, the
+// MP4 copy, MP3 of 2008), or kept out of a container that refuses it as a
+// video (3GP, 3G2, MOV, RM). And a turn of the picture: encoded turned
+// where the container cannot say so (the MKV copy) or a fixed size takes it.
+bool coverKept(const Request &request);
+bool coverKeptOut(const Request &request);
+bool turnChangesCommand(const Request &request, int rotation);
 
 // The temporary file beside `destination` that ffmpeg writes first: a short
 // hidden name of this process with the destination's suffix.
@@ -149,6 +157,14 @@ struct SourceFacts
     int width = 0;
     int height = 0;
     double fps = 0;
+    // Its cover (an attached picture: stream index and codec, -1 where
+    // none), its first sound's stream, how many pictures it has that are
+    // not covers, and the first one's turn (degrees).
+    int coverIndex = -1;
+    QString coverCodec;
+    int audioIndex = -1;
+    int videoStreams = 0;
+    int rotation = 0;
 };
 SourceFacts readSourceFacts(const QString &ffmpegLog);
 

@@ -148,6 +148,13 @@ private Q_SLOTS:
             QCOMPARE(a.codec, want[0]);
             QCOMPARE(a.channels, want[1].toInt());
             QCOMPARE(a.sampleRate, want[2].toInt());
+            // The desktop's players take it too; the iPod and iPhone
+            // formats of old put MPEG-4 in an MPEG file by their own
+            // definition, which GStreamer does not read.
+            if (p->extension != QLatin1String(".mpg") || p->videoCodec != QLatin1String("mpeg4")) {
+                const QString players = gstreamerProblem(dest, !video.isEmpty() && sourceHasVideo, true);
+                QVERIFY2(players.isEmpty(), qPrintable(source + QStringLiteral(": ") + players));
+            }
         }
     }
 

@@ -239,6 +239,8 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: %2 s for %3 s").arg(source).arg(out.duration).arg(in.duration)));
             const QString errors = decodeErrors(r.destination);
             QVERIFY2(errors.isEmpty(), qPrintable(source + QStringLiteral(": ") + errors));
+            const QString players = gstreamerProblem(r.destination, !wantVideo.isEmpty(), !wantAudio.isEmpty());
+            QVERIFY2(players.isEmpty(), qPrintable(source + QStringLiteral(": ") + players));
             if (audio == QLatin1String("keep")) {
                 const bool copied = in.audio != QLatin1String("pcm_s16le");
                 QVERIFY2(r.shownTo.contains(copied ? QStringLiteral("copied as it is") : QStringLiteral("re-encoded to AAC")),

@@ -136,6 +136,10 @@ private Q_SLOTS:
             << "-i /a -f matroska -c:v copy -c:a copy /o/a.mkv" << -1 << "" << 90 << false
             << "-fflags +genpts -i file:/a -map 0:V? -map 0:a? -map 0:s? -c:v libx264 -preset medium -crf 18 "
                "-vf scale=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p -c:a copy -f matroska file:/o/tmp";
+        QTest::newRow("a format's fixed size takes a turned picture whole")
+            << "-i /a -s 320x240 -vcodec mpeg4 -acodec mp3 /o/a.avi" << -1 << "" << -90 << false
+            << "-i file:/a -c:v mpeg4 -c:a libmp3lame "
+               "-vf scale=320:240:force_original_aspect_ratio=decrease,pad=320:240:(ow-iw)/2:(oh-ih)/2,setsar=1 file:/o/tmp";
         QTest::newRow("into MP4 it stays a copy")
             << "-i /a -f mp4 -c:v copy -c:a copy /o/a.mp4" << -1 << "" << 90 << false
             << "-fflags +genpts -i file:/a -map 0:V? -map 0:a? -c:v copy -c:a copy -movflags +faststart -f mp4 file:/o/tmp";

@@ -96,6 +96,41 @@ inline double mediaDuration(const QString &file)
     return probe.readAllStandardOutput().trimmed().toDouble();
 }
 
+// How the desktop's players (GStreamer, the engine of GNOME's) take a
+// file: what is wrong, empty when gst-discoverer finds its picture (where
+// `video`), its sound (where `audio`) and a length, and decodebin decodes
+// it to its end without an error.
+inline QString gstreamerProblem(const QString &file, bool video, bool audio)
+{
+    QProcess discover;
+    discover.start(QStringLiteral("gst-discoverer-1.0"), {QStringLiteral("-v"), file});
+    if (!discover.waitForFinished(60000))
+        return QStringLiteral("gst-discoverer-1.0 did not answer");
+    const QString found = QString::fromUtf8(discover.readAllStandardOutput());
+    static const QRegularExpression videoStream(QStringLiteral("^\\s+video #"), QRegularExpression::MultilineOption);
+    static const QRegularExpression soundStream(QStringLiteral("^\\s+audio #"), QRegularExpression::MultilineOption);
+    static const QRegularExpression length(QStringLiteral("Duration: (\\d+):(\\d+):([0-9.]+)"));
+    const QRegularExpressionMatch told = length.match(found);
+    const double seconds = told.hasMatch() ? told.captured(1).toDouble() * 3600 + told.captured(2).toDouble() * 60 + told.captured(3).toDouble() : 0;
+    if (video && !videoStream.match(found).hasMatch())
+        return QStringLiteral("GStreamer finds no picture: ") + found.left(600);
+    if (audio && !soundStream.match(found).hasMatch())
+        return QStringLiteral("GStreamer finds no sound: ") + found.left(600);
+    if (seconds <= 0)
+        return QStringLiteral("GStreamer finds no length: ") + found.left(600);
+    QProcess decode;
+    decode.setProcessChannelMode(QProcess::MergedChannels);
+    decode.start(QStringLiteral("gst-launch-1.0"), {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + file,
+                                                    QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("!"),
+                                                    QStringLiteral("fakesink")});
+    if (!decode.waitForFinished(120000))
+        return QStringLiteral("GStreamer did not decode it to its end");
+    const QString said = QString::fromUtf8(decode.readAll());
+    if (decode.exitCode() != 0 || said.contains(QLatin1String("ERROR")))
+        return QStringLiteral("GStreamer cannot decode it: ") + said.left(600);
+    return {};
+}
+
 // The integrated loudness (LUFS) and true peak (dBFS) of a file's first
 // sound, as ffmpeg's own EBU R128 meter reads them; nullopt when it cannot,
 // with the meter's words in `report`.
