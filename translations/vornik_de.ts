@@ -3537,5 +3537,13 @@ Die installierte Version von Vornik wird erneut gestartet.</translation>
         <source>the converted file lasts %1, the file itself %2</source>
         <translation>die umgewandelte Datei dauert %1, die Datei selbst %2</translation>
     </message>
+    <message>
+        <source>none</source>
+        <translation>keins</translation>
+    </message>
+    <message>
+        <source>this format cannot take what the file holds: its picture (%1) or its sound (%2)</source>
+        <translation>dieses Format kann nicht aufnehmen, was die Datei enthält: ihr Bild (%1) oder ihren Ton (%2)</translation>
+    </message>
 </context>
 </TS>

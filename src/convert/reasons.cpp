@@ -73,6 +73,14 @@ QString plain(const QString &lines, const QString &source, const QString &destin
         return tr("the converted file came out empty");
     if (has("the file written holds no sound or picture"))
         return tr("the converted file came out without sound or picture");
+    // The format's encoder or container refused what the file holds: the
+    // encoder names what that is.
+    static const QRegularExpression refused(QStringLiteral("cannot take picture=(\\S*) size=(\\S*) sound=(\\S*)"));
+    if (const QRegularExpressionMatch m = refused.match(lines); m.hasMatch()) {
+        const QString picture = m.captured(1) == QLatin1String("none") ? tr("none") : m.captured(1) + QStringLiteral(", ") + m.captured(2);
+        const QString sound = m.captured(3) == QLatin1String("none") ? tr("none") : m.captured(3);
+        return tr("this format cannot take what the file holds: its picture (%1) or its sound (%2)").arg(picture, sound);
+    }
     if (has("moov atom not found"))
         return looksLikeMp4(source) ? tr("the file is damaged or incomplete (no index)") : tr("not a video or sound file");
     if (has("End of file") || has("corrupt") || has("error reading header") || has("Invalid NAL")

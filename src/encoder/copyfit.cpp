@@ -151,7 +151,7 @@ QStringList streamProbeArguments(const QString &file)
 {
     return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
             QStringLiteral("format=duration:stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,avg_frame_rate,"
-                           "r_frame_rate,sample_rate,channels:stream_disposition=attached_pic:stream_side_data=rotation"),
+                           "r_frame_rate,sample_rate,channels:stream_disposition=attached_pic:stream_side_data=rotation:chapter=id:chapter_tags=title"),
             QStringLiteral("-of"), QStringLiteral("json"), QStringLiteral("file:") + QDir::fromNativeSeparators(file)};
 }
 
@@ -166,6 +166,9 @@ StreamFacts readStreamFacts(const QString &json)
     const double duration = root.value(QLatin1String("format")).toObject().value(QLatin1String("duration")).toString().toDouble(&ok);
     if (ok)
         facts.duration = duration;
+    for (const QJsonValue &chapter : root.value(QLatin1String("chapters")).toArray())
+        if (chapter.toObject().value(QLatin1String("tags")).toObject().value(QLatin1String("title")).toString().trimmed().isEmpty())
+            facts.untitledChapters = true;
     for (const QJsonValue &value : root.value(QLatin1String("streams")).toArray()) {
         const QJsonObject s = value.toObject();
         const QString type = s.value(QLatin1String("codec_type")).toString();

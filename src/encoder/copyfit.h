@@ -36,6 +36,7 @@ struct StreamFacts
     int coverIndex = -1;
     QString coverCodec;
     int audioIndex = -1; // the first sound's stream
+    bool untitledChapters = false; // chapters without a name (a WAV's cue points)
 };
 
 // ffprobe's arguments that read those facts as JSON, the reading, and

@@ -151,6 +151,13 @@ bool coverKeptOut(const Request &request)
     return !request.today() && refuse.contains(containerOf(request));
 }
 
+bool chaptersBreak(const Request &request)
+{
+    static const QStringList mov = {QStringLiteral("mp4"), QStringLiteral("ipod"), QStringLiteral("mov"), QStringLiteral("3gp"),
+                                    QStringLiteral("3g2")};
+    return mov.contains(containerOf(request));
+}
+
 bool turnChangesCommand(const Request &request, int rotation)
 {
     if (rotation == 0)
@@ -371,6 +378,8 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
                                             : QStringList{filePath(output)};
     if (!request.threads.isEmpty())
         written = QStringList{QStringLiteral("-threads"), request.threads} + written;
+    if (request.dropChapters)
+        args << QStringLiteral("-map_chapters") << QStringLiteral("-1");
     if (request.today()) {
         args << todaysArguments(request, container) << written;
         return args;

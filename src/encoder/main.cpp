@@ -480,6 +480,7 @@ int main(int argc, char *argv[])
         request.coverCodec = held.coverCodec;
         request.videoStreams = held.videoStreams;
         request.rotation = encoder::turnChangesCommand(request, held.rotation) ? held.rotation : 0;
+        request.dropChapters = held.untitledChapters && encoder::chaptersBreak(request);
         if (request.rotation != 0 && request.today())
             relay(QStringLiteral("avformat.dll: the picture is shown turned by %1 degrees, which Matroska cannot say: it is encoded turned")
                       .arg(request.rotation));
@@ -603,13 +604,16 @@ int main(int argc, char *argv[])
         streams.audioIndex = told.audioIndex;
         streams.videoStreams = told.videoStreams;
         streams.rotation = told.rotation;
+        streams.untitledChapters = told.untitledChapters;
         const int coverBefore = request.coverStream;
         const int turnBefore = request.rotation;
+        const bool chaptersBefore = request.dropChapters;
         takeHeld(streams);
         // A cover to keep, or to keep out of a container that refused it,
-        // and a turn the command must make: made once more.
+        // a turn the command must make, chapters that would break: made
+        // once more.
         const bool cover = request.coverStream != coverBefore && (encoder::coverKept(request) || attempt.exitCode != 0);
-        if ((cover || request.rotation != turnBefore) && request.targetBytes == 0) {
+        if ((cover || request.rotation != turnBefore || request.dropChapters != chaptersBefore) && request.targetBytes == 0) {
             if (!cover)
                 request.coverStream = coverBefore;
             QFile::remove(temporary);
@@ -688,10 +692,25 @@ int main(int argc, char *argv[])
     if (attempt.log.contains(QLatin1String("does not contain any stream")))
         relay(QStringLiteral("avformat.dll: The source has nothing this format takes "
                              "(a sound format needs a source with sound)."));
+    QString refusal;
     if (request.videoEncoding == QLatin1String("copy") || request.audioEncoding == QLatin1String("copy")) {
-        const QString refusal = encoder::containerRefusal(attempt.log, encoder::containerOf(request));
+        refusal = encoder::containerRefusal(attempt.log, encoder::containerOf(request));
         if (!refusal.isEmpty())
             relay(QStringLiteral("avformat.dll: ") + refusal);
     }
+    // The format's encoder or container refused what the file holds
+    // (ffmpeg's "patches welcome", "Invalid argument", a cut-off "Error
+    // initializing output stream"): what that is, for the plain reason.
+    static const QStringList refusals = {QStringLiteral("Error while opening encoder"), QStringLiteral("Error initializing output stream"),
+                                         QStringLiteral("patches welcome"), QStringLiteral("Could not write header"),
+                                         QStringLiteral("Error writing trailer")};
+    const bool refused = std::any_of(refusals.cbegin(), refusals.cend(), [&attempt](const QString &s) { return attempt.log.contains(s); });
+    const encoder::SourceFacts told = encoder::readSourceFacts(attempt.description);
+    if (refused && refusal.isEmpty() && (!told.videoCodec.isEmpty() || !told.audioCodec.isEmpty()))
+        relay(QStringLiteral("avformat.dll: cannot take picture=%1 size=%2x%3 sound=%4")
+                  .arg(told.videoCodec.isEmpty() ? QStringLiteral("none") : told.videoCodec)
+                  .arg(told.width)
+                  .arg(told.height)
+                  .arg(told.audioCodec.isEmpty() ? QStringLiteral("none") : told.audioCodec));
     return attempt.exitCode == 0 ? 1 : attempt.exitCode;
 }

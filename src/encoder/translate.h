@@ -81,6 +81,9 @@ struct Request
     // covers, and the first one's turn (degrees).
     int coverStream = -1;
     QString coverCodec;
+    // The source's chapters are not written (they have no names, which
+    // MP4's chapter track cannot do without).
+    bool dropChapters = false;
     // The sound is made again with its gaps (damaged frames that did not
     // decode) filled with silence, so that it keeps its length and place.
     bool fillSoundGaps = false;
@@ -133,6 +136,10 @@ QString containerOf(const Request &request);
 bool coverKept(const Request &request);
 bool coverKeptOut(const Request &request);
 bool turnChangesCommand(const Request &request, int rotation);
+// Whether untitled chapters of the source would make a broken chapter
+// track in the container of `request` (MP4, MOV, 3GP: "Referenced QT
+// chapter track not found").
+bool chaptersBreak(const Request &request);
 
 // The temporary file beside `destination` that ffmpeg writes first: a short
 // hidden name of this process with the destination's suffix.
@@ -165,6 +172,7 @@ struct SourceFacts
     int audioIndex = -1;
     int videoStreams = 0;
     int rotation = 0;
+    bool untitledChapters = false; // chapters without a name (a WAV's cue points)
 };
 SourceFacts readSourceFacts(const QString &ffmpegLog);
 

@@ -403,6 +403,8 @@ private Q_SLOTS:
         QTest::newRow("cut-off Matroska, MP3 V0") << "cut.mkv" << "MP3 V0 (high-quality sound)" << "" << -1.0;
         QTest::newRow("damaged sound, MP3 V0") << "damaged.mkv" << "MP3 V0 (high-quality sound)" << "damaged" << 4.0;
         QTest::newRow("damaged sound, VP9") << "damaged.mkv" << "WebM VP9 + Opus" << "damaged" << 4.0;
+        QTest::newRow("WAV with an untitled cue point, AAC") << "cue.wav" << "AAC sound (.m4a)" << "chapters" << 2.0;
+        QTest::newRow("WAV with an untitled cue point, MP4 of 2008") << "cue.wav" << "QuickTime MOV" << "chapters" << 2.0;
     }
     void otherProgramsFilesConvertRight()
     {
@@ -452,6 +454,21 @@ private Q_SLOTS:
             }
             QFile damaged(m_dir.filePath("damaged.mkv"));
             QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size());
+            // A WAV as sound editors write it: a cue point without a name.
+            const auto le = [](quint32 v, int n) {
+                QByteArray b;
+                for (int i = 0; i < n; ++i)
+                    b += char((v >> (8 * i)) & 0xff);
+                return b;
+            };
+            const quint32 rate = 8000;
+            const QByteArray samples(int(rate) * 2 * 2, '\x10'); // 2 s of mono 16-bit
+            const QByteArray fmt = le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2);
+            const QByteArray cue = le(1, 4) + le(1, 4) + le(rate, 4) + QByteArray("data") + le(0, 4) + le(0, 4) + le(rate, 4);
+            const QByteArray chunks = "fmt " + le(quint32(fmt.size()), 4) + fmt + "cue " + le(quint32(cue.size()), 4) + cue + "data"
+                + le(quint32(samples.size()), 4) + samples;
+            QFile wav(m_dir.filePath("cue.wav"));
+            QVERIFY(wav.open(QIODevice::WriteOnly) && wav.write("RIFF" + le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks) > 0);
         }
         const QString folder = m_dir.filePath(QStringLiteral("foreign-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         const Result r = convert(format, source, folder, true);
@@ -494,10 +511,43 @@ private Q_SLOTS:
             QVERIFY2(width % 4 == 0 && width <= 960 && height > 0, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
         else if (check == QLatin1String("16:9"))
             QVERIFY2(height > 0 && qAbs(double(width) / height - 16.0 / 9.0) < 0.03, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
-        else if (check == QLatin1String("damaged"))
+        else if (check == QLatin1String("chapters")) {
+            // No chapter reference a reader cannot follow.
+            QProcess warn;
+            warn.setProcessChannelMode(QProcess::MergedChannels);
+            warn.start(QStringLiteral("ffprobe"), {"-v", "warning", "-show_chapters", "-of", "compact", r.destination});
+            warn.waitForFinished(30000);
+            const QString said = QString::fromUtf8(warn.readAll());
+            QVERIFY2(!said.contains(QStringLiteral("chapter track not found")), qPrintable(said));
+        } else if (check == QLatin1String("damaged"))
             QVERIFY2(r.doneNote.contains(QStringLiteral("damaged in places: what could be read was converted")), qPrintable(r.doneNote));
         const QString errors = decodeErrors(r.destination);
         QVERIFY2(errors.isEmpty() || check == QLatin1String("damaged"), qPrintable(source + QStringLiteral(": ") + errors));
+    }
+
+    // What a format's encoder or container refuses is said in plain words
+    // that name what the file holds, never as ffmpeg's own last lines (a
+    // stand-in ffmpeg refuses as RealMedia's muxer does a 720p frame).
+    void aRefusalSaysWhatTheFileHolds()
+    {
+        const QString standIn = m_dir.filePath(QStringLiteral("refusing-ffmpeg"));
+        QVERIFY(writeProgram(standIn, "#!/bin/sh\ncat >&2 <<'X'\n"
+                                      "[info] Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'file:/x/hd.mp4':\n"
+                                      "[info]   Duration: 00:00:00.60, start: 0.000000, bitrate: 373 kb/s\n"
+                                      "[info]   Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), "
+                                      "1280x720 [SAR 1:1 DAR 16:9], 291 kb/s, 25 fps, 25 tbr, 12800 tbn (default)\n"
+                                      "[info] Stream mapping:\n"
+                                      "[rm @ 0x55d0] [error] Muxing packets larger than 64 kB (78802) is not supported\n"
+                                      "[error] av_interleaved_write_frame(): Not yet implemented in FFmpeg, patches welcome\n"
+                                      "X\nexit 1\n"));
+        QVERIFY(make("refused.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+        qputenv("VORNIK_FFMPEG", standIn.toLocal8Bit());
+        const Result r = convert(QStringLiteral("RM (RealONE/RealPlayer)"), QStringLiteral("refused.mp4"), m_dir.filePath("refused"));
+        qunsetenv("VORNIK_FFMPEG");
+        m_sources.remove(QStringLiteral("refused.mp4"));
+        QCOMPARE(r.mark, RowMark::Failed);
+        QCOMPARE(r.reason.section(QLatin1Char('\n'), -1),
+                 QStringLiteral("this format cannot take what the file holds: its picture (h264, 1280x720) or its sound (none)"));
     }
 };
 

@@ -171,6 +171,25 @@ private Q_SLOTS:
         QCOMPARE(got.mid(10).join(QLatin1Char(' ')), expected);
     }
 
+    // Chapters without a name (a WAV's cue points) are told from named ones
+    // in ffmpeg's description of its input.
+    void untitledChaptersAreToldApart()
+    {
+        const QString untitled = QStringLiteral("[info] Input #0, wav, from 'cue.wav':\n[info]   Duration: 00:00:03.00, bitrate: 705 kb/s\n"
+                                                "[info]   Chapters:\n[info]     Chapter #0:0: start 1.000000, end 3.000000\n"
+                                                "[info]   Stream #0:0: Audio: pcm_s16le, 44100 Hz, mono, s16, 705 kb/s\n");
+        const QString titled = QStringLiteral("[info] Input #0, matroska,webm, from 'a.mkv':\n[info]   Chapters:\n"
+                                              "[info]     Chapter #0:0: start 0.000000, end 1.000000\n[info]       Metadata:\n"
+                                              "[info]         title           : One\n"
+                                              "[info]   Stream #0:0: Audio: aac, 44100 Hz, mono\n");
+        QVERIFY(readSourceFacts(untitled).untitledChapters);
+        QCOMPARE(readSourceFacts(untitled).audioIndex, 0);
+        QVERIFY(!readSourceFacts(titled).untitledChapters);
+        const StreamFacts probed = readStreamFacts(QStringLiteral(R"({"format": {"duration": "3.0"}, "streams": [],
+            "chapters": [{"id": 1, "tags": {"title": ""}}]})"));
+        QVERIFY(probed.untitledChapters);
+    }
+
     void sourcesAreReadByDemuxersThatReadNothingElse()
     {
         const QString listing = QStringLiteral("File formats:\n D. = Demuxing supported\n .E = Muxing supported\n --\n"
