@@ -132,8 +132,8 @@ QString wrongness(const Source &source, const QString &format, const QString &fi
         return QStringLiteral("no sound");
     if (source.picture && !soundFormat && o.pictures == 0)
         return QStringLiteral("no picture");
-    const bool holdsCover = QRegularExpression(QStringLiteral("\\.(mp3|m4a|flac)$")).match(file).hasMatch()
-        || format.startsWith(QLatin1String("MP4 same"));
+    const bool holdsCover = QRegularExpression(QStringLiteral("\\.(mp3|m4a|flac|opus)$")).match(file).hasMatch()
+        || format.contains(QLatin1String("same streams"));
     if (source.cover && holdsCover && !o.cover)
         return QStringLiteral("cover lost");
     if (source.turned && o.pictures > 0 && o.width > o.height && !uprightInside(file))

@@ -140,9 +140,17 @@ bool coverKept(const Request &request)
             || container == QLatin1String("opus") || container == QLatin1String("ipod");
         const bool noAudio = audio.isEmpty() || audio == QLatin1String("none");
         const bool copyAll = video == QLatin1String("copy") && audio == QLatin1String("copy");
-        return (noVideo && !noAudio && holdsCover(container)) || (copyAll && container == QLatin1String("mp4"));
+        return (noVideo && !noAudio && holdsCover(container)) || (copyAll && container == QLatin1String("mp4")) || coverBeside(request);
     }
     return isAudioOnly(container) && container == QLatin1String("mp3") && !request.audioCodec.isEmpty();
+}
+
+bool coverBeside(const Request &request)
+{
+    const QString container = containerOf(request);
+    const bool copyAll = request.videoEncoding == QLatin1String("copy") && request.audioEncoding == QLatin1String("copy");
+    return request.today() && ((copyAll && container == QLatin1String("matroska"))
+                               || (container == QLatin1String("opus") && request.audioEncoding != QLatin1String("none")));
 }
 
 bool coverKeptOut(const Request &request)
@@ -189,6 +197,13 @@ QStringList todaysArguments(const Request &request, const QString &container)
         args << QStringLiteral("-map") << (copyAll ? QStringLiteral("0:a?") : QStringLiteral("0:a:0?"));
     if (copyAll && container == QLatin1String("matroska"))
         args << QStringLiteral("-map") << QStringLiteral("0:s?");
+    // Matroska holds a cover as an attachment; Opus among its tags.
+    if (!request.coverFile.isEmpty() && container == QLatin1String("matroska"))
+        args << QStringLiteral("-attach") << request.coverFile << QStringLiteral("-metadata:s:t:0")
+             << QStringLiteral("mimetype=") + request.coverMime << QStringLiteral("-metadata:s:t:0")
+             << (request.coverMime == QLatin1String("image/png") ? QStringLiteral("filename=cover.png") : QStringLiteral("filename=cover.jpg"));
+    if (!request.tagsFile.isEmpty())
+        args << QStringLiteral("-map_metadata") << QStringLiteral("1");
     // A cover goes with the sound where the container holds one, and with
     // a copy into MP4.
     const bool soundCover = noVideo && !noAudio && request.coverStream >= 0 && holdsCover(container) && request.pass != 1;
@@ -373,6 +388,14 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     if (!formatWhitelist.isEmpty())
         args << QStringLiteral("-format_whitelist") << formatWhitelist;
     args << readArguments(request);
+    // The source's tags with its cover, read as a second input.
+    if (!request.tagsFile.isEmpty()) {
+        const qsizetype at = args.indexOf(filePath(request.source)) + 1;
+        args.insert(at, filePath(request.tagsFile));
+        args.insert(at, QStringLiteral("-i"));
+        args.insert(at, QStringLiteral("ffmetadata"));
+        args.insert(at, QStringLiteral("-f"));
+    }
     // The first pass of two writes nothing but its log.
     QStringList written = request.pass == 1 ? QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}
                                             : QStringList{filePath(output)};

@@ -19,11 +19,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -571,7 +573,57 @@ int main(int argc, char *argv[])
         if (const QString line = encoder::streamsLine(plan); !line.isEmpty())
             relay(QStringLiteral("avformat.dll: ") + line);
     }
+    // A cover that goes beside the streams (the MKV copy, Opus): taken out
+    // of the source once, into a folder of this run's own (gone with it;
+    // one a killed encoder left goes at the next start, as the pass logs).
+    std::optional<QTemporaryDir> beside;
+    const auto prepareCover = [&] {
+        if (request.coverStream < 0 || !encoder::coverBeside(request) || beside)
+            return;
+        beside.emplace(encoder::passLogPattern(QCoreApplication::applicationPid()));
+        if (!beside->isValid())
+            return;
+        const bool png = request.coverCodec == QLatin1String("png") || request.coverCodec != QLatin1String("mjpeg");
+        const QString picture = QDir(beside->path()).filePath(png ? QStringLiteral("cover.png") : QStringLiteral("cover.jpg"));
+        runForLog(sourceArguments() << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-y") << QStringLiteral("-i")
+                                    << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source) << QStringLiteral("-map")
+                                    << QStringLiteral("0:%1").arg(request.coverStream) << QStringLiteral("-frames:v") << QStringLiteral("1")
+                                    << QStringLiteral("-c:v") << (request.coverCodec == QLatin1String("mjpeg") || request.coverCodec == QLatin1String("png") ? QStringLiteral("copy") : QStringLiteral("png"))
+                                    << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("file:") + picture);
+        QFile cover(picture);
+        if (!cover.open(QIODevice::ReadOnly) || cover.size() == 0)
+            return;
+        const QString mime = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+        if (encoder::containerOf(request) == QLatin1String("matroska")) {
+            request.coverFile = picture;
+            request.coverMime = mime;
+            return;
+        }
+        // Opus: the source's tags, and the cover as a FLAC picture block
+        // among them (METADATA_BLOCK_PICTURE, base64), as players read it.
+        const QString tags = QDir(beside->path()).filePath(QStringLiteral("tags.txt"));
+        runForLog(sourceArguments() << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-y") << QStringLiteral("-i")
+                                    << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source) << QStringLiteral("-f")
+                                    << QStringLiteral("ffmetadata") << QStringLiteral("file:") + tags);
+        QFile file(tags);
+        QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(";FFMETADATA1\n");
+        file.close();
+        if (!text.endsWith('\n'))
+            text += '\n';
+        const QByteArray data = cover.readAll();
+        const auto be = [](quint32 v) {
+            QByteArray b(4, '\0');
+            qToBigEndian(v, b.data());
+            return b;
+        };
+        const QByteArray block = be(3) + be(quint32(mime.size())) + mime.toLatin1() + be(0) + be(0) + be(0) + be(0) + be(0)
+            + be(quint32(data.size())) + data;
+        text += "METADATA_BLOCK_PICTURE=" + block.toBase64().replace("=", "\\=") + '\n';
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size())
+            request.tagsFile = tags;
+    };
     const auto encode = [&] {
+        prepareCover();
         for (;;) {
             QMap<QString, QString> choice;
             for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)

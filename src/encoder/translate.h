@@ -81,6 +81,12 @@ struct Request
     // covers, and the first one's turn (degrees).
     int coverStream = -1;
     QString coverCodec;
+    // Where a container takes a cover only beside its streams: the cover
+    // as a file of its own (attached to Matroska, with its MIME type), or
+    // the source's tags with the cover among them (Opus, ffmetadata).
+    QString coverFile;
+    QString coverMime;
+    QString tagsFile;
     // The source's chapters are not written (they have no names, which
     // MP4's chapter track cannot do without).
     bool dropChapters = false;
@@ -135,6 +141,9 @@ QString containerOf(const Request &request);
 // where the container cannot say so (the MKV copy) or a fixed size takes it.
 bool coverKept(const Request &request);
 bool coverKeptOut(const Request &request);
+// Whether the cover goes beside the streams (coverFile or tagsFile) rather
+// than as a stream of its own: the MKV copy and Opus.
+bool coverBeside(const Request &request);
 bool turnChangesCommand(const Request &request, int rotation);
 // Whether untitled chapters of the source would make a broken chapter
 // track in the container of `request` (MP4, MOV, 3GP: "Referenced QT

@@ -390,6 +390,8 @@ private Q_SLOTS:
         QTest::newRow("MP3 with a cover, MP3 V0") << "cover.mp3" << "MP3 V0 (high-quality sound)" << "cover" << 1.5;
         QTest::newRow("MP3 with a cover, AAC") << "cover.mp3" << "AAC sound (.m4a)" << "cover" << 1.5;
         QTest::newRow("MP3 with a cover, FLAC") << "cover.mp3" << "FLAC sound (.flac, lossless)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, Opus") << "cover.mp3" << "Opus sound (.opus)" << "cover" << 1.5;
+        QTest::newRow("MP3 with a cover, MKV copy") << "cover.mp3" << "MKV same streams (copy, no re-encoding)" << "cover" << 1.5;
         QTest::newRow("MP3 with a cover, MP4 copy") << "cover.mp3" << "MP4 same streams (copy, no re-encoding)" << "cover" << 1.5;
         QTest::newRow("MP3 with a cover, MP3 of 2008") << "cover.mp3" << "MP3 Sound (MP3)" << "cover" << 1.5;
         QTest::newRow("MP3 with a cover, 3GP") << "cover.mp3" << "3GP (for Mobile)" << "sound alone" << 1.5;
@@ -478,11 +480,12 @@ private Q_SLOTS:
         p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", r.destination});
         p.waitForFinished(30000);
         const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-        bool cover = false;
+        bool cover = false, sound = false;
         int width = 0, height = 0, videos = 0;
         QString aspect;
         for (const QJsonValue &v : root.value("streams").toArray()) {
             const QJsonObject o = v.toObject();
+            sound = sound || o.value("codec_type").toString() == QLatin1String("audio");
             if (o.value("codec_type").toString() != QLatin1String("video"))
                 continue;
             if (o.value("disposition").toObject().value("attached_pic").toInt() != 0) {
@@ -523,6 +526,9 @@ private Q_SLOTS:
             QVERIFY2(r.doneNote.contains(QStringLiteral("damaged in places: what could be read was converted")), qPrintable(r.doneNote));
         const QString errors = decodeErrors(r.destination);
         QVERIFY2(errors.isEmpty() || check == QLatin1String("damaged"), qPrintable(source + QStringLiteral(": ") + errors));
+        // And the desktop's players take it.
+        const QString players = gstreamerProblem(r.destination, videos > 0, sound);
+        QVERIFY2(players.isEmpty(), qPrintable(source + QStringLiteral(": ") + players));
     }
 
     // What a format's encoder or container refuses is said in plain words
