@@ -181,7 +181,7 @@ void FlvFetch::pollBody()
     while (m_saved < m_size && taken < StepBytes && clock.elapsed() < StepMs && m_transfer.WaitForAvailable(0)) {
         const QByteArray chunk = m_transfer.GetAvailable(qMin(ChunkBytes, m_size - m_saved));
         if (chunk.isEmpty())
-            throw TransferError(videotransfer::ClosedEarly(m_saved, qint32(m_size), m_transfer.failure()));
+            throw TransferError(videotransfer::ClosedEarly(m_saved, m_size, m_transfer.failure()));
         const QString writeError = platform::writeAll(m_file, chunk);
         if (!writeError.isEmpty())
             throw TransferError(QCoreApplication::translate("Transfer", "Cannot write %1: %2.")

@@ -56,7 +56,7 @@ QString AddressTail(const QString &address)
     return path.isEmpty() ? QString() : path.last();
 }
 
-QString SizeText(qint32 size)
+QString SizeText(qint64 size)
 {
     // The plain number-to-text form: the locale's decimal sign, no group
     // separators, never an exponent.
@@ -65,7 +65,7 @@ QString SizeText(qint32 size)
     return locale.toString(size / 1000.0, 'f', QLocale::FloatingPointShortest) + QStringLiteral(" Kb");
 }
 
-qint16 Percent(qint32 size, qint32 saved)
+qint16 Percent(qint64 size, qint64 saved)
 {
     const double percent = 100.0 / size * saved;
     return static_cast<qint16>(std::nearbyint(percent)); // the default rounding: halves to even
@@ -148,8 +148,7 @@ int PercentOf(qint64 saved, qint64 size)
 
 void ShowFigures(MainModel &model, qint64 saved, qint64 size)
 {
-    const qint32 shown = static_cast<qint32>(qMin<qint64>(size, std::numeric_limits<qint32>::max()));
-    model.setText(PanelField::DownloadSizeText, SizeText(shown));
+    model.setText(PanelField::DownloadSizeText, SizeText(size));
     model.setText(PanelField::DownloadSavedText, QString::number(saved));
     model.setText(PanelField::DownloadRemainingText, QString::number(size - saved));
     model.setText(PanelField::DownloadPercentText,
@@ -162,21 +161,23 @@ QString TemporaryFor(const QString &path)
 }
 
 namespace {
-constexpr qint32 WriteBackBytes = 8 * 1024 * 1024;
+constexpr qint64 WriteBackBytes = 8 * 1024 * 1024;
 } // namespace
 
-qint32 ContentLength(const QString &header)
+qint64 ContentLength(const QString &header)
 {
+    // Any size a file may have: 64 bits, not the 32 of old (which refused
+    // every file of 2 GiB or more).
     bool ok = false;
     const qint64 value = header.trimmed().toLongLong(&ok);
     if (header.trimmed().isEmpty())
         throw TransferError(QCoreApplication::translate("Transfer", "The server sent no Content-Length."));
-    if (!ok || value < 0 || value > std::numeric_limits<qint32>::max())
+    if (!ok || value < 0)
         throw TransferError(QCoreApplication::translate("Transfer", "The server sent an unusable Content-Length (%1).").arg(header.trimmed()));
-    return static_cast<qint32>(value);
+    return value;
 }
 
-QString ClosedEarly(qint64 got, qint32 size, const QString &why)
+QString ClosedEarly(qint64 got, qint64 size, const QString &why)
 {
     return QCoreApplication::translate("Transfer", "The connection closed after %1 of %2 bytes.").arg(got).arg(size)
         + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
@@ -196,10 +197,10 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
 
         title = CleanTitle(title);
         model.setText(PanelField::DownloadTitleText, title);
-        const qint32 size = ContentLength(transfer.GetHeader(QStringLiteral("Content-Length")));
+        const qint64 size = ContentLength(transfer.GetHeader(QStringLiteral("Content-Length")));
         model.setText(PanelField::DownloadSizeText, SizeText(size));
 
-        qint32 remaining = size;
+        qint64 remaining = size;
         // The title the row and the converter see: shortened to fit a file
         // name, numbered where another row writes that file.
         QString path;
@@ -238,10 +239,10 @@ bool DownloadFlv(MainModel &model, Dialogs &dialogs, InetTransfer &transfer, con
                     repaint();
                 return true;
             }
-            const qint32 ask = remaining <= 1024 ? remaining : 1024;
+            const qint32 ask = remaining <= 1024 ? qint32(remaining) : 1024;
             const QByteArray chunk = transfer.GetChunk(ask);
             remaining -= ask;
-            const qint32 saved = size - remaining;
+            const qint64 saved = size - remaining;
             if (chunk.size() < ask) {
                 throw TransferError(ClosedEarly(saved - ask + chunk.size(), size, transfer.failure()));
             }

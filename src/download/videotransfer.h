@@ -23,9 +23,9 @@ QString FirstFileTitle(const QStringList &candidates, bool noBlanks);
 // empty where it has none.
 QString AddressTail(const QString &address);
 // The size in thousands of bytes in the user's locale, then " Kb".
-QString SizeText(qint32 size);
+QString SizeText(qint64 size);
 // 100 / size * saved, rounded half to even.
-qint16 Percent(qint32 size, qint32 saved);
+qint16 Percent(qint64 size, qint64 saved);
 // The title a download of `address` takes, and in `path` its file: the
 // download folder (typed with or without its separator) + title +
 // `dotExtension`, the title cleaned (FirstFileTitle, the address's last
@@ -63,10 +63,10 @@ QString TemporaryFor(const QString &path);
 
 // The body's size from a Content-Length header; throws TransferError when
 // the server sent none or one that cannot be used.
-qint32 ContentLength(const QString &header);
+qint64 ContentLength(const QString &header);
 // Why a body that ended early failed: "The connection closed after GOT of
 // SIZE bytes." and the transfer's own reason, if any.
-QString ClosedEarly(qint64 got, qint32 size, const QString &why);
+QString ClosedEarly(qint64 got, qint64 size, const QString &why);
 
 // Downloads `link` as the download folder + cleaned title + ".flv". The
 // title is cleaned in place. On failure the user has been told why, the rows

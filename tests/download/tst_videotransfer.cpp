@@ -58,6 +58,8 @@ private Q_SLOTS:
         QCOMPARE(SizeText(1234567), QStringLiteral("1234.567 Kb"));
         QCOMPARE(SizeText(10000000), QStringLiteral("10000 Kb"));
         QCOMPARE(SizeText(2147483647), QStringLiteral("2147483.647 Kb"));
+        QCOMPARE(SizeText(3221225472), QStringLiteral("3221225.472 Kb"));
+        QCOMPARE(Percent(3221225472, 1610612736), qint16(50));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(SizeText(1025), QStringLiteral("1,025 Kb"));
         QCOMPARE(SizeText(1234567), QStringLiteral("1234,567 Kb"));
@@ -136,7 +138,8 @@ private Q_SLOTS:
         QTest::newRow("500") << "status/500" << "The server answered 500 Internal Server Error." << false;
         QTest::newRow("no length") << "no-length" << "The server sent no Content-Length." << false;
         QTest::newRow("bad length") << "bad-length" << "The server sent an unusable Content-Length (12abc)." << false;
-        QTest::newRow("2 GiB or more") << "huge-length" << "unusable Content-Length (3000000000)" << false;
+        QTest::newRow("3 GB announced, 100 bytes sent") << "huge-length" << "The connection closed after 100 of 3000000000 bytes." << true;
+        QTest::newRow("past 64 bits") << "length/99999999999999999999" << "unusable Content-Length (99999999999999999999)" << false;
         QTest::newRow("cut short") << "short/5000/2100" << "The connection closed after 2100 of 5000 bytes." << true;
         QTest::newRow("redirect to file:") << "redirect-to/file:///etc/passwd" << "redirected to file:///etc/passwd" << false;
         QTest::newRow("redirect loop") << "loop" << "redirects go round in circles" << false;
@@ -167,6 +170,29 @@ private Q_SLOTS:
         QVERIFY2(f.model.downloadList.cell(0, 2).startsWith(QStringLiteral("Failed: ")) && f.model.downloadList.cell(0, 2).contains(description),
                  qPrintable(f.model.downloadList.cell(0, 2)));
         QVERIFY(f.model.downloadList.note(0).contains(description));
+    }
+
+    // A file of 3 GiB (a sparse file served by nginx) comes whole: its size
+    // is not kept in 32 bits.
+    void aFileOfThreeGibibytesComesWhole()
+    {
+        QTemporaryDir site;
+        QFile(site.filePath("site.txt")).open(QIODevice::WriteOnly);
+        QFile big(site.filePath("big.flv"));
+        const qint64 size = 3LL << 30;
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(size));
+        big.close();
+        ServerProcess nginx;
+        QVERIFY(startNginxSite(nginx, site.path()));
+        Fixture f;
+        QString title = QStringLiteral("Big");
+        QVERIFY2(DownloadFlv(f.model, f.dialogs, f.transfer, nginx.root() + QStringLiteral("big.flv"), title),
+                 qPrintable(f.dialogs.messageTexts().join(QLatin1Char('|'))));
+        QCOMPARE(QFileInfo(f.file("Big.flv")).size(), size);
+        QCOMPARE(f.model.text(PanelField::DownloadSizeText), QStringLiteral("3221225.472 Kb"));
+        QCOMPARE(f.model.text(PanelField::DownloadSavedText), QString::number(size));
+        QCOMPARE(f.model.text(PanelField::DownloadPercentText), QStringLiteral("% 100"));
+        QCOMPARE(f.model.downloadList.mark(0), RowMark::Done);
     }
 
     // Titles are outside input: the page chooses them.

@@ -8,6 +8,7 @@
     /no-length          a body without Content-Length
     /bad-length         Content-Length: 12abc
     /huge-length        Content-Length: 3000000000
+    /length/N           Content-Length: N (as given), then 100 bytes
     /short/N/M          announces N bytes, sends M, closes
     /stall              headers (Content-Length 1000), 10 bytes, then nothing
     /silent             accepts the request and never answers
@@ -83,6 +84,11 @@ def make_handler(root):
                     self.send_header("Content-Length", "12abc")
                     self.end_headers()
                     self.wfile.write(b"123456789012")
+                elif kind == "length":
+                    self.send_response(200)
+                    self.send_header("Content-Length", parts[1])
+                    self.end_headers()
+                    self.wfile.write(b"x" * 100)
                 elif kind == "huge-length":
                     self.send_response(200)
                     self.send_header("Content-Length", "3000000000")
