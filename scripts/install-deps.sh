@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkgconf
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  libcurl4-openssl-dev libsodium-dev
+  libcurl4-openssl-dev libsodium-dev libavformat-dev libavcodec-dev libavutil-dev
   ffmpeg
   python3 python3-venv nginx-light curl procps yt-dlp
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file

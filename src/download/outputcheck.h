@@ -1,11 +1,12 @@
 #pragma once
-// A downloaded file is read back before it counts as downloaded: ffprobe
-// must find a sound or a picture in it, and a part must last about as long
-// as asked. It runs beside the window; where no ffprobe can be started, only
-// an empty file is judged.
+// A downloaded file is read back before it counts as downloaded: a sound
+// or a picture must be found in it (read by libavformat, as ffprobe reads
+// it), and a part must last about as long as asked. It runs beside the
+// window, in this process.
+
+#include "encoder/outputfacts.h"
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
 
 class OutputCheck : public QObject
@@ -13,6 +14,7 @@ class OutputCheck : public QObject
     Q_OBJECT
 public:
     explicit OutputCheck(QObject *parent = nullptr);
+    ~OutputCheck() override;
 
     // Reads `file`; `askedSeconds`: the length of a part asked, 0 for a whole.
     void start(const QString &file, double askedSeconds);
@@ -21,12 +23,11 @@ public:
     // The reason, in the user's words, for ffprobe's `report` on a file of
     // `bytes`; empty when the file counts as downloaded.
     static QString problem(const QString &report, qint64 bytes, double askedSeconds);
+    static QString problemOf(const outputfacts::Facts &facts, qint64 bytes, double askedSeconds);
 
 Q_SIGNALS:
     void done(const QString &problem);
 
 private:
-    QProcess m_process;
-    QString m_file;
-    double m_asked = 0;
+    quint64 m_generation = 0; // the read whose word counts
 };

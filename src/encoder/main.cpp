@@ -7,6 +7,7 @@
 
 #include "encoder/copyfit.h"
 #include "encoder/ffmpegprogram.h"
+#include "encoder/mediaread.h"
 #include "encoder/outputfacts.h"
 #include "encoder/translate.h"
 #include "platform/files.h"
@@ -355,14 +356,8 @@ double decodedSeconds(const QString &source)
 QString outputProblem(const QString &output, double asked, double whole = 0, const QString &source = {})
 {
     const qint64 bytes = QFileInfo(output).size();
-    QProcess probe;
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(output));
-    const bool read = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit;
-    // Without a program to read it with, only an empty file is judged.
-    if (!read && bytes > 0)
-        return {};
-    const outputfacts::Facts made = outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput()));
+    // Read here, by libavformat: no program started for it.
+    const outputfacts::Facts made = mediaread::facts(output);
     switch (outputfacts::judge(made, bytes, asked)) {
     case outputfacts::Verdict::Empty:
         return QStringLiteral("the file written is empty");
@@ -407,7 +402,7 @@ int main(int argc, char *argv[])
     }
     encoder::Request request = parsed.request;
     if (request.planOnly) {
-        const encoder::StreamFacts streams = encoder::readStreams(request.source);
+        const encoder::StreamFacts streams = mediaread::streams(request.source);
         std::printf("duration=%.3f\n", streams.duration);
         if (request.copyFit && request.today()) {
             const encoder::CopyPlan plan = encoder::planCopies(request, streams);
@@ -476,7 +471,7 @@ int main(int argc, char *argv[])
     // source as it converts it, which costs no read of its own (the rare
     // file whose cover or turn changes the command is made once more).
     const bool planned = request.copyFit && request.today() && request.targetBytes == 0;
-    encoder::StreamFacts streams = planned ? encoder::readStreams(request.source) : encoder::StreamFacts();
+    encoder::StreamFacts streams = planned ? mediaread::streams(request.source) : encoder::StreamFacts();
     const auto takeHeld = [&request](const encoder::StreamFacts &held) {
         request.coverStream = held.coverIndex >= 0 && (encoder::coverKept(request) || encoder::coverKeptOut(request)) ? held.coverIndex : -1;
         request.coverCodec = held.coverCodec;

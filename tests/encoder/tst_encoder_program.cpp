@@ -1,6 +1,9 @@
 // The encoder program "avformat.dll" as a process, with Debian's ffmpeg or
 // with a stand-in ffmpeg that misbehaves on purpose.
 
+#include "encoder/copyfit.h"
+#include "encoder/mediaread.h"
+#include "encoder/outputfacts.h"
 #include "support/testsupport.h"
 
 #include <QDirIterator>
@@ -53,6 +56,60 @@ class TestEncoderProgram : public QObject
     }
 
 private Q_SLOTS:
+    // What the encoder reads of a file in its own process (libavformat) is
+    // what ffprobe reads of it, so its verdicts stay the same: sources of
+    // several kinds, a turned picture, a cover, untitled chapters, a file
+    // cut off, and one that is not media.
+    void aFileIsReadAsFfprobeReadsIt()
+    {
+        const auto ff = [this](const char *name, const QStringList &args) {
+            return QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args + QStringList{m_dir.filePath(name)}) == 0;
+        };
+        const QStringList picture = {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30000/1001"};
+        const QStringList sound = {"-f", "lavfi", "-i", "sine=sample_rate=48000"};
+        QVERIFY(ff("hd.mp4", picture + sound + QStringList{"-t", "1", "-c:v", "libx264", "-profile:v", "main", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2"}));
+        QVERIFY(ff("turned.mp4", {"-i", m_dir.filePath("hd.mp4"), "-c", "copy", "-metadata:s:v", "rotate=270"}));
+        QVERIFY(ff("cover.jpg", {"-f", "lavfi", "-i", "testsrc2=size=64x64", "-frames:v", "1"}));
+        QVERIFY(ff("plain.mp3", sound + QStringList{"-t", "1", "-c:a", "libmp3lame"}));
+        QVERIFY(ff("cover.mp3", {"-i", m_dir.filePath("plain.mp3"), "-i", m_dir.filePath("cover.jpg"), "-map", "0", "-map", "1", "-c", "copy",
+                                 "-disposition:v", "attached_pic"}));
+        QVERIFY(ff("vp9.webm", picture + sound + QStringList{"-t", "1", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-c:a", "libopus"}));
+        QFile chapters(m_dir.filePath("chapters.txt"));
+        QVERIFY(chapters.open(QIODevice::WriteOnly));
+        chapters.write(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=500\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=500\nEND=1000\n");
+        chapters.close();
+        QVERIFY(ff("chapters.mkv", {"-i", m_dir.filePath("hd.mp4"), "-i", m_dir.filePath("chapters.txt"), "-map_chapters", "1", "-c", "copy"}));
+        QFile whole(m_dir.filePath("hd.mp4"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile cut(m_dir.filePath("cut.mp4"));
+        QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(whole.read(whole.size() / 2)) > 0);
+        cut.close();
+        QFile text(m_dir.filePath("notes.mp4"));
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a video at all") > 0);
+        text.close();
+        const auto said = [](const encoder::StreamFacts &f) {
+            return QStringLiteral("read=%1 duration=%2 video=%3/%4/%5/%6 %7x%8@%9 audio=%10/%11/%12/%13 turn=%14 pictures=%15 cover=%16/%17 "
+                                  "sound=%18 untitled=%19")
+                .arg(f.read).arg(f.duration, 0, 'f', 3).arg(f.videoCodec, f.videoProfile).arg(f.videoLevel).arg(f.pixelFormat)
+                .arg(f.width).arg(f.height).arg(f.fps, 0, 'f', 3).arg(f.audioCodec, f.audioProfile).arg(f.sampleRate).arg(f.channels)
+                .arg(f.rotation).arg(f.videoStreams).arg(f.coverIndex).arg(f.coverCodec).arg(f.audioIndex).arg(f.untitledChapters);
+        };
+        for (const char *name : {"hd.mp4", "turned.mp4", "cover.mp3", "vp9.webm", "chapters.mkv", "cut.mp4", "notes.mp4", "plain.mp3"}) {
+            const QString file = m_dir.filePath(name);
+            QCOMPARE(said(mediaread::streams(file)), said(encoder::readStreams(file)));
+            QProcess probe;
+            probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(file));
+            QVERIFY(probe.waitForFinished(30000));
+            const outputfacts::Facts byProbe = outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput()));
+            const outputfacts::Facts here = mediaread::facts(file);
+            QCOMPARE(here.stream, byProbe.stream);
+            QVERIFY2(qAbs(here.duration - byProbe.duration) < 0.001, name);
+        }
+        QCOMPARE(mediaread::streams(m_dir.filePath("turned.mp4")).rotation == 0, false);
+        QVERIFY(mediaread::streams(m_dir.filePath("chapters.mkv")).untitledChapters);
+        QVERIFY(!mediaread::streams(m_dir.filePath("notes.mp4")).read);
+    }
+
     void initTestCase()
     {
         QVERIFY(QFile::exists(encoder()));
