@@ -431,6 +431,9 @@ int run(QCoreApplication &app)
     downloads.atOnce = [atOnce] { return atOnce; };
     queue.waitSeconds = [](int) {};
     queue.jobsAtOnce = [atOnce] { return atOnce; };
+    // No window sets the pace here: one at a time, each row starts as the
+    // one before ends.
+    queue.slotEvenForOne = true;
     QObject::connect(&queue, &ConversionQueue::jobStarted, &app, [&record, &queue] { record.setRunning(queue.unfinishedFiles()); });
     // A file of the same name gets a free name, or is replaced with
     // --overwrite; the terminal never asks.

@@ -118,6 +118,10 @@ public:
     // 1: one file after another, step for step as always; N: up to N
     // encoder jobs, each its own child and temporary file.
     std::function<int()> jobsAtOnce;
+    // One at a time through a slot of its own, as several at once run:
+    // each row starts as the one before ends, with no tick between them
+    // (the terminal's --jobs 1; the window keeps the ticks of old).
+    bool slotEvenForOne = false;
     // The encoder jobs that run now, and the ids of their rows.
     int runningJobs() const;
     QSet<quint64> rowsConverting() const;
@@ -205,6 +209,8 @@ private:
     // Whether a slot other than `except` converts a row.
     bool anySlotBusy(size_t except = size_t(-1)) const;
     // The slots of the run: [firstSlot, endOfSlots).
+    // Whether the rows run in the slots beside the job of old.
+    bool pooled() const;
     size_t firstSlot() const;
     size_t endOfSlots() const;
     // A tick as soon as the events allow, where several run at once.

@@ -89,7 +89,7 @@ void ConversionQueue::prepareSlots()
 {
     m_atOnce = jobsAtOnce ? qBound(1, jobsAtOnce(), 64) : 1;
     // Slots 1..N have jobs of their own beside AVC1, polled often.
-    while (m_atOnce > 1 && int(m_slots.size()) <= m_atOnce) {
+    while (pooled() && int(m_slots.size()) <= m_atOnce) {
         Slot slot;
         slot.own = std::make_unique<AVC>();
         slot.job = slot.own.get();
@@ -104,14 +104,19 @@ void ConversionQueue::prepareSlots()
     }
 }
 
+bool ConversionQueue::pooled() const
+{
+    return m_atOnce > 1 || slotEvenForOne;
+}
+
 size_t ConversionQueue::firstSlot() const
 {
-    return m_atOnce > 1 ? 1 : 0;
+    return pooled() ? 1 : 0;
 }
 
 size_t ConversionQueue::endOfSlots() const
 {
-    return m_atOnce > 1 ? size_t(m_atOnce) + 1 : 1;
+    return pooled() ? size_t(m_atOnce) + 1 : 1;
 }
 
 bool ConversionQueue::anySlotBusy(size_t except) const
@@ -124,9 +129,9 @@ bool ConversionQueue::anySlotBusy(size_t except) const
 
 void ConversionQueue::tickSoon()
 {
-    if (m_atOnce > 1 && m_timer.isActive())
+    if (pooled() && m_timer.isActive())
         QTimer::singleShot(0, this, [this] {
-            if (m_atOnce > 1 && m_timer.isActive())
+            if (pooled() && m_timer.isActive())
                 tick();
         });
 }
@@ -137,7 +142,7 @@ void ConversionQueue::tick()
         return;
     m_inTick = true;
     JobList &list = m_model.conversionList;
-    const bool one = m_atOnce <= 1;
+    const bool one = !pooled();
     // One at a time, the last row's state counts as it was before this
     // tick started a job: a job that fails to start on the last row ends
     // the run at the next tick.
@@ -201,7 +206,7 @@ void ConversionQueue::startInSlot(Slot &slot, int row)
         slot.remark = m_remark;
         slot.stopping = false;
         // Several at once: each running row tells its share.
-        if (m_atOnce > 1)
+        if (pooled())
             list.setProgress(list.indexOf(id), QStringLiteral("0 %"));
     }
 }
@@ -308,7 +313,7 @@ void ConversionQueue::onSlotComplete(size_t index)
     tickSoon();
     if (one && nextAtOnce && m_timer.isActive())
         QTimer::singleShot(0, this, [this] {
-            if (m_atOnce <= 1 && m_timer.isActive() && !m_inTick) {
+            if (!pooled() && m_timer.isActive() && !m_inTick) {
                 m_timer.start();
                 tick();
             }

@@ -1597,6 +1597,30 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(p.f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
     }
 
+    // One at a time through a slot (the terminal's --jobs 1): the first
+    // tick starts the first row, and each row then starts as the one before
+    // ends, one at a time, with no tick between them (none comes here
+    // after the first), to the run's end.
+    void oneAtATimeThroughASlotNeedsNoTick()
+    {
+        Pool p;
+        p.atOnce = 1;
+        p.f.queue.slotEvenForOne = true;
+        for (const char *name : {"a-wait-me.flv", "b-wait-me.flv", "c-wait-me.flv"})
+            p.f.addFile(QString::fromLatin1(name));
+        p.f.queue.pressStartStop();
+        p.f.queue.tick();
+        QCOMPARE(p.f.queue.runningJobs(), 1);
+        QTRY_COMPARE(p.log(), QStringList({"start a-wait-me.flv"}));
+        for (const char *name : {"a-wait-me.flv", "b-wait-me.flv", "c-wait-me.flv"})
+            p.open(QString::fromLatin1(name));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.f.queue.isRunning(), 20000);
+        QCOMPARE(p.log(), QStringList({"start a-wait-me.flv", "end a-wait-me.flv", "start b-wait-me.flv", "end b-wait-me.flv",
+                                       "start c-wait-me.flv", "end c-wait-me.flv"}));
+        for (const char *name : {"a-wait-me.mp3", "b-wait-me.mp3", "c-wait-me.mp3"})
+            QVERIFY(QFile::exists(p.f.media.path() + QStringLiteral("/out/") + QString::fromLatin1(name)));
+    }
+
     void poolFailureStopsNothingAndEndsWithOneMessage()
     {
         Pool p;
