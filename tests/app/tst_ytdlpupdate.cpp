@@ -508,8 +508,12 @@ private Q_SLOTS:
         Form1 &form = w.form;
         ScriptedDialogs &dialogs = w.dialogs;
         listops::AppendDownloadRow(form.model, QStringLiteral("https://www.youtube.com/watch?v=aaaaaaaaaaa"));
+        // A run of the address ends (it may end before a look at the
+        // caption could see it running: nothing reaches YouTube here).
+        QSignalSpy ended(form.downloadQueue(), &DownloadQueue::runEnded);
         const auto runToItsEnd = [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(form.model.commands().downloadCaption == QLatin1String("Stop"), 120000);
+            QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 120000);
+            ended.clear();
             QTRY_VERIFY_WITH_TIMEOUT(form.model.commands().downloadCaption == QLatin1String("Download"), 120000);
         };
         const QString question = QStringLiteral("Vornik's yt-dlp is from %1 and cannot reach YouTube reliably. Get the "
