@@ -1,7 +1,6 @@
 #include "convert/conversionchoices.h"
 
 #include "convert/avc.h"
-#include "encoder/mediaread.h"
 #include "encoder/outputfacts.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -57,9 +56,17 @@ QString partText(const ConversionChoices &c)
 
 double lengthOf(const QString &path)
 {
-    // Read here (libavformat), as ffprobe reads it: no program started.
-    const outputfacts::Facts facts = mediaread::facts(path);
-    return facts.stream ? facts.duration : -1;
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(path));
+    if (!probe.waitForFinished(5000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return -1;
+    }
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return -1;
+    return outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput())).duration;
 }
 
 QString checkPart(const QString &section, double length)

@@ -1,55 +1,46 @@
 #include "download/outputcheck.h"
 
 #include "convert/avc.h"
-#include "encoder/mediaread.h"
 #include "encoder/outputfacts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
-#include <QThreadPool>
 
 OutputCheck::OutputCheck(QObject *parent) : QObject(parent)
 {
-}
-
-OutputCheck::~OutputCheck()
-{
-    cancel();
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    connect(&m_process, &QProcess::finished, this, [this] {
+        Q_EMIT done(problem(QString::fromUtf8(m_process.readAllStandardOutput()), QFileInfo(m_file).size(), m_asked));
+    });
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        const qint64 bytes = QFileInfo(m_file).size();
+        Q_EMIT done(bytes == 0 ? problem(QString(), 0, 0) : QString());
+    });
 }
 
 void OutputCheck::start(const QString &file, double askedSeconds)
 {
     cancel();
-    // Read beside the window, in this process (libavformat): no program
-    // started for it. What a read cancelled or outlived says is dropped.
-    const quint64 generation = ++m_generation;
-    QPointer<OutputCheck> self(this);
-    QThreadPool::globalInstance()->start([self, generation, file, askedSeconds] {
-        const outputfacts::Facts facts = mediaread::facts(file);
-        const QString said = problemOf(facts, QFileInfo(file).size(), askedSeconds);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, said] {
-                if (self && self->m_generation == generation)
-                    Q_EMIT self->done(said);
-            },
-            Qt::QueuedConnection);
-    });
+    m_file = file;
+    m_asked = askedSeconds;
+    m_process.start(outputfacts::probeProgram(), outputfacts::probeArguments(file));
 }
 
 void OutputCheck::cancel()
 {
-    ++m_generation;
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.blockSignals(true);
+    m_process.kill();
+    m_process.waitForFinished(2000);
+    m_process.blockSignals(false);
 }
 
 QString OutputCheck::problem(const QString &report, qint64 bytes, double askedSeconds)
 {
-    return problemOf(outputfacts::read(report), bytes, askedSeconds);
-}
-
-QString OutputCheck::problemOf(const outputfacts::Facts &facts, qint64 bytes, double askedSeconds)
-{
+    const outputfacts::Facts facts = outputfacts::read(report);
     switch (outputfacts::judge(facts, bytes, askedSeconds)) {
     case outputfacts::Verdict::Empty:
         return QCoreApplication::translate("Transfer", "The file written is empty.");
