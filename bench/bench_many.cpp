@@ -69,16 +69,43 @@ int main(int argc, char *argv[])
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config")); // the defaults
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath("data"));
-    QList<double> ours, theirs, oursFirst, theirsFirst;
+    QList<double> ours, theirs, oursFirst, theirsFirst, pair;
+    // Two yt-dlp at once, each given half the pages: the same two
+    // connections as Vornik's two at once.
+    const auto twoAtOnce = [&](const QString &folder) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess halves[2];
+        for (int h = 0; h < 2; ++h) {
+            halves[h].setProcessEnvironment(env);
+            halves[h].setProcessChannelMode(QProcess::MergedChannels);
+            QStringList mine;
+            for (int i = h; i < pages.size(); i += 2)
+                mine << pages[i];
+            halves[h].start(QStringLiteral("yt-dlp"), QStringList{"--ignore-config", "-q", "-o", folder + "/%(title)s.%(ext)s"} + mine);
+        }
+        bool ok = true;
+        for (QProcess &p : halves)
+            ok = p.waitForFinished(-1) && p.exitCode() == 0 && ok;
+        return ok ? clock.elapsed() / 1000.0 : -1.0;
+    };
     for (int round = 0; round < rounds; ++round) {
         const QString y = dir.filePath(QStringLiteral("y%1").arg(round));
         const QString v = dir.filePath(QStringLiteral("v%1").arg(round));
         QDir().mkpath(y);
         QDir().mkpath(v);
         const TimedRun a = timedRun(QStringLiteral("yt-dlp"), QStringList{"--ignore-config", "-q", "-o", y + "/%(title)s.%(ext)s"} + pages, env, y);
-        const TimedRun b = timedRun(vornik, QStringList{"--download", "--jobs", "2", "--output-folder", v} + pages, env, v);
-        if (a.seconds < 0 || b.seconds < 0)
+        // A History of the round's own: what an earlier round downloaded
+        // is not passed over as downloaded before.
+        QProcessEnvironment fresh = env;
+        fresh.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data%1").arg(round)));
+        const TimedRun b = timedRun(vornik, QStringList{"--download", "--jobs", "2", "--output-folder", v} + pages, fresh, v);
+        const QString w = dir.filePath(QStringLiteral("w%1").arg(round));
+        QDir().mkpath(w);
+        const double c = twoAtOnce(w);
+        if (a.seconds < 0 || b.seconds < 0 || c < 0)
             return 1;
+        pair << c;
         const int gotTheirs = int(QDir(y).entryList(QDir::Files).size());
         const int gotOurs = int(QDir(v).entryList(QDir::Files).size());
         std::printf("round %d: yt-dlp %.2f s (%d files, first byte %.2f s), Vornik %.2f s (%d files, first byte %.2f s)\n", round + 1,
@@ -91,6 +118,7 @@ int main(int argc, char *argv[])
     std::printf("median: one yt-dlp given all %d %.2f s; vornik --download --jobs 2 %.2f s; Vornik %.2fx as fast\n", videos, median(theirs),
                 median(ours), median(theirs) / median(ours));
     std::printf("median time to the first byte written: yt-dlp %.2f s, Vornik %.2f s\n", median(theirsFirst), median(oursFirst));
+    std::printf("median: two yt-dlp at once, half the pages each, %.2f s; Vornik %.2fx as fast\n", median(pair), median(pair) / median(ours));
     nginx.terminate();
     nginx.waitForFinished(5000);
     return 0;
