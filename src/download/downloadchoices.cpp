@@ -417,10 +417,14 @@ QString describe(const RowChoices &row)
     return parts.join(QStringLiteral(", "));
 }
 
+QString folderOf(const MainModel &model, const RowChoices &row)
+{
+    return Needed::AsFolder(row.folder.isEmpty() ? model.downloadOutputFolder() : row.folder);
+}
+
 QString folderOf(const MainModel &model, const QString &address)
 {
-    const QString &own = model.downloadJob(address).download.folder;
-    return Needed::AsFolder(own.isEmpty() ? model.downloadOutputFolder() : own);
+    return folderOf(model, model.downloadJob(address).download);
 }
 
 void chooseForRow(MainModel &model, const QString &address, const RowChoices &choices)

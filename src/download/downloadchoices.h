@@ -102,6 +102,7 @@ QString describe(const RowChoices &row);
 // The folder the download of `address` goes to: its own (a followed
 // address's) or the download folder; ends with the separator.
 QString folderOf(const MainModel &model, const QString &address);
+QString folderOf(const MainModel &model, const RowChoices &row);
 void chooseForRow(MainModel &model, const QString &address, const RowChoices &choices);
 
 } // namespace downloadchoices

@@ -301,7 +301,7 @@ void DownloadQueue::endRun()
     for (int i = 0; i < list.rowCount(); ++i) {
         if (list.mark(i) != RowMark::Done)
             continue;
-        const QString own = QDir::toNativeSeparators(downloadchoices::folderOf(m_model, list.cell(i, 0)));
+        const QString own = QDir::toNativeSeparators(downloadchoices::folderOf(m_model, list.job(i).download));
         anyInDownloadFolder = anyInDownloadFolder || own == savedTo.first();
         if (!savedTo.contains(own))
             savedTo << own;

@@ -156,10 +156,10 @@ void FollowedList::take(const FollowedAddress &f, const QList<followed::Video> &
 {
     if (fresh.isEmpty())
         return;
-    // Its videos go to the folder kept with it, where that is not the
-    // download folder.
+    // Its videos go to the folder kept with it (a whole path: the file is
+    // shared with other programs), where that is not the download folder.
     RowChoices choices = f.choices;
-    if (!f.folder.isEmpty() && Needed::AsFolder(f.folder) != Needed::AsFolder(m_model.downloadOutputFolder())) {
+    if (QDir::isAbsolutePath(f.folder) && Needed::AsFolder(f.folder) != Needed::AsFolder(m_model.downloadOutputFolder())) {
         choices.folder = Needed::AsFolder(f.folder);
         QDir().mkpath(choices.folder);
     }

@@ -225,6 +225,20 @@ CopyPlan planCopies(const Request &request, const StreamFacts &facts)
 
 // What ffprobe reads of a source's first picture and sound, for the copy of
 // the streams that fit.
+StreamFacts heldIn(const SourceFacts &told)
+{
+    StreamFacts held;
+    held.read = told.duration >= 0 || !told.videoCodec.isEmpty() || !told.audioCodec.isEmpty();
+    held.duration = told.duration;
+    held.coverIndex = told.coverIndex;
+    held.coverCodec = told.coverCodec;
+    held.audioIndex = told.audioIndex;
+    held.videoStreams = told.videoStreams;
+    held.rotation = told.rotation;
+    held.untitledChapters = told.untitledChapters;
+    return held;
+}
+
 StreamFacts readStreams(const QString &source)
 {
     QProcess probe;

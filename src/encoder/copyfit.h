@@ -44,6 +44,10 @@ struct StreamFacts
 QStringList streamProbeArguments(const QString &file);
 StreamFacts readStreamFacts(const QString &json);
 StreamFacts readStreams(const QString &file);
+// What ffmpeg's description of its input (readSourceFacts) tells of the
+// facts beyond the copy planning: length, cover, sound stream, pictures,
+// turn, chapters; read where it described one.
+StreamFacts heldIn(const SourceFacts &told);
 // The bytes of one stream's packets (`stream`: ffprobe's specifier, such
 // as "V:0"), read by ffprobe.
 qint64 streamBytes(const QString &file, const QString &stream);

@@ -125,11 +125,6 @@ QString containerOf(const Request &request)
     return byExtension.value(ext);
 }
 
-
-namespace {
-
-} // namespace
-
 bool coverKept(const Request &request)
 {
     const QString container = containerOf(request);
@@ -206,8 +201,9 @@ QStringList todaysArguments(const Request &request, const QString &container)
         args << QStringLiteral("-map_metadata") << QStringLiteral("1");
     // A cover goes with the sound where the container holds one, and with
     // a copy into MP4.
-    const bool soundCover = noVideo && !noAudio && request.coverStream >= 0 && holdsCover(container) && request.pass != 1;
-    const bool copiedCover = copyAll && request.coverStream >= 0 && container == QLatin1String("mp4");
+    const bool keepCover = request.coverStream >= 0 && coverKept(request) && !coverBeside(request);
+    const bool soundCover = keepCover && noVideo && request.pass != 1;
+    const bool copiedCover = keepCover && copyAll;
     if (soundCover || copiedCover)
         args << QStringLiteral("-map") << QStringLiteral("0:%1").arg(request.coverStream);
     if (copiedCover)
@@ -432,7 +428,7 @@ QStringList ffmpegArguments(const Request &request, const QString &output, const
     // first real picture (if any) and its sound; an MP3 keeps the cover.
     if (request.coverStream >= 0 && !audioOnly && coverKeptOut(request))
         args << QStringLiteral("-map") << QStringLiteral("0:V:0?") << QStringLiteral("-map") << QStringLiteral("0:a:0?");
-    const bool mp3Cover = request.coverStream >= 0 && audioOnly && container == QLatin1String("mp3") && !audioEncoder.isEmpty();
+    const bool mp3Cover = request.coverStream >= 0 && coverKept(request);
     if (mp3Cover) {
         args << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-map")
              << QStringLiteral("0:%1").arg(request.coverStream) << coverArguments(request, 0);

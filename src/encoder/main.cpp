@@ -6,6 +6,7 @@
 // ffmpeg's output is relayed, and the exit code is ffmpeg's.
 
 #include "encoder/copyfit.h"
+#include "encoder/coverbeside.h"
 #include "encoder/ffmpegprogram.h"
 #include "encoder/mediaread.h"
 #include "encoder/outputfacts.h"
@@ -20,7 +21,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -578,44 +578,10 @@ int main(int argc, char *argv[])
         beside.emplace(encoder::passLogPattern(QCoreApplication::applicationPid()));
         if (!beside->isValid())
             return;
-        const bool png = request.coverCodec == QLatin1String("png") || request.coverCodec != QLatin1String("mjpeg");
-        const QString picture = QDir(beside->path()).filePath(png ? QStringLiteral("cover.png") : QStringLiteral("cover.jpg"));
-        runForLog(sourceArguments() << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-y") << QStringLiteral("-i")
-                                    << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source) << QStringLiteral("-map")
-                                    << QStringLiteral("0:%1").arg(request.coverStream) << QStringLiteral("-frames:v") << QStringLiteral("1")
-                                    << QStringLiteral("-c:v") << (request.coverCodec == QLatin1String("mjpeg") || request.coverCodec == QLatin1String("png") ? QStringLiteral("copy") : QStringLiteral("png"))
-                                    << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("file:") + picture);
-        QFile cover(picture);
-        if (!cover.open(QIODevice::ReadOnly) || cover.size() == 0)
-            return;
-        const QString mime = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
-        if (encoder::containerOf(request) == QLatin1String("matroska")) {
-            request.coverFile = picture;
-            request.coverMime = mime;
-            return;
-        }
-        // Opus: the source's tags, and the cover as a FLAC picture block
-        // among them (METADATA_BLOCK_PICTURE, base64), as players read it.
-        const QString tags = QDir(beside->path()).filePath(QStringLiteral("tags.txt"));
-        runForLog(sourceArguments() << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-y") << QStringLiteral("-i")
-                                    << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source) << QStringLiteral("-f")
-                                    << QStringLiteral("ffmetadata") << QStringLiteral("file:") + tags);
-        QFile file(tags);
-        QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(";FFMETADATA1\n");
-        file.close();
-        if (!text.endsWith('\n'))
-            text += '\n';
-        const QByteArray data = cover.readAll();
-        const auto be = [](quint32 v) {
-            QByteArray b(4, '\0');
-            qToBigEndian(v, b.data());
-            return b;
-        };
-        const QByteArray block = be(3) + be(quint32(mime.size())) + mime.toLatin1() + be(0) + be(0) + be(0) + be(0) + be(0)
-            + be(quint32(data.size())) + data;
-        text += "METADATA_BLOCK_PICTURE=" + block.toBase64().replace("=", "\\=") + '\n';
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size())
-            request.tagsFile = tags;
+        encoder::writeCoverBeside(request, beside->path(), [&request](const QStringList &output) {
+            runForLog(sourceArguments() << QStringLiteral("-v") << QStringLiteral("error") << QStringLiteral("-y") << QStringLiteral("-i")
+                                        << QStringLiteral("file:") + QDir::fromNativeSeparators(request.source) << output);
+        });
     };
     const auto encode = [&] {
         prepareCover();
@@ -643,15 +609,7 @@ int main(int argc, char *argv[])
         encode();
     // Without a read of its own, what ffmpeg said of the source.
     if (!planned && attempt.started) {
-        const encoder::SourceFacts told = encoder::readSourceFacts(attempt.description);
-        streams.read = !attempt.description.isEmpty();
-        streams.duration = told.duration;
-        streams.coverIndex = told.coverIndex;
-        streams.coverCodec = told.coverCodec;
-        streams.audioIndex = told.audioIndex;
-        streams.videoStreams = told.videoStreams;
-        streams.rotation = told.rotation;
-        streams.untitledChapters = told.untitledChapters;
+        streams = encoder::heldIn(encoder::readSourceFacts(attempt.description));
         const int coverBefore = request.coverStream;
         const int turnBefore = request.rotation;
         const bool chaptersBefore = request.dropChapters;
