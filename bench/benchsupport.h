@@ -16,6 +16,24 @@
 #include <cstdio>
 #include <functional>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+// The processor seconds (user and system) of every child this process has
+// waited for so far; 0 where the system does not tell.
+inline double childProcessorSeconds()
+{
+#ifdef Q_OS_UNIX
+    rusage used{};
+    if (getrusage(RUSAGE_CHILDREN, &used) != 0)
+        return 0;
+    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
 class NoLauncher : public Launcher
 {
 public:
@@ -50,12 +68,14 @@ inline void runUntil(const std::function<bool()> &done, const std::function<void
 
 // A program run to its end: its seconds (-1 when it failed, its last words
 // then on standard error), what it said, and with a `watched` folder the
-// seconds to the first byte of a file written there (-1 when none was).
+// seconds to the first byte of a file written there (-1 when none was);
+// `processor`: the processor seconds of the program and its children.
 struct TimedRun
 {
     double seconds = -1;
     QString said;
     double firstByte = -1;
+    double processor = 0;
 };
 inline TimedRun timedRun(const QString &program, const QStringList &args,
                          const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), const QString &watched = {})
@@ -64,6 +84,7 @@ inline TimedRun timedRun(const QString &program, const QStringList &args,
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
+    const double processorBefore = childProcessorSeconds();
     clock.start();
     p.start(program, args);
     TimedRun run;
@@ -79,6 +100,7 @@ inline TimedRun timedRun(const QString &program, const QStringList &args,
     if (!ok)
         std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), qPrintable(run.said.right(2000)));
     run.seconds = ok ? clock.elapsed() / 1000.0 : -1;
+    run.processor = childProcessorSeconds() - processorBefore;
     return run;
 }
 

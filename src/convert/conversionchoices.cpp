@@ -1,6 +1,7 @@
 #include "convert/conversionchoices.h"
 
 #include "convert/avc.h"
+#include "encoder/mediamodule.h"
 #include "encoder/outputfacts.h"
 #include "shell/listops.h"
 #include "shell/mainmodel.h"
@@ -56,6 +57,8 @@ QString partText(const ConversionChoices &c)
 
 double lengthOf(const QString &path)
 {
+    if (const std::optional<outputfacts::Facts> facts = mediamodule::facts(path))
+        return facts->duration;
     QProcess probe;
     probe.setProcessChannelMode(QProcess::SeparateChannels);
     probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(path));

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -194,7 +195,17 @@ void DownloadQueue::onSlotFinished(size_t index, bool ok, bool handOver, const Q
     if (!slot.busy())
         return;
     if (handOver) {
-        // A page of today: yt-dlp takes it in the same slot, where there is one.
+        // A page of today: yt-dlp takes it in the same slot, where there is
+        // one. While another slot asks yt-dlp whether it runs, this one
+        // waits for that answer rather than asking too.
+        if (YtDlp::asking(YtDlp::program())) {
+            const QString address = slot.address;
+            QTimer::singleShot(20, this, [this, index, ok, reason, address] {
+                if (index < m_slots.size() && m_slots[index].busy() && m_slots[index].address == address)
+                    onSlotFinished(index, ok, true, reason);
+            });
+            return;
+        }
         const YtDlp::Availability available = YtDlp::check(YtDlp::program());
         if (available.ok)
             YtDlp::runtimeArguments(YtDlp::program());

@@ -1,10 +1,11 @@
 #include "download/outputcheck.h"
 
 #include "convert/avc.h"
-#include "encoder/outputfacts.h"
+#include "encoder/mediamodule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 OutputCheck::OutputCheck(QObject *parent) : QObject(parent)
 {
@@ -18,6 +19,16 @@ OutputCheck::OutputCheck(QObject *parent) : QObject(parent)
         const qint64 bytes = QFileInfo(m_file).size();
         Q_EMIT done(bytes == 0 ? problem(QString(), 0, 0) : QString());
     });
+    connect(&m_reading, &QFutureWatcher<std::optional<outputfacts::Facts>>::finished, this, [this] {
+        if (!m_wanted)
+            return;
+        m_wanted = false;
+        const std::optional<outputfacts::Facts> facts = m_reading.result();
+        if (facts)
+            Q_EMIT done(problem(*facts, QFileInfo(m_file).size(), m_asked));
+        else
+            m_process.start(outputfacts::probeProgram(), outputfacts::probeArguments(m_file));
+    });
 }
 
 void OutputCheck::start(const QString &file, double askedSeconds)
@@ -25,11 +36,16 @@ void OutputCheck::start(const QString &file, double askedSeconds)
     cancel();
     m_file = file;
     m_asked = askedSeconds;
-    m_process.start(outputfacts::probeProgram(), outputfacts::probeArguments(file));
+    m_wanted = true;
+    // A read begun before (and cancelled) is no longer watched: only this
+    // one's end is told.
+    m_reading.setFuture(QtConcurrent::run([file] { return mediamodule::facts(file); }));
 }
 
 void OutputCheck::cancel()
 {
+    // A read under way ends by itself on its thread; what it finds is not told.
+    m_wanted = false;
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.blockSignals(true);
@@ -40,7 +56,11 @@ void OutputCheck::cancel()
 
 QString OutputCheck::problem(const QString &report, qint64 bytes, double askedSeconds)
 {
-    const outputfacts::Facts facts = outputfacts::read(report);
+    return problem(outputfacts::read(report), bytes, askedSeconds);
+}
+
+QString OutputCheck::problem(const outputfacts::Facts &facts, qint64 bytes, double askedSeconds)
+{
     switch (outputfacts::judge(facts, bytes, askedSeconds)) {
     case outputfacts::Verdict::Empty:
         return QCoreApplication::translate("Transfer", "The file written is empty.");

@@ -49,6 +49,9 @@ public:
     // it is asked; a program that answered is not asked again in this run
     // of Vornik, one that failed is.
     static Availability check(const QString &program);
+    // Whether check() is asking `program` right now (another download
+    // waits for that answer instead of asking again).
+    static bool asking(const QString &program);
     // What was learnt of programs and runtimes is asked again (a yt-dlp was
     // put in place).
     static void forgetChecks();

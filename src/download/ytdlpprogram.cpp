@@ -25,6 +25,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -158,7 +160,14 @@ namespace {
 // Vornik's own yt-dlp found broken, by its path and change time: asked once
 // per program file, not at each download.
 QHash<QString, bool> g_ownBroken;
+// The programs check() is asking, by learntKey.
+QSet<QString> g_asking;
 } // namespace
+
+bool YtDlp::asking(const QString &program)
+{
+    return g_asking.contains(learntKey(program));
+}
 
 void YtDlp::forgetChecks()
 {
@@ -184,6 +193,8 @@ YtDlp::Availability YtDlp::check(const QString &program)
     const QString key = learntKey(program);
     if (known.contains(key))
         return known.value(key);
+    g_asking.insert(key);
+    const auto asked = qScopeGuard([&key] { g_asking.remove(key); });
     Availability result;
     QProcess probe;
     probe.setProgram(program);
@@ -281,6 +292,8 @@ YtDlp::Runtime YtDlp::runtimeFor(const QString &program)
     const QString key = learntKey(program);
     if (g_runtimes.contains(key))
         return g_runtimes.value(key);
+    g_asking.insert(key);
+    const auto asked = qScopeGuard([&key] { g_asking.remove(key); });
     Runtime found;
     bool stopped = false; // Stop ended a question: nothing is remembered
     const auto ask = [&stopped](const QString &name, const QString &path) {

@@ -8,7 +8,7 @@
 #include "encoder/copyfit.h"
 #include "encoder/coverbeside.h"
 #include "encoder/ffmpegprogram.h"
-#include "encoder/mediaread.h"
+#include "encoder/mediamodule.h"
 #include "encoder/outputfacts.h"
 #include "encoder/translate.h"
 #include "platform/files.h"
@@ -347,6 +347,27 @@ double decodedSeconds(const QString &source)
     return seconds;
 }
 
+// What a file holds: read here by the media module, by ffprobe where the
+// module is not there.
+outputfacts::Facts madeFacts(const QString &file)
+{
+    if (const std::optional<outputfacts::Facts> read = mediamodule::facts(file))
+        return *read;
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(file));
+    if (!probe.waitForFinished(60000))
+        return {};
+    return outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput()));
+}
+
+encoder::StreamFacts sourceStreams(const QString &file)
+{
+    if (const std::optional<encoder::StreamFacts> read = mediamodule::streams(file))
+        return *read;
+    return encoder::readStreams(file);
+}
+
 // What is wrong with a finished output, empty when nothing: every output is
 // read back before it counts as made. It must hold a sound or a picture,
 // and a part must last about as long as asked (`asked` seconds; 0 where
@@ -357,7 +378,7 @@ QString outputProblem(const QString &output, double asked, double whole = 0, con
 {
     const qint64 bytes = QFileInfo(output).size();
     // Read here, by libavformat: no program started for it.
-    const outputfacts::Facts made = mediaread::facts(output);
+    const outputfacts::Facts made = madeFacts(output);
     switch (outputfacts::judge(made, bytes, asked)) {
     case outputfacts::Verdict::Empty:
         return QStringLiteral("the file written is empty");
@@ -401,8 +422,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     encoder::Request request = parsed.request;
+    // Reading files here loads libavformat: begun now, it is done by the
+    // time ffmpeg has converted.
+    if (!request.planOnly)
+        mediamodule::preload();
     if (request.planOnly) {
-        const encoder::StreamFacts streams = mediaread::streams(request.source);
+        const encoder::StreamFacts streams = sourceStreams(request.source);
         std::printf("duration=%.3f\n", streams.duration);
         if (request.copyFit && request.today()) {
             const encoder::CopyPlan plan = encoder::planCopies(request, streams);
@@ -471,7 +496,7 @@ int main(int argc, char *argv[])
     // source as it converts it, which costs no read of its own (the rare
     // file whose cover or turn changes the command is made once more).
     const bool planned = request.copyFit && request.today() && request.targetBytes == 0;
-    encoder::StreamFacts streams = planned ? mediaread::streams(request.source) : encoder::StreamFacts();
+    encoder::StreamFacts streams = planned ? sourceStreams(request.source) : encoder::StreamFacts();
     const auto takeHeld = [&request](const encoder::StreamFacts &held) {
         request.coverStream = held.coverIndex >= 0 && (encoder::coverKept(request) || encoder::coverKeptOut(request)) ? held.coverIndex : -1;
         request.coverCodec = held.coverCodec;

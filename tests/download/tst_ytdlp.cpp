@@ -9,6 +9,7 @@
 #include "download/downloadqueue.h"
 #include "download/earlier.h"
 #include "download/followedlist.h"
+#include "download/outputcheck.h"
 #include "download/ytdlp.h"
 #include "download/ytdlpinfo.h"
 #include "platform/platform.h"
@@ -25,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -331,6 +333,58 @@ private Q_SLOTS:
         if (outside)
             QVERIFY2(finished.first().at(1).toString().startsWith(QLatin1String("yt-dlp named a file outside the download: ")),
                      qPrintable(finished.first().at(1).toString()));
+    }
+
+    // A download is read back in this process: the same verdicts as
+    // ffprobe's, and no ffprobe is started for them (one logs here).
+    void aDownloadIsReadBackWithoutAProgramStarted()
+    {
+        QTemporaryDir tools;
+        const QString log = tools.filePath("ran");
+        QVERIFY(writeProgram(tools.filePath("ffprobe"), QStringLiteral("#!/bin/sh\necho ran >> '%1'\nexec ffprobe \"$@\"\n").arg(log).toUtf8()));
+        QVERIFY(writeProgram(tools.filePath("ffmpeg"), "#!/bin/sh\nexec ffmpeg \"$@\"\n"));
+        const QByteArray before = qgetenv("VORNIK_FFMPEG");
+        qputenv("VORNIK_FFMPEG", tools.filePath("ffmpeg").toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("VORNIK_FFMPEG", before); });
+        const QString text = tools.filePath("notes.mp4");
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a video") > 0);
+        notes.close();
+        const QString empty = tools.filePath("empty.mp4");
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        struct Case
+        {
+            QString file;
+            double asked;
+            QString problem;
+        };
+        const QList<Case> cases = {
+            {m_sound, 0, QString()},
+            {m_sound, 10, QStringLiteral("The file written lasts 0:00, not the 0:10 asked: the part lies (partly) past the end of the video.")},
+            {text, 0, QStringLiteral("The file written holds no sound or picture (11 bytes).")},
+            {empty, 0, QStringLiteral("The file written is empty.")},
+        };
+        // Two at once, as two downloads end together.
+        OutputCheck first, second;
+        for (qsizetype i = 0; i < cases.size(); i += 2) {
+            QSignalSpy one(&first, &OutputCheck::done), two(&second, &OutputCheck::done);
+            first.start(cases[i].file, cases[i].asked);
+            second.start(cases[i + 1].file, cases[i + 1].asked);
+            QVERIFY(one.wait(20000) || one.size() == 1);
+            QVERIFY(two.size() == 1 || two.wait(20000));
+            QCOMPARE(one.first().first().toString(), cases[i].problem);
+            QCOMPARE(two.first().first().toString(), cases[i + 1].problem);
+        }
+        // One cancelled tells nothing; the next one read tells its own.
+        QSignalSpy told(&first, &OutputCheck::done);
+        first.start(text, 0);
+        first.cancel();
+        first.start(m_sound, 0);
+        QVERIFY(told.wait(20000));
+        QTest::qWait(200);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().toString(), QString());
+        QVERIFY2(!QFile::exists(log), "ffprobe was started");
     }
 
     void aLastProgressShortOfTheSizeHoldsNothing()
@@ -985,7 +1039,11 @@ private Q_SLOTS:
         f.queue.atOnce = [] { return 2; };
         const QString log = f.folders.filePath("starts.log");
         const QString counting = f.folders.filePath("yt-dlp-counting");
-        QVERIFY(writeProgram(counting, QStringLiteral("#!/bin/sh\nprintf '%s ' \"$@\" >> '%1'\necho >> '%1'\nexec yt-dlp \"$@\"\n").arg(log).toUtf8()));
+        // Slow to tell its version, so that both slots come to ask it.
+        QVERIFY(writeProgram(counting, QStringLiteral("#!/bin/sh\nprintf '%s ' \"$@\" >> '%1'\necho >> '%1'\n"
+                                                      "[ \"$1\" = --version ] && sleep 1\nexec yt-dlp \"$@\"\n")
+                                           .arg(log)
+                                           .toUtf8()));
         QVERIFY(YtDlp::setProgram(counting));
         const auto page = [this](const char *name) { return m_site.root() + QString::fromLatin1(name); };
         const QString old = page("watch?v=") + sampleVideos().at(0).id;
@@ -1010,6 +1068,7 @@ private Q_SLOTS:
         info.insert("formats", formats);
         ytdlpinfo::keep(page("subtitles.html"), QJsonDocument(info).toJson(), QString());
         QFile::remove(log);
+        YtDlp::forgetChecks();
         f.queue.pressDownloadStop();
         QTRY_VERIFY_WITH_TIMEOUT(!f.queue.isRunning() && !f.conversion.isRunning(), 120000);
         const QString starts = QString::fromUtf8(fileContents(log));
@@ -1035,7 +1094,10 @@ private Q_SLOTS:
         QVERIFY2(ownRuns.size() == 1 && !ownRuns[0].contains(QStringLiteral("vornik-batch")), qPrintable(starts));
         QVERIFY2(alone(page("subtitles.html")) == 1, qPrintable(starts));
         QVERIFY2(!starts.contains(old), qPrintable(starts));
-        QVERIFY2(lines.size() < rows.size() - 1, qPrintable(starts));
+        // The two slots asked yt-dlp for its version once between them.
+        const qsizetype asked = lines.filter(QRegularExpression(QStringLiteral("^--version "))).size();
+        QVERIFY2(asked == 1, qPrintable(starts));
+        QVERIFY2(lines.size() - asked < rows.size() - 1, qPrintable(starts));
     }
 
     // Stop while a batch downloads: every row it held waits again, nothing

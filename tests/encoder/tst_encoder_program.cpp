@@ -2,7 +2,7 @@
 // with a stand-in ffmpeg that misbehaves on purpose.
 
 #include "encoder/copyfit.h"
-#include "encoder/mediaread.h"
+#include "encoder/mediamodule.h"
 #include "encoder/outputfacts.h"
 #include "support/testsupport.h"
 
@@ -94,20 +94,53 @@ private Q_SLOTS:
                 .arg(f.width).arg(f.height).arg(f.fps, 0, 'f', 3).arg(f.audioCodec, f.audioProfile).arg(f.sampleRate).arg(f.channels)
                 .arg(f.rotation).arg(f.videoStreams).arg(f.coverIndex).arg(f.coverCodec).arg(f.audioIndex).arg(f.untitledChapters);
         };
+        // Through the media module beside the programs, as they read them.
+        QVERIFY(mediamodule::loaded());
         for (const char *name : {"hd.mp4", "turned.mp4", "cover.mp3", "vp9.webm", "chapters.mkv", "cut.mp4", "notes.mp4", "plain.mp3"}) {
             const QString file = m_dir.filePath(name);
-            QCOMPARE(said(mediaread::streams(file)), said(encoder::readStreams(file)));
+            QCOMPARE(said(*mediamodule::streams(file)), said(encoder::readStreams(file)));
             QProcess probe;
             probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(file));
             QVERIFY(probe.waitForFinished(30000));
             const outputfacts::Facts byProbe = outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput()));
-            const outputfacts::Facts here = mediaread::facts(file);
+            const outputfacts::Facts here = *mediamodule::facts(file);
             QCOMPARE(here.stream, byProbe.stream);
             QVERIFY2(qAbs(here.duration - byProbe.duration) < 0.001, name);
         }
-        QCOMPARE(mediaread::streams(m_dir.filePath("turned.mp4")).rotation == 0, false);
-        QVERIFY(mediaread::streams(m_dir.filePath("chapters.mkv")).untitledChapters);
-        QVERIFY(!mediaread::streams(m_dir.filePath("notes.mp4")).read);
+        QCOMPARE(mediamodule::streams(m_dir.filePath("turned.mp4"))->rotation == 0, false);
+        QVERIFY(mediamodule::streams(m_dir.filePath("chapters.mkv"))->untitledChapters);
+        QVERIFY(!mediamodule::streams(m_dir.filePath("notes.mp4"))->read);
+    }
+
+    // An encoder program without the media module beside it (a folder an
+    // older version filled) reads its outputs by ffprobe: still read back,
+    // and what is not media is still refused.
+    void withoutTheMediaModuleFfprobeReadsTheOutput()
+    {
+        QTemporaryDir dir;
+        const QString alone = dir.filePath("avformat.dll");
+        QVERIFY(QFile::copy(encoder(), alone));
+        const QString log = dir.filePath("probed");
+        QVERIFY(writeProgram(dir.filePath("ffprobe"), QStringLiteral("#!/bin/sh\necho x >> '%1'\nexec ffprobe \"$@\"\n").arg(log).toUtf8()));
+        QVERIFY(writeProgram(dir.filePath("ffmpeg"), "#!/bin/sh\nexec ffmpeg \"$@\"\n"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_FFMPEG"), dir.filePath("ffmpeg"));
+        const auto convert = [&](const QStringList &args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(alone, args);
+            return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(convert({"-i", m_clip, "-y", "-acodec", "mp3", "-ab", "128", dir.filePath("out.mp3")}), 0);
+        QVERIFY(qAbs(mediaDuration(dir.filePath("out.mp3")) - 1.0) < 0.2);
+        QVERIFY(fileContents(log).count('\n') >= 1);
+        // Not media at all: refused, nothing left.
+        QFile notes(dir.filePath("notes.flv"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a video") > 0);
+        notes.close();
+        QVERIFY(convert({"-i", notes.fileName(), "-y", "-acodec", "mp3", dir.filePath("notes.mp3")}) != 0);
+        QVERIFY(!QFile::exists(dir.filePath("notes.mp3")));
     }
 
     void initTestCase()

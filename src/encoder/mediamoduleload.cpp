@@ -1,0 +1,77 @@
+#include "encoder/mediamodule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <future>
+#include <mutex>
+
+namespace mediamodule {
+
+namespace {
+
+using ReadFacts = void (*)(const QString *, outputfacts::Facts *);
+using ReadStreams = void (*)(const QString *, encoder::StreamFacts *);
+
+struct Module
+{
+    ReadFacts facts = nullptr;
+    ReadStreams streams = nullptr;
+};
+
+Module load()
+{
+    static QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vornik_media")));
+    Module module;
+    if (!library.load())
+        return module;
+    module.facts = reinterpret_cast<ReadFacts>(library.resolve("vornik_media_facts"));
+    module.streams = reinterpret_cast<ReadStreams>(library.resolve("vornik_media_streams"));
+    if (!module.facts || !module.streams)
+        module = {};
+    return module;
+}
+
+std::once_flag g_begun;
+std::shared_future<Module> g_module;
+
+const Module &module()
+{
+    std::call_once(g_begun, [] { g_module = std::async(std::launch::deferred, load).share(); });
+    return g_module.get();
+}
+
+} // namespace
+
+void preload()
+{
+    std::call_once(g_begun, [] { g_module = std::async(std::launch::async, load).share(); });
+}
+
+bool loaded()
+{
+    return module().facts != nullptr;
+}
+
+std::optional<outputfacts::Facts> facts(const QString &file)
+{
+    const Module &m = module();
+    if (!m.facts)
+        return std::nullopt;
+    outputfacts::Facts read;
+    m.facts(&file, &read);
+    return read;
+}
+
+std::optional<encoder::StreamFacts> streams(const QString &file)
+{
+    const Module &m = module();
+    if (!m.streams)
+        return std::nullopt;
+    encoder::StreamFacts read;
+    m.streams(&file, &read);
+    return read;
+}
+
+} // namespace mediamodule
