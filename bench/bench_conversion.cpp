@@ -2,9 +2,10 @@
 // encoder program and ffmpeg), against the same ten conversions as bare
 // ffmpeg commands run one after another; and the encoder program's own
 // start-up overhead over a bare ffmpeg run.
-//   bench_conversion --at-once [FILES] [SECONDS]
-// sound files (20 of 30 s by default) to MP3 through the queue one and two
-// at a time, against the same ffmpeg commands through xargs -P1 and -P2.
+//   bench_conversion --at-once [FILES] [SECONDS] [JOBS]
+// sound files (20 of 30 s by default) to MP3 through the queue one and JOBS
+// (2 by default) at a time and through `vornik --convert --jobs JOBS`,
+// against the same ffmpeg commands through xargs -P1 and -P JOBS.
 //   bench_conversion --many [FILES]
 // 200 tiny files four at a time: the most children at once and the
 // program's memory along the run.
@@ -108,7 +109,7 @@ double throughXargs(const QStringList &files, const QString &out, int parallel)
     return clock.elapsed() / 1000.0;
 }
 
-int atOnce(int count, int seconds)
+int atOnce(int count, int seconds, int jobs)
 {
     QTemporaryDir dir;
     std::printf("making %d sound files of %d s (WAV, stereo 44.1 kHz)\n", count, seconds);
@@ -122,22 +123,33 @@ int atOnce(int count, int seconds)
         files << file;
     }
     // xargs writes beside a copy of each source in its own folder.
-    for (const char *folder : {"x1", "x2"}) {
+    for (const char *folder : {"x1", "xn"}) {
         QDir().mkpath(dir.filePath(QString::fromLatin1(folder)));
         for (const QString &file : files)
             QFile::link(file, dir.filePath(QString::fromLatin1(folder)) + QLatin1Char('/') + QFileInfo(file).fileName());
     }
     const QueueRun one = throughQueue(files, dir.filePath("q1"), 1);
-    const QueueRun two = throughQueue(files, dir.filePath("q2"), 2);
+    const QueueRun wide = throughQueue(files, dir.filePath("qn"), jobs);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath("data"));
+    QDir().mkpath(dir.filePath("t"));
+    const TimedRun terminal = timedRun(QCoreApplication::applicationDirPath() + QStringLiteral("/Vornik"),
+                                       QStringList{"--convert", "MP3 Sound (MP3)", "--jobs", QString::number(jobs), "--output-folder",
+                                                   dir.filePath("t")} + files,
+                                       env);
     const double x1 = throughXargs(files, dir.filePath("x1"), 1);
-    const double x2 = throughXargs(files, dir.filePath("x2"), 2);
+    const double xn = throughXargs(files, dir.filePath("xn"), jobs);
+    const int terminalWritten = int(QDir(dir.filePath("t")).entryList({QStringLiteral("*.mp3")}, QDir::Files).size());
     std::printf("queue, one at a time:  %6.2f s (%d written, at most %d child)\n", one.seconds, one.written, one.mostChildren);
-    std::printf("queue, two at a time:  %6.2f s (%d written, at most %d children)\n", two.seconds, two.written, two.mostChildren);
+    std::printf("queue, %d at a time:    %6.2f s (%d written, at most %d children)\n", jobs, wide.seconds, wide.written,
+                wide.mostChildren);
+    std::printf("vornik --convert --jobs %d: %6.2f s (%d written)\n", jobs, terminal.seconds, terminalWritten);
     std::printf("xargs -P1 ffmpeg:      %6.2f s\n", x1);
-    std::printf("xargs -P2 ffmpeg:      %6.2f s\n", x2);
-    std::printf("two at a time: %.2f times one at a time; %.2f of xargs -P2's throughput\n", one.seconds / two.seconds,
-                x2 / two.seconds);
-    return one.written == count && two.written == count ? 0 : 1;
+    std::printf("xargs -P%d ffmpeg:      %6.2f s\n", jobs, xn);
+    std::printf("%d at a time: %.2f times one at a time; the queue %.2fx xargs -P%d, the terminal %.2fx\n", jobs,
+                one.seconds / wide.seconds, xn / wide.seconds, jobs, xn / terminal.seconds);
+    return one.written == count && wide.written == count && terminalWritten == count ? 0 : 1;
 }
 
 int many(int count)
@@ -171,7 +183,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("--at-once"))
-        return atOnce(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20, argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 30);
+        return atOnce(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20, argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 30,
+                      argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 2);
     if (mode == QLatin1String("--many"))
         return many(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200);
     const int clips = 10;

@@ -1,12 +1,15 @@
 #include "convert/avc.h"
 
 #include "convert/commandline.h"
+#include "encoder/mediamodule.h"
 #include "platform/platform.h"
 #include "shell/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QRegularExpression>
 
 #ifdef Q_OS_WIN
@@ -124,7 +127,6 @@ void AVC::RunEncoder(const QString &commandLine)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
     process->setWorkingDirectory(QDir::currentPath());
 #ifdef Q_OS_WIN
     // The text is handed to the system as it is, and the encoder gets no window.
@@ -146,13 +148,19 @@ void AVC::RunEncoder(const QString &commandLine)
     // a cancel ends whole.
     platform::startInOwnGroup(*process);
 #endif
-    if (m_keepExisting) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (m_keepExisting)
         environment.insert(QStringLiteral("VORNIK_KEEP_EXISTING"), QStringLiteral("1"));
-        process->setProcessEnvironment(environment);
-    }
+    // Outputs are read back here, where libavformat stays loaded, and not
+    // by each encoder loading it anew: the encoder asks on its output and
+    // is answered on its input.
+    environment.insert(QStringLiteral("VORNIK_READ_BACK"), QStringLiteral("ask"));
+    process->setProcessEnvironment(environment);
+    const quint64 run = ++m_runs;
+    connect(process.get(), &QProcess::readyReadStandardOutput, this, [this, run] { answerReadBack(run); });
     m_placedAt.clear();
-    process->start(QIODevice::ReadOnly);
+    m_readingBack = false;
+    process->start(QIODevice::ReadWrite);
     if (!process->waitForStarted(10000)) {
         m_outcome = Outcome::StartFailed;
         return;
@@ -177,6 +185,41 @@ void AVC::RunEncoder(const QString &commandLine)
     m_progress = Progress();
     m_started.start();
     m_pollTimer.start();
+}
+
+void AVC::answerReadBack(quint64 run)
+{
+    if (!m_process || run != m_runs || m_readingBack)
+        return;
+    QProcess *job = m_process.get();
+    // The encoder waits for the answer: its question is the last line it
+    // wrote. Only its own temporary file beside the destination is read.
+    static const QByteArray ask("avformat.dll: read-back ");
+    const QByteArray pending = job->peek(job->bytesAvailable());
+    if (!pending.endsWith('\n'))
+        return;
+    const qsizetype at = pending.lastIndexOf(ask, pending.size() - 2);
+    if (at < 0 || (at > 0 && pending[at - 1] != '\n') || pending.indexOf('\n', at) != pending.size() - 1)
+        return;
+    const QFileInfo file(QString::fromLocal8Bit(pending.mid(at + ask.size())).trimmed());
+    if (!file.fileName().startsWith(QLatin1String(".vornik-part-"))
+        || file.absolutePath() != QFileInfo(m_runningDestination).absolutePath()) {
+        job->write("none\n");
+        return;
+    }
+    m_readingBack = true;
+    auto *reading = new QFutureWatcher<std::optional<outputfacts::Facts>>(this);
+    connect(reading, &QFutureWatcher<std::optional<outputfacts::Facts>>::finished, this, [this, reading, run] {
+        reading->deleteLater();
+        // Told only to the encoder that asked, still running.
+        if (!m_process || run != m_runs)
+            return;
+        m_readingBack = false;
+        const std::optional<outputfacts::Facts> facts = reading->result();
+        m_process->write(facts ? QStringLiteral("stream=%1 duration=%2\n").arg(facts->stream ? 1 : 0).arg(facts->duration, 0, 'f', 6).toLatin1()
+                         : QByteArray("none\n"));
+    });
+    reading->setFuture(QtConcurrent::run([path = file.absoluteFilePath()] { return mediamodule::facts(path); }));
 }
 
 void AVC::drainTick()
@@ -239,6 +282,7 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
     static const QByteArray streams("avformat.dll: streams ");
     static const QByteArray placed("avformat.dll: placed ");
     static const QByteArray damaged("avformat.dll: damaged ");
+    static const QByteArray readBack("avformat.dll: read-back ");
     m_partialLine += bytes;
     for (;;) {
         const qsizetype end = m_partialLine.indexOf('\n');
@@ -247,7 +291,9 @@ void AVC::takeOutput(const QByteArray &bytes, bool final)
         const qsizetype cut = end < 0 ? m_partialLine.size() : end + 1;
         const QByteArray line = m_partialLine.left(cut);
         m_partialLine.remove(0, cut);
-        if (line.startsWith(writing)) {
+        if (line.startsWith(readBack)) {
+            // A question answered by answerReadBack().
+        } else if (line.startsWith(writing)) {
             // The encoder's temporary file, named in full; only a name of
             // ours beside the destination is taken.
             const QString named = QString::fromLocal8Bit(line.mid(writing.size())).trimmed();

@@ -163,6 +163,10 @@ private:
     // A poll tick at once, again until the ended encoder's output is taken.
     void drainTick();
     void takeOutput(const QByteArray &bytes, bool final);
+    // The encoder asks this program to read its output back (the media
+    // module stays loaded here for the whole run): answered at once, on a
+    // thread beside the events, and not at the next tick.
+    void answerReadBack(quint64 run);
 
     QString m_rateControlBuffer, m_videoBitrateTolerance, m_targetFormat, m_groupOfPictureSize;
     QString m_videoQuantiserScale, m_maxVideoBitrate, m_sourceFile, m_destFile;
@@ -182,6 +186,8 @@ private:
     int m_threads = 0;
     bool m_copyFitting = false;
     bool m_polled = false; // the running encoder has had its first poll tick
+    bool m_readingBack = false; // an output the encoder asked about is being read
+    quint64 m_runs = 0;         // encoders started, the last one's number
     QString m_streams;
     QString m_damage;
 

@@ -347,10 +347,44 @@ double decodedSeconds(const QString &source)
     return seconds;
 }
 
-// What a file holds: read here by the media module, by ffprobe where the
-// module is not there.
+// Whether the program that started this one reads outputs back for it
+// (VORNIK_READ_BACK=ask: Vornik, which has libavformat loaded already for
+// the whole run): then this program need not load it for a file.
+bool callerReads()
+{
+    static const bool asks = qEnvironmentVariable("VORNIK_READ_BACK") == QLatin1String("ask");
+    return asks;
+}
+
+// The caller's answer for `file`: it is asked on standard output and
+// answers on standard input ("stream=1 duration=5.042", or "none" where it
+// cannot read it); nullopt where it gave no answer.
+std::optional<outputfacts::Facts> askedOfCaller(const QString &file)
+{
+    relay(QStringLiteral("avformat.dll: read-back ") + QFileInfo(file).absoluteFilePath());
+    char line[256];
+    if (!std::fgets(line, sizeof line, stdin))
+        return std::nullopt;
+    // Numbers in the C locale's notation, whatever the user's.
+    const QList<QByteArray> words = QByteArray(line).trimmed().split(' ');
+    bool streamOk = false, durationOk = false;
+    if (words.size() != 2 || !words[0].startsWith("stream=") || !words[1].startsWith("duration="))
+        return std::nullopt;
+    outputfacts::Facts facts;
+    facts.stream = words[0].mid(7).toInt(&streamOk) != 0;
+    facts.duration = words[1].mid(9).toDouble(&durationOk);
+    if (!streamOk || !durationOk)
+        return std::nullopt;
+    return facts;
+}
+
+// What a file holds: read by the caller where it offers to, else here by
+// the media module, by ffprobe where the module is not there.
 outputfacts::Facts madeFacts(const QString &file)
 {
+    if (callerReads())
+        if (const std::optional<outputfacts::Facts> read = askedOfCaller(file))
+            return *read;
     if (const std::optional<outputfacts::Facts> read = mediamodule::facts(file))
         return *read;
     QProcess probe;
@@ -423,8 +457,9 @@ int main(int argc, char *argv[])
     }
     encoder::Request request = parsed.request;
     // Reading files here loads libavformat: begun now, it is done by the
-    // time ffmpeg has converted.
-    if (!request.planOnly)
+    // time ffmpeg has converted. Where the caller reads the outputs, only
+    // the copies planned from the source need it.
+    if (!request.planOnly && (!callerReads() || (request.copyFit && request.today() && request.targetBytes == 0)))
         mediamodule::preload();
     if (request.planOnly) {
         const encoder::StreamFacts streams = sourceStreams(request.source);

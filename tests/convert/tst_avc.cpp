@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -436,6 +437,42 @@ private Q_SLOTS:
             QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
         }
         QCOMPARE(::kill(static_cast<pid_t>(pid), 0), -1); // gone, not left running
+    }
+
+    // The encoder asks for its output to be read back and is answered at
+    // once, between ticks, from this program's own reading; only its own
+    // temporary file beside the destination is read.
+    void theEncodersOutputIsReadBackHereWhenItAsks()
+    {
+        QTemporaryDir dir;
+        const QString sound = dir.filePath("sound.mp3");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine", "-t", "2", sound}), 0);
+        const QString log = dir.filePath("answers");
+        QDir().mkpath(dir.filePath("out"));
+        QVERIFY(writeProgram(dir.filePath("avformat.dll"),
+                             QStringLiteral("#!/bin/sh\nfor a; do dest=\"$a\"; done\nd=$(dirname \"$dest\")\n"
+                                            "echo \"asked=$VORNIK_READ_BACK\" > '%1'\n"
+                                            "cp '%2' \"$d/.vornik-part-1.mp3\"\necho 'not media' > \"$d/.vornik-part-2.mp3\"\n"
+                                            "echo \"avformat.dll: read-back $d/.vornik-part-1.mp3\"\nread a\necho \"own $a\" >> '%1'\n"
+                                            "echo \"avformat.dll: read-back $d/.vornik-part-2.mp3\"\nread a\necho \"text $a\" >> '%1'\n"
+                                            "echo \"avformat.dll: read-back %2\"\nread a\necho \"elsewhere $a\" >> '%1'\n")
+                                 .arg(log, sound)
+                                 .toUtf8()));
+        AVC job;
+        job.setProgramFolder(dir.path());
+        job.setSourceFile(sound);
+        job.setDestFile(dir.filePath("out/made.mp3"));
+        job.pollTimer().setInterval(3600 * 1000); // no tick of its own
+        job.ConvertMedia(true);
+        QTRY_VERIFY_WITH_TIMEOUT(fileContents(log).count('\n') == 4, 20000);
+        const QList<QByteArray> answers = fileContents(log).split('\n');
+        QCOMPARE(answers[0], QByteArray("asked=ask"));
+        QVERIFY2(answers[1].startsWith("own stream=1 duration=2.0"), answers[1].constData());
+        QCOMPARE(answers[2], QByteArray("text stream=0 duration=-1.000000"));
+        QCOMPARE(answers[3], QByteArray("elsewhere none"));
+        job.pollTick();
+        QTRY_VERIFY_WITH_TIMEOUT(!job.isRunning(), 20000);
+        QVERIFY(!job.outputTail(10).contains(QStringLiteral("read-back")));
     }
 
     void aProgramThatCannotStartRaisesNothing()

@@ -143,6 +143,46 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath("notes.mp3")));
     }
 
+    // Started by a program that reads outputs back for it, the encoder asks
+    // and goes by the answer; with no answer it reads the file itself.
+    void theCallersReadingIsTakenWhereItOffersIt_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("media") << QByteArray("stream=1 duration=1.0\n") << true;
+        QTest::newRow("no stream") << QByteArray("stream=0 duration=-1\n") << false;
+        QTest::newRow("cannot read it") << QByteArray("none\n") << true;
+        QTest::newRow("no answer") << QByteArray() << true;
+    }
+    void theCallersReadingIsTakenWhereItOffersIt()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, made);
+        QTemporaryDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNIK_READ_BACK"), QStringLiteral("ask"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString out = dir.filePath("out.mp3");
+        p.start(encoder(), {"-i", m_clip, "-y", "-acodec", "mp3", "-ab", "128", out});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += p.readAll()).contains("avformat.dll: read-back "), 30000);
+        const QByteArray asked = said.mid(said.indexOf("avformat.dll: read-back ") + 24).split('\n').first();
+        QVERIFY2(QFileInfo(QString::fromLocal8Bit(asked)).fileName().startsWith(QLatin1String(".vornik-part-")), asked.constData());
+        QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(asked)));
+        if (answer.isEmpty())
+            p.closeWriteChannel();
+        else
+            p.write(answer);
+        QVERIFY(p.waitForFinished(30000));
+        said += p.readAll();
+        QCOMPARE(p.exitCode() == 0, made);
+        QCOMPARE(QFile::exists(out), made);
+        if (!made)
+            QVERIFY2(said.contains("holds no sound or picture"), said.constData());
+    }
+
     void initTestCase()
     {
         QVERIFY(QFile::exists(encoder()));
