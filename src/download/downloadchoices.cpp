@@ -199,7 +199,8 @@ DownloadChoices storable(const DownloadChoices &fields, const DownloadChoices &s
 
 DownloadChoices load()
 {
-    const Settings settings;
+    // Some twenty keys, read at every step of every download: one look.
+    const Settings settings(Settings::OneLook);
     DownloadChoices c;
     const QString quality = text(settings, KeyQuality);
     if (qualities().contains(quality))

@@ -27,7 +27,13 @@ void keepPrivate(QSettings &store)
 
 std::optional<QString> Settings::read(const QString &key) const
 {
-    QSettings store(Application, Application);
+    std::shared_ptr<QSettings> looked = m_looked;
+    if (!looked) {
+        looked = std::make_shared<QSettings>(Application, Application);
+        if (m_look == OneLook)
+            m_looked = looked;
+    }
+    const QSettings &store = *looked;
     if (store.status() != QSettings::NoError)
         return std::nullopt;
     const QVariant value = store.value(fullKey(key));

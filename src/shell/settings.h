@@ -3,11 +3,22 @@
 // string values. On Linux an INI file under the XDG config home.
 
 #include <QString>
+
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 class Settings
 {
 public:
+    // Each read looks at the file anew (a change by another program is
+    // seen at once), or, for a short-lived object reading many keys at one
+    // moment, all its reads take one look.
+    enum Look { EachRead, OneLook };
+    Settings() = default;
+    explicit Settings(Look look) : m_look(look) {}
+
     static inline const QString Application = QStringLiteral("Vornik");
     static inline const QString Section = QStringLiteral("Datainfo");
     // The update page's text for which the program last handed over to the
@@ -26,4 +37,8 @@ public:
     // a number (0 false, any other number true). Anything else is nullopt.
     static std::optional<bool> parseTruth(const QString &text);
     static QString truthText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+private:
+    Look m_look = EachRead;
+    mutable std::shared_ptr<QSettings> m_looked; // OneLook: the store as looked at
 };
