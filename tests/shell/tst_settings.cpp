@@ -46,6 +46,25 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("[Datainfo]")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("UserYes=False")), qPrintable(text));
     }
+
+    // The window keeps its Settings for its whole life: a change another
+    // program makes to the file is seen at its next read. An object of one
+    // look reads every key it is asked from that one look.
+    void aChangeByAnotherProgramIsSeen()
+    {
+        PrivateSettings store;
+        store.write(QStringLiteral("[Datainfo]\nUserYes=1\n"));
+        const Settings kept;
+        const Settings oneLook(Settings::OneLook);
+        QCOMPARE(kept.read(QStringLiteral("UserYes")).value_or(QString()), QStringLiteral("1"));
+        QCOMPARE(oneLook.read(QStringLiteral("UserYes")).value_or(QString()), QStringLiteral("1"));
+        QTest::qWait(20); // a later change time
+        store.write(QStringLiteral("[Datainfo]\nUserYes=22\nUserNo=3\n"));
+        QCOMPARE(kept.read(QStringLiteral("UserYes")).value_or(QString()), QStringLiteral("22"));
+        const Settings later(Settings::OneLook);
+        QCOMPARE(later.read(QStringLiteral("UserNo")).value_or(QString()), QStringLiteral("3"));
+        QCOMPARE(later.read(QStringLiteral("UserYes")).value_or(QString()), QStringLiteral("22"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)
