@@ -382,7 +382,9 @@ std::optional<outputfacts::Facts> askedOfCaller(const QString &file)
 // the media module, by ffprobe where the module is not there.
 outputfacts::Facts madeFacts(const QString &file)
 {
-    if (callerReads())
+    // Where this program has libavformat already (the copies were planned
+    // from the source), it reads the file itself.
+    if (callerReads() && !mediamodule::begun())
         if (const std::optional<outputfacts::Facts> read = askedOfCaller(file))
             return *read;
     if (const std::optional<outputfacts::Facts> read = mediamodule::facts(file))

@@ -18,6 +18,8 @@ namespace mediamodule {
 void preload();
 // Whether the module is there (loading it where it is not loaded yet).
 bool loaded();
+// Whether loading it has begun in this process (preload() or a read).
+bool begun();
 // What it reads of `file`; nullopt where there is no module.
 std::optional<outputfacts::Facts> facts(const QString &file);
 std::optional<encoder::StreamFacts> streams(const QString &file);

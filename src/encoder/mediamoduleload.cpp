@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibrary>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 
@@ -34,11 +35,15 @@ Module load()
 }
 
 std::once_flag g_begun;
+std::atomic<bool> g_hasBegun{false};
 std::shared_future<Module> g_module;
 
 const Module &module()
 {
-    std::call_once(g_begun, [] { g_module = std::async(std::launch::deferred, load).share(); });
+    std::call_once(g_begun, [] {
+        g_module = std::async(std::launch::deferred, load).share();
+        g_hasBegun = true;
+    });
     return g_module.get();
 }
 
@@ -46,7 +51,15 @@ const Module &module()
 
 void preload()
 {
-    std::call_once(g_begun, [] { g_module = std::async(std::launch::async, load).share(); });
+    std::call_once(g_begun, [] {
+        g_module = std::async(std::launch::async, load).share();
+        g_hasBegun = true;
+    });
+}
+
+bool begun()
+{
+    return g_hasBegun;
 }
 
 bool loaded()
