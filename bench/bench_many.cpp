@@ -23,10 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

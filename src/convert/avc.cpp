@@ -1,15 +1,13 @@
 #include "convert/avc.h"
 
 #include "convert/commandline.h"
-#include "encoder/mediamodule.h"
+#include "convert/readback.h"
 #include "platform/platform.h"
 #include "shell/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QRegularExpression>
 
 #ifdef Q_OS_WIN
@@ -201,25 +199,21 @@ void AVC::answerReadBack(quint64 run)
     const qsizetype at = pending.lastIndexOf(ask, pending.size() - 2);
     if (at < 0 || (at > 0 && pending[at - 1] != '\n') || pending.indexOf('\n', at) != pending.size() - 1)
         return;
-    const QFileInfo file(QString::fromLocal8Bit(pending.mid(at + ask.size())).trimmed());
+    const QFileInfo file(QString::fromUtf8(QByteArray::fromPercentEncoding(pending.mid(at + ask.size()).trimmed())));
     if (!file.fileName().startsWith(QLatin1String(".vornik-part-"))
         || file.absolutePath() != QFileInfo(m_runningDestination).absolutePath()) {
         job->write("none\n");
         return;
     }
     m_readingBack = true;
-    auto *reading = new QFutureWatcher<std::optional<outputfacts::Facts>>(this);
-    connect(reading, &QFutureWatcher<std::optional<outputfacts::Facts>>::finished, this, [this, reading, run] {
-        reading->deleteLater();
+    readback::later(this, file.absoluteFilePath(), [this, run](const std::optional<outputfacts::Facts> &facts) {
         // Told only to the encoder that asked, still running.
         if (!m_process || run != m_runs)
             return;
         m_readingBack = false;
-        const std::optional<outputfacts::Facts> facts = reading->result();
         m_process->write(facts ? QStringLiteral("stream=%1 duration=%2\n").arg(facts->stream ? 1 : 0).arg(facts->duration, 0, 'f', 6).toLatin1()
-                         : QByteArray("none\n"));
+                               : QByteArray("none\n"));
     });
-    reading->setFuture(QtConcurrent::run([path = file.absoluteFilePath()] { return mediamodule::facts(path); }));
 }
 
 void AVC::drainTick()

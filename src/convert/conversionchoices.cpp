@@ -8,7 +8,6 @@
 #include "shell/settings.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 namespace conversionchoices {
 
@@ -59,17 +58,10 @@ double lengthOf(const QString &path)
 {
     if (const std::optional<outputfacts::Facts> facts = mediamodule::facts(path))
         return facts->duration;
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::SeparateChannels);
-    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(path));
-    if (!probe.waitForFinished(5000)) {
-        probe.kill();
-        probe.waitForFinished(1000);
-        return -1;
-    }
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return -1;
-    return outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput())).duration;
+    // The window waits for this one: a few seconds at most.
+    if (const std::optional<outputfacts::Facts> facts = outputfacts::probe(path, 5000))
+        return facts->duration;
+    return -1;
 }
 
 QString checkPart(const QString &section, double length)

@@ -1,62 +1,33 @@
 #include "download/outputcheck.h"
 
 #include "convert/avc.h"
-#include "encoder/mediamodule.h"
+#include "convert/readback.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 OutputCheck::OutputCheck(QObject *parent) : QObject(parent)
 {
-    m_process.setStandardInputFile(QProcess::nullDevice());
-    connect(&m_process, &QProcess::finished, this, [this] {
-        Q_EMIT done(problem(QString::fromUtf8(m_process.readAllStandardOutput()), QFileInfo(m_file).size(), m_asked));
-    });
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        const qint64 bytes = QFileInfo(m_file).size();
-        Q_EMIT done(bytes == 0 ? problem(QString(), 0, 0) : QString());
-    });
-    connect(&m_reading, &QFutureWatcher<std::optional<outputfacts::Facts>>::finished, this, [this] {
-        if (!m_wanted)
-            return;
-        m_wanted = false;
-        const std::optional<outputfacts::Facts> facts = m_reading.result();
-        if (facts)
-            Q_EMIT done(problem(*facts, QFileInfo(m_file).size(), m_asked));
-        else
-            m_process.start(outputfacts::probeProgram(), outputfacts::probeArguments(m_file));
-    });
 }
 
 void OutputCheck::start(const QString &file, double askedSeconds)
 {
-    cancel();
-    m_file = file;
-    m_asked = askedSeconds;
-    m_wanted = true;
-    // A read begun before (and cancelled) is no longer watched: only this
-    // one's end is told.
-    m_reading.setFuture(QtConcurrent::run([file] { return mediamodule::facts(file); }));
+    const quint64 read = ++m_reads;
+    readback::later(this, file, [this, read, file, askedSeconds](const std::optional<outputfacts::Facts> &facts) {
+        if (read != m_reads)
+            return;
+        ++m_reads;
+        const qint64 bytes = QFileInfo(file).size();
+        if (facts)
+            Q_EMIT done(problem(*facts, bytes, askedSeconds));
+        else
+            Q_EMIT done(bytes == 0 ? problem(outputfacts::Facts(), 0, 0) : QString());
+    });
 }
 
 void OutputCheck::cancel()
 {
-    // A read under way ends by itself on its thread; what it finds is not told.
-    m_wanted = false;
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.blockSignals(true);
-    m_process.kill();
-    m_process.waitForFinished(2000);
-    m_process.blockSignals(false);
-}
-
-QString OutputCheck::problem(const QString &report, qint64 bytes, double askedSeconds)
-{
-    return problem(outputfacts::read(report), bytes, askedSeconds);
+    ++m_reads;
 }
 
 QString OutputCheck::problem(const outputfacts::Facts &facts, qint64 bytes, double askedSeconds)

@@ -223,8 +223,6 @@ CopyPlan planCopies(const Request &request, const StreamFacts &facts)
     return plan;
 }
 
-// What ffprobe reads of a source's first picture and sound, for the copy of
-// the streams that fit.
 StreamFacts heldIn(const SourceFacts &told)
 {
     StreamFacts held;
@@ -239,6 +237,8 @@ StreamFacts heldIn(const SourceFacts &told)
     return held;
 }
 
+// What ffprobe reads of a source's first picture and sound, for the copy of
+// the streams that fit.
 StreamFacts readStreams(const QString &source)
 {
     QProcess probe;

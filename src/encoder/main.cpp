@@ -5,6 +5,7 @@
 // succeeded (a file that appeared there meanwhile is kept where asked).
 // ffmpeg's output is relayed, and the exit code is ffmpeg's.
 
+#include "encoder/caller.h"
 #include "encoder/copyfit.h"
 #include "encoder/coverbeside.h"
 #include "encoder/ffmpegprogram.h"
@@ -88,12 +89,7 @@ struct Attempt
     QString description;    // ffmpeg's description of the source
 };
 
-void relay(const QString &line)
-{
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
+using encoder::relay;
 
 // ffmpeg's log (standard error), line by line: errors are relayed, the
 // description of the input gives the duration.
@@ -347,54 +343,16 @@ double decodedSeconds(const QString &source)
     return seconds;
 }
 
-// Whether the program that started this one reads outputs back for it
-// (VORNIK_READ_BACK=ask: Vornik, which has libavformat loaded already for
-// the whole run): then this program need not load it for a file.
-bool callerReads()
-{
-    static const bool asks = qEnvironmentVariable("VORNIK_READ_BACK") == QLatin1String("ask");
-    return asks;
-}
-
-// The caller's answer for `file`: it is asked on standard output and
-// answers on standard input ("stream=1 duration=5.042", or "none" where it
-// cannot read it); nullopt where it gave no answer.
-std::optional<outputfacts::Facts> askedOfCaller(const QString &file)
-{
-    relay(QStringLiteral("avformat.dll: read-back ") + QFileInfo(file).absoluteFilePath());
-    char line[256];
-    if (!std::fgets(line, sizeof line, stdin))
-        return std::nullopt;
-    // Numbers in the C locale's notation, whatever the user's.
-    const QList<QByteArray> words = QByteArray(line).trimmed().split(' ');
-    bool streamOk = false, durationOk = false;
-    if (words.size() != 2 || !words[0].startsWith("stream=") || !words[1].startsWith("duration="))
-        return std::nullopt;
-    outputfacts::Facts facts;
-    facts.stream = words[0].mid(7).toInt(&streamOk) != 0;
-    facts.duration = words[1].mid(9).toDouble(&durationOk);
-    if (!streamOk || !durationOk)
-        return std::nullopt;
-    return facts;
-}
-
-// What a file holds: read by the caller where it offers to, else here by
-// the media module, by ffprobe where the module is not there.
-outputfacts::Facts madeFacts(const QString &file)
+// What a file holds: read by the caller where it offers to, else here (the
+// media module, else ffprobe); nullopt where nothing could read it.
+std::optional<outputfacts::Facts> madeFacts(const QString &file)
 {
     // Where this program has libavformat already (the copies were planned
     // from the source), it reads the file itself.
-    if (callerReads() && !mediamodule::begun())
-        if (const std::optional<outputfacts::Facts> read = askedOfCaller(file))
-            return *read;
-    if (const std::optional<outputfacts::Facts> read = mediamodule::facts(file))
-        return *read;
-    QProcess probe;
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(outputfacts::probeProgram(), outputfacts::probeArguments(file));
-    if (!probe.waitForFinished(60000))
-        return {};
-    return outputfacts::read(QString::fromUtf8(probe.readAllStandardOutput()));
+    if (encoder::callerReads() && !mediamodule::begun())
+        if (const std::optional<outputfacts::Facts> read = encoder::askCaller(file))
+            return read;
+    return mediamodule::read(file);
 }
 
 encoder::StreamFacts sourceStreams(const QString &file)
@@ -413,8 +371,12 @@ encoder::StreamFacts sourceStreams(const QString &file)
 QString outputProblem(const QString &output, double asked, double whole = 0, const QString &source = {})
 {
     const qint64 bytes = QFileInfo(output).size();
-    // Read here, by libavformat: no program started for it.
-    const outputfacts::Facts made = madeFacts(output);
+    // Read by libavformat, no program started for it; where nothing could
+    // read it, only an empty file is judged.
+    const std::optional<outputfacts::Facts> read = madeFacts(output);
+    if (!read && bytes > 0)
+        return {};
+    const outputfacts::Facts made = read.value_or(outputfacts::Facts());
     switch (outputfacts::judge(made, bytes, asked)) {
     case outputfacts::Verdict::Empty:
         return QStringLiteral("the file written is empty");
@@ -458,10 +420,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     encoder::Request request = parsed.request;
+    // The copies of the streams that fit are planned from a read of the
+    // source (never for a fixed size).
+    const bool planned = request.copyFit && request.today() && request.targetBytes == 0;
     // Reading files here loads libavformat: begun now, it is done by the
     // time ffmpeg has converted. Where the caller reads the outputs, only
     // the copies planned from the source need it.
-    if (!request.planOnly && (!callerReads() || (request.copyFit && request.today() && request.targetBytes == 0)))
+    if (!request.planOnly && (!encoder::callerReads() || planned))
         mediamodule::preload();
     if (request.planOnly) {
         const encoder::StreamFacts streams = sourceStreams(request.source);
@@ -532,7 +497,6 @@ int main(int argc, char *argv[])
     // copies are planned from it; otherwise from what ffmpeg says of the
     // source as it converts it, which costs no read of its own (the rare
     // file whose cover or turn changes the command is made once more).
-    const bool planned = request.copyFit && request.today() && request.targetBytes == 0;
     encoder::StreamFacts streams = planned ? sourceStreams(request.source) : encoder::StreamFacts();
     const auto takeHeld = [&request](const encoder::StreamFacts &held) {
         request.coverStream = held.coverIndex >= 0 && (encoder::coverKept(request) || encoder::coverKeptOut(request)) ? held.coverIndex : -1;

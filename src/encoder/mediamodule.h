@@ -1,7 +1,7 @@
 #pragma once
 // The media module ("vornik_media" beside the program): libavformat's
 // reading of a file in this process, loaded when first wanted, so that no
-// program starts with the some 90 libraries it brings and none pays a
+// program starts with the some 140 libraries it brings and none pays a
 // program started per file. Every call may come from any thread.
 
 #include "encoder/copyfit.h"
@@ -23,5 +23,8 @@ bool begun();
 // What it reads of `file`; nullopt where there is no module.
 std::optional<outputfacts::Facts> facts(const QString &file);
 std::optional<encoder::StreamFacts> streams(const QString &file);
+// What `file` holds, read by the module, else by ffprobe (a folder an older
+// version filled); nullopt where neither could read it.
+std::optional<outputfacts::Facts> read(const QString &file);
 
 } // namespace mediamodule

@@ -67,24 +67,33 @@ bool loaded()
     return module().facts != nullptr;
 }
 
+namespace {
+template <typename Facts>
+std::optional<Facts> readWith(void (*reader)(const QString *, Facts *), const QString &file)
+{
+    if (!reader)
+        return std::nullopt;
+    Facts read;
+    reader(&file, &read);
+    return read;
+}
+} // namespace
+
 std::optional<outputfacts::Facts> facts(const QString &file)
 {
-    const Module &m = module();
-    if (!m.facts)
-        return std::nullopt;
-    outputfacts::Facts read;
-    m.facts(&file, &read);
-    return read;
+    return readWith(module().facts, file);
 }
 
 std::optional<encoder::StreamFacts> streams(const QString &file)
 {
-    const Module &m = module();
-    if (!m.streams)
-        return std::nullopt;
-    encoder::StreamFacts read;
-    m.streams(&file, &read);
-    return read;
+    return readWith(module().streams, file);
+}
+
+std::optional<outputfacts::Facts> read(const QString &file)
+{
+    if (const std::optional<outputfacts::Facts> here = facts(file))
+        return here;
+    return outputfacts::probe(file);
 }
 
 } // namespace mediamodule

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -43,6 +44,19 @@ Facts read(const QString &report)
         }
     }
     return facts;
+}
+
+std::optional<Facts> probe(const QString &file, int limitMs)
+{
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(probeProgram(), probeArguments(file));
+    if (!probe.waitForFinished(limitMs) || probe.exitStatus() != QProcess::NormalExit) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return std::nullopt;
+    }
+    return read(QString::fromUtf8(probe.readAllStandardOutput()));
 }
 
 Verdict judge(const Facts &facts, qint64 bytes, double askedSeconds)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace outputfacts {
 
 // ffprobe's arguments that read `file`: its streams' kinds and its length,
@@ -21,6 +23,9 @@ struct Facts
     double duration = -1; // seconds, -1 when not told
 };
 Facts read(const QString &report);
+// What ffprobe reads of `file`, waited for (at most `limitMs`); nullopt
+// where it could not be started or did not end.
+std::optional<Facts> probe(const QString &file, int limitMs = 60000);
 // `bytes`: the file's size; `askedSeconds`: the length of a part asked (0
 // for a whole file, whose length is not judged).
 Verdict judge(const Facts &facts, qint64 bytes, double askedSeconds);

@@ -239,7 +239,7 @@ SourceFacts readSourceFacts(const QString &ffmpegLog)
     bool inFirstPicture = false; // the lines after the first picture's, until the next stream
     static const QRegularExpression chapterLine(QStringLiteral("^\\s*Chapter #0:[0-9]+:"));
     static const QRegularExpression titleLine(QStringLiteral("^\\s*title\\s*:\\s*\\S"));
-    int openChapter = 0; // a chapter whose title is still to come (1), or none (0)
+    bool openChapter = false; // a chapter whose title is still to come
     for (const QString &raw : ffmpegLog.split(QLatin1Char('\n'))) {
         const QString line = readLogLine(raw).text;
         if (line.startsWith(QLatin1String("Input #")))
@@ -250,18 +250,18 @@ SourceFacts readSourceFacts(const QString &ffmpegLog)
             facts.duration = durationOn(line);
         // A chapter's title follows its line in its metadata, if it has one.
         const bool chapter = chapterLine.match(line).hasMatch();
-        if (openChapter > 0 && (chapter || stream.match(line).hasMatch()))
+        if (openChapter && (chapter || stream.match(line).hasMatch()))
             facts.untitledChapters = true;
         if (chapter)
-            openChapter = 1;
-        else if (openChapter > 0 && titleLine.match(line).hasMatch())
-            openChapter = 0;
+            openChapter = true;
+        else if (openChapter && titleLine.match(line).hasMatch())
+            openChapter = false;
         if (const QRegularExpressionMatch t = turn.match(line); t.hasMatch() && inFirstPicture)
             facts.rotation = int(std::lround(t.captured(1).toDouble()));
         const QRegularExpressionMatch m = stream.match(line);
         if (!m.hasMatch())
             continue;
-        openChapter = 0;
+        openChapter = false;
         inFirstPicture = false;
         const int index = m.captured(1).toInt();
         const bool cover = line.contains(QLatin1String("(attached pic)"));

@@ -475,6 +475,28 @@ private Q_SLOTS:
         QVERIFY(!job.outputTail(10).contains(QStringLiteral("read-back")));
     }
 
+    // The real encoder asks about its output in a folder whose name no
+    // line holds whole (a line break, a space, a percent sign): answered,
+    // and the file is made.
+    void anOutputInAnOddlyNamedFolderIsReadBack()
+    {
+        QTemporaryDir dir;
+        const QString sound = dir.filePath("sound.wav");
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine", "-t", "1", sound}), 0);
+        const QString folder = dir.filePath(QStringLiteral("line\nbreak 100%"));
+        QVERIFY(QDir().mkpath(folder));
+        AVC job;
+        job.setProgramFolder(binFolder());
+        job.setSourceFile(sound);
+        job.setDestFile(folder + QStringLiteral("/made.mp3"));
+        job.setAudioCodec(QStringLiteral("mp3"));
+        job.ConvertMedia(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!job.isRunning(), 30000);
+        QCOMPARE(job.outcome(), AVC::Outcome::Finished);
+        QVERIFY2(job.exitCode() == 0, qPrintable(job.outputTail(5)));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/made.mp3")).size() > 0);
+    }
+
     void aProgramThatCannotStartRaisesNothing()
     {
         QTemporaryDir dir;

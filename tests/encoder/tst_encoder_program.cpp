@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -141,6 +142,15 @@ private Q_SLOTS:
         notes.close();
         QVERIFY(convert({"-i", notes.fileName(), "-y", "-acodec", "mp3", dir.filePath("notes.mp3")}) != 0);
         QVERIFY(!QFile::exists(dir.filePath("notes.mp3")));
+        // No ffprobe anywhere either: nothing can read the output, and only
+        // an empty one would be refused.
+        QVERIFY(QFile::remove(dir.filePath("ffprobe")));
+        QVERIFY(writeProgram(dir.filePath("ffmpeg"), QStringLiteral("#!/bin/sh\nexec '%1' \"$@\"\n")
+                                                        .arg(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")))
+                                                        .toUtf8()));
+        env.insert(QStringLiteral("PATH"), dir.path());
+        QCOMPARE(convert({"-i", m_clip, "-y", "-acodec", "mp3", "-ab", "128", dir.filePath("unread.mp3")}), 0);
+        QVERIFY(qAbs(mediaDuration(dir.filePath("unread.mp3")) - 1.0) < 0.2);
     }
 
     // Started by a program that reads outputs back for it, the encoder asks
